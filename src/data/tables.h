@@ -1,0 +1,100 @@
+// The working tables of one turn: ships, planets with their starbase owners,
+// and wormholes, with the state codes the phases keep in them. Each table is
+// one program-wide instance of fixed size; entry k belongs to ship, planet or
+// wormhole k (entry 0 is unused).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kShips = 500;
+constexpr int kPlanets = 500;
+constexpr int kPlayers = 11;
+constexpr int kMaxWormholes = 130;
+
+// Host ship record: 107 bytes, held byte for byte.
+constexpr int kShipRecordSize = 107;
+constexpr int kShipFileHeader = 2;
+constexpr int kShipOffOwner = 2;
+constexpr int kShipOffFriendlyCode = 4;
+constexpr int kShipOffWaypointDx = 9;
+constexpr int kShipOffWaypointDy = 11;
+constexpr int kShipOffX = 13;
+constexpr int kShipOffY = 15;
+constexpr int kShipOffHullType = 19;
+
+constexpr int kPlanetRecordSize = 6;    // XYPlan.Dat
+constexpr int kBaseRecordSize = 156;    // BData.Hst
+constexpr int kBaseFileHeader = 2;
+constexpr int kBaseOffOwner = 2;
+constexpr int kStatusFileSize = 2000;   // Riftlane.Sta: 500 pairs of words
+
+// travel_status codes.
+constexpr int16_t TS_NONE = 0;
+constexpr int16_t TS_SCAN = 1;
+constexpr int16_t TS_BOHEMIAN_SCAN = 3;
+constexpr int16_t TS_DRAG = 66;
+constexpr int16_t TS_CONVENTIONAL = 84;
+constexpr int16_t TS_MISSED = -1;
+constexpr int16_t TS_NO_BASE = -2;
+constexpr int16_t TS_STUCK = -3;
+constexpr int16_t TS_MOVED = 32767;
+
+// wh_status codes; scan values lie between them (see the selection phase).
+constexpr int16_t WH_NONE = 0;
+constexpr int16_t WH_TRAVEL = -1;
+constexpr int16_t WH_SELECTED = 32767;
+
+struct ShipSlot {
+  uint8_t record[kShipRecordSize];
+  int16_t travel_status;
+  int16_t wormhole_link;  // +i entry end of wormhole i, -i its exit end, 0 none
+};
+
+struct PlanetEntry {
+  int16_t x;
+  int16_t y;
+  int16_t base_owner;  // 0: no starbase at this planet
+};
+
+struct WormholeEntry {
+  int16_t entry_x;
+  int16_t entry_y;
+  int16_t exit_x;
+  int16_t exit_y;
+  int16_t wh_value5;
+  double wh_value6;
+  int16_t wh_status;
+};
+
+extern ShipSlot ShipTable[kShips + 1];
+extern PlanetEntry PlanetTable[kPlanets + 1];
+extern WormholeEntry WormholeTable[kMaxWormholes + 1];
+extern int16_t wormhole_count;
+
+// Named fields of a host ship record.
+int16_t ShipOwner(const ShipSlot& ship);
+int16_t ShipX(const ShipSlot& ship);
+int16_t ShipY(const ShipSlot& ship);
+int16_t ShipWaypointDx(const ShipSlot& ship);
+int16_t ShipWaypointDy(const ShipSlot& ship);
+int16_t ShipHullType(const ShipSlot& ship);
+const uint8_t* ShipFriendlyCode(const ShipSlot& ship);  // three bytes
+void SetShipPosition(ShipSlot& ship, int16_t x, int16_t y);
+void SetShipWaypoint(ShipSlot& ship, int16_t dx, int16_t dy);
+void SetShipFriendlyCode(ShipSlot& ship, const uint8_t* code);  // three bytes
+
+// The point a ship will reach, the sums in 16-bit wrap-around.
+int16_t DestinationX(const ShipSlot& ship);
+int16_t DestinationY(const ShipSlot& ship);
+
+// 16-bit wrap-around sum and difference, written out.
+inline int16_t Add16(int16_t a, int16_t b) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a) +
+                                                    static_cast<uint16_t>(b)));
+}
+inline int16_t Sub16(int16_t a, int16_t b) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a) -
+                                                    static_cast<uint16_t>(b)));
+}
+
+void ResetTables();

@@ -1,0 +1,13 @@
+// Reading Wormhole.Ori or Wormhole.Txt into the wormhole table, and writing
+// the selected wormholes to Wormhole.Txt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void ReadWormholeFile(const std::string& name, int16_t open_code, int16_t read_code,
+                      int16_t close_code);
+// Adds the line as the next entry when it converts; false when the table is
+// already full and the line was not stored.
+bool ParseWormholeLine(const std::string& line);
+void WriteWormholeFile();

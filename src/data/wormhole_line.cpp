@@ -1,0 +1,125 @@
+// Parsing and formatting wormhole lines.
+#include "data/wormhole_line.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+static int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool ConvertIntegerField(const std::string& field, int16_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  if (i >= field.size()) return false;
+  uint32_t magnitude = 0;
+  if (field[i] == '$') {
+    i++;
+    if (i >= field.size()) return false;
+    int significant = 0;
+    for (; i < field.size(); i++) {
+      int digit = HexDigit(field[i]);
+      if (digit < 0) return false;
+      if (significant > 0 || digit != 0) significant++;
+      if (significant > 8) return false;
+      magnitude = (magnitude << 4) | static_cast<uint32_t>(digit);
+    }
+  } else {
+    uint64_t decimal = 0;
+    for (; i < field.size(); i++) {
+      if (!IsDigit(field[i])) return false;
+      decimal = decimal * 10 + static_cast<uint64_t>(field[i] - '0');
+      if (decimal > 2147483647u) return false;
+    }
+    magnitude = static_cast<uint32_t>(decimal);
+  }
+  uint32_t bits = negative ? 0u - magnitude : magnitude;
+  value = static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFFu));
+  return true;
+}
+
+bool ConvertRealField(const std::string& field, double& value) {
+  size_t i = 0;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) i++;
+  size_t digits = 0;
+  while (i < field.size() && IsDigit(field[i])) i++, digits++;
+  if (i < field.size() && field[i] == '.') {
+    i++;
+    while (i < field.size() && IsDigit(field[i])) i++, digits++;
+  }
+  if (digits == 0) return false;
+  if (i < field.size() && (field[i] == 'E' || field[i] == 'e')) {
+    i++;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) i++;
+    size_t exponent_digits = 0;
+    while (i < field.size() && IsDigit(field[i])) i++, exponent_digits++;
+    if (exponent_digits == 0) return false;
+  }
+  if (i != field.size()) return false;
+  double parsed = std::strtod(field.c_str(), nullptr);
+  if (std::isinf(parsed)) return false;
+  value = parsed;  // an underflow comes back as 0 or a tiny value; both are fine
+  return true;
+}
+
+static void SkipBlanks(std::string& rest) {
+  size_t start = rest.find_first_not_of(' ');
+  rest = start == std::string::npos ? std::string() : rest.substr(start);
+}
+
+// Takes the text before the first blank; without a blank the field is empty
+// (fields 1 to 5) or the whole rest (field 6).
+static std::string NextField(std::string& rest, bool last) {
+  SkipBlanks(rest);
+  size_t blank = rest.find(' ');
+  std::string field;
+  if (blank != std::string::npos) {
+    field = rest.substr(0, blank);
+    rest = rest.substr(blank + 1);
+  } else if (last) {
+    field = rest;
+  }
+  if (field.size() > kMaxFieldChars) field.resize(kMaxFieldChars);
+  return field;
+}
+
+bool ParseWormholeFields(const std::string& line, WormholeEntry& entry) {
+  std::string rest = line;
+  int16_t* fields[5] = {&entry.entry_x, &entry.entry_y, &entry.exit_x, &entry.exit_y,
+                        &entry.wh_value5};
+  bool good = true;
+  for (int16_t* field : fields) {
+    *field = 0;
+    if (!ConvertIntegerField(NextField(rest, false), *field)) {
+      *field = 0;
+      good = false;
+    }
+  }
+  entry.wh_value6 = 0.0;
+  if (!ConvertRealField(NextField(rest, true), entry.wh_value6)) good = false;
+  entry.wh_status = WH_NONE;
+  return good;
+}
+
+int32_t RoundedValue6(double value6) {
+  double rounded = std::trunc(value6 + 0.5);
+  if (std::isnan(rounded)) return 0;
+  if (rounded <= -2147483648.0) return INT32_MIN;
+  if (rounded >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(rounded);
+}
+
+std::string FormatWormholeLine(const WormholeEntry& entry) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%5d%5d%5d%5d%5d%5ld", entry.entry_x, entry.entry_y,
+                entry.exit_x, entry.exit_y, entry.wh_value5,
+                static_cast<long>(RoundedValue6(entry.wh_value6)));
+  return text;
+}

@@ -1,0 +1,23 @@
+// The wormhole line format shared by Wormhole.Ori and Wormhole.Txt: six
+// numbers separated by blanks when read, six 5-wide fields when written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/tables.h"
+
+constexpr size_t kMaxFieldChars = 16;
+
+// Integer field: optional sign, then decimal digits or "$" and hex digits,
+// within the signed 32-bit range. Gives the low 16 bits.
+bool ConvertIntegerField(const std::string& field, int16_t& value);
+// Real field: optional sign, digits with an optional point, optional exponent.
+bool ConvertRealField(const std::string& field, double& value);
+
+// Splits and converts one line; false when any of the six fields fails.
+bool ParseWormholeFields(const std::string& line, WormholeEntry& entry);
+// The written form of an entry, without the line end.
+std::string FormatWormholeLine(const WormholeEntry& entry);
+// wh_value6 + 0.5 truncated toward zero, held to the signed 32-bit range.
+int32_t RoundedValue6(double value6);

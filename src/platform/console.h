@@ -1,0 +1,31 @@
+// The console: screen lines, cursor, keys, tone and waiting. The real console
+// is the process's standard streams; a test installs its own ConsoleOps.
+#pragma once
+
+#include <string>
+
+struct ConsoleOps {
+  void (*write_line)(const std::string& text);  // text and the platform's line end
+  void (*cursor_to)(int column, int row);       // both counted from 1
+  void (*begin_key_wait)();                     // terminal into key mode
+  void (*end_key_wait)();                       // terminal back as it was
+  bool (*key_waiting)();
+  int (*read_key)();  // a code 1..255; an extended key arrives as 0, then its second code
+  void (*tone)(int frequency, int milliseconds);
+  void (*wait_ms)(int milliseconds);
+};
+
+// The real console of this platform.
+const ConsoleOps& PlatformConsole();
+
+// The console in use; nullptr restores the real one.
+void SetConsole(const ConsoleOps* ops);
+const ConsoleOps& Console();
+
+// Puts the terminal into key mode for the lifetime of the object.
+struct KeyWaitGuard {
+  KeyWaitGuard() { Console().begin_key_wait(); }
+  ~KeyWaitGuard() { Console().end_key_wait(); }
+  KeyWaitGuard(const KeyWaitGuard&) = delete;
+  KeyWaitGuard& operator=(const KeyWaitGuard&) = delete;
+};

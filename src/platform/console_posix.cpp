@@ -1,0 +1,182 @@
+// The POSIX console: standard output is the screen, standard input the
+// keyboard. Cursor moves and tones are written only to a terminal. While a
+// key wait runs on a terminal it is switched to non-canonical, no-echo mode,
+// and restored afterwards and at program exit.
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace {
+
+bool have_saved_mode = false;
+termios saved_mode;
+
+int pending_byte = -1;   // a byte already taken from standard input
+int pending_second = -1; // the second code of an extended key
+bool input_ended = false;
+
+void WriteLineReal(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void CursorToReal(int column, int row) {
+  if (!isatty(STDOUT_FILENO)) return;
+  std::fprintf(stdout, "\x1b[%d;%dH", row, column);
+  std::fflush(stdout);
+}
+
+void RestoreTerminal() {
+  if (!have_saved_mode) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+  have_saved_mode = false;
+}
+
+void BeginKeyWaitReal() {
+  if (have_saved_mode || !isatty(STDIN_FILENO)) return;
+  if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
+  static bool exit_hook = false;
+  if (!exit_hook) {
+    std::atexit(RestoreTerminal);
+    exit_hook = true;
+  }
+  termios raw = saved_mode;
+  raw.c_lflag &= ~(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  have_saved_mode = true;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+void EndKeyWaitReal() { RestoreTerminal(); }
+
+// Waits up to timeout_ms for a byte of standard input; -1 when none came or
+// the input has ended.
+int TakeByte(int timeout_ms) {
+  if (pending_byte >= 0) {
+    int c = pending_byte;
+    pending_byte = -1;
+    return c;
+  }
+  if (input_ended) return -1;
+  pollfd poller{STDIN_FILENO, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&poller, 1, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return -1;
+  unsigned char c;
+  ssize_t got;
+  do {
+    got = read(STDIN_FILENO, &c, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    input_ended = true;
+    return -1;
+  }
+  return c;
+}
+
+bool KeyWaitingReal() {
+  if (pending_second >= 0 || pending_byte >= 0) return true;
+  pending_byte = TakeByte(0);
+  return pending_byte >= 0;
+}
+
+struct EscapeKey {
+  const char* sequence;  // after ESC
+  int code;
+};
+
+const EscapeKey kEscapeKeys[] = {
+    {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},   {"[11~", 59}, {"[12~", 60},
+    {"[13~", 61}, {"[14~", 62}, {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66},
+    {"[20~", 67}, {"[21~", 68}, {"[[A", 59},  {"[[B", 60},  {"[[C", 61},  {"[[D", 62},
+    {"[[E", 63},  {"[A", 72},   {"[B", 80},   {"[D", 75},   {"[C", 77},   {"OA", 72},
+    {"OB", 80},   {"OD", 75},   {"OC", 77},   {"[H", 71},   {"[F", 79},   {"OH", 71},
+    {"OF", 79},   {"[1~", 71},  {"[7~", 71},  {"[4~", 79},  {"[8~", 79},  {"[5~", 73},
+    {"[6~", 81},  {"[2~", 82},  {"[3~", 83},
+};
+
+constexpr int kUnknownSequence = 255;  // read back as the key code -255
+
+// Reads the rest of an ANSI escape sequence whole, so none of it reaches the
+// shell later, and gives its extended code; -1 when ESC stood alone.
+int ReadEscapeSequence() {
+  char text[16] = {0};
+  int length = 0;
+  int c = TakeByte(50);
+  if (c < 0) return -1;
+  text[length++] = static_cast<char>(c);
+  if (c == 'O') {
+    int x = TakeByte(50);
+    if (x >= 0) text[length++] = static_cast<char>(x);
+  } else if (c == '[') {
+    for (;;) {
+      int x = TakeByte(50);
+      if (x < 0) break;
+      if (length < 15) text[length++] = static_cast<char>(x);
+      // "[[" starts the Linux console's F1 to F5, closed by one more letter.
+      if (length == 2 && x == '[') continue;
+      if (x >= 0x40 && x <= 0x7E) break;
+    }
+  } else {
+    // ESC and an ordinary key: the sequence is ESC alone, the key stays.
+    pending_byte = c;
+    return -1;
+  }
+  for (const EscapeKey& key : kEscapeKeys)
+    if (std::strcmp(key.sequence, text) == 0) return key.code;
+  return kUnknownSequence;
+}
+
+int ReadKeyReal() {
+  if (pending_second >= 0) {
+    int code = pending_second;
+    pending_second = -1;
+    return code;
+  }
+  int c = TakeByte(-1);
+  if (c < 0) return 0;
+  if (c == 0) {
+    int second = TakeByte(50);
+    pending_second = second < 0 ? 0 : second;
+    return 0;
+  }
+  if (c == 27) {
+    int code = ReadEscapeSequence();
+    if (code < 0) return 27;
+    pending_second = code;
+    return 0;
+  }
+  return c;
+}
+
+void WaitMsReal(int milliseconds) {
+  timespec rest{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
+}
+
+void ToneReal(int /*frequency*/, int milliseconds) {
+  if (!isatty(STDOUT_FILENO)) return;
+  std::fputc('\a', stdout);
+  std::fflush(stdout);
+  WaitMsReal(milliseconds);
+}
+
+const ConsoleOps kPosixConsole = {WriteLineReal,  CursorToReal,   BeginKeyWaitReal, EndKeyWaitReal,
+                                  KeyWaitingReal, ReadKeyReal,    ToneReal,         WaitMsReal};
+
+}  // namespace
+
+const ConsoleOps& PlatformConsole() { return kPosixConsole; }

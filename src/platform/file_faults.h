@@ -1,0 +1,43 @@
+// The fault seam of the file layer. Every file operation asks FileOpPermitted
+// first; a test sets fail_at to N to make the Nth operation of a run fail and
+// can read back which operations a run performed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum FileOpKind {
+  FOP_OPEN,
+  FOP_CREATE,
+  FOP_SEEK,
+  FOP_READ,
+  FOP_WRITE,
+  FOP_SIZE,
+  FOP_CLOSE,
+  FOP_ERASE,
+  FOP_TEXT_OPEN_READ,
+  FOP_TEXT_OPEN_APPEND,
+  FOP_TEXT_CREATE,
+  FOP_TEXT_READ_LINE,
+  FOP_TEXT_WRITE_LINE,
+  FOP_TEXT_CLOSE,
+};
+
+struct FileOpRecord {
+  FileOpKind kind;
+  std::string name;  // file name without directory
+};
+
+struct FileFaultPlan {
+  uint32_t op_count = 0;  // operations performed so far
+  uint32_t fail_at = 0;   // 1-based operation to fail; 0 = none
+  bool record = false;    // keep a list of the operations
+  std::vector<FileOpRecord> ops;
+};
+
+extern FileFaultPlan FileFaults;
+
+void ResetFileFaults();
+bool FileOpPermitted(FileOpKind kind, const std::string& name);
+const char* FileOpKindName(FileOpKind kind);

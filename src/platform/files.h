@@ -1,0 +1,67 @@
+// Files of the match directory: the one door through which Riftlane reads and
+// writes anything on disk. Binary files are byte sequences with an explicit
+// position; text files are read and written line by line. Every operation
+// counts itself with the fault seam (file_faults.h), so a test can make any
+// single one of them fail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// An open binary file. The handle is closed by BinClose; a handle still open
+// when the object goes away is released without counting as an operation.
+struct BinaryFile {
+  int handle = -1;
+  std::string name;  // the name as the program spells it, for the fault log
+
+  BinaryFile() = default;
+  BinaryFile(const BinaryFile&) = delete;
+  BinaryFile& operator=(const BinaryFile&) = delete;
+  ~BinaryFile();
+};
+
+// Result of opening an existing file: missing files are told apart from files
+// that exist but refuse to open, so that callers never empty the latter.
+enum OpenResult { OPEN_OK, OPEN_MISSING, OPEN_FAILED };
+
+OpenResult BinOpenExisting(BinaryFile& file, const std::string& path);  // read and write, no create
+bool BinCreate(BinaryFile& file, const std::string& path);  // read and write, emptied
+bool BinSeek(BinaryFile& file, uint32_t position);          // also beyond the end
+bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);  // short read fails
+bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count);  // short write fails
+bool BinSize(BinaryFile& file, uint32_t& size);
+bool BinClose(BinaryFile& file);
+bool FileErase(const std::string& path);
+
+// An open text file. Reading: a line ends at CR (an LF right after it belongs
+// to the line end) or at a lone LF; only its first 255 characters count; code
+// 26 or the end of the data ends the text. Writing: each line ends with CR LF.
+constexpr int kTextBufferSize = 4096;
+constexpr int kMaxTextLine = 255;
+
+struct TextFile {
+  int handle = -1;
+  std::string name;
+  uint8_t buffer[kTextBufferSize];
+  uint32_t filled = 0;     // bytes in buffer
+  uint32_t next = 0;       // next unread byte in buffer
+  bool data_ended = false; // no more bytes in the file
+  bool text_ended = false; // code 26 seen
+  bool read_failed = false;
+
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+};
+
+bool TextOpenRead(TextFile& file, const std::string& path);
+bool TextOpenAppend(TextFile& file, const std::string& path);  // existing file only
+bool TextCreate(TextFile& file, const std::string& path);      // emptied
+bool TextReadLine(TextFile& file, std::string& line);
+bool TextEnded(TextFile& file);  // true when no further line can be read
+bool TextWriteLine(TextFile& file, const std::string& line);
+bool TextClose(TextFile& file);
+
+// The file name part of a path (after the last directory separator).
+std::string BaseName(const std::string& path);

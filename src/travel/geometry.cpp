@@ -1,0 +1,60 @@
+// Map geometry in the 16-bit arithmetic of the game's coordinates.
+#include "travel/geometry.h"
+
+#include <cmath>
+
+#include "data/tables.h"
+
+int16_t WrapDistance(int16_t a, int16_t b) {
+  int16_t d = Sub16(a, b);
+  if (d < 0) d = Sub16(0, d);  // |-32768| stays -32768 in 16 bits and becomes 0 below
+  if (d > 1000) d = Sub16(2000, d);
+  if (d < 0) d = 0;
+  return d;
+}
+
+static double Hypot(int16_t dx, int16_t dy) {
+  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
+
+double MapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int16_t dx = WrapDistance(x1, x2);
+  int16_t dy = WrapDistance(y1, y2);
+  if (dx + dy == 0) return 0.0;
+  return Hypot(dx, dy);
+}
+
+double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int16_t dx = WrapDistance(x1, x2);
+  int16_t dy = WrapDistance(y1, y2);
+  if (dx + dy == 0) return 0.0;
+  return Hypot(dx, dy) + 0.5;
+}
+
+void NearestWormholeEnd(int16_t x, int16_t y, int16_t& end, double& distance) {
+  double best = kSearchStart;
+  int16_t found = 0;
+  int16_t count = wormhole_count;
+  for (int16_t i = 1; i <= count && i <= kMaxWormholes; i++) {
+    const WormholeEntry& w = WormholeTable[i];
+    double d = MapDistance(x, y, w.entry_x, w.entry_y);
+    if (d < best) best = d, found = i;
+    d = MapDistance(x, y, w.exit_x, w.exit_y);
+    if (d < best) best = d, found = static_cast<int16_t>(-i);
+  }
+  end = found;
+  distance = best;
+}
+
+void NearestBase(int16_t x, int16_t y, int16_t owner, int16_t& planet, double& distance) {
+  double best = kSearchStart;
+  int16_t found = 0;
+  for (int16_t i = 1; i <= kPlanets; i++) {
+    const PlanetEntry& p = PlanetTable[i];
+    if (owner != 0 && p.base_owner != owner) continue;
+    double d = MapDistance(x, y, p.x, p.y);
+    if (d < best) best = d, found = i;
+  }
+  planet = found;
+  distance = best;
+}

@@ -1,0 +1,31 @@
+// A console for in-process tests: screen lines are collected, keys come from
+// a queue, tones and waits are only counted, and the clock is fixed.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+struct TestConsole {
+  std::vector<std::string> screen;
+  std::deque<int> keys;  // codes as the platform delivers them (0, then second code)
+  int cursor_moves = 0;
+  int tones = 0;
+  int waited_ms = 0;
+  int key_waits_begun = 0;
+  int key_waits_ended = 0;
+};
+
+extern TestConsole test_console;
+
+// Installs the test console and clock (March 5, 2000, 9:05:07), clears them.
+void InstallTestConsole();
+void RemoveTestConsole();
+
+struct RunResult {
+  int exit_code;
+  std::vector<std::string> screen;
+};
+
+// Runs Riftlane in-process from the start-of-run state.
+RunResult RunInProcess(const std::vector<std::string>& params);
