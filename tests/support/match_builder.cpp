@@ -1,0 +1,235 @@
+#include "support/match_builder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+int16_t Le16(const Bytes& b, size_t at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8)));
+}
+
+void PutLe16(Bytes& b, size_t at, int16_t v) {
+  uint16_t u = static_cast<uint16_t>(v);
+  b.at(at) = static_cast<uint8_t>(u & 0xFF);
+  b.at(at + 1) = static_cast<uint8_t>(u >> 8);
+}
+
+static uint32_t Le32(const Bytes& b, size_t at) {
+  return static_cast<uint32_t>(b.at(at)) | (static_cast<uint32_t>(b.at(at + 1)) << 8) |
+         (static_cast<uint32_t>(b.at(at + 2)) << 16) | (static_cast<uint32_t>(b.at(at + 3)) << 24);
+}
+
+static size_t ShipAt(int k) { return 2 + 107 * static_cast<size_t>(k - 1); }
+
+MatchFiles NewMatch() {
+  MatchFiles m;
+  m.ship_hst.resize(kShipHstSize);
+  for (size_t i = 0; i < m.ship_hst.size(); i++)
+    m.ship_hst[i] = static_cast<uint8_t>((i * 31 + 7) % 251);
+  for (int k = 1; k <= 500; k++) SetShip(m, k, ShipSpec{});
+  m.xyplan.assign(3000, 0);
+  m.bdata.resize(kBDataSize);
+  for (size_t i = 0; i < m.bdata.size(); i++) m.bdata[i] = static_cast<uint8_t>((i * 17 + 3) % 253);
+  for (int k = 1; k <= 500; k++) {
+    SetPlanet(m, k, static_cast<int16_t>(10 + k), static_cast<int16_t>(20 + k), 0);
+    PutLe16(m.xyplan, 6 * (k - 1) + 4, static_cast<int16_t>(k));  // third word, unused
+  }
+  return m;
+}
+
+void SetShip(MatchFiles& m, int k, const ShipSpec& s) {
+  size_t at = ShipAt(k);
+  PutLe16(m.ship_hst, at + 2, s.owner);
+  for (int i = 0; i < 3; i++)
+    m.ship_hst.at(at + 4 + i) = static_cast<uint8_t>(i < static_cast<int>(s.fc.size()) ? s.fc[i] : ' ');
+  PutLe16(m.ship_hst, at + 9, s.dx);
+  PutLe16(m.ship_hst, at + 11, s.dy);
+  PutLe16(m.ship_hst, at + 13, s.x);
+  PutLe16(m.ship_hst, at + 15, s.y);
+  PutLe16(m.ship_hst, at + 19, s.hull);
+}
+
+ShipSpec GetShip(const Bytes& hst, int k) {
+  size_t at = ShipAt(k);
+  ShipSpec s;
+  s.owner = Le16(hst, at + 2);
+  s.fc = std::string(reinterpret_cast<const char*>(&hst.at(at + 4)), 3);
+  s.dx = Le16(hst, at + 9);
+  s.dy = Le16(hst, at + 11);
+  s.x = Le16(hst, at + 13);
+  s.y = Le16(hst, at + 15);
+  s.hull = Le16(hst, at + 19);
+  return s;
+}
+
+void SetPlanet(MatchFiles& m, int k, int16_t x, int16_t y, int16_t base_owner) {
+  PutLe16(m.xyplan, 6 * (k - 1), x);
+  PutLe16(m.xyplan, 6 * (k - 1) + 2, y);
+  PutLe16(m.bdata, 2 + 156 * static_cast<size_t>(k - 1) + 2, base_owner);
+}
+
+std::string WormholeLine(int ex, int ey, int xx, int xy, int v5, int v6) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%5d%5d%5d%5d%5d%5d", ex, ey, xx, xy, v5, v6);
+  return text;
+}
+
+Bytes BuildTurnFile(const std::vector<TurnCommand>& commands) {
+  size_t table = 29;
+  size_t body = table + 4 * commands.size();
+  Bytes out(body, 0);
+  PutLe16(out, 2, static_cast<int16_t>(commands.size()));
+  for (size_t j = 0; j < commands.size(); j++) {
+    size_t position = out.size() + 1;  // 1-based
+    PutLe16(out, table + 4 * j, static_cast<int16_t>(position));
+    Bytes cmd(4, 0);
+    PutLe16(cmd, 0, commands[j].code);
+    PutLe16(cmd, 2, commands[j].ship);
+    cmd.insert(cmd.end(), commands[j].data.begin(), commands[j].data.end());
+    out.insert(out.end(), cmd.begin(), cmd.end());
+  }
+  return out;
+}
+
+TurnCommand FcCommand(int16_t ship, const std::string& fc) {
+  return {1, ship, Bytes(fc.begin(), fc.begin() + 3)};
+}
+
+TurnCommand WaypointCommand(int16_t ship, int16_t dx, int16_t dy) {
+  Bytes data(4, 0);
+  PutLe16(data, 0, dx);
+  PutLe16(data, 2, dy);
+  return {3, ship, data};
+}
+
+Bytes BuildStatus(const std::map<int, std::pair<int16_t, int16_t>>& pairs) {
+  Bytes out(2000, 0);
+  for (const auto& [k, pair] : pairs) {
+    PutLe16(out, 4 * (k - 1), pair.first);
+    PutLe16(out, 4 * (k - 1) + 2, pair.second);
+  }
+  return out;
+}
+
+std::pair<int16_t, int16_t> StatusPair(const Bytes& status, int k) {
+  return {Le16(status, 4 * (k - 1)), Le16(status, 4 * (k - 1) + 2)};
+}
+
+std::string MakeTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/riftlane-test-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return std::string(buf.data()) + "/";
+}
+
+void RemoveTree(const std::string& dir) {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  WriteBytes(path, Bytes(text.begin(), text.end()));
+}
+
+static std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void WriteMatch(const std::string& dir, const MatchFiles& m) {
+  WriteBytes(dir + "Ship.Hst", m.ship_hst);
+  WriteBytes(dir + "XYPlan.Dat", m.xyplan);
+  WriteBytes(dir + "BData.Hst", m.bdata);
+  if (m.wormhole_ori) WriteText(dir + "Wormhole.Ori", JoinLines(*m.wormhole_ori));
+  if (m.wormhole_txt) WriteText(dir + "Wormhole.Txt", JoinLines(*m.wormhole_txt));
+  for (const auto& [player, bytes] : m.turn_files)
+    WriteBytes(dir + "Player" + std::to_string(player) + ".TRN", bytes);
+  if (m.status) WriteBytes(dir + "Riftlane.Sta", *m.status);
+  if (m.messpnt) WriteBytes(dir + "MessPnt.Ext", *m.messpnt);
+  if (m.mess) WriteBytes(dir + "Mess.Ext", *m.mess);
+  if (m.log) WriteText(dir + "Riftlane.Log", *m.log);
+}
+
+Bytes ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const std::string& path) {
+  Bytes b = ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::string text = ReadText(path);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::vector<DecodedMessage> ReadMessages(const std::string& dir) {
+  Bytes index = ReadBytes(dir + "MessPnt.Ext");
+  Bytes text = ReadBytes(dir + "Mess.Ext");
+  std::vector<DecodedMessage> messages;
+  if (index.size() < 2) return messages;
+  uint16_t count = static_cast<uint16_t>(Le16(index, 0));
+  for (uint32_t k = 1; k <= count && 2 + 8 * k <= index.size(); k++) {
+    size_t at = 2 + 8 * (k - 1);
+    DecodedMessage msg{Le16(index, at), Le32(index, at + 2),
+                       static_cast<uint16_t>(Le16(index, at + 6)), {}};
+    std::string line;
+    for (uint32_t i = 0; i < msg.length; i++) {
+      size_t offset = msg.position - 1 + i;
+      if (offset >= text.size()) break;
+      uint8_t byte = text[offset];
+      if (byte == 26) {
+        msg.lines.push_back(line);
+        line.clear();
+      } else {
+        line.push_back(static_cast<char>(byte == 20 ? '?' : byte - 13));
+      }
+    }
+    messages.push_back(msg);
+  }
+  return messages;
+}
+
+Bytes EncodeLines(const std::vector<std::string>& lines) {
+  Bytes out;
+  for (const std::string& line : lines) {
+    for (unsigned char c : line) out.push_back(static_cast<uint8_t>(c <= 242 ? c + 13 : 20));
+    out.push_back(26);
+  }
+  return out;
+}
