@@ -18,6 +18,15 @@ std::string RiftlaneBinaryPath() {
 #endif
 }
 
+std::string MatchDirArg(const std::string& dir) {
+  const char* style = std::getenv("RIFTLANE_DIR_STYLE");
+  if (!style || std::string(style) != "windows") return dir;
+  std::string text = "Z:" + dir;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  return text;
+}
+
 static std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;

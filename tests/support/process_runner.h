@@ -18,3 +18,8 @@ struct ProcessResult {
 ProcessResult RunRiftlaneBinary(const std::string& work_dir, const std::vector<std::string>& args,
                                 const std::string& input = "x");
 std::string RiftlaneBinaryPath();
+
+// A match directory as the program under test expects it on its command line:
+// unchanged, or in drive notation (Z:\tmp\...\) when RIFTLANE_DIR_STYLE is
+// "windows" (the Windows build run under Wine).
+std::string MatchDirArg(const std::string& dir);
