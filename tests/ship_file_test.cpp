@@ -1,0 +1,148 @@
+// Ship.Hst: loading the 500 records behind the header and writing them back
+// with every byte that Riftlane does not change left as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/little_endian.h"
+#include "data/needs.h"
+#include "data/tables.h"
+#include "data/write_back.h"
+#include "support/in_process_match.h"
+
+static size_t RecordAt(int k) { return 2 + 107 * static_cast<size_t>(k - 1); }
+
+TEST(ShipFile, LoadHoldsRecordsByteForByteAndClearsTravelState) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  SetShip(m, 1, {4, "WRT", 1200, -300, 7, -8, 3});
+  SetShip(m, 500, {11, "abc", -5, 6, 0, 0, 9});
+  WriteMatch(t.dir, m);
+  ShipTable[17].travel_status = 66;
+  ShipTable[17].wormhole_link = -3;
+
+  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  ASSERT_TRUE(ships_loaded);
+  for (int k = 1; k <= 500; k++) {
+    ASSERT_EQ(std::memcmp(ShipTable[k].record, &m.ship_hst[RecordAt(k)], 107), 0) << k;
+    ASSERT_EQ(ShipTable[k].travel_status, 0);
+    ASSERT_EQ(ShipTable[k].wormhole_link, 0);
+  }
+  EXPECT_EQ(ShipOwner(ShipTable[1]), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ShipFriendlyCode(ShipTable[1])), 3), "WRT");
+  EXPECT_EQ(ShipWaypointDx(ShipTable[1]), 7);
+  EXPECT_EQ(ShipWaypointDy(ShipTable[1]), -8);
+  EXPECT_EQ(ShipX(ShipTable[1]), 1200);
+  EXPECT_EQ(ShipY(ShipTable[1]), -300);
+  EXPECT_EQ(ShipHullType(ShipTable[1]), 3);
+  EXPECT_EQ(DestinationX(ShipTable[1]), 1207);
+  EXPECT_EQ(DestinationY(ShipTable[1]), -308);
+  EXPECT_EQ(ShipOwner(ShipTable[500]), 11);
+  EXPECT_EQ(ShipX(ShipTable[500]), -5);
+}
+
+TEST(ShipFile, DestinationWrapsIn16Bits) {
+  ShipSlot ship{};
+  SetShipPosition(ship, 32767, -32768);
+  SetShipWaypoint(ship, 1, -1);
+  EXPECT_EQ(DestinationX(ship), -32768);
+  EXPECT_EQ(DestinationY(ship), 32767);
+}
+
+// The header, every filler byte and a tail behind record 500 survive a
+// load and write-back; only the fields that were changed differ.
+TEST(ShipFile, WriteBackChangesOnlyTheChangedFields) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.ship_hst[0] = 0xA5;
+  m.ship_hst[1] = 0x5A;
+  for (int i = 0; i < 300; i++) m.ship_hst.push_back(static_cast<uint8_t>(255 - i % 256));
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+
+  static const uint8_t kCode[3] = {'W', 'T', 'N'};
+  SetShipFriendlyCode(ShipTable[1], kCode);
+  SetShipPosition(ShipTable[250], 1234, -1234);
+  SetShipWaypoint(ShipTable[500], -7, 9);
+  ASSERT_EQ(ExitCodeOf([] { WriteShips(); }), -1);
+  EXPECT_FALSE(ships_loaded);
+
+  Bytes expected = m.ship_hst;
+  std::memcpy(&expected[RecordAt(1) + 4], kCode, 3);
+  PutLe16(expected, RecordAt(250) + 13, 1234);
+  PutLe16(expected, RecordAt(250) + 15, -1234);
+  PutLe16(expected, RecordAt(500) + 9, -7);
+  PutLe16(expected, RecordAt(500) + 11, 9);
+  Bytes written = ReadBytes(t.Path("Ship.Hst"));
+  ASSERT_EQ(written.size(), expected.size());
+  for (size_t i = 0; i < written.size(); i++) ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+}
+
+struct ShipSizeCase {
+  size_t size;
+  int code;  // -1: loads
+};
+
+class ShipFileSize : public testing::TestWithParam<ShipSizeCase> {};
+
+TEST_P(ShipFileSize, TooShortEndsWith11) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.ship_hst.resize(GetParam().size, 0x33);
+  WriteMatch(t.dir, m);
+  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), GetParam().code);
+  EXPECT_EQ(ships_loaded, GetParam().code == -1);
+  if (GetParam().code == 11) {
+    EXPECT_EQ(ScreenCount("Error reading file 'Ship.Hst'."), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShipFileSize,
+                         testing::Values(ShipSizeCase{0, 11}, ShipSizeCase{2, 11},
+                                         ShipSizeCase{109, 11}, ShipSizeCase{53501, 11},
+                                         ShipSizeCase{53502, -1}, ShipSizeCase{53503, -1},
+                                         ShipSizeCase{70000, -1}));
+
+TEST(ShipFile, MissingFileEndsWith10) {
+  InProcessMatch t;
+  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), 10);
+  EXPECT_FALSE(ships_loaded);
+  EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
+}
+
+// A failed read leaves the remaining reads undone: the operations end with
+// the failed one and the close is never reached.
+TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  uint32_t read_100 = OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 99);
+  ASSERT_NE(read_100, 0u);
+  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 499), read_100 + 400);
+  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 500), 0u);
+
+  ResetRunState();
+  ResetFileFaults();
+  MatchDir = t.dir;
+  FileFaults.fail_at = read_100;
+  FileFaults.record = true;
+  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), 11);
+  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 100), 0u);
+  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_CLOSE, "Ship.Hst"), 0u);
+}
+
+TEST(ShipFile, FailedCloseAfterLoadEndsWith13) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, "Ship.Hst");
+  ASSERT_NE(close, 0u);
+  ResetRunState();
+  ResetFileFaults();
+  MatchDir = t.dir;
+  FileFaults.fail_at = close;
+  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), 13);
+  EXPECT_FALSE(ships_loaded);
+}

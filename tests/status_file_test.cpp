@@ -1,0 +1,172 @@
+// Riftlane.Sta: read into the ship table, created when absent, never emptied
+// when it exists but will not open, and rewritten in place at the end.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "data/needs.h"
+#include "data/status_file.h"
+#include "data/tables.h"
+#include "data/write_back.h"
+#include "support/in_process_match.h"
+
+static const char kCreating[] = "Status file not found. Creating it.";
+
+TEST(StatusFile, AbsentFileIsCreatedWithZerosOnce) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  ASSERT_EQ(ExitCodeOf([] { Needs("sx"); }), -1);
+  EXPECT_TRUE(status_open);
+  EXPECT_EQ(ScreenCount(kCreating), 1);
+  ASSERT_EQ(ExitCodeOf([] { Needs("x"); }), -1);
+  EXPECT_EQ(ScreenCount(kCreating), 1);
+  ASSERT_TRUE(CloseStatusHandle());
+  status_open = false;
+  EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), Bytes(2000, 0));
+}
+
+TEST(StatusFile, ExistingPairsReplaceTheZerosOfFreshShips) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.status = BuildStatus({{1, {84, 3}}, {2, {-2, 0}}, {250, {66, -7}}, {500, {32767, -130}}});
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("xs"); }), -1);
+  EXPECT_EQ(ScreenCount(kCreating), 0);
+  EXPECT_EQ(ShipTable[1].travel_status, 84);
+  EXPECT_EQ(ShipTable[1].wormhole_link, 3);
+  EXPECT_EQ(ShipTable[2].travel_status, -2);
+  EXPECT_EQ(ShipTable[250].travel_status, 66);
+  EXPECT_EQ(ShipTable[250].wormhole_link, -7);
+  EXPECT_EQ(ShipTable[500].travel_status, 32767);
+  EXPECT_EQ(ShipTable[500].wormhole_link, -130);
+  EXPECT_EQ(ShipTable[3].travel_status, 0);
+}
+
+// Without a ship table the ships are loaded first, so the pairs land in it.
+TEST(StatusFile, RequestForStatusAloneLoadsShipsFirst) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.status = BuildStatus({{9, {-1, 0}}});
+  WriteMatch(t.dir, m);
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf([] { Needs("x"); }), -1);
+  EXPECT_TRUE(ships_loaded);
+  EXPECT_EQ(ShipTable[9].travel_status, -1);
+  EXPECT_EQ(FilesInOrder(FileFaults.ops), (std::vector<std::string>{"Ship.Hst", "Riftlane.Sta"}));
+}
+
+TEST(StatusFile, ShorterThan2000BytesEndsWith26) {
+  for (size_t size : {0, 1, 1996, 1999}) {
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    m.status = Bytes(size, 1);
+    WriteMatch(t.dir, m);
+    EXPECT_EQ(ExitCodeOf([] { Needs("sx"); }), 26) << size;
+    EXPECT_FALSE(status_open);
+    EXPECT_EQ(ScreenCount("Error reading file 'Riftlane.Sta'."), 1);
+    EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), Bytes(size, 1));
+  }
+}
+
+// A longer file loads from its first 2000 bytes and keeps its tail when the
+// pairs are rewritten; the pair of ship 500 is bytes 1996 to 1999.
+TEST(StatusFile, LongerFileKeepsItsTailAfterWriteBack) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  Bytes status = BuildStatus({{500, {5, 6}}});
+  for (int i = 0; i < 77; i++) status.push_back(static_cast<uint8_t>(0x80 + i));
+  m.status = status;
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("sx"); }), -1);
+  EXPECT_EQ(ShipTable[500].travel_status, 5);
+  EXPECT_EQ(ShipTable[500].wormhole_link, 6);
+  ShipTable[500].travel_status = -3;
+  ShipTable[500].wormhole_link = 0x1234;
+  ShipTable[1].travel_status = 84;
+  ShipTable[1].wormhole_link = -1;
+  ASSERT_EQ(ExitCodeOf([] { WriteStatusFile(); }), -1);
+  EXPECT_FALSE(status_open);
+
+  Bytes expected = status;
+  PutLe16(expected, 1996, -3);
+  PutLe16(expected, 1998, 0x1234);
+  PutLe16(expected, 0, 84);
+  PutLe16(expected, 2, -1);
+  EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), expected);
+}
+
+// A folder of that name exists but is no file: the run ends with 29, no new
+// file is made in its place and the "not found" line is not written.
+TEST(StatusFile, FolderOfThatNameEndsWith29) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  ASSERT_EQ(mkdir(t.Path("Riftlane.Sta").c_str(), 0755), 0);
+  EXPECT_EQ(ExitCodeOf([] { Needs("sx"); }), 29);
+  EXPECT_EQ(ScreenCount("Error opening file 'Riftlane.Sta'."), 1);
+  EXPECT_EQ(ScreenCount(kCreating), 0);
+  struct stat info;
+  ASSERT_EQ(stat(t.Path("Riftlane.Sta").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_FALSE(status_open);
+}
+
+TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
+  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.status = BuildStatus({{3, {84, 1}}});
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(chmod(t.Path("Riftlane.Sta").c_str(), 0), 0);
+  EXPECT_EQ(ExitCodeOf([] { Needs("sx"); }), 29);
+  EXPECT_EQ(ScreenCount(kCreating), 0);
+  chmod(t.Path("Riftlane.Sta").c_str(), 0644);
+  EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
+}
+
+// The operations of loading and rewriting the status file, each failed in
+// turn, give the codes of their step.
+TEST(StatusFile, FailedOperationsGiveTheirCodes) {
+  struct Case {
+    FileOpKind kind;
+    bool existing;  // a status file is there before the run
+    bool at_write_back;
+    int code;
+  } cases[] = {
+      {FOP_READ, true, false, 26},  {FOP_CREATE, false, false, 25},
+      {FOP_WRITE, false, false, 27}, {FOP_SEEK, true, true, 24},
+      {FOP_WRITE, true, true, 27},  {FOP_CLOSE, true, true, 28},
+  };
+  for (const Case& c : cases) {
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    if (c.existing) m.status = BuildStatus({{1, {84, 1}}});
+    WriteMatch(t.dir, m);
+    auto run = [] {
+      Needs("sx");
+      WriteStatusFile();
+    };
+    FileFaults.record = true;
+    ASSERT_EQ(ExitCodeOf(run), -1);
+    // The first operation of that kind on Riftlane.Sta of the step in question.
+    uint32_t fail = 0;
+    uint32_t seek_back = OpNumber(FileFaults.ops, FOP_SEEK, "Riftlane.Sta", c.existing ? 1 : 0);
+    for (size_t i = 0; i < FileFaults.ops.size() && fail == 0; i++) {
+      const FileOpRecord& op = FileFaults.ops[i];
+      bool late = i + 1 >= seek_back;
+      if (op.kind == c.kind && op.name == "Riftlane.Sta" && late == c.at_write_back)
+        fail = static_cast<uint32_t>(i + 1);
+    }
+    ASSERT_NE(fail, 0u) << c.code;
+    ResetRunState();
+    ResetFileFaults();
+    MatchDir = t.dir;
+    WriteMatch(t.dir, m);
+    std::remove(t.Path("Riftlane.Sta").c_str());
+    if (m.status) WriteBytes(t.Path("Riftlane.Sta"), *m.status);
+    FileFaults.fail_at = fail;
+    EXPECT_EQ(ExitCodeOf(run), c.code) << FileOpKindName(c.kind);
+  }
+}
