@@ -1,0 +1,388 @@
+// Turn-file commands: applied in pointer-table order, only to the ships the
+// file's player owns, and only from bytes that lie wholly within the file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <tuple>
+
+#include "data/little_endian.h"
+#include "data/needs.h"
+#include "data/tables.h"
+#include "data/turn_files.h"
+#include "support/in_process_match.h"
+
+// A turn file laid out by hand: commands at chosen positions, pointers in a
+// chosen order.
+struct RawTurn {
+  Bytes bytes;
+  explicit RawTurn(size_t size) : bytes(size, 0) {}
+  void Count(int16_t n) { PutLe16(bytes, 2, n); }
+  // Pointer entry j (1-based) to the 1-based position, high bytes as given.
+  void Pointer(int j, uint16_t position, uint16_t high = 0) {
+    size_t at = 29 + 4 * static_cast<size_t>(j - 1);
+    PutLe16(bytes, at, static_cast<int16_t>(position));
+    PutLe16(bytes, at + 2, static_cast<int16_t>(high));
+  }
+  // A command at the 1-based position; bytes beyond the file are left out.
+  void Command(uint16_t position, int16_t code, int16_t ship, const Bytes& data) {
+    Bytes cmd(4, 0);
+    PutLe16(cmd, 0, code);
+    PutLe16(cmd, 2, ship);
+    cmd.insert(cmd.end(), data.begin(), data.end());
+    for (size_t i = 0; i < cmd.size() && position - 1u + i < bytes.size(); i++)
+      bytes[position - 1u + i] = cmd[i];
+  }
+  void Fc(uint16_t position, int16_t ship, const std::string& fc) {
+    Command(position, 1, ship, Bytes(fc.begin(), fc.end()));
+  }
+  void Waypoint(uint16_t position, int16_t ship, int16_t dx, int16_t dy) {
+    Bytes d(4, 0);
+    PutLe16(d, 0, dx);
+    PutLe16(d, 2, dy);
+    Command(position, 3, ship, d);
+  }
+};
+
+class TurnCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRunState();
+    InstallTestConsole();
+    for (int k = 1; k <= kShips; k++) {
+      for (int i = 0; i < kShipRecordSize; i++)
+        ShipTable[k].record[i] = static_cast<uint8_t>((k * 7 + i * 13) % 256);
+      PutI16(ShipTable[k].record + kShipOffOwner, static_cast<int16_t>(1 + k % 11));
+    }
+  }
+  void TearDown() override {
+    ResetRunState();
+    RemoveTestConsole();
+  }
+  // The commands of a file for player p, from an exactly sized buffer.
+  static void Apply(const Bytes& file, int player) {
+    std::vector<uint8_t> exact(file.begin(), file.end());
+    ApplyTurnCommands(exact.data(), static_cast<uint32_t>(exact.size()), player);
+  }
+  static std::string Fc(int k) {
+    return std::string(reinterpret_cast<const char*>(ShipFriendlyCode(ShipTable[k])), 3);
+  }
+  static int OwnerOf(int k) { return 1 + k % 11; }
+};
+
+// The pointer table decides the order, not the positions in the file: the
+// command met last in the table stays.
+TEST_F(TurnCommands, LaterPointerOverwritesEarlier) {
+  RawTurn t(100);
+  t.Count(3);
+  t.Fc(60, 22, "AAA");  // ship 22 is owned by player 1
+  t.Fc(50, 22, "BBB");
+  t.Fc(70, 22, "CCC");
+  t.Pointer(1, 70);
+  t.Pointer(2, 60);
+  t.Pointer(3, 50);
+  Apply(t.bytes, OwnerOf(22));
+  EXPECT_EQ(Fc(22), "BBB");
+}
+
+// A friendly-code command copies exactly three bytes and a waypoint command
+// sets exactly the two waypoint words; nothing else of the table changes.
+TEST_F(TurnCommands, CommandsChangeOnlyTheirFields) {
+  static ShipSlot before[kShips + 1];
+  std::memcpy(before, ShipTable, sizeof before);
+  Apply(BuildTurnFile({FcCommand(5, "xyz"), WaypointCommand(16, -300, 32767)}), OwnerOf(5));
+  ASSERT_EQ(OwnerOf(5), OwnerOf(16));
+  ShipSlot expected5 = before[5];
+  std::memcpy(expected5.record + kShipOffFriendlyCode, "xyz", 3);
+  ShipSlot expected16 = before[16];
+  PutI16(expected16.record + kShipOffWaypointDx, -300);
+  PutI16(expected16.record + kShipOffWaypointDy, 32767);
+  EXPECT_EQ(std::memcmp(&ShipTable[5], &expected5, sizeof(ShipSlot)), 0);
+  EXPECT_EQ(std::memcmp(&ShipTable[16], &expected16, sizeof(ShipSlot)), 0);
+  for (int k = 1; k <= kShips; k++) {
+    if (k == 5 || k == 16) continue;
+    ASSERT_EQ(std::memcmp(&ShipTable[k], &before[k], sizeof(ShipSlot)), 0) << k;
+  }
+}
+
+TEST_F(TurnCommands, OtherCommandCodesAreSkipped) {
+  static ShipSlot before[kShips + 1];
+  std::memcpy(before, ShipTable, sizeof before);
+  for (int16_t code : {0, 2, 4, -1, 257}) {
+    Apply(BuildTurnFile({{code, 12, Bytes{'Q', 'Q', 'Q', 'Q'}}}), OwnerOf(12));
+  }
+  EXPECT_EQ(std::memcmp(ShipTable, before, sizeof before), 0);
+}
+
+TEST_F(TurnCommands, ZeroAndNegativeCountsApplyNothing) {
+  for (int16_t count : {0, -1, -32768}) {
+    RawTurn t(60);
+    t.Count(count);
+    t.Pointer(1, 40);
+    t.Fc(40, 12, "NEG");
+    Apply(t.bytes, OwnerOf(12));
+    EXPECT_NE(Fc(12), "NEG") << count;
+  }
+  RawTurn t(60);
+  t.Count(1);
+  t.Pointer(1, 40);
+  t.Fc(40, 12, "POS");
+  Apply(t.bytes, OwnerOf(12));
+  EXPECT_EQ(Fc(12), "POS");
+}
+
+// Only the low two bytes of a pointer entry give the position.
+TEST_F(TurnCommands, HighPointerBytesAreIgnored) {
+  RawTurn t(80);
+  t.Count(2);
+  t.Pointer(1, 50, 0xFFFF);
+  t.Pointer(2, 60, 0x0001);
+  t.Fc(50, 12, "HI1");
+  t.Waypoint(60, 23, 11, -12);
+  Apply(t.bytes, OwnerOf(12));
+  ASSERT_EQ(OwnerOf(12), OwnerOf(23));
+  EXPECT_EQ(Fc(12), "HI1");
+  EXPECT_EQ(ShipWaypointDx(ShipTable[23]), 11);
+  EXPECT_EQ(ShipWaypointDy(ShipTable[23]), -12);
+}
+
+// A player's file reaches only that player's ships.
+TEST_F(TurnCommands, OtherPlayersShipsAreNotChanged) {
+  ASSERT_NE(OwnerOf(12), 5);
+  Apply(BuildTurnFile({FcCommand(12, "ZZZ"), WaypointCommand(12, 1, 1)}), 5);
+  EXPECT_NE(Fc(12), "ZZZ");
+  EXPECT_NE(ShipWaypointDx(ShipTable[12]), 1);
+}
+
+// The edges of a command: a command reaching exactly to the last byte read
+// applies, one byte less and it is skipped.
+TEST_F(TurnCommands, CommandMustLieWhollyWithinTheBytes) {
+  static const uint8_t kBlank[3] = {'-', '-', '-'};
+  for (int cut : {0, 1}) {
+    SetShipFriendlyCode(ShipTable[12], kBlank);
+    SetShipWaypoint(ShipTable[23], 0, 0);
+    RawTurn fc(40 + 7 - cut);
+    fc.Count(1);
+    fc.Pointer(1, 41);
+    fc.Fc(41, 12, "END");
+    Apply(fc.bytes, OwnerOf(12));
+    EXPECT_EQ(Fc(12) == "END", cut == 0) << cut;
+
+    RawTurn wp(40 + 8 - cut);
+    wp.Count(1);
+    wp.Pointer(1, 41);
+    wp.Waypoint(41, 23, 77, 88);
+    Apply(wp.bytes, OwnerOf(23));
+    EXPECT_EQ(ShipWaypointDx(ShipTable[23]) == 77, cut == 0) << cut;
+  }
+}
+
+TEST_F(TurnCommands, PointerEntryMustLieWhollyWithinTheBytes) {
+  // The command lies before the table; the file ends inside the pointer entry.
+  static const uint8_t kBlank[3] = {'-', '-', '-'};
+  for (int cut : {0, 1, 2, 3}) {
+    SetShipFriendlyCode(ShipTable[12], kBlank);
+    RawTurn t(33);
+    t.Count(1);
+    t.Fc(5, 12, "PTR");
+    t.Pointer(1, 5);
+    t.bytes.resize(33 - cut);
+    Apply(t.bytes, OwnerOf(12));
+    EXPECT_EQ(Fc(12) == "PTR", cut == 0) << cut;
+  }
+}
+
+// Files that no honest client writes change nothing and read nothing outside
+// their bytes (a sanitised build shows any stray access).
+TEST_F(TurnCommands, HostileFilesChangeNothing) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int player;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty", Bytes{}, 1});
+  cases.push_back({"three bytes", Bytes{0, 0, 5}, 1});
+  {
+    RawTurn t(40);
+    t.Count(32767);  // far more than the table that fits
+    t.Pointer(1, 0);
+    t.Pointer(2, 0xFFFF);
+    cases.push_back({"count beyond the pointer table", t.bytes, 1});
+  }
+  {
+    RawTurn t(60);
+    t.Count(3);
+    t.Pointer(1, 61);
+    t.Pointer(2, 60000);
+    t.Pointer(3, 0xFFFF);
+    cases.push_back({"pointers past the end", t.bytes, 1});
+  }
+  {
+    RawTurn t(60);
+    t.Count(2);
+    t.Pointer(1, 55);
+    t.Fc(55, 12, "CUT");
+    t.Pointer(2, 54);
+    t.Waypoint(54, 12, 5, 5);
+    cases.push_back({"commands cut by the end", t.bytes, OwnerOf(12)});
+  }
+  {
+    RawTurn t(60);
+    t.Count(1);
+    t.Pointer(1, 0);
+    // Position 0 would start one byte before the buffer.
+    cases.push_back({"pointer 0", t.bytes, 1});
+  }
+  {
+    RawTurn t(80);
+    t.Count(4);
+    t.Pointer(1, 41);
+    t.Fc(41, 0, "SH0");
+    t.Pointer(2, 50);
+    t.Fc(50, 501, "SH5");
+    t.Pointer(3, 60);
+    t.Waypoint(60, -1, 3, 3);
+    t.Pointer(4, 70);
+    t.Waypoint(70, -32768, 3, 3);
+    cases.push_back({"ships 0, 501, -1, -32768", t.bytes, 1});
+  }
+  {
+    RawTurn t(60);
+    t.Count(1);
+    t.Pointer(1, 41);
+    t.Fc(41, 12, "OTH");
+    cases.push_back({"another player's ship", t.bytes, OwnerOf(12) + 1});
+  }
+  static ShipSlot before[kShips + 1];
+  for (const Case& c : cases) {
+    std::memcpy(before, ShipTable, sizeof before);
+    Apply(c.bytes, c.player);
+    EXPECT_EQ(std::memcmp(ShipTable, before, sizeof before), 0) << c.what;
+  }
+}
+
+class TurnFiles : public testing::Test {
+ protected:
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+};
+
+TEST_F(TurnFiles, NoTurnFileGivesElevenWarnings) {
+  SetShip(m, 3, {1, "abc", 0, 0, 4, 4, 1});
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  EXPECT_TRUE(ships_loaded);
+  EXPECT_TRUE(turns_loaded);
+  std::vector<std::string> expected;
+  for (int p = 1; p <= 11; p++) expected.push_back("Warning: Player" + std::to_string(p) + ".TRN not found.");
+  EXPECT_EQ(test_console.screen, expected);
+  EXPECT_EQ(TurnFileName, "Player11.TRN");
+  EXPECT_EQ(std::memcmp(ShipTable[3].record, &m.ship_hst[2 + 107 * 2], 107), 0);
+}
+
+// Names of 12 characters are held whole, in the warning and in the error
+// messages that name the file.
+TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
+  SetShip(m, 10, {10, "aaa", 0, 0, 0, 0, 1});
+  SetShip(m, 11, {11, "bbb", 0, 0, 0, 0, 1});
+  m.turn_files[10] = BuildTurnFile({FcCommand(10, "TEN")});
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  EXPECT_EQ(ScreenCount("Warning: Player10.TRN not found."), 0);
+  EXPECT_EQ(ScreenCount("Warning: Player11.TRN not found."), 1);
+  EXPECT_EQ(ShipFriendlyCode(ShipTable[10])[0], 'T');
+
+  ResetRunState();
+  ResetFileFaults();
+  InstallTestConsole();
+  MatchDir = t.dir;
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  uint32_t read = OpNumber(FileFaults.ops, FOP_READ, "Player10.TRN");
+  uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, "Player10.TRN");
+  ASSERT_NE(read, 0u);
+  ASSERT_NE(close, 0u);
+  for (auto [op, code, line] :
+       {std::tuple{read, 56, "Error reading file 'Player10.TRN'."},
+        std::tuple{close, 58, "Error closing file 'Player10.TRN'."}}) {
+    ResetRunState();
+    ResetFileFaults();
+    InstallTestConsole();
+    MatchDir = t.dir;
+    FileFaults.fail_at = op;
+    EXPECT_EQ(ExitCodeOf([] { Needs("t"); }), code);
+    EXPECT_EQ(ScreenCount(line), 1) << line;
+    EXPECT_EQ(TurnFileName, "Player10.TRN");
+    EXPECT_FALSE(turns_loaded);
+  }
+}
+
+// Commands go in player order; a file reaches only its player's ships, so
+// player 5's command for player 3's ship does not change it, while player 3's
+// own commands do, whatever order the files are read in.
+TEST_F(TurnFiles, OnlyTheOwnersFileCounts) {
+  SetShip(m, 40, {3, "old", 0, 0, 1, 1, 1});
+  SetShip(m, 41, {5, "old", 0, 0, 1, 1, 1});
+  m.turn_files[3] = BuildTurnFile({WaypointCommand(40, 30, 30), WaypointCommand(41, 30, 30)});
+  m.turn_files[5] = BuildTurnFile({WaypointCommand(40, 50, 50), FcCommand(40, "P5!"),
+                                   WaypointCommand(41, 50, 50)});
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  EXPECT_EQ(ShipWaypointDx(ShipTable[40]), 30);
+  EXPECT_EQ(ShipFriendlyCode(ShipTable[40])[0], 'o');
+  EXPECT_EQ(ShipWaypointDx(ShipTable[41]), 50);
+}
+
+// Only the first 65000 bytes of a turn file are read: a command ending at
+// byte 65000 applies, one that ends or starts beyond it does not.
+TEST_F(TurnFiles, LongFileIsReadToByte65000) {
+  SetShip(m, 12, {2, "old", 0, 0, 0, 0, 1});
+  SetShip(m, 13, {6, "old", 0, 0, 0, 0, 1});
+  SetShip(m, 14, {2, "old", 0, 0, 0, 0, 1});
+  RawTurn two(65100);
+  two.Count(2);
+  two.Pointer(1, 64994);  // bytes 64994 to 65000
+  two.Fc(64994, 12, "IN!");
+  two.Pointer(2, 65010);
+  two.Fc(65010, 14, "OUT");
+  m.turn_files[2] = two.bytes;
+  RawTurn six(65100);
+  six.Count(1);
+  six.Pointer(1, 64994);  // bytes 64994 to 65001
+  six.Waypoint(64994, 13, 9, 9);
+  m.turn_files[6] = six.bytes;
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ShipFriendlyCode(ShipTable[12])), 3), "IN!");
+  EXPECT_EQ(ShipFriendlyCode(ShipTable[14])[0], 'o');
+  EXPECT_EQ(ShipWaypointDx(ShipTable[13]), 0);
+}
+
+TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
+  SetShip(m, 2, {3, "old", 0, 0, 0, 0, 1});
+  m.turn_files[3] = BuildTurnFile({FcCommand(2, "new")});
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
+  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  EXPECT_EQ(ScreenCount("Warning: Player2.TRN not found."), 1);
+  EXPECT_EQ(ScreenCount("Warning: Player3.TRN not found."), 0);
+  EXPECT_EQ(ShipFriendlyCode(ShipTable[2])[0], 'n');
+}
+
+// Counts of 0 or below apply nothing, but the file is still read and closed.
+TEST_F(TurnFiles, FileWithNoCommandsIsReadAndClosed) {
+  SetShip(m, 2, {4, "old", 0, 0, 0, 0, 1});
+  RawTurn turn(60);
+  turn.Count(-5);
+  turn.Pointer(1, 41);
+  turn.Fc(41, 2, "new");
+  m.turn_files[4] = turn.bytes;
+  WriteMatch(t.dir, m);
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  EXPECT_NE(OpNumber(FileFaults.ops, FOP_READ, "Player4.TRN"), 0u);
+  EXPECT_NE(OpNumber(FileFaults.ops, FOP_CLOSE, "Player4.TRN"), 0u);
+  EXPECT_EQ(ShipFriendlyCode(ShipTable[2])[0], 'o');
+}
