@@ -1,0 +1,222 @@
+// The Windows console: standard output is the screen, standard input the
+// keyboard. Screen lines end in CR LF, written in binary mode so the runtime
+// adds nothing. The cursor moves and the tone sounds only on a console. Keys
+// come from the console through _kbhit and _getch; when standard input is a
+// pipe or a file, a key is a byte waiting on it, and input that is closed or
+// at its end never has a key waiting. A pipe that cannot be peeked (Wine
+// hands a program its POSIX pipes so) is read by a helper thread that holds
+// at most one byte, so that the key test never blocks.
+#include <conio.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/console.h"
+
+namespace {
+
+enum InputKind { INPUT_UNKNOWN, INPUT_CONSOLE, INPUT_PIPE, INPUT_DISK, INPUT_NONE };
+
+InputKind input_kind = INPUT_UNKNOWN;
+HANDLE input_handle = INVALID_HANDLE_VALUE;
+int pending_byte = -1;    // a byte already taken from a pipe or file
+int pending_second = -1;  // the second code of an extended key
+bool input_ended = false;
+
+bool OutputIsConsole() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+InputKind Input() {
+  if (input_kind != INPUT_UNKNOWN) return input_kind;
+  input_handle = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode;
+  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE)
+    input_kind = INPUT_NONE;
+  else if (GetConsoleMode(input_handle, &mode))
+    input_kind = INPUT_CONSOLE;
+  else if (GetFileType(input_handle) == FILE_TYPE_PIPE)
+    input_kind = INPUT_PIPE;
+  else if (GetFileType(input_handle) == FILE_TYPE_DISK)
+    input_kind = INPUT_DISK;
+  else
+    input_kind = INPUT_NONE;  // NUL and other devices: nothing ever arrives
+  return input_kind;
+}
+
+void WriteLineReal(const std::string& text) {
+  static const bool binary = _setmode(_fileno(stdout), _O_BINARY) != -1;
+  (void)binary;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fwrite("\r\n", 1, 2, stdout);
+  std::fflush(stdout);
+}
+
+void CursorToReal(int column, int row) {
+  if (!OutputIsConsole()) return;
+  std::fflush(stdout);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(output, &info)) return;
+  // Rows count from the top of the visible window, not of the whole buffer.
+  int x = column - 1;
+  int y = info.srWindow.Top + row - 1;
+  if (x >= info.dwSize.X) x = info.dwSize.X - 1;
+  if (y >= info.dwSize.Y) y = info.dwSize.Y - 1;
+  COORD place{static_cast<SHORT>(x < 0 ? 0 : x), static_cast<SHORT>(y < 0 ? 0 : y)};
+  SetConsoleCursorPosition(output, place);
+}
+
+// A console reads keys without echo by itself; there is no mode to switch.
+void BeginKeyWaitReal() {}
+void EndKeyWaitReal() {}
+
+// Reads one byte, waiting for it on a pipe; -1 at the end or on a failure.
+int ReadOneByte() {
+  unsigned char c;
+  DWORD got = 0;
+  if (!ReadFile(input_handle, &c, 1, &got, nullptr) || got == 0) return -1;
+  return c;
+}
+
+// The helper thread for a pipe without peeking: it reads a byte, announces
+// it with byte_ready and waits for byte_taken before it reads the next one.
+// A byte of -1 announces the end of the input, after which the thread ends.
+HANDLE byte_ready = nullptr;  // auto-reset
+HANDLE byte_taken = nullptr;  // auto-reset
+int thread_byte = -1;
+
+DWORD WINAPI PipeReader(void*) {
+  for (;;) {
+    thread_byte = ReadOneByte();
+    bool ended = thread_byte < 0;
+    SetEvent(byte_ready);
+    if (ended) return 0;
+    WaitForSingleObject(byte_taken, INFINITE);
+  }
+}
+
+bool StartPipeReader() {
+  byte_ready = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  byte_taken = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (byte_ready == nullptr || byte_taken == nullptr) return false;
+  HANDLE thread = CreateThread(nullptr, 0, PipeReader, nullptr, 0, nullptr);
+  if (thread == nullptr) return false;
+  CloseHandle(thread);
+  return true;
+}
+
+// A byte from the helper thread; -1 when none has come yet, or when the
+// input has ended (input_ended tells which).
+int TakeThreadByte(DWORD timeout_ms) {
+  if (WaitForSingleObject(byte_ready, timeout_ms) != WAIT_OBJECT_0) return -1;
+  int c = thread_byte;
+  if (c < 0)
+    input_ended = true;
+  else
+    SetEvent(byte_taken);
+  return c;
+}
+
+enum PipeWay { PIPE_UNTRIED, PIPE_PEEK, PIPE_THREAD };
+PipeWay pipe_way = PIPE_UNTRIED;
+constexpr DWORD kFirstByteMs = 50;  // time for the new helper to read a byte
+
+// Takes one byte of a pipe or file; -1 when none is waiting or the input has
+// ended. With block set, a pipe is waited on until a byte or its end arrives.
+int TakeByte(bool block) {
+  if (pending_byte >= 0) {
+    int c = pending_byte;
+    pending_byte = -1;
+    return c;
+  }
+  if (input_ended) return -1;
+  if (Input() == INPUT_PIPE && pipe_way != PIPE_THREAD) {
+    DWORD available = 0;
+    if (PeekNamedPipe(input_handle, nullptr, 0, nullptr, &available, nullptr)) {
+      pipe_way = PIPE_PEEK;
+      if (available == 0 && !block) return -1;
+    } else if (GetLastError() == ERROR_BROKEN_PIPE || pipe_way == PIPE_PEEK) {
+      input_ended = true;  // the writer has closed the pipe and nothing is left
+      return -1;
+    } else if (StartPipeReader()) {
+      pipe_way = PIPE_THREAD;
+      // A byte already in the pipe counts as waiting now, not a poll later.
+      return TakeThreadByte(block ? INFINITE : kFirstByteMs);
+    } else {
+      input_ended = true;  // no way to wait for a key without blocking
+      return -1;
+    }
+  }
+  if (pipe_way == PIPE_THREAD) return TakeThreadByte(block ? INFINITE : 0);
+  int c = ReadOneByte();
+  if (c < 0) input_ended = true;
+  return c;
+}
+
+// The second byte of an extended key on a pipe, allowed a moment to arrive.
+int TakeSecondByte() {
+  for (int tries = 0; tries < 5; tries++) {
+    int c = TakeByte(false);
+    if (c >= 0 || input_ended) return c;
+    Sleep(10);
+  }
+  return -1;
+}
+
+bool KeyWaitingReal() {
+  if (pending_second >= 0 || pending_byte >= 0) return true;
+  switch (Input()) {
+    case INPUT_CONSOLE: return _kbhit() != 0;
+    case INPUT_PIPE:
+    case INPUT_DISK: pending_byte = TakeByte(false); return pending_byte >= 0;
+    default: return false;
+  }
+}
+
+int ReadKeyReal() {
+  if (pending_second >= 0) {
+    int code = pending_second;
+    pending_second = -1;
+    return code;
+  }
+  switch (Input()) {
+    case INPUT_CONSOLE: {
+      int c = _getch();
+      // Function and cursor keys come as 0 or 224 and then their own code.
+      if (c == 0 || c == 224) {
+        pending_second = _getch();
+        return 0;
+      }
+      return c;
+    }
+    case INPUT_PIPE:
+    case INPUT_DISK: {
+      int c = TakeByte(true);
+      if (c < 0) return 0;
+      if (c == 0) {
+        int second = TakeSecondByte();
+        pending_second = second < 0 ? 0 : second;
+      }
+      return c;
+    }
+    default: return 0;
+  }
+}
+
+void WaitMsReal(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+
+void ToneReal(int frequency, int milliseconds) {
+  if (!OutputIsConsole()) return;
+  Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(milliseconds));
+}
+
+const ConsoleOps kWindowsConsole = {WriteLineReal,  CursorToReal, BeginKeyWaitReal, EndKeyWaitReal,
+                                    KeyWaitingReal, ReadKeyReal,  ToneReal,         WaitMsReal};
+
+}  // namespace
+
+const ConsoleOps& PlatformConsole() { return kWindowsConsole; }

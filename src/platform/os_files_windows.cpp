@@ -1,0 +1,60 @@
+// Windows file calls through the C runtime, always in binary mode. Windows
+// matches names without regard to case by itself, so a path is used as given.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include "platform/os_files.h"
+
+std::string OsResolvePath(const std::string& path) { return path; }
+
+bool OsExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int OsOpen(const std::string& path, OsOpenMode mode) {
+  int flags = 0;
+  switch (mode) {
+    case OS_READ_WRITE: flags = _O_RDWR; break;
+    case OS_READ_ONLY: flags = _O_RDONLY; break;
+    case OS_CREATE_READ_WRITE: flags = _O_RDWR | _O_CREAT | _O_TRUNC; break;
+    case OS_APPEND: flags = _O_WRONLY | _O_APPEND; break;
+  }
+  int handle = _open(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  if (handle < 0) return -1;
+  // A folder of that name is no file, whatever the runtime let through.
+  struct _stati64 info;
+  if (_fstati64(handle, &info) != 0 || (info.st_mode & _S_IFMT) == _S_IFDIR) {
+    _close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+bool OsSeek(int handle, uint32_t position) {
+  return _lseeki64(handle, static_cast<__int64>(position), SEEK_SET) ==
+         static_cast<__int64>(position);
+}
+
+int64_t OsRead(int handle, uint8_t* buffer, uint32_t count) {
+  // The runtime moves at most INT_MAX bytes per call; the loop above asks again.
+  unsigned int chunk = count > 0x40000000u ? 0x40000000u : count;
+  return _read(handle, buffer, chunk);
+}
+
+int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
+  unsigned int chunk = count > 0x40000000u ? 0x40000000u : count;
+  return _write(handle, buffer, chunk);
+}
+
+bool OsSize(int handle, uint32_t& size) {
+  __int64 length = _filelengthi64(handle);
+  if (length < 0) return false;
+  size = length > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(length);
+  return true;
+}
+
+bool OsClose(int handle) { return _close(handle) == 0; }
+
+bool OsErase(const std::string& path) { return _unlink(path.c_str()) == 0; }
