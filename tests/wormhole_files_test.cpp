@@ -1,0 +1,229 @@
+// Reading Wormhole.Ori and Wormhole.Txt into the table and writing the
+// selected entries to Wormhole.Txt.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "data/needs.h"
+#include "data/tables.h"
+#include "data/wormhole_files.h"
+#include "support/in_process_match.h"
+
+static const char kNoWormhole[] =
+    "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!";
+
+TEST(WormholeFiles, ListWithoutAGoodLineEndsWith20) {
+  const std::vector<std::vector<std::string>> lists = {
+      {},
+      {"; only a comment", "# and another", ""},
+      {"1 2 3 4 5 6", "1 2 3 4 5 x7", "   ; nothing here", std::string(20, ' ')},
+  };
+  for (const auto& lines : lists) {
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    m.wormhole_ori = lines;
+    WriteMatch(t.dir, m);
+    EXPECT_EQ(ExitCodeOf([] { Needs("o"); }), 20) << lines.size();
+    EXPECT_EQ(ScreenCount(kNoWormhole), 1);
+    EXPECT_FALSE(wormholes_loaded);
+  }
+}
+
+TEST(WormholeFiles, MissingListsGiveTheirOpenCodes) {
+  InProcessMatch t;
+  EXPECT_EQ(ExitCodeOf([] { Needs("o"); }), 17);
+  EXPECT_EQ(ScreenCount("Error opening file 'Wormhole.Ori'."), 1);
+  EXPECT_EQ(ExitCodeOf([] { Needs("w"); }), 44);
+  EXPECT_EQ(ScreenCount("Error opening file 'Wormhole.Txt'."), 1);
+}
+
+TEST(WormholeFiles, FailedReadAndCloseGiveTheirCodes) {
+  struct Case {
+    const char* letters;
+    const char* name;
+    FileOpKind kind;
+    int code;
+  } cases[] = {
+      {"o", "Wormhole.Ori", FOP_TEXT_READ_LINE, 18}, {"o", "Wormhole.Ori", FOP_TEXT_CLOSE, 19},
+      {"w", "Wormhole.Txt", FOP_TEXT_READ_LINE, 41}, {"w", "Wormhole.Txt", FOP_TEXT_CLOSE, 43},
+  };
+  for (const Case& c : cases) {
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    m.wormhole_ori = m.wormhole_txt = std::vector<std::string>{WormholeLine(1, 2, 3, 4)};
+    WriteMatch(t.dir, m);
+    FileFaults.record = true;
+    ASSERT_EQ(ExitCodeOf([&] { Needs(c.letters); }), -1);
+    uint32_t op = OpNumber(FileFaults.ops, c.kind, c.name);
+    ASSERT_NE(op, 0u);
+    ResetRunState();
+    ResetFileFaults();
+    MatchDir = t.dir;
+    FileFaults.fail_at = op;
+    EXPECT_EQ(ExitCodeOf([&] { Needs(c.letters); }), c.code) << c.name;
+    EXPECT_FALSE(wormholes_loaded);
+  }
+}
+
+// The first 130 good lines are kept; the warning comes after the file is
+// closed (the log then receives it after the close of the list).
+TEST(WormholeFiles, MoreThan130WormholesKeepTheFirst130) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 135; i++) {
+    lines.push_back(WormholeLine(i, 2 * i, 3 * i, 4 * i, i % 7, i));
+    if (i % 40 == 0) lines.push_back("; a comment between");
+  }
+  m.wormhole_ori = lines;
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("l"); }), -1);
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  EXPECT_EQ(wormhole_count, 130);
+  EXPECT_EQ(WormholeTable[130].entry_x, 130);
+  EXPECT_EQ(WormholeTable[130].exit_y, 520);
+  EXPECT_EQ(WormholeTable[1].entry_y, 2);
+  const std::string warning = "Warning: Only the first 130 wormholes of 'Wormhole.Ori' are used.";
+  EXPECT_EQ(ScreenCount(warning), 1);
+  EXPECT_EQ(test_console.screen.back(), warning);
+  uint32_t close = OpNumber(FileFaults.ops, FOP_TEXT_CLOSE, "Wormhole.Ori");
+  uint32_t logged = OpNumber(FileFaults.ops, FOP_TEXT_WRITE_LINE, "Riftlane.Log");
+  ASSERT_NE(close, 0u);
+  EXPECT_EQ(logged, close + 1);
+}
+
+TEST(WormholeFiles, Exactly130WormholesGiveNoWarning) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 130; i++) lines.push_back(WormholeLine(i, i, i, i));
+  lines.push_back("1 2 3 4 5 x7");  // does not convert, so it does not count
+  m.wormhole_txt = lines;
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  EXPECT_EQ(wormhole_count, 130);
+  EXPECT_TRUE(test_console.screen.empty());
+}
+
+// Lines end at CR LF, at a lone CR and at a lone LF; code 26 ends the text.
+TEST(WormholeFiles, LineEndsAndTheEndOfText) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  std::string text = WormholeLine(1, 1, 1, 1) + "\r\n" + WormholeLine(2, 2, 2, 2) + "\n" +
+                     WormholeLine(3, 3, 3, 3) + "\r" + WormholeLine(4, 4, 4, 4) + "\n\n\r\n" +
+                     WormholeLine(5, 5, 5, 5) + "\x1a" + WormholeLine(6, 6, 6, 6) + "\r\n";
+  WriteText(t.Path("Wormhole.Ori"), text);
+  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(wormhole_count, 5);
+  for (int i = 1; i <= 5; i++) EXPECT_EQ(WormholeTable[i].entry_x, i);
+}
+
+TEST(WormholeFiles, LastLineWithoutLineEndIsRead) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  WriteText(t.Path("Wormhole.Txt"), WormholeLine(1, 1, 1, 1) + "\r\n" + WormholeLine(9, 9, 9, 9));
+  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  ASSERT_EQ(wormhole_count, 2);
+  EXPECT_EQ(WormholeTable[2].entry_x, 9);
+}
+
+// Each read replaces the table; entries come in with status WH_NONE.
+TEST(WormholeFiles, ReadingReplacesTheTable) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 1, 1, 1), WormholeLine(2, 2, 2, 2),
+                                            WormholeLine(3, 3, 3, 3)};
+  m.wormhole_txt = std::vector<std::string>{WormholeLine(7, 7, 7, 7)};
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(wormhole_count, 3);
+  WormholeTable[1].wh_status = WH_SELECTED;
+  wormholes_loaded = false;
+  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  EXPECT_EQ(wormhole_count, 1);
+  EXPECT_EQ(WormholeTable[1].entry_x, 7);
+  EXPECT_EQ(WormholeTable[1].wh_status, WH_NONE);
+}
+
+// Only entries at WH_SELECTED are written, in table order, each line ending
+// in CR LF; the flag is cleared so that the next request reads the new list.
+TEST(WormholeFiles, WriterWritesTheSelectedEntries) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{
+      WormholeLine(1, 1, 1, 1), "  100  200 1500 1700    5    2.5", WormholeLine(3, 3, 3, 3),
+      "   -5   -6   -7   -8   -9 -2.7"};
+  m.wormhole_txt = std::vector<std::string>{"old contents of the list, twice as long"};
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  WormholeTable[1].wh_status = WH_TRAVEL;
+  WormholeTable[2].wh_status = WH_SELECTED;
+  WormholeTable[3].wh_status = 32766;
+  WormholeTable[4].wh_status = WH_SELECTED;
+  ASSERT_EQ(ExitCodeOf([] { WriteWormholeFile(); }), -1);
+  EXPECT_FALSE(wormholes_loaded);
+  EXPECT_EQ(ReadText(t.Path("Wormhole.Txt")),
+            "  100  200 1500 1700    5    3\r\n   -5   -6   -7   -8   -9   -2\r\n");
+  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  EXPECT_EQ(wormhole_count, 2);
+  EXPECT_EQ(WormholeTable[1].wh_value6, 3.0);
+  EXPECT_EQ(WormholeTable[2].entry_x, -5);
+}
+
+TEST(WormholeFiles, NothingSelectedLeavesAnEmptyList) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 1, 1, 1)};
+  m.wormhole_txt = std::vector<std::string>{WormholeLine(2, 2, 2, 2)};
+  WriteMatch(t.dir, m);
+  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(ExitCodeOf([] { WriteWormholeFile(); }), -1);
+  EXPECT_TRUE(FileExists(t.Path("Wormhole.Txt")));
+  EXPECT_TRUE(ReadBytes(t.Path("Wormhole.Txt")).empty());
+}
+
+// The writer's codes; after a failed line no further line is written.
+TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
+  struct Case {
+    FileOpKind kind;
+    int index;
+    int code;
+    size_t lines_left;
+  } cases[] = {
+      {FOP_TEXT_CREATE, 0, 40, 1},
+      {FOP_TEXT_WRITE_LINE, 0, 42, 0},
+      {FOP_TEXT_WRITE_LINE, 1, 42, 1},
+      {FOP_TEXT_CLOSE, 0, 43, 3},
+  };
+  for (const Case& c : cases) {
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 1, 1, 1), WormholeLine(2, 2, 2, 2),
+                                              WormholeLine(3, 3, 3, 3)};
+    m.wormhole_txt = std::vector<std::string>{WormholeLine(9, 9, 9, 9)};
+    WriteMatch(t.dir, m);
+    auto run = [] {
+      Needs("o");
+      for (int i = 1; i <= 3; i++) WormholeTable[i].wh_status = WH_SELECTED;
+      WriteWormholeFile();
+    };
+    FileFaults.record = true;
+    ASSERT_EQ(ExitCodeOf(run), -1);
+    uint32_t op = OpNumber(FileFaults.ops, c.kind, "Wormhole.Txt", c.index);
+    ASSERT_NE(op, 0u);
+    uint32_t total = static_cast<uint32_t>(FileFaults.ops.size());
+    ResetRunState();
+    ResetFileFaults();
+    MatchDir = t.dir;
+    WriteMatch(t.dir, m);
+    FileFaults.fail_at = op;
+    EXPECT_EQ(ExitCodeOf(run), c.code) << FileOpKindName(c.kind) << c.index;
+    EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")).size(), c.lines_left) << c.code;
+    if (c.kind == FOP_TEXT_WRITE_LINE) {
+      // No operation follows the failed write: no further line, no close.
+      EXPECT_EQ(FileFaults.op_count, op) << c.index;
+      EXPECT_LT(op, total);
+    }
+  }
+}
