@@ -1,0 +1,335 @@
+// The external message files: where a new message goes in MessPnt.Ext and
+// Mess.Ext for every state the two files can be found in, the errors of the
+// opening, and the line encoding.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/abort.h"
+#include "app/command_line.h"
+#include "app/run.h"
+#include "messages/message_files.h"
+#include "platform/file_faults.h"
+#include "support/match_builder.h"
+#include "support/phase_run.h"
+#include "support/test_console.h"
+
+namespace {
+
+struct Record {
+  int16_t player;
+  uint32_t position;
+  uint16_t length;
+};
+
+void PutRecord(Bytes& b, size_t at, const Record& r) {
+  if (b.size() < at + 8) b.resize(at + 8, 0);
+  PutLe16(b, at, r.player);
+  for (int i = 0; i < 4; i++) b[at + 2 + i] = static_cast<uint8_t>(r.position >> (8 * i));
+  PutLe16(b, at + 6, static_cast<int16_t>(r.length));
+}
+
+Bytes Index(uint16_t count, const std::vector<Record>& records) {
+  Bytes b(2, 0);
+  PutLe16(b, 0, static_cast<int16_t>(count));
+  for (size_t k = 0; k < records.size(); k++) PutRecord(b, 2 + 8 * k, records[k]);
+  return b;
+}
+
+// The message that race 3 gets for its ship 17 moved.
+std::vector<std::string> Race3Lines() {
+  std::vector<std::string> lines = {"(-d0000)<<< Worm Travel Event Report >>>",
+                                    "FROM: Vored&Uzud Transport Systems Ltd.",
+                                    "TO: 3 (monthly review)",
+                                    "",
+                                    "Ships moved to base or planet: 017.",
+                                    "",
+                                    "This document was produced panautomatic-",
+                                    "ally. It is valid without electrature."};
+  lines.resize(19, "");
+  return lines;
+}
+
+const Bytes kRace3 = EncodeLines(Race3Lines());
+
+// A match whose /a run writes exactly the race 3 message.
+MatchFiles EventMatch() {
+  MatchFiles m = NewMatch();
+  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
+  SetShip(m, 17, {3, "WRT", 1000, 1000, 0, 0, 1});
+  m.status = BuildStatus({{17, {32767, 1}}});
+  return m;
+}
+
+Bytes Filler(size_t n, uint8_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>(seed + i * 7);
+  return b;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(MessageFiles, BothFilesAbsent) {
+  TempMatch dir(EventMatch());
+  PhaseRun run = RunPhase(dir.path, "/a");
+  ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
+  EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"),
+            Index(1, {{3, 1, static_cast<uint16_t>(kRace3.size())}}));
+  EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), kRace3);
+  EXPECT_FALSE(FileExists(dir.path + "Riftlane.Sta"));
+}
+
+TEST(MessageFiles, NewIndexHoldsCountZeroUntilTheClosing) {
+  // A run that ends at the first line written never reaches the closing: the
+  // index then shows the count 0 that its creation wrote.
+  std::string dir = MakeTempDir();
+  WriteMatch(dir, EventMatch());
+  ResetFileFaults();
+  FileFaults.record = true;
+  ASSERT_EQ(RunInProcess({"/a", dir}).exit_code, 0);
+  FileFaults.record = false;
+  uint32_t first_line_write = 0;
+  for (size_t i = 0; i < FileFaults.ops.size() && first_line_write == 0; i++)
+    if (FileFaults.ops[i].kind == FOP_WRITE && FileFaults.ops[i].name == "Mess.Ext")
+      first_line_write = static_cast<uint32_t>(i + 1);
+  ASSERT_NE(first_line_write, 0u);
+  RemoveTree(dir);
+
+  dir = MakeTempDir();
+  WriteMatch(dir, EventMatch());
+  ResetFileFaults();
+  FileFaults.fail_at = first_line_write;
+  RunResult run = RunInProcess({"/a", dir});
+  ResetFileFaults();
+  RemoveTestConsole();
+  EXPECT_EQ(run.exit_code, 37);
+  EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), (Bytes{0, 0}));
+  EXPECT_TRUE(ReadBytes(dir + "Mess.Ext").empty());
+  EXPECT_TRUE(FileExists(dir + "Riftlane.Sta"));  // the report did not finish
+  RemoveTree(dir);
+}
+
+TEST(MessageFiles, IndexWithCountZero) {
+  MatchFiles m = EventMatch();
+  m.messpnt = Index(0, {});
+  TempMatch dir(m);
+  ASSERT_EQ(RunPhase(dir.path, "/a").process.exit_code, 0);
+  Bytes index = ReadBytes(dir.path + "MessPnt.Ext");
+  EXPECT_EQ(index, Index(1, {{3, 1, static_cast<uint16_t>(kRace3.size())}}));
+  EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), kRace3);
+}
+
+TEST(MessageFiles, AppendsAfterTheCountedMessages) {
+  Bytes old_text = Concat(EncodeLines({"first", "one"}), EncodeLines({"second"}));
+  Bytes old_index = Index(2, {{1, 1, 10}, {2, 11, 7}});
+  MatchFiles m = EventMatch();
+  m.messpnt = old_index;
+  m.mess = old_text;
+  TempMatch dir(m);
+  ASSERT_EQ(RunPhase(dir.path, "/a").process.exit_code, 0);
+  Bytes expected_index = Index(3, {{1, 1, 10}, {2, 11, 7}, {3, 18, static_cast<uint16_t>(kRace3.size())}});
+  EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
+  EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), Concat(old_text, kRace3));
+  std::vector<DecodedMessage> messages = ReadMessages(dir.path);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[0].lines, (std::vector<std::string>{"first", "one"}));
+  EXPECT_EQ(messages[2].lines, Race3Lines());
+}
+
+TEST(MessageFiles, UncountedSurplusIsOverwrittenAndNeitherFileShortened) {
+  Bytes counted_text = EncodeLines({"kept"});  // 5 bytes
+  Bytes text_surplus = Filler(kRace3.size() + 100, 90);
+  Bytes index = Concat(Index(1, {{4, 1, 5}}), Filler(40, 3));  // a stale record and more
+  MatchFiles m = EventMatch();
+  m.messpnt = index;
+  m.mess = Concat(counted_text, text_surplus);
+  TempMatch dir(m);
+  ASSERT_EQ(RunPhase(dir.path, "/a").process.exit_code, 0);
+  Bytes expected_index = index;
+  PutLe16(expected_index, 0, 2);
+  PutRecord(expected_index, 10, {3, 6, static_cast<uint16_t>(kRace3.size())});
+  EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
+  Bytes expected_text = m.mess.value();
+  std::copy(kRace3.begin(), kRace3.end(), expected_text.begin() + 5);
+  EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);
+}
+
+TEST(MessageFiles, IndexWithoutTextFileWritesAtTheRecordedOffset) {
+  struct Case {
+    uint32_t position;
+    uint16_t length;
+  } cases[] = {{101, 50}, {70001, 100}};  // the second beyond 16-bit offsets
+  for (const Case& c : cases) {
+    MatchFiles m = EventMatch();
+    m.messpnt = Index(1, {{2, c.position, c.length}});
+    TempMatch dir(m);
+    ASSERT_EQ(RunPhase(dir.path, "/a").process.exit_code, 0);
+    uint32_t offset = c.position + c.length - 1;
+    Bytes text = ReadBytes(dir.path + "Mess.Ext");
+    ASSERT_EQ(text.size(), offset + kRace3.size()) << c.position;
+    EXPECT_EQ(Bytes(text.begin() + offset, text.end()), kRace3) << c.position;
+    EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"),
+              Index(2, {{2, c.position, c.length},
+                        {3, offset + 1, static_cast<uint16_t>(kRace3.size())}}));
+  }
+}
+
+TEST(MessageFiles, TextFileBeyond64KiB) {
+  Bytes old_text = Filler(70000, 1);
+  MatchFiles m = EventMatch();
+  m.messpnt = Index(1, {{5, 1, 60000}});  // surplus 60000..69999 lies beyond the count
+  m.mess = old_text;
+  TempMatch dir(m);
+  ASSERT_EQ(RunPhase(dir.path, "/a").process.exit_code, 0);
+  Bytes expected = old_text;
+  std::copy(kRace3.begin(), kRace3.end(), expected.begin() + 60000);
+  EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected);
+  EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"),
+            Index(2, {{5, 1, 60000}, {3, 60001, static_cast<uint16_t>(kRace3.size())}}));
+
+  // Positions past 65535 are kept whole in the record.
+  MatchFiles far = EventMatch();
+  far.messpnt = Index(1, {{5, 65530, 20}});
+  far.mess = Filler(65549, 2);
+  TempMatch far_dir(far);
+  ASSERT_EQ(RunPhase(far_dir.path, "/a").process.exit_code, 0);
+  std::vector<DecodedMessage> messages = ReadMessages(far_dir.path);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].position, 65550u);
+  EXPECT_EQ(messages[1].lines, Race3Lines());
+  EXPECT_EQ(ReadBytes(far_dir.path + "Mess.Ext").size(), 65549u + kRace3.size());
+}
+
+TEST(MessageFiles, UnreadableIndexEndsTheRunWith31AndChangesNothing) {
+  struct Case {
+    const char* name;
+    Bytes index;
+  } cases[] = {
+      {"empty", {}},
+      {"one byte", {1}},
+      {"count 2, one record", Index(2, {{1, 1, 10}})},
+      {"count 1, seven record bytes", Bytes{1, 0, 1, 0, 1, 0, 0, 0, 10}},
+      {"last record at position 0", Index(1, {{1, 0, 10}})},
+  };
+  for (const Case& c : cases) {
+    MatchFiles m = EventMatch();
+    m.messpnt = c.index;
+    m.mess = EncodeLines({"old message"});
+    TempMatch dir(m);
+    PhaseRun run = RunPhase(dir.path, "/a");
+    EXPECT_EQ(run.process.exit_code, 31) << c.name;
+    EXPECT_EQ(CountLine(run.process.lines, "Error reading file 'MessPnt.Ext'."), 1) << c.name;
+    EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), c.index) << c.name;
+    EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), m.mess.value()) << c.name;
+    EXPECT_TRUE(FileExists(dir.path + "Riftlane.Sta")) << c.name;
+  }
+}
+
+TEST(MessageFiles, FullIndexEndsTheRunWith32BeforeWriting) {
+  MatchFiles m = EventMatch();
+  Bytes index(2 + 8 * 65535u, 0);
+  PutLe16(index, 0, static_cast<int16_t>(0xFFFF));
+  PutRecord(index, 2 + 8 * 65534u, {1, 1, 5});
+  m.messpnt = index;
+  m.mess = EncodeLines({"last"});
+  TempMatch dir(m);
+  PhaseRun run = RunPhase(dir.path, "/a");
+  EXPECT_EQ(run.process.exit_code, 32);
+  EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), index);
+  EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), m.mess.value());
+}
+
+TEST(MessageFiles, AFolderInPlaceOfAFileIsNotEmptied) {
+  const Bytes index = Index(1, {{1, 1, 5}});
+  const Bytes text = EncodeLines({"kept"});
+  {
+    MatchFiles m = EventMatch();
+    m.mess = text;
+    TempMatch dir(m);
+    ASSERT_EQ(mkdir((dir.path + "MessPnt.Ext").c_str(), 0755), 0);
+    PhaseRun run = RunPhase(dir.path, "/a");
+    EXPECT_EQ(run.process.exit_code, 34);
+    EXPECT_EQ(CountLine(run.process.lines, "Error opening file 'MessPnt.Ext'."), 1);
+    EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), text);
+    EXPECT_TRUE(FileExists(dir.path + "Riftlane.Sta"));
+  }
+  {
+    MatchFiles m = EventMatch();
+    m.messpnt = index;
+    TempMatch dir(m);
+    ASSERT_EQ(mkdir((dir.path + "Mess.Ext").c_str(), 0755), 0);
+    PhaseRun run = RunPhase(dir.path, "/a");
+    EXPECT_EQ(run.process.exit_code, 39);
+    EXPECT_EQ(CountLine(run.process.lines, "Error opening file 'Mess.Ext'."), 1);
+    EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), index);
+  }
+}
+
+TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptied) {
+  const Bytes index = Index(1, {{1, 1, 5}});
+  const Bytes text = EncodeLines({"kept"});
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  for (const char* locked : {"MessPnt.Ext", "Mess.Ext"}) {
+    MatchFiles m = EventMatch();
+    m.messpnt = index;
+    m.mess = text;
+    TempMatch dir(m);
+    ASSERT_EQ(chmod((dir.path + locked).c_str(), 0), 0);
+    PhaseRun run = RunPhase(dir.path, "/a");
+    chmod((dir.path + locked).c_str(), 0644);
+    EXPECT_EQ(run.process.exit_code, std::string(locked) == "Mess.Ext" ? 39 : 34) << locked;
+    EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), index) << locked;
+    EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), text) << locked;
+  }
+}
+
+TEST(MessageFiles, LineEncoding) {
+  EXPECT_EQ(EncodeMessageLine("abc"), std::string("\x6e\x6f\x70\x1a"));
+  EXPECT_EQ(EncodeMessageLine(""), std::string("\x1a"));
+  std::string high;
+  for (int c = 242; c <= 255; c++) high.push_back(static_cast<char>(c));
+  std::string expected = "\xff";
+  expected += std::string(13, '\x14');
+  expected += '\x1a';
+  EXPECT_EQ(EncodeMessageLine(high), expected);
+  std::string low = {'\0', '\x01', ' '};
+  EXPECT_EQ(EncodeMessageLine(low), std::string("\x0d\x0e\x2d\x1a"));
+  std::string forty(40, 'x');
+  EXPECT_EQ(EncodeMessageLine(forty), std::string(40, 'x' + 13) + '\x1a');
+  EXPECT_EQ(EncodeMessageLine(forty + "yz"), std::string(40, 'x' + 13) + '\x1a');
+}
+
+TEST(MessageFiles, WrittenMessageLengthAndCutLine) {
+  // Through the operations themselves, on a fresh folder.
+  std::string dir = MakeTempDir();
+  ResetRunState();
+  InstallTestConsole();
+  MatchDir = dir;
+  try {
+    OpenMessageFiles();
+    BeginMessage(9);
+    WriteMessageLine(std::string(41, 'q'));
+    std::string high = {'a', static_cast<char>(242), static_cast<char>(243), static_cast<char>(255)};
+    WriteMessageLine(high);
+    WriteMessageLine("");
+    EndMessage();
+    CloseMessageFiles();
+  } catch (const ProgramExit& end) {
+    ADD_FAILURE() << "ended with " << end.code;
+  }
+  ResetRunState();
+  RemoveTestConsole();
+  Bytes text = ReadBytes(dir + "Mess.Ext");
+  Bytes expected(40, 'q' + 13);
+  expected.push_back(26);
+  expected.insert(expected.end(), {'a' + 13, 255, 20, 20, 26, 26});
+  EXPECT_EQ(text, expected);
+  // 44 characters in 3 lines: length 47.
+  EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), Index(1, {{9, 1, 47}}));
+  RemoveTree(dir);
+}
+
+}  // namespace
