@@ -4,6 +4,8 @@
 // close still releases the handle, so nothing leaks).
 #include "platform/files.h"
 
+#include <cstring>
+
 #include "platform/file_faults.h"
 #include "platform/os_files.h"
 
@@ -17,20 +19,24 @@ static void ReleaseHandle(int& handle) {
   handle = -1;
 }
 
-BinaryFile::~BinaryFile() { ReleaseHandle(handle); }
+static bool FlushBinary(BinaryFile& file);
+
+// Releases the handle; pending writes still reach the file, as they would
+// have without the buffer.
+static void ReleaseBinary(BinaryFile& file) {
+  if (file.handle >= 0) FlushBinary(file);
+  ReleaseHandle(file.handle);
+  file.position = file.buffer_start = 0;
+  file.buffer_count = 0;
+  file.buffer_pending = false;
+  file.os_position = -1;
+  file.seek_failed = false;
+}
+
+BinaryFile::~BinaryFile() { ReleaseBinary(*this); }
 TextFile::~TextFile() { ReleaseHandle(handle); }
 
 // Moves exactly count bytes or fails; a transfer that stops short fails.
-static bool ReadAll(int handle, uint8_t* buffer, uint32_t count) {
-  uint32_t done = 0;
-  while (done < count) {
-    int64_t got = OsRead(handle, buffer + done, count - done);
-    if (got <= 0) return false;
-    done += static_cast<uint32_t>(got);
-  }
-  return true;
-}
-
 static bool WriteAll(int handle, const uint8_t* buffer, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
@@ -41,51 +47,165 @@ static bool WriteAll(int handle, const uint8_t* buffer, uint32_t count) {
   return true;
 }
 
-OpenResult BinOpenExisting(BinaryFile& file, const std::string& path) {
-  ReleaseHandle(file.handle);
+// Puts the handle at a file offset, skipping the call when it stands there.
+static bool PlaceHandle(BinaryFile& file, uint64_t at) {
+  if (file.os_position >= 0 && static_cast<uint64_t>(file.os_position) == at) return true;
+  if (at > 0xFFFFFFFFu || !OsSeek(file.handle, static_cast<uint32_t>(at))) {
+    file.os_position = -1;
+    return false;
+  }
+  file.os_position = static_cast<int64_t>(at);
+  return true;
+}
+
+static bool WriteAt(BinaryFile& file, uint64_t at, const uint8_t* data, uint32_t count) {
+  if (!PlaceHandle(file, at)) return false;
+  bool ok = WriteAll(file.handle, data, count);
+  file.os_position = ok ? static_cast<int64_t>(at + count) : -1;
+  return ok;
+}
+
+// Passes pending writes on to the file. The buffer is empty afterwards even
+// when the write fails: the failure is reported once, by the caller.
+static bool FlushBinary(BinaryFile& file) {
+  if (!file.buffer_pending) return true;
+  bool ok = WriteAt(file, file.buffer_start, file.buffer, file.buffer_count);
+  file.buffer_pending = false;
+  file.buffer_count = 0;
+  return ok;
+}
+
+// One read of the operating system at the program's position, into the
+// caller's bytes or, for small requests, into the buffer as read-ahead.
+static int64_t ReadFromFile(BinaryFile& file, uint8_t* into, uint32_t count) {
+  if (!PlaceHandle(file, file.position)) return -1;
+  int64_t got = OsRead(file.handle, into, count);
+  if (got < 0) file.os_position = -1;
+  else file.os_position += got;
+  return got;
+}
+
+static OpenResult OpenExisting(BinaryFile& file, const std::string& path, OsOpenMode mode) {
+  ReleaseBinary(file);
   file.name = BaseName(path);
-  if (!FileOpPermitted(FOP_OPEN, file.name)) return OPEN_FAILED;
   std::string real = OsResolvePath(path);
-  file.handle = OsOpen(real, OS_READ_WRITE);
-  if (file.handle >= 0) return OPEN_OK;
+  // A refused open of a file that is not there is a missing file, as the
+  // system would report it: callers then create it rather than giving up.
+  if (!FileOpPermitted(FOP_OPEN, file.name)) return OsExists(real) ? OPEN_FAILED : OPEN_MISSING;
+  file.handle = OsOpen(real, mode);
+  if (file.handle >= 0) {
+    file.os_position = 0;
+    return OPEN_OK;
+  }
   return OsExists(real) ? OPEN_FAILED : OPEN_MISSING;
 }
 
+OpenResult BinOpenExisting(BinaryFile& file, const std::string& path) {
+  return OpenExisting(file, path, OS_READ_WRITE);
+}
+
+OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path) {
+  return OpenExisting(file, path, OS_READ_ONLY);
+}
+
 bool BinCreate(BinaryFile& file, const std::string& path) {
-  ReleaseHandle(file.handle);
+  ReleaseBinary(file);
   file.name = BaseName(path);
   if (!FileOpPermitted(FOP_CREATE, file.name)) return false;
   file.handle = OsOpen(OsResolvePath(path), OS_CREATE_READ_WRITE);
+  if (file.handle >= 0) file.os_position = 0;
   return file.handle >= 0;
 }
 
+// A failed positioning is often not tested by the caller (OpenAt): the next
+// read or write then fails instead of moving bytes at the wrong place.
 bool BinSeek(BinaryFile& file, uint32_t position) {
+  file.seek_failed = true;
   if (!FileOpPermitted(FOP_SEEK, file.name)) return false;
-  return file.handle >= 0 && OsSeek(file.handle, position);
+  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (!PlaceHandle(file, position)) return false;
+  file.position = position;
+  file.seek_failed = false;
+  return true;
 }
 
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
   if (!FileOpPermitted(FOP_READ, file.name)) return false;
-  return file.handle >= 0 && ReadAll(file.handle, buffer, count);
+  if (file.handle < 0 || file.seek_failed || !FlushBinary(file)) return false;
+  uint32_t done = 0;
+  while (done < count) {
+    uint64_t held_end = file.buffer_start + file.buffer_count;
+    if (file.position >= file.buffer_start && file.position < held_end) {
+      uint32_t offset = static_cast<uint32_t>(file.position - file.buffer_start);
+      uint32_t n = file.buffer_count - offset;
+      if (n > count - done) n = count - done;
+      std::memcpy(buffer + done, file.buffer + offset, n);
+      done += n;
+      file.position += n;
+      continue;
+    }
+    uint32_t rest = count - done;
+    if (rest >= kBinaryBufferSize) {
+      int64_t got = ReadFromFile(file, buffer + done, rest);
+      if (got <= 0) return false;  // a short read fails
+      done += static_cast<uint32_t>(got);
+      file.position += static_cast<uint64_t>(got);
+      continue;
+    }
+    file.buffer_count = 0;
+    int64_t got = ReadFromFile(file, file.buffer, kBinaryBufferSize);
+    if (got <= 0) return false;
+    file.buffer_start = file.position;
+    file.buffer_count = static_cast<uint32_t>(got);
+  }
+  return true;
 }
 
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
   if (!FileOpPermitted(FOP_WRITE, file.name)) return false;
-  return file.handle >= 0 && WriteAll(file.handle, buffer, count);
+  if (file.handle < 0 || file.seek_failed) return false;
+  if (!file.buffer_pending) {
+    file.buffer_count = 0;  // read-ahead bytes may be about to change
+  } else if (file.buffer_start + file.buffer_count != file.position ||
+             file.buffer_count + count > kBinaryBufferSize) {
+    if (!FlushBinary(file)) return false;
+  }
+  if (count >= kBinaryBufferSize) {
+    if (!WriteAt(file, file.position, buffer, count)) return false;
+    file.position += count;
+    return true;
+  }
+  if (!file.buffer_pending) {
+    file.buffer_pending = true;
+    file.buffer_start = file.position;
+    file.buffer_count = 0;
+  }
+  std::memcpy(file.buffer + file.buffer_count, buffer, count);
+  file.buffer_count += count;
+  file.position += count;
+  return true;
 }
 
 bool BinSize(BinaryFile& file, uint32_t& size) {
   if (!FileOpPermitted(FOP_SIZE, file.name)) return false;
-  return file.handle >= 0 && OsSize(file.handle, size);
+  if (file.handle < 0 || !FlushBinary(file)) return false;
+  return OsSize(file.handle, size);
 }
 
 bool BinClose(BinaryFile& file) {
   bool permitted = FileOpPermitted(FOP_CLOSE, file.name);
   if (file.handle < 0) return false;
+  // Even a refused close passes on what earlier writes left pending: those
+  // writes succeeded, and their bytes would be on disk without the buffer.
+  bool flushed = FlushBinary(file);
   bool closed = OsClose(file.handle);
   file.handle = -1;
-  return permitted && closed;
+  ReleaseBinary(file);
+  return permitted && flushed && closed;
 }
+
+// Pending writes still reach the file: without the buffer they would be there.
+void BinRelease(BinaryFile& file) { ReleaseBinary(file); }
 
 bool FileErase(const std::string& path) {
   if (!FileOpPermitted(FOP_ERASE, BaseName(path))) return false;
@@ -184,3 +304,5 @@ bool TextClose(TextFile& file) {
   file.handle = -1;
   return permitted && closed;
 }
+
+void TextRelease(TextFile& file) { ReleaseHandle(file.handle); }

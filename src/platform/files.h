@@ -10,9 +10,25 @@
 
 // An open binary file. The handle is closed by BinClose; a handle still open
 // when the object goes away is released without counting as an operation.
+//
+// Records of 107 or 156 bytes would cost one system call each, so one buffer
+// serves reads and writes in turn: it holds either bytes read ahead from the
+// file or bytes written but not yet passed on ("pending"). Pending bytes go
+// to the file before any read, seek, size or close, and when the handle is
+// released; a failure of that flush is reported by the operation that
+// caused it. Operations larger than the buffer go straight through.
+constexpr uint32_t kBinaryBufferSize = 4096;
+
 struct BinaryFile {
   int handle = -1;
   std::string name;  // the name as the program spells it, for the fault log
+  uint8_t buffer[kBinaryBufferSize];
+  uint64_t position = 0;        // the program's position in the file
+  uint64_t buffer_start = 0;    // file offset of buffer[0]
+  uint32_t buffer_count = 0;    // bytes held in buffer
+  bool buffer_pending = false;  // the bytes held are writes not yet on disk
+  int64_t os_position = -1;     // where the handle stands; -1 unknown
+  bool seek_failed = false;     // the last positioning failed: reads and writes fail
 
   BinaryFile() = default;
   BinaryFile(const BinaryFile&) = delete;
@@ -25,12 +41,15 @@ struct BinaryFile {
 enum OpenResult { OPEN_OK, OPEN_MISSING, OPEN_FAILED };
 
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path);  // read and write, no create
+OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path);  // for viewers
 bool BinCreate(BinaryFile& file, const std::string& path);  // read and write, emptied
 bool BinSeek(BinaryFile& file, uint32_t position);          // also beyond the end
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);  // short read fails
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count);  // short write fails
 bool BinSize(BinaryFile& file, uint32_t& size);
 bool BinClose(BinaryFile& file);
+// Lets go of a handle left open by an ended run; no operation of the program.
+void BinRelease(BinaryFile& file);
 bool FileErase(const std::string& path);
 
 // An open text file. Reading: a line ends at CR (an LF right after it belongs
@@ -62,6 +81,7 @@ bool TextReadLine(TextFile& file, std::string& line);
 bool TextEnded(TextFile& file);  // true when no further line can be read
 bool TextWriteLine(TextFile& file, const std::string& line);
 bool TextClose(TextFile& file);
+void TextRelease(TextFile& file);  // as BinRelease
 
 // The file name part of a path (after the last directory separator).
 std::string BaseName(const std::string& path);

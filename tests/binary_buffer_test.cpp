@@ -1,0 +1,249 @@
+// The buffer of binary files: reads and writes of records reach the disk in
+// blocks, yet every operation sees the bytes as if each had gone straight
+// through, failures surface at the operation that suffers them, and the
+// fault seam still counts each operation once.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/file_faults.h"
+#include "platform/files.h"
+#include "support/match_builder.h"
+
+namespace {
+
+struct Scratch {
+  std::string dir = MakeTempDir();
+  ~Scratch() { RemoveTree(dir); }
+  std::string Path(const std::string& name) const { return dir + name; }
+};
+
+Bytes Pattern(size_t size) {
+  Bytes b(size);
+  for (size_t i = 0; i < size; i++) b[i] = static_cast<uint8_t>((i * 7 + 3) % 251);
+  return b;
+}
+
+class BinaryBuffer : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFileFaults(); }
+  void TearDown() override { ResetFileFaults(); }
+  Scratch scratch;
+};
+
+}  // namespace
+
+// Records of Ship.Hst size, read one by one behind the header, arrive byte
+// for byte across the buffer's block borders, and a short read at the end
+// still fails.
+TEST_F(BinaryBuffer, RecordReadsAcrossBlocksAndShortReadAtTheEnd) {
+  Bytes data = Pattern(2 + 500 * 107);
+  WriteBytes(scratch.Path("Ship.Hst"), data);
+  BinaryFile file;
+  ASSERT_EQ(BinOpenExisting(file, scratch.Path("Ship.Hst")), OPEN_OK);
+  ASSERT_TRUE(BinSeek(file, 2));
+  for (int k = 0; k < 500; k++) {
+    uint8_t record[107];
+    ASSERT_TRUE(BinRead(file, record, 107)) << k;
+    ASSERT_EQ(Bytes(record, record + 107), Bytes(data.begin() + 2 + 107 * k, data.begin() + 2 + 107 * (k + 1)))
+        << "record " << k + 1;
+  }
+  uint8_t extra[1];
+  EXPECT_FALSE(BinRead(file, extra, 1));
+  EXPECT_TRUE(BinClose(file));
+}
+
+// Seeks inside and outside the bytes read ahead, and a read larger than the
+// buffer that starts inside them.
+TEST_F(BinaryBuffer, SeeksAndLargeReadsSeeTheFileAsItIs) {
+  Bytes data = Pattern(20000);
+  WriteBytes(scratch.Path("Mess.Ext"), data);
+  BinaryFile file;
+  ASSERT_EQ(BinOpenExisting(file, scratch.Path("Mess.Ext")), OPEN_OK);
+  struct Step {
+    uint32_t at, count;
+  };
+  const Step steps[] = {{0, 10}, {5, 3}, {4000, 200}, {100, 9000}, {19990, 10}, {3, 4093}, {0, 20000}};
+  for (const Step& s : steps) {
+    Bytes got(s.count);
+    ASSERT_TRUE(BinSeek(file, s.at));
+    ASSERT_TRUE(BinRead(file, got.data(), s.count)) << s.at;
+    EXPECT_EQ(got, Bytes(data.begin() + s.at, data.begin() + s.at + s.count)) << s.at;
+  }
+  Bytes past(11);
+  ASSERT_TRUE(BinSeek(file, 19990));
+  EXPECT_FALSE(BinRead(file, past.data(), 11));
+}
+
+// A write lands at the program's position, not where read-ahead left the
+// handle, and reads after it see the written bytes, with and without a seek.
+TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {
+  Bytes data = Pattern(10000);
+  WriteBytes(scratch.Path("MessPnt.Ext"), data);
+  BinaryFile file;
+  ASSERT_EQ(BinOpenExisting(file, scratch.Path("MessPnt.Ext")), OPEN_OK);
+  uint8_t two[2];
+  ASSERT_TRUE(BinRead(file, two, 2));  // reads ahead a whole block
+  const uint8_t mark[3] = {0xAA, 0xBB, 0xCC};
+  ASSERT_TRUE(BinWrite(file, mark, 3));  // at byte 2
+  uint8_t next[4];
+  ASSERT_TRUE(BinRead(file, next, 4));  // bytes 5 to 8, as on disk
+  EXPECT_EQ(Bytes(next, next + 4), Bytes(data.begin() + 5, data.begin() + 9));
+  ASSERT_TRUE(BinSeek(file, 0));
+  uint8_t head[6];
+  ASSERT_TRUE(BinRead(file, head, 6));
+  EXPECT_EQ(Bytes(head, head + 6), (Bytes{data[0], data[1], 0xAA, 0xBB, 0xCC, data[5]}));
+  ASSERT_TRUE(BinSeek(file, 8000));
+  ASSERT_TRUE(BinWrite(file, mark, 3));
+  // A write larger than the buffer replaces bytes that were read ahead.
+  Bytes large(kBinaryBufferSize + 10, 0x5E);
+  ASSERT_TRUE(BinSeek(file, 3000));
+  ASSERT_TRUE(BinRead(file, two, 2));
+  ASSERT_TRUE(BinSeek(file, 3000));
+  ASSERT_TRUE(BinWrite(file, large.data(), static_cast<uint32_t>(large.size())));
+  ASSERT_TRUE(BinSeek(file, 3001));
+  ASSERT_TRUE(BinRead(file, two, 2));
+  EXPECT_EQ(Bytes(two, two + 2), (Bytes{0x5E, 0x5E}));
+  ASSERT_TRUE(BinClose(file));
+
+  Bytes expected = data;
+  std::fill(expected.begin() + 3000, expected.begin() + 3000 + large.size(), 0x5E);
+  expected[2] = expected[8000] = 0xAA;
+  expected[3] = expected[8001] = 0xBB;
+  expected[4] = expected[8002] = 0xCC;
+  EXPECT_EQ(ReadBytes(scratch.Path("MessPnt.Ext")), expected);
+}
+
+// The file grows by writes that are still in the buffer: its size counts
+// them, and a seek beyond the end leaves a gap of zero bytes.
+TEST_F(BinaryBuffer, SizeAfterBufferedWritesAndSeekBeyondTheEnd) {
+  BinaryFile file;
+  ASSERT_TRUE(BinCreate(file, scratch.Path("Riftlane.Sta")));
+  Bytes data = Pattern(1000);
+  for (int i = 0; i < 10; i++) ASSERT_TRUE(BinWrite(file, data.data() + 100 * i, 100));
+  uint32_t size = 0;
+  ASSERT_TRUE(BinSize(file, size));
+  EXPECT_EQ(size, 1000u);
+  ASSERT_TRUE(BinSeek(file, 70000));
+  const uint8_t two[2] = {13, 10};
+  ASSERT_TRUE(BinWrite(file, two, 2));
+  ASSERT_TRUE(BinSize(file, size));
+  EXPECT_EQ(size, 70002u);
+  ASSERT_TRUE(BinClose(file));
+
+  Bytes expected = data;
+  expected.resize(70000, 0);
+  expected.push_back(13);
+  expected.push_back(10);
+  EXPECT_EQ(ReadBytes(scratch.Path("Riftlane.Sta")), expected);
+}
+
+// A write larger than the buffer goes after the smaller ones held before it.
+TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
+  BinaryFile file;
+  ASSERT_TRUE(BinCreate(file, scratch.Path("Ship.Hst")));
+  Bytes small = Pattern(50), large = Pattern(9000);
+  ASSERT_TRUE(BinWrite(file, small.data(), 50));
+  ASSERT_TRUE(BinWrite(file, large.data(), 9000));
+  ASSERT_TRUE(BinSeek(file, 10));
+  ASSERT_TRUE(BinWrite(file, small.data(), 5));
+  ASSERT_TRUE(BinClose(file));
+  Bytes expected = small;
+  expected.insert(expected.end(), large.begin(), large.end());
+  std::copy(small.begin(), small.begin() + 5, expected.begin() + 10);
+  EXPECT_EQ(ReadBytes(scratch.Path("Ship.Hst")), expected);
+}
+
+// A device that takes no bytes: the write that only fills the buffer
+// succeeds, and the failure of passing it on is reported where it happens.
+TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
+  const uint8_t some[100] = {1};
+  {
+    BinaryFile file;
+    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    EXPECT_TRUE(BinWrite(file, some, 100));
+    EXPECT_FALSE(BinClose(file));
+  }
+  {
+    BinaryFile file;
+    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    EXPECT_TRUE(BinWrite(file, some, 100));
+    uint32_t size;
+    EXPECT_FALSE(BinSize(file, size));
+    EXPECT_TRUE(BinWrite(file, some, 100));  // the buffer was emptied by the failure
+    EXPECT_FALSE(BinSeek(file, 0));
+    EXPECT_TRUE(BinClose(file));  // nothing left to pass on
+  }
+  {
+    BinaryFile file;
+    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    Bytes block(kBinaryBufferSize - 50, 7);
+    EXPECT_TRUE(BinWrite(file, block.data(), static_cast<uint32_t>(block.size())));
+    EXPECT_FALSE(BinWrite(file, some, 100));  // does not fit: the flush fails here
+    Bytes large(kBinaryBufferSize, 7);
+    EXPECT_FALSE(BinWrite(file, large.data(), kBinaryBufferSize));  // goes straight through
+    EXPECT_TRUE(BinClose(file));
+  }
+}
+
+// Every operation counts once, however many system calls it needs; a refused
+// write stores nothing, and a refused close still passes on earlier writes.
+TEST_F(BinaryBuffer, FaultSeamCountsEachOperationOnce) {
+  FileFaults.record = true;
+  FileFaults.fail_at = 6;  // the second small write
+  BinaryFile file;
+  ASSERT_TRUE(BinCreate(file, scratch.Path("Mess.Ext")));  // 1
+  const uint8_t a[3] = {'a', 'b', 'c'}, b[3] = {'x', 'y', 'z'};
+  Bytes large = Pattern(10000);
+  EXPECT_TRUE(BinWrite(file, large.data(), 10000));  // 2
+  uint32_t size = 0;
+  EXPECT_TRUE(BinSize(file, size));  // 3
+  EXPECT_EQ(size, 10000u);
+  EXPECT_TRUE(BinSeek(file, 0));      // 4
+  EXPECT_TRUE(BinWrite(file, a, 3));  // 5
+  EXPECT_FALSE(BinWrite(file, b, 3)); // 6, refused
+  FileFaults.fail_at = 7;
+  EXPECT_FALSE(BinClose(file));  // 7, refused
+  EXPECT_EQ(file.handle, -1);
+  ASSERT_EQ(FileFaults.ops.size(), 7u);
+  const FileOpKind kinds[] = {FOP_CREATE, FOP_WRITE, FOP_SIZE, FOP_SEEK, FOP_WRITE, FOP_WRITE, FOP_CLOSE};
+  for (size_t i = 0; i < 7; i++) EXPECT_EQ(FileFaults.ops[i].kind, kinds[i]) << i;
+
+  Bytes expected = large;
+  std::copy(a, a + 3, expected.begin());
+  EXPECT_EQ(ReadBytes(scratch.Path("Mess.Ext")), expected);
+}
+
+// A handle that is released without a close (a run that ended by an error)
+// leaves the file as the writes made it.
+TEST_F(BinaryBuffer, ReleasedHandleKeepsEarlierWrites) {
+  const uint8_t a[4] = {1, 2, 3, 4};
+  {
+    BinaryFile file;
+    ASSERT_TRUE(BinCreate(file, scratch.Path("One")));
+    ASSERT_TRUE(BinWrite(file, a, 4));
+  }
+  BinaryFile file;
+  ASSERT_TRUE(BinCreate(file, scratch.Path("Two")));
+  ASSERT_TRUE(BinWrite(file, a, 2));
+  uint32_t before = FileFaults.op_count;
+  BinRelease(file);
+  EXPECT_EQ(FileFaults.op_count, before);
+  EXPECT_EQ(ReadBytes(scratch.Path("One")), Bytes(a, a + 4));
+  EXPECT_EQ(ReadBytes(scratch.Path("Two")), Bytes(a, a + 2));
+}
+
+// A viewer's handle reads but cannot write, and tells a missing file apart.
+TEST_F(BinaryBuffer, ReadOnlyOpen) {
+  WriteBytes(scratch.Path("BData.Hst"), Bytes{5, 6, 7});
+  BinaryFile file;
+  EXPECT_EQ(BinOpenReadOnly(file, scratch.Path("Nothing.Hst")), OPEN_MISSING);
+  ASSERT_EQ(BinOpenReadOnly(file, scratch.Path("bdata.hst")), OPEN_OK);
+  uint8_t got[3];
+  ASSERT_TRUE(BinRead(file, got, 3));
+  EXPECT_EQ(Bytes(got, got + 3), (Bytes{5, 6, 7}));
+  EXPECT_TRUE(BinWrite(file, got, 1));  // held in the buffer
+  EXPECT_FALSE(BinClose(file));         // and refused by the system
+  EXPECT_EQ(ReadBytes(scratch.Path("BData.Hst")), (Bytes{5, 6, 7}));
+}
