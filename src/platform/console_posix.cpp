@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/console.h"
+#include "platform/escape_keys.h"
 
 namespace {
 
@@ -92,21 +92,6 @@ bool KeyWaitingReal() {
   return pending_byte >= 0;
 }
 
-struct EscapeKey {
-  const char* sequence;  // after ESC
-  int code;
-};
-
-const EscapeKey kEscapeKeys[] = {
-    {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},   {"[11~", 59}, {"[12~", 60},
-    {"[13~", 61}, {"[14~", 62}, {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66},
-    {"[20~", 67}, {"[21~", 68}, {"[[A", 59},  {"[[B", 60},  {"[[C", 61},  {"[[D", 62},
-    {"[[E", 63},  {"[A", 72},   {"[B", 80},   {"[D", 75},   {"[C", 77},   {"OA", 72},
-    {"OB", 80},   {"OD", 75},   {"OC", 77},   {"[H", 71},   {"[F", 79},   {"OH", 71},
-    {"OF", 79},   {"[1~", 71},  {"[7~", 71},  {"[4~", 79},  {"[8~", 79},  {"[5~", 73},
-    {"[6~", 81},  {"[2~", 82},  {"[3~", 83},
-};
-
 constexpr int kUnknownSequence = 255;  // read back as the key code -255
 
 // Reads the rest of an ANSI escape sequence whole, so none of it reaches the
@@ -134,9 +119,8 @@ int ReadEscapeSequence() {
     pending_byte = c;
     return -1;
   }
-  for (const EscapeKey& key : kEscapeKeys)
-    if (std::strcmp(key.sequence, text) == 0) return key.code;
-  return kUnknownSequence;
+  int code = EscapeKeyCode(text);
+  return code < 0 ? kUnknownSequence : code;
 }
 
 int ReadKeyReal() {
