@@ -12,10 +12,10 @@ TEST(SmokeTurn, SelectCheckDrag) {
   SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});
   SetPlanet(m, 12, 905, 900, 3);
   WriteMatch(dir, m);
-  ProcessResult s = RunRiftlaneBinary(dir, {"/s", dir});
+  ProcessResult s = RunRiftlaneBinary(dir, {"/s", MatchDirArg(dir)});
   EXPECT_EQ(s.exit_code, 0) << s.output;
   EXPECT_EQ(ReadLines(dir + "Wormhole.Txt"), std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)});
-  ProcessResult b = RunRiftlaneBinary(dir, {"/b", dir});
+  ProcessResult b = RunRiftlaneBinary(dir, {"/b", MatchDirArg(dir)});
   EXPECT_EQ(b.exit_code, 0) << b.output;
   EXPECT_EQ(GetShip(ReadBytes(dir + "Ship.Hst"), 7).fc, "WRT");
   // The host moves the ship through the wormhole.
