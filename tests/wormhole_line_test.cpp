@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A line over 255 characters counts with its first 255 only; the rest is
 // skipped and is not read as a line of its own.
-TEST(WormholeLines, OnlyTheFirst255CharactersCount) {
+TEST(WormholeLongLine, OnlyTheFirst255CharactersCount) {
   InProcessMatch t;
   MatchFiles m = NewMatch();
   std::string head = "1 2 3 4 5";

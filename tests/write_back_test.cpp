@@ -1,0 +1,236 @@
+// Shutdown: the message count, the status pairs, the ships, then the log, in
+// that order, each only when loaded or open; and what a failure leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "data/needs.h"
+#include "data/tables.h"
+#include "data/write_back.h"
+#include "support/in_process_match.h"
+
+static std::map<std::string, Bytes> Snapshot(const std::string& dir) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+  return files;
+}
+
+// Shutdown after every kind was loaded: its operations, file by file, and the
+// code each of them gives when it fails.
+class ShutdownOrder : public testing::Test {
+ protected:
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  void SetUp() override { WriteMatch(t.dir, m); }
+  static void Run() {
+    Needs("lsxm");
+    ShipTable[3].travel_status = 84;
+    Shutdown();
+  }
+  void Restart() {
+    ResetRunState();
+    ResetFileFaults();
+    InstallTestConsole();
+    RemoveTree(t.dir);
+    std::filesystem::create_directory(t.dir);
+    MatchDir = t.dir;
+    WriteMatch(t.dir, m);
+  }
+};
+
+TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
+  ASSERT_EQ(ExitCodeOf([] { Needs("lsxm"); }), -1);
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf([] { Shutdown(); }), -1);
+  std::vector<std::string> files = FilesInOrder(FileFaults.ops);
+  ASSERT_GE(files.size(), 4u);
+  // The message files come first (their own order is theirs to choose).
+  size_t at = 0;
+  while (at < files.size() && (files[at] == "MessPnt.Ext" || files[at] == "Mess.Ext")) at++;
+  EXPECT_GE(at, 1u);
+  EXPECT_EQ(std::vector<std::string>(files.begin() + static_cast<long>(at), files.end()),
+            (std::vector<std::string>{"Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
+  EXPECT_FALSE(messages_open || status_open || ships_loaded || log_open);
+  // The log was only closed.
+  for (const FileOpRecord& op : FileFaults.ops)
+    if (op.name == "Riftlane.Log") EXPECT_EQ(op.kind, FOP_TEXT_CLOSE);
+}
+
+TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
+  FileFaults.record = true;
+  ASSERT_EQ(ExitCodeOf(Run), -1);
+  std::vector<FileOpRecord> ops = FileFaults.ops;
+  struct Case {
+    FileOpKind kind;
+    const char* name;
+    int index;  // from the end: 0 the last operation of that kind on that file
+    int code;
+  } cases[] = {
+      {FOP_WRITE, "MessPnt.Ext", 0, 32}, {FOP_CLOSE, "MessPnt.Ext", 0, 33},
+      {FOP_CLOSE, "Mess.Ext", 0, 38},    {FOP_SEEK, "Riftlane.Sta", 0, 24},
+      {FOP_WRITE, "Riftlane.Sta", 0, 27}, {FOP_CLOSE, "Riftlane.Sta", 0, 28},
+      {FOP_OPEN, "Ship.Hst", 0, 10},     {FOP_SEEK, "Ship.Hst", 0, 12},
+      {FOP_WRITE, "Ship.Hst", 499, 12},  {FOP_WRITE, "Ship.Hst", 0, 12},
+      {FOP_CLOSE, "Ship.Hst", 0, 13},    {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
+  };
+  for (const Case& c : cases) {
+    uint32_t op = 0;
+    int seen = 0;
+    for (size_t i = ops.size(); i-- > 0 && op == 0;)
+      if (ops[i].kind == c.kind && ops[i].name == c.name && seen++ == c.index)
+        op = static_cast<uint32_t>(i + 1);
+    ASSERT_NE(op, 0u) << c.name;
+    Restart();
+    FileFaults.fail_at = op;
+    EXPECT_EQ(ExitCodeOf(Run), c.code) << FileOpKindName(c.kind) << " " << c.name;
+  }
+}
+
+// A failed ship write leaves the remaining writes undone: records before it
+// are written, the failed one and those behind it keep their old bytes.
+TEST_F(ShutdownOrder, WritesStopAtTheFailedShipRecord) {
+  FileFaults.record = true;
+  auto run = [] {
+    Needs("s");
+    for (int k = 1; k <= kShips; k++) SetShipPosition(ShipTable[k], 777, 888);
+    Shutdown();
+  };
+  ASSERT_EQ(ExitCodeOf(run), -1);
+  uint32_t op = OpNumber(FileFaults.ops, FOP_WRITE, "Ship.Hst", 249);  // record 250
+  ASSERT_NE(op, 0u);
+  Restart();
+  FileFaults.fail_at = op;
+  FileFaults.record = true;
+  EXPECT_EQ(ExitCodeOf(run), 12);
+  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_WRITE, "Ship.Hst", 250), 0u);
+  Bytes hst = ReadBytes(t.Path("Ship.Hst"));
+  EXPECT_EQ(GetShip(hst, 249).x, 777);
+  EXPECT_EQ(GetShip(hst, 250).x, 0);
+  EXPECT_EQ(GetShip(hst, 500).x, 0);
+}
+
+TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 2, 3, 4)};
+  m.status = BuildStatus({{1, {84, 1}}});
+  m.turn_files[1] = BuildTurnFile({FcCommand(1, "abc")});
+  WriteMatch(t.dir, m);
+  std::map<std::string, Bytes> before = Snapshot(t.dir);
+  FileFaults.record = true;
+  RunResult r = RunInProcess({t.dir});
+  EXPECT_EQ(r.exit_code, 0);
+  std::map<std::string, Bytes> after = Snapshot(t.dir);
+  ASSERT_EQ(after.count("Riftlane.Log"), 1u);
+  after.erase("Riftlane.Log");
+  EXPECT_EQ(after, before);
+  for (const FileOpRecord& op : FileFaults.ops) EXPECT_EQ(op.name, "Riftlane.Log");
+  EXPECT_EQ(FileFaults.ops.back().kind, FOP_TEXT_CLOSE);
+}
+
+// The selection works on a copy with the turn files applied and gives it up:
+// Ship.Hst stays as it was, byte for byte.
+TEST(WriteBack, ShipsUnchangedAfterSelection) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)};
+  SetShip(m, 7, {3, "abc", 100, 90, 0, 0, 1});
+  m.turn_files[3] = BuildTurnFile({FcCommand(7, "WRT"), WaypointCommand(7, 0, 10)});
+  WriteMatch(t.dir, m);
+  RunResult r = RunInProcess({"/s", t.dir});
+  ASSERT_EQ(r.exit_code, 0);
+  // The turn file's command reached the selection: the wormhole was selected.
+  EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
+            std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)});
+  EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), m.ship_hst);
+  EXPECT_FALSE(FileExists(t.Path("Riftlane.Sta")));
+}
+
+// After a before-movement run the status file holds exactly the pairs the
+// phase left in memory, and Ship.Hst the new friendly codes and nothing else.
+class BeforeMovementWriteBack : public testing::Test {
+ protected:
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  void SetUp() override {
+    m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900),
+                                              WormholeLine(1500, 1500, 300, 1700)};
+    SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});       // to wormhole 1, base at its exit
+    SetShip(m, 8, {4, "WTB", 300, 1690, 0, 10, 1});     // to the exit of 2, no base of 4
+    SetShip(m, 9, {3, "WRT", 500, 500, 0, 10, 1});      // nowhere near a wormhole
+    SetShip(m, 10, {3, "WTB", 1500, 1500, 0, 0, 1});    // at the entry of 2, no base near 300/1700
+    SetPlanet(m, 12, 905, 900, 3);
+    WriteMatch(t.dir, m);
+  }
+};
+
+TEST_F(BeforeMovementWriteBack, StatusPairsAndFriendlyCodes) {
+  RunResult r = RunInProcess({"/b", t.dir});
+  ASSERT_EQ(r.exit_code, 0);
+  Bytes status = ReadBytes(t.Path("Riftlane.Sta"));
+  ASSERT_EQ(status.size(), 2000u);
+  for (int k = 1; k <= kShips; k++) {
+    ASSERT_EQ(StatusPair(status, k),
+              std::make_pair(ShipTable[k].travel_status, ShipTable[k].wormhole_link))
+        << k;
+  }
+  EXPECT_EQ(StatusPair(status, 7), (std::pair<int16_t, int16_t>{84, 1}));
+  EXPECT_EQ(StatusPair(status, 8), (std::pair<int16_t, int16_t>{-2, 0}));
+  EXPECT_EQ(StatusPair(status, 9), (std::pair<int16_t, int16_t>{-1, 0}));
+  EXPECT_EQ(StatusPair(status, 10), (std::pair<int16_t, int16_t>{-2, 0}));
+  Bytes expected = m.ship_hst;
+  const std::pair<int, const char*> codes[] = {{7, "WRT"}, {8, "WTN"}, {9, "WTN"}, {10, "WTN"}};
+  for (auto [k, fc] : codes)
+    for (int i = 0; i < 3; i++) expected[2 + 107 * (k - 1) + 4 + i] = static_cast<uint8_t>(fc[i]);
+  EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected);
+}
+
+// Riftlane.Sta is written before Ship.Hst: when the ships cannot be opened
+// or written at the end, the new pairs are already in the status file.
+TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
+  FileFaults.record = true;
+  RunResult clean = RunInProcess({"/b", t.dir});
+  ASSERT_EQ(clean.exit_code, 0);
+  std::vector<FileOpRecord> ops = FileFaults.ops;
+  Bytes pairs = ReadBytes(t.Path("Riftlane.Sta"));
+  ASSERT_EQ(StatusPair(pairs, 7).first, 84);
+  uint32_t last_open = 0, first_write = 0;
+  for (size_t i = 0; i < ops.size(); i++) {
+    if (ops[i].name != "Ship.Hst") continue;
+    if (ops[i].kind == FOP_OPEN) last_open = static_cast<uint32_t>(i + 1);
+    if (ops[i].kind == FOP_WRITE && first_write == 0) first_write = static_cast<uint32_t>(i + 1);
+  }
+  ASSERT_GT(first_write, last_open);
+  const std::pair<uint32_t, int> faults[] = {{last_open, 10}, {first_write, 12}};
+  for (auto [op, code] : faults) {
+    RemoveTree(t.dir);
+    std::filesystem::create_directory(t.dir);
+    WriteMatch(t.dir, m);
+    ResetFileFaults();
+    FileFaults.fail_at = op;
+    RunResult r = RunInProcess({"/b", t.dir});
+    EXPECT_EQ(r.exit_code, code);
+    EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), pairs) << code;
+    EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), m.ship_hst) << code;
+  }
+}
+
+// A Ship.Hst that is gone by the end of the run: code 10 after the status
+// file was written.
+TEST(WriteBack, ShipsThatCannotBeOpenedAtTheEndGive10) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  ASSERT_EQ(ExitCodeOf([] { Needs("lsx"); }), -1);
+  ShipTable[500].travel_status = 66;
+  ShipTable[500].wormhole_link = -2;
+  std::filesystem::remove(t.Path("Ship.Hst"));
+  std::filesystem::create_directory(t.Path("Ship.Hst"));
+  EXPECT_EQ(ExitCodeOf([] { Shutdown(); }), 10);
+  EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
+  EXPECT_EQ(StatusPair(ReadBytes(t.Path("Riftlane.Sta")), 500),
+            (std::pair<int16_t, int16_t>{66, -2}));
+  EXPECT_FALSE(status_open);
+  EXPECT_FALSE(log_open);  // Abort closed it
+}
