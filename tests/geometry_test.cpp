@@ -1,0 +1,171 @@
+// Distances on the wrapping map and the two nearest-thing searches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/tables.h"
+#include "travel/geometry.h"
+
+struct WrapCase {
+  int16_t a, b, distance;
+};
+
+TEST(Geometry, WrapDistance) {
+  const WrapCase cases[] = {
+      {1000, 2000, 1000}, {1000, 2001, 999}, {1000, 3000, 0},   {500, 2600, 0},
+      {1100, 2950, 150},  {2950, 1100, 150}, {0, 0, 0},         {0, 1, 1},
+      {-500, 500, 1000},  {0, 1001, 999},    {0, -1001, 999},   {0, 1999, 1},
+      {0, 2000, 0},       {0, 3001, 0},      {-32768, 32767, 1}, {32767, -32768, 1},
+      {0, -32768, 0},     {0, 30000, 0},     {30000, -30000, 0},
+  };
+  for (const WrapCase& c : cases) EXPECT_EQ(WrapDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
+}
+
+struct DistanceCase {
+  int16_t x1, y1, x2, y2;
+  double map, rounded;
+};
+
+TEST(Geometry, MapAndRoundedDistance) {
+  const DistanceCase cases[] = {
+      {5, 5, 5, 5, 0.0, 0.0},
+      {0, 0, 1, 0, 1.0, 1.5},
+      {0, 0, 0, -1, 1.0, 1.5},
+      {0, 0, 3, 4, 5.0, 5.5},
+      {1100, 7, 2950, 7, 150.0, 150.5},
+      {0, 0, 1, 1, std::sqrt(2.0), std::sqrt(2.0) + 0.5},
+      {0, 0, 1000, 1000, std::sqrt(2000000.0), std::sqrt(2000000.0) + 0.5},
+      {0, 0, 2000, 2000, 0.0, 0.0},  // wrapped onto the same point
+  };
+  for (const DistanceCase& c : cases) {
+    EXPECT_DOUBLE_EQ(MapDistance(c.x1, c.y1, c.x2, c.y2), c.map) << c.x2 << "," << c.y2;
+    EXPECT_DOUBLE_EQ(RoundedDistance(c.x1, c.y1, c.x2, c.y2), c.rounded) << c.x2 << "," << c.y2;
+  }
+}
+
+class NearestSearch : public testing::Test {
+ protected:
+  void SetUp() override { ResetTables(); }
+  void TearDown() override { ResetTables(); }
+  static void Wormhole(int i, int16_t ex, int16_t ey, int16_t xx, int16_t xy) {
+    WormholeTable[i] = WormholeEntry{};
+    WormholeTable[i].entry_x = ex;
+    WormholeTable[i].entry_y = ey;
+    WormholeTable[i].exit_x = xx;
+    WormholeTable[i].exit_y = xy;
+    WormholeTable[i].wh_status = static_cast<int16_t>(i % 2 ? WH_SELECTED : WH_TRAVEL);
+    if (wormhole_count < i) wormhole_count = static_cast<int16_t>(i);
+  }
+  // Every planet far away from the points the tests ask about.
+  static void FarPlanets() {
+    for (int k = 1; k <= kPlanets; k++) PlanetTable[k] = {900, 900, 0};
+  }
+};
+
+TEST_F(NearestSearch, EmptyWormholeTable) {
+  Wormhole(1, 0, 0, 0, 0);
+  wormhole_count = 0;  // an entry beyond the count is not looked at
+  int16_t end = 99;
+  double d = -1;
+  NearestWormholeEnd(0, 0, end, d);
+  EXPECT_EQ(end, 0);
+  EXPECT_EQ(d, 3000.0);
+}
+
+TEST_F(NearestSearch, ExitOfOneAgainstEntryOfTwo) {
+  Wormhole(1, 500, 500, 10, 0);
+  Wormhole(2, -10, 0, 700, 700);
+  int16_t end;
+  double d;
+  NearestWormholeEnd(0, 0, end, d);
+  EXPECT_EQ(end, -1);
+  EXPECT_EQ(d, 10.0);
+}
+
+TEST_F(NearestSearch, BothEndsOfOneWormholeGoToTheEntry) {
+  Wormhole(1, 500, 500, 600, 600);
+  Wormhole(2, 700, 700, 800, 800);
+  Wormhole(3, 500, 500, 600, 600);
+  Wormhole(4, 6, 8, -8, -6);  // both ends 10 away
+  int16_t end;
+  double d;
+  NearestWormholeEnd(0, 0, end, d);
+  EXPECT_EQ(end, 4);
+  EXPECT_EQ(d, 10.0);
+}
+
+TEST_F(NearestSearch, StrictlyNearerEndLaterInTheTableWins) {
+  Wormhole(1, 50, 0, 40, 0);
+  Wormhole(2, 30, 0, 200, 200);
+  Wormhole(3, 300, 300, 0, 20);
+  int16_t end;
+  double d;
+  NearestWormholeEnd(0, 0, end, d);
+  EXPECT_EQ(end, -3);
+  EXPECT_EQ(d, 20.0);
+  NearestWormholeEnd(30, 0, end, d);
+  EXPECT_EQ(end, 2);
+  EXPECT_EQ(d, 0.0);
+}
+
+TEST_F(NearestSearch, WormholeEndAcrossTheEdge) {
+  Wormhole(1, 1900, 0, 1000, 1000);
+  Wormhole(2, 1000, 1000, 5, 0);
+  int16_t end;
+  double d;
+  NearestWormholeEnd(1995, 0, end, d);
+  EXPECT_EQ(end, -2);
+  EXPECT_EQ(d, 10.0);
+}
+
+TEST_F(NearestSearch, OwnerZeroTakesTheNearestPlanetWithOrWithoutBase) {
+  FarPlanets();
+  PlanetTable[77] = {3, 4, 0};
+  PlanetTable[78] = {1, 0, 5};
+  PlanetTable[79] = {0, -3, 6};
+  int16_t planet = -1;
+  double d = -1;
+  NearestBase(0, 4, 0, planet, d);
+  EXPECT_EQ(planet, 77);
+  EXPECT_EQ(d, 3.0);
+  NearestBase(1, 0, 0, planet, d);
+  EXPECT_EQ(planet, 78);
+  EXPECT_EQ(d, 0.0);
+}
+
+TEST_F(NearestSearch, OwnersBasesOnly) {
+  FarPlanets();
+  PlanetTable[77] = {3, 4, 0};      // nearer, no base
+  PlanetTable[79] = {1, 0, 6};      // nearer, another owner's base
+  PlanetTable[300] = {0, 10, 5};
+  PlanetTable[200] = {10, 0, 5};    // as near as 300: the lower number wins
+  PlanetTable[400] = {1990, 0, 5};  // across the edge, also 10 away
+  int16_t planet;
+  double d;
+  NearestBase(0, 0, 5, planet, d);
+  EXPECT_EQ(planet, 200);
+  EXPECT_EQ(d, 10.0);
+  PlanetTable[450] = {1995, 1, 5};
+  NearestBase(0, 0, 5, planet, d);
+  EXPECT_EQ(planet, 450);
+  EXPECT_DOUBLE_EQ(d, std::sqrt(26.0));
+}
+
+TEST_F(NearestSearch, OwnerWithoutBase) {
+  FarPlanets();
+  PlanetTable[5] = {0, 0, 3};
+  int16_t planet = 17;
+  double d = 1.0;
+  NearestBase(0, 0, 7, planet, d);
+  EXPECT_EQ(planet, 0);
+  EXPECT_EQ(d, 3000.0);
+}
+
+TEST_F(NearestSearch, OwnerZeroAmongEqualPlanetsTakesTheFirst) {
+  FarPlanets();
+  int16_t planet;
+  double d;
+  NearestBase(0, 0, 0, planet, d);
+  EXPECT_EQ(planet, 1);
+  EXPECT_DOUBLE_EQ(d, std::sqrt(2.0) * 900);
+}
