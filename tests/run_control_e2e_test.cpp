@@ -140,6 +140,10 @@ TEST_F(RunControlE2e, QuestionMarkAloneIsADirectoryAndAsksForHelp) {
   EXPECT_EQ(without.exit_code, 255) << without.output;
   EXPECT_EQ(without.lines, HelpLines());
   EXPECT_TRUE(Entries(work).empty());
+}
+
+// Windows holds no file name with "?", so only POSIX can open a log there.
+TEST_F(RunControlE2e, QuestionMarkFolderReceivesTheOpeningLinesPosix) {
   ASSERT_EQ(mkdir((work + "?").c_str(), 0755), 0);
   ProcessResult with = Run({"?"});
   EXPECT_EQ(with.exit_code, 255) << with.output;
