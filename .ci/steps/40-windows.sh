@@ -39,6 +39,17 @@ runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/path_notation_check.exe
 "$runner" build/mingw/tests/windows/os_files_check.exe
 
+# The fatal-error path: with a byte on standard input (a pipe that Wine cannot
+# peek) the key wait of error 4 must end at once, not after 30 seconds.
+scratch="$(mktemp -d /tmp/riftlane-wine-run.XXXXXX)"
+started=$(date +%s%N)
+code=0
+(cd "$scratch" && printf x | "$runner" "$exe" >/dev/null) || code=$?
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+rm -rf "$scratch"
+echo "error 4 run: exit code $code after $elapsed_ms ms"
+[ "$code" -eq 4 ] && [ "$elapsed_ms" -lt 10000 ] || { echo "the error wait did not end on a key"; exit 1; }
+
 # The end-to-end tests: every suite of a test file that runs the binary (a
 # *_e2e_test.cpp file, or one that uses the process runner or RunPhase).
 # Tests that hold only for the POSIX build carry "Posix" in their name.
