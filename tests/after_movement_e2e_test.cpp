@@ -45,8 +45,10 @@ const DragCase kCases[] = {
     {9, 2, 1500, 1500, 66, 4, 33, "moved"}, // never moved, but the exit is 5 away
     {10, 2, 600, 600, 66, 1, 30, "moved"},  // two ships to one planet
     {11, 2, 0, 0, 66, 0, 0, "stuck"},       // link 0 names no wormhole
-    {12, 2, 600, 600, 66, 5, 0, "stuck"},   // link beyond the list
-    {13, 2, 100, 100, 66, -5, 0, "stuck"},
+    // Links beyond the list; the ships stand where an unused (zero) table
+    // entry would put the far end.
+    {12, 2, 0, 0, 66, 5, 0, "stuck"},
+    {13, 2, 3, 4, 66, -5, 0, "stuck"},
     {14, 9, 600, 600, 66, 1, 0, "moved"},   // owner without any starbase: stays put
     {15, 2, 600, 600, 84, 1, 0, nullptr},   // conventional travel: not dragged
     {16, 2, 600, 600, -1, 1, 0, nullptr},
