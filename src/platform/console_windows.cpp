@@ -170,10 +170,14 @@ int TakeSecondByte() {
 bool KeyWaitingReal() {
   if (pending_second >= 0 || pending_byte >= 0) return true;
   switch (Input()) {
-    case INPUT_CONSOLE: return _kbhit() != 0;
+    case INPUT_CONSOLE:
+      return _kbhit() != 0;
     case INPUT_PIPE:
-    case INPUT_DISK: pending_byte = TakeByte(false); return pending_byte >= 0;
-    default: return false;
+    case INPUT_DISK:
+      pending_byte = TakeByte(false);
+      return pending_byte >= 0;
+    default:
+      return false;
   }
 }
 
@@ -203,11 +207,14 @@ int ReadKeyReal() {
       }
       return c;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
-void WaitMsReal(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
+void WaitMsReal(int milliseconds) {
+  Sleep(static_cast<DWORD>(milliseconds));
+}
 
 void ToneReal(int frequency, int milliseconds) {
   if (!OutputIsConsole()) return;
@@ -219,4 +226,6 @@ const ConsoleOps kWindowsConsole = {WriteLineReal,  CursorToReal, BeginKeyWaitRe
 
 }  // namespace
 
-const ConsoleOps& PlatformConsole() { return kWindowsConsole; }
+const ConsoleOps& PlatformConsole() {
+  return kWindowsConsole;
+}

@@ -11,4 +11,6 @@ bool EndsWithSeparator(const std::string& directory) {
   return !directory.empty() && (directory.back() == '\\' || directory.back() == ':');
 }
 
-char DirectorySeparator() { return '\\'; }
+char DirectorySeparator() {
+  return '\\';
+}

@@ -25,8 +25,9 @@ inline std::string Shown(const std::string& text) {
 }
 
 inline void CheckText(const std::string& what, const std::string& got, const std::string& want) {
-  Check(what + " -> \"" + Shown(got) + "\"" + (got == want ? "" : " (want \"" + Shown(want) + "\")"),
-        got == want);
+  Check(
+      what + " -> \"" + Shown(got) + "\"" + (got == want ? "" : " (want \"" + Shown(want) + "\")"),
+      got == want);
 }
 
 inline int CheckResult() {

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/files.h"
 #include "check.h"
+#include "platform/files.h"
 
 static std::string MakeScratchDir() {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
-  std::string dir = std::string(temp) + "riftlane_check_" + std::to_string(GetCurrentProcessId()) + "\\";
+  std::string dir =
+      std::string(temp) + "riftlane_check_" + std::to_string(GetCurrentProcessId()) + "\\";
   _mkdir(dir.c_str());
   return dir;
 }
@@ -74,7 +75,8 @@ static void CheckFolder(const std::string& dir) {
   std::string folder = dir + "Mess.Ext";
   _mkdir(folder.c_str());
   BinaryFile file;
-  Check("folder opens as no file, and is not missing", BinOpenExisting(file, folder) == OPEN_FAILED);
+  Check("folder opens as no file, and is not missing",
+        BinOpenExisting(file, folder) == OPEN_FAILED);
   Check("folder is not created over", !BinCreate(file, folder));
   TextFile text;
   Check("folder does not open as text", !TextOpenRead(text, folder));

@@ -1,9 +1,9 @@
 // The drive notation of the Windows build: which parameters are options, and
 // which directories get a "\" appended.
 #include "app/command_line.h"
+#include "check.h"
 #include "platform/files.h"
 #include "platform/path_notation.h"
-#include "check.h"
 
 struct DirCase {
   const char* given;
