@@ -1,0 +1,109 @@
+// Text files of the platform layer: where lines end, where the text ends,
+// the 255-character cut, and lines written with CR LF.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_faults.h"
+#include "platform/files.h"
+#include "support/match_builder.h"
+
+class TextFiles : public testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    ResetFileFaults();
+    dir = MakeTempDir();
+  }
+  void TearDown() override {
+    ResetFileFaults();
+    RemoveTree(dir);
+  }
+  // Reads the file as the program does: lines until the text has ended.
+  std::vector<std::string> ReadAll(const std::string& content) {
+    WriteText(dir + "t.txt", content);
+    TextFile file;
+    EXPECT_TRUE(TextOpenRead(file, dir + "t.txt"));
+    std::vector<std::string> lines;
+    while (!TextEnded(file) && lines.size() < 100) {
+      std::string line;
+      EXPECT_TRUE(TextReadLine(file, line));
+      lines.push_back(line);
+    }
+    EXPECT_TRUE(TextClose(file));
+    return lines;
+  }
+};
+
+struct TextCase {
+  const char* what;
+  std::string content;
+  std::vector<std::string> lines;
+};
+
+TEST_F(TextFiles, LinesAndTheEndOfText) {
+  const std::string x255(255, 'x');
+  const std::string cr_at_buffer_end = std::string(4095, 'y') + "\r\nz";
+  const TextCase cases[] = {
+      {"empty file", "", {}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"lone LF", "a\nb", {"a", "b"}},
+      {"lone CR", "a\rb", {"a", "b"}},
+      {"empty line", "a\r\n\r\nb", {"a", "", "b"}},
+      {"LF then CR LF", "a\n\r\nb", {"a", "", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"LF LF", "a\n\n", {"a", ""}},
+      {"no line end at the end", "abc", {"abc"}},
+      {"code 26 ends the text", "a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
+      {"code 26 first", "\x1a" "abc\r\n", {}},
+      {"code 26 after the last line end", "a\r\n\x1a", {"a"}},
+      {"tab and odd bytes kept", "a\tb\x01\xff\r\n", {"a\tb\x01\xff"}},
+      {"long line cut to 255", std::string(300, 'x') + "\r\nb", {x255, "b"}},
+      {"line longer than the read buffer", std::string(5000, 'x') + "\nb", {x255, "b"}},
+      {"CR and LF in two buffers", cr_at_buffer_end, {std::string(255, 'y'), "z"}},
+      {"code 26 in the skipped rest", std::string(300, 'x') + "\x1a" "tail\r\n", {x255}},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(ReadAll(c.content), c.lines) << c.what;
+}
+
+TEST_F(TextFiles, WrittenLinesEndInCrLf) {
+  WriteText(dir + "w.txt", "older and longer contents");
+  TextFile file;
+  ASSERT_TRUE(TextCreate(file, dir + "w.txt"));
+  ASSERT_TRUE(TextWriteLine(file, "one"));
+  ASSERT_TRUE(TextWriteLine(file, ""));
+  ASSERT_TRUE(TextWriteLine(file, "three"));
+  ASSERT_TRUE(TextClose(file));
+  EXPECT_EQ(ReadText(dir + "w.txt"), "one\r\n\r\nthree\r\n");
+}
+
+TEST_F(TextFiles, AppendOnlyToAnExistingFile) {
+  TextFile file;
+  EXPECT_FALSE(TextOpenAppend(file, dir + "a.txt"));
+  EXPECT_FALSE(FileExists(dir + "a.txt"));
+  WriteText(dir + "a.txt", "first\r\n");
+  ASSERT_TRUE(TextOpenAppend(file, dir + "a.txt"));
+  ASSERT_TRUE(TextWriteLine(file, "second"));
+  ASSERT_TRUE(TextClose(file));
+  EXPECT_EQ(ReadText(dir + "a.txt"), "first\r\nsecond\r\n");
+}
+
+TEST_F(TextFiles, MissingFileDoesNotOpenForReading) {
+  TextFile file;
+  EXPECT_FALSE(TextOpenRead(file, dir + "none.txt"));
+  EXPECT_FALSE(FileExists(dir + "none.txt"));
+}
+
+// A refused operation fails on its own; the file stays usable afterwards.
+TEST_F(TextFiles, RefusedLineReadFails) {
+  WriteText(dir + "r.txt", "a\r\nb\r\n");
+  TextFile file;
+  ASSERT_TRUE(TextOpenRead(file, dir + "r.txt"));
+  FileFaults.fail_at = FileFaults.op_count + 1;
+  std::string line;
+  EXPECT_FALSE(TextReadLine(file, line));
+  ASSERT_TRUE(TextReadLine(file, line));
+  EXPECT_EQ(line, "a");
+  EXPECT_TRUE(TextClose(file));
+}
