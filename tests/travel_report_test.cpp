@@ -177,7 +177,9 @@ TEST(TravelReport, ClosingWordsAndPaddingByLineCount) {
     EXPECT_EQ(lines, ExpectedMessage(8, cats)) << label;
     ASSERT_GT(lines.size(), c.lines_before_closing - 1);
     EXPECT_NE(lines[c.lines_before_closing - 1], "") << label;  // last category line
-    if (c.lines_before_closing < lines.size()) EXPECT_EQ(lines[c.lines_before_closing], "") << label;
+    if (c.lines_before_closing < lines.size()) {
+      EXPECT_EQ(lines[c.lines_before_closing], "") << label;
+    }
   }
 }
 
