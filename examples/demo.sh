@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# One whole turn of the example match, phase by phase: builds Riftlane, writes
+# the example match into a temporary folder and runs
+#   riftlane /s, the host stand-in's orders step, riftlane /b,
+#   the host stand-in's movement, riftlane /a,
+# showing each phase's screen and then the players' messages, decoded.
+#
+# Usage: examples/demo.sh [--keep]
+#   --keep  keep the temporary match folder and print its path
+# RIFTLANE_BUILD_DIR=<dir> uses the programs of an existing build instead of
+# building with the default preset.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+keep=0
+for arg in "$@"; do
+  case "$arg" in
+    --keep) keep=1 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "demo.sh: unknown argument '$arg'" >&2; exit 2 ;;
+  esac
+done
+
+banner() { printf '\n\033[1m=== %s\033[0m\n' "$*"; }
+[ -t 1 ] || banner() { printf '\n=== %s\n' "$*"; }
+
+bin="${RIFTLANE_BUILD_DIR:-}"
+if [ -z "$bin" ]; then
+  banner "Building Riftlane (cmake --preset default && cmake --build --preset default)"
+  log=$(mktemp)
+  if ! { cmake --preset default && cmake --build --preset default; } >"$log" 2>&1; then
+    cat "$log"; rm -f "$log"; exit 1
+  fi
+  tail -n 1 "$log"; rm -f "$log"
+  bin=build/default
+fi
+
+match=$(mktemp -d "${TMPDIR:-/tmp}/riftlane-demo-XXXXXX")
+if [ "$keep" -eq 1 ]; then
+  trap 'echo; echo "The match folder is kept: $match/"' EXIT
+else
+  trap 'rm -rf "$match"' EXIT
+fi
+"$bin/make-example-match" "$match/"
+banner "The example match: 8 ships of races 1, 4 and 7, 12 wormholes, 7 starbases"
+ls "$match"
+
+# Riftlane waits up to 30 seconds for a key after an error; a byte on its
+# standard input ends that wait at once, as in any host script.
+riftlane() { echo | "$bin/riftlane" "$@"; }
+
+banner "1. riftlane /s  (before the host runs the turn: select this turn's wormholes)"
+riftlane /s "$match/"
+banner "   riftlane-show: the wormholes Riftlane selected"
+"$bin/riftlane-show" "$match/" wormholes
+
+banner "2. host stand-in: the host applies the players' turn files to Ship.Hst"
+"$bin/host-move-standin" orders "$match/"
+
+banner "3. riftlane /b  (before movement: grant or refuse wormhole travel)"
+riftlane /b "$match/"
+banner "   riftlane-show: the travel states kept for /a"
+"$bin/riftlane-show" "$match/" status
+
+banner "4. host stand-in: movement (WRT ships exactly on a wormhole end pass through)"
+"$bin/host-move-standin" move "$match/"
+
+banner "5. riftlane /a  (after movement: drag WTB ships to a base, report to the races)"
+riftlane /a "$match/"
+
+banner "6. riftlane-show: the players' messages"
+"$bin/riftlane-show" "$match/" messages

@@ -1,0 +1,45 @@
+// host-move-standin: the two steps of the game host that a Riftlane turn sits
+// between, for the demo. It is a stand-in, not the host: it knows only what
+// the demo needs.
+//
+//   host-move-standin orders <match_dir>   apply the players' turn files to Ship.Hst
+//   host-move-standin move <match_dir>     move every ship to its waypoint; a WRT ship
+//                                          whose waypoint is exactly on an end of a
+//                                          wormhole of Wormhole.Txt comes out at the other
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host_movement.h"
+#include "host_orders.h"
+
+static int Usage(FILE* to, int code) {
+  std::fprintf(to,
+               "Usage: host-move-standin orders|move <match_dir>\n"
+               "A stand-in for the game host in the Riftlane demo (not the host itself).\n"
+               "  orders  apply Player1.TRN to Player11.TRN (friendly codes, waypoints) to Ship.Hst\n"
+               "  move    move the ships to their waypoints; WRT ships exactly on a wormhole end\n"
+               "          of Wormhole.Txt come out at its other end\n"
+               "Exit codes: 0 done, 1 Ship.Hst missing, short or not writable, 2 usage.\n");
+  return code;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    return Usage(stdout, 0);
+  if (argc != 3) return Usage(stderr, 2);
+  std::string step = argv[1], dir = argv[2];
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  bool ok;
+  if (step == "orders") ok = ApplyOrdersLikeHost(dir);
+  else if (step == "move") ok = MoveShipsLikeHost(dir);
+  else return Usage(stderr, 2);
+  if (!ok) {
+    std::fprintf(stderr, "host-move-standin: cannot %s the ships of '%sShip.Hst'\n",
+                 step == "orders" ? "apply the orders to" : "move", dir.c_str());
+    return 1;
+  }
+  std::printf("[host stand-in] %s\n", step == "orders" ? "turn files applied to Ship.Hst"
+                                                      : "ships moved to their waypoints");
+  return 0;
+}
