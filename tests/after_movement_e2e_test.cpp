@@ -18,39 +18,39 @@ std::vector<std::string> TurnList() {
 }
 
 void SetBases(MatchFiles& m) {
-  SetPlanet(m, 30, 620, 600, 2);   // 20 from the exit of 1
-  SetPlanet(m, 31, 110, 100, 2);   // 10 from the entry of 1
-  SetPlanet(m, 32, 1990, 300, 2);  // 5 from the exit of 3
-  SetPlanet(m, 33, 1520, 1500, 2); // 15 from the exit of 4
-  SetPlanet(m, 34, 640, 600, 4);   // another owner's base near the exit of 1
+  SetPlanet(m, 30, 620, 600, 2);    // 20 from the exit of 1
+  SetPlanet(m, 31, 110, 100, 2);    // 10 from the entry of 1
+  SetPlanet(m, 32, 1990, 300, 2);   // 5 from the exit of 3
+  SetPlanet(m, 33, 1520, 1500, 2);  // 15 from the exit of 4
+  SetPlanet(m, 34, 640, 600, 4);    // another owner's base near the exit of 1
 }
 
 struct DragCase {
   int slot;
-  int16_t owner, x, y;       // position as the host's movement left it
-  int16_t status, link;      // pair in the status file
-  int planet;                // planet whose position it takes; 0 stays put
-  const char* outcome;       // "moved", "stuck" or nullptr (not a drag ship)
+  int16_t owner, x, y;   // position as the host's movement left it
+  int16_t status, link;  // pair in the status file
+  int planet;            // planet whose position it takes; 0 stays put
+  const char* outcome;   // "moved", "stuck" or nullptr (not a drag ship)
 };
 
 const DragCase kCases[] = {
-    {1, 2, 612, 608, 66, 1, 30, "moved"},   // 12 and 8 off the exit of 1
-    {2, 2, 586, 600, 66, 1, 30, "moved"},   // 14 and 0
-    {3, 2, 614, 604, 66, 1, 0, "stuck"},    // 14 and 4
-    {4, 2, 610, 589, 66, 1, 0, "stuck"},    // 10 and 11
-    {5, 2, 615, 600, 66, 1, 0, "stuck"},    // 15 and 0
-    {6, 2, 105, 100, 66, -1, 31, "moved"},  // stood at the exit: measured at the entry
-    {7, 2, 600, 600, 66, -1, 0, "stuck"},   // still at the exit of 1
-    {8, 2, 5, 300, 66, 3, 32, "moved"},     // across the map edge from (1995, 300)
-    {9, 2, 1500, 1500, 66, 4, 33, "moved"}, // never moved, but the exit is 5 away
-    {10, 2, 600, 600, 66, 1, 30, "moved"},  // two ships to one planet
-    {11, 2, 0, 0, 66, 0, 0, "stuck"},       // link 0 names no wormhole
+    {1, 2, 612, 608, 66, 1, 30, "moved"},    // 12 and 8 off the exit of 1
+    {2, 2, 586, 600, 66, 1, 30, "moved"},    // 14 and 0
+    {3, 2, 614, 604, 66, 1, 0, "stuck"},     // 14 and 4
+    {4, 2, 610, 589, 66, 1, 0, "stuck"},     // 10 and 11
+    {5, 2, 615, 600, 66, 1, 0, "stuck"},     // 15 and 0
+    {6, 2, 105, 100, 66, -1, 31, "moved"},   // stood at the exit: measured at the entry
+    {7, 2, 600, 600, 66, -1, 0, "stuck"},    // still at the exit of 1
+    {8, 2, 5, 300, 66, 3, 32, "moved"},      // across the map edge from (1995, 300)
+    {9, 2, 1500, 1500, 66, 4, 33, "moved"},  // never moved, but the exit is 5 away
+    {10, 2, 600, 600, 66, 1, 30, "moved"},   // two ships to one planet
+    {11, 2, 0, 0, 66, 0, 0, "stuck"},        // link 0 names no wormhole
     // Links beyond the list; the ships stand where an unused (zero) table
     // entry would put the far end.
     {12, 2, 0, 0, 66, 5, 0, "stuck"},
     {13, 2, 3, 4, 66, -5, 0, "stuck"},
-    {14, 9, 600, 600, 66, 1, 0, "moved"},   // owner without any starbase: stays put
-    {15, 2, 600, 600, 84, 1, 0, nullptr},   // conventional travel: not dragged
+    {14, 9, 600, 600, 66, 1, 0, "moved"},  // owner without any starbase: stays put
+    {15, 2, 600, 600, 84, 1, 0, nullptr},  // conventional travel: not dragged
     {16, 2, 600, 600, -1, 1, 0, nullptr},
     {17, 2, 600, 600, -2, 0, 0, nullptr},
     {18, 2, 600, 600, 0, 1, 0, nullptr},

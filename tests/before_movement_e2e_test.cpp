@@ -131,17 +131,17 @@ TEST(BeforeMovement, WorkedCases) {
 }
 
 TEST(BeforeMovement, SeveralShipsInSlotOrderAndANewStatusFile) {
-  Case c{"mixed",
-         {{2, {1, "WTB", 100, 100, 0, 0, 1}, {0, 0}, "WRT", {66, 1}},
-          {5, {2, "WRT", 0, 0, 0, 0, 1}, {0, 0}, "WTN", {-1, 0}},
-          {8, {2, "WTB", 1200, 1200, 0, 0, 1}, {0, 0}, "WTN", {-2, 0}},
-          {9, {3, "WRS", 1200, 1200, 0, 0, 3}, {0, 0}, "WRS", {0, 0}}},
-         {{10, 300, 310, 1}, {11, 1500, 1600, 2}},
-         {"Ship 2 at wormhole 1 finds base 10 at distance 10.",
-          "Ship 2 of player 1 will travel WH using FC WTB.",
-          "Ship 5 of player 2 misses a wormhole.",
-          "Ship 8 at wormhole 3 finds base 11 at distance 100.",
-          "Ship 8 of player 2 tries WH travel without base."}};
+  Case c{
+      "mixed",
+      {{2, {1, "WTB", 100, 100, 0, 0, 1}, {0, 0}, "WRT", {66, 1}},
+       {5, {2, "WRT", 0, 0, 0, 0, 1}, {0, 0}, "WTN", {-1, 0}},
+       {8, {2, "WTB", 1200, 1200, 0, 0, 1}, {0, 0}, "WTN", {-2, 0}},
+       {9, {3, "WRS", 1200, 1200, 0, 0, 3}, {0, 0}, "WRS", {0, 0}}},
+      {{10, 300, 310, 1}, {11, 1500, 1600, 2}},
+      {"Ship 2 at wormhole 1 finds base 10 at distance 10.",
+       "Ship 2 of player 1 will travel WH using FC WTB.", "Ship 5 of player 2 misses a wormhole.",
+       "Ship 8 at wormhole 3 finds base 11 at distance 100.",
+       "Ship 8 of player 2 tries WH travel without base."}};
   RunCase(c, false);
 }
 

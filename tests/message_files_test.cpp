@@ -1,6 +1,8 @@
 // The external message files: where a new message goes in MessPnt.Ext and
 // Mess.Ext for every state the two files can be found in, the errors of the
 // opening, and the line encoding.
+#include "messages/message_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include "app/abort.h"
 #include "app/command_line.h"
 #include "app/run.h"
-#include "messages/message_files.h"
 #include "platform/file_faults.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
@@ -130,7 +131,8 @@ TEST(MessageFiles, AppendsAfterTheCountedMessages) {
   m.mess = old_text;
   TempMatch dir(m);
   ASSERT_EQ(RunPhase(dir.path, "/a").process.exit_code, 0);
-  Bytes expected_index = Index(3, {{1, 1, 10}, {2, 11, 7}, {3, 18, static_cast<uint16_t>(kRace3.size())}});
+  Bytes expected_index =
+      Index(3, {{1, 1, 10}, {2, 11, 7}, {3, 18, static_cast<uint16_t>(kRace3.size())}});
   EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
   EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), Concat(old_text, kRace3));
   std::vector<DecodedMessage> messages = ReadMessages(dir.path);
@@ -268,7 +270,7 @@ TEST(MessageFiles, AFolderInPlaceOfAFileIsNotEmptied) {
   }
 }
 
-TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptied) {
+TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptiedPosix) {
   const Bytes index = Index(1, {{1, 1, 5}});
   const Bytes text = EncodeLines({"kept"});
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
@@ -312,7 +314,8 @@ TEST(MessageFiles, WrittenMessageLengthAndCutLine) {
     OpenMessageFiles();
     BeginMessage(9);
     WriteMessageLine(std::string(41, 'q'));
-    std::string high = {'a', static_cast<char>(242), static_cast<char>(243), static_cast<char>(255)};
+    std::string high = {'a', static_cast<char>(242), static_cast<char>(243),
+                        static_cast<char>(255)};
     WriteMessageLine(high);
     WriteMessageLine("");
     EndMessage();

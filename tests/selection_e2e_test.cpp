@@ -24,7 +24,9 @@ std::set<int> WrittenNumbers(const std::string& dir) {
   return numbers;
 }
 
-std::string Line(const std::string& prefix, int n) { return prefix + std::to_string(n) + "."; }
+std::string Line(const std::string& prefix, int n) {
+  return prefix + std::to_string(n) + ".";
+}
 
 const char* const kWarnAll = "Can't allow all scans.";
 const char* const kWarnNormal = "Warning: Can't allow any normal scans!!!";
@@ -52,7 +54,8 @@ MatchFiles BuildClasses(const std::string& kinds) {
     if (kinds[k] == 'T') {
       ex = 20 + 15 * (t % 60), ey = 100 + 15 * (t / 60);
       xx = ex, xy = 400 + 15 * (t / 60);
-      SetShip(m, slot++, {1, "WRT", static_cast<int16_t>(ex - 3), static_cast<int16_t>(ey), 3, 0, 1});
+      SetShip(m, slot++,
+              {1, "WRT", static_cast<int16_t>(ex - 3), static_cast<int16_t>(ey), 3, 0, 1});
       t++;
     } else if (kinds[k] == 'B') {
       ex = 1450 + 10 * (b % 10), ey = 950 + 10 * (b / 10);
@@ -130,10 +133,10 @@ TEST(Selection, TravelMarksAWormholeOnlyWhenTheDestinationLiesOnAnEnd) {
       WormholeLine(1300, 300, 1700, 700, 2, 0),
       WormholeLine(300, 1300, 700, 1700, 3, 0),
   };
-  SetShip(m, 1, {1, "WRT", 290, 300, 10, 0, 1});   // on the entry of 1
-  SetShip(m, 2, {1, "WTB", 1701, 690, 0, 10, 1});  // 1 unit off the exit of 2
+  SetShip(m, 1, {1, "WRT", 290, 300, 10, 0, 1});     // on the entry of 1
+  SetShip(m, 2, {1, "WTB", 1701, 690, 0, 10, 1});    // 1 unit off the exit of 2
   SetShip(m, 3, {1, "WTB", 700, 1800, 0, -100, 1});  // on the exit of 3
-  SetShip(m, 4, {1, "WRT", 1299, 301, 0, 0, 1});   // 1 off on both axes from the entry of 2
+  SetShip(m, 4, {1, "WRT", 1299, 301, 0, 0, 1});     // 1 off on both axes from the entry of 2
   TempMatch dir(m);
   PhaseRun run = RunPhase(dir.path, "/s");
   ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
@@ -148,7 +151,7 @@ TEST(Selection, TravelMarksAWormholeOnlyWhenTheDestinationLiesOnAnEnd) {
 
 TEST(Selection, ScanReachAndRecordedDistance) {
   struct Case {
-    int16_t hull, dx, dy;  // destination relative to the entry (1000, 1000)
+    int16_t hull, dx, dy;   // destination relative to the entry (1000, 1000)
     const char* list_line;  // nullptr: the wormhole is not wanted
   } cases[] = {
       {1, 0, 0, "Wormhole 1 is set to status 2."},
@@ -202,8 +205,7 @@ TEST(Selection, TravelWinsOverScansAndBohemianOverNormalInAnyShipOrder) {
     MatchFiles m = NewMatch();
     m.wormhole_ori = std::vector<std::string>{WormholeLine(1000, 1000, 1600, 1600, 1, 0)};
     int slot = 30;
-    for (const Request& r : c.ships)
-      SetShip(m, slot++, {1, r.fc, 1000, 1000, r.dx, 0, r.hull});
+    for (const Request& r : c.ships) SetShip(m, slot++, {1, r.fc, 1000, 1000, r.dx, 0, r.hull});
     TempMatch dir(m);
     PhaseRun run = RunPhase(dir.path, "/s");
     ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
@@ -230,8 +232,8 @@ TEST(Selection, CountsWarningsAndSelectionAtTheLimit) {
     std::string kinds = Kinds(c.travel, c.bohemian, c.normal);
     TempMatch dir(BuildClasses(kinds));
     PhaseRun run = RunPhase(dir.path, "/s");
-    std::string label = std::to_string(c.travel) + "/" +
-                        std::to_string(c.bohemian) + "/" + std::to_string(c.normal);
+    std::string label = std::to_string(c.travel) + "/" + std::to_string(c.bohemian) + "/" +
+                        std::to_string(c.normal);
     ASSERT_EQ(run.process.exit_code, 0) << label << run.process.output;
     EXPECT_EQ(CountLine(run.log, Line("Number of WHs set for travel: ", c.travel)), 1) << label;
     EXPECT_EQ(CountLine(run.log, Line("Number of WHs set for Bohemian scan: ", c.bohemian)), 1)
@@ -277,7 +279,8 @@ TEST(Selection, RandomVisitIsTheSameInEveryRunAndFollowsTheFixedGenerator) {
   }
   // Classes mixed through the list; the visit must wrap.
   std::string kinds;
-  for (int k = 0; k < 120; k++) kinds += k % 3 == 0 ? 'B' : (k % 3 == 1 ? 'T' : (k < 60 ? 'N' : 'T'));
+  for (int k = 0; k < 120; k++)
+    kinds += k % 3 == 0 ? 'B' : (k % 3 == 1 ? 'T' : (k < 60 ? 'N' : 'T'));
   // 40 Bohemian, 60 travel, 20 normal.
   TempMatch dir(BuildClasses(kinds));
   PhaseRun first = RunPhase(dir.path, "/s");

@@ -121,8 +121,13 @@ TEST(TravelReport, CategoryTextBreaksAtFortyCharacters) {
 }
 
 TEST(TravelReport, AllCategoriesInOrderWithTheirLogWords) {
-  ReportRun r = RunReport({{45, {6, 32767}}, {7, {6, -3}}, {100, {6, 84}}, {12, {6, -2}},
-                           {3, {6, -1}}, {500, {6, 1}}, {60, {6, 0}}});
+  ReportRun r = RunReport({{45, {6, 32767}},
+                           {7, {6, -3}},
+                           {100, {6, 84}},
+                           {12, {6, -2}},
+                           {3, {6, -1}},
+                           {500, {6, 1}},
+                           {60, {6, 0}}});
   ASSERT_EQ(r.run.process.exit_code, 0) << r.run.process.output;
   EXPECT_EQ(LinesStartingWith(r.run.log, "Race "),
             std::vector<std::string>{
@@ -152,10 +157,8 @@ TEST(TravelReport, ClosingWordsAndPaddingByLineCount) {
     bool closing;
     size_t total;
   } cases[] = {
-      {{44, 0, 30, 0}, 16, true, 19},
-      {{44, 0, 30, 1}, 17, false, 19},
-      {{44, 0, 30, 3}, 18, false, 19},
-      {{44, 43, 0, 1}, 19, false, 19},
+      {{44, 0, 30, 0}, 16, true, 19},  {{44, 0, 30, 1}, 17, false, 19},
+      {{44, 0, 30, 3}, 18, false, 19}, {{44, 43, 0, 1}, 19, false, 19},
       {{44, 43, 0, 3}, 20, false, 20},
   };
   const int16_t kStatus[4] = {-1, -2, -3, 32767};
@@ -194,8 +197,13 @@ TEST(TravelReport, OddStatusesCauseAReportButNoCategory) {
 }
 
 TEST(TravelReport, NoReportWithoutEventShipsOrForOwnersOutsideTheRaces) {
-  ReportRun r = RunReport({{1, {7, 84}}, {2, {7, 255}}, {3, {7, 1}}, {4, {0, -1}},
-                           {5, {12, 32767}}, {6, {-1, -3}}, {7, {11, 0}}});
+  ReportRun r = RunReport({{1, {7, 84}},
+                           {2, {7, 255}},
+                           {3, {7, 1}},
+                           {4, {0, -1}},
+                           {5, {12, 32767}},
+                           {6, {-1, -3}},
+                           {7, {11, 0}}});
   ASSERT_EQ(r.run.process.exit_code, 0) << r.run.process.output;
   EXPECT_TRUE(LinesStartingWith(r.run.log, "Race ").empty());
   EXPECT_TRUE(r.messages.empty());

@@ -9,7 +9,8 @@
 
 namespace {
 
-const char* const kBanner = "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.";
+const char* const kBanner =
+    "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.";
 
 std::vector<std::string> Padded(std::vector<std::string> lines, bool closing = true) {
   if (closing) {
@@ -34,15 +35,15 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 TEST(WholeTurn, SelectCheckHostMovementDrag) {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{
-      WormholeLine(100, 100, 600, 600, 1, 0),       // ship 5 drags through it
-      WormholeLine(1000, 1000, 1400, 1000, 2, 0),   // ship 6 has no base at its exit
-      WormholeLine(300, 1500, 800, 1500, 3, 0),     // ship 8 travels conventionally
-      WormholeLine(1700, 300, 1700, 800, 4, 0),     // scanned by ship 9
-      WormholeLine(1200, 1700, 1300, 1900, 5, 0),   // wanted by nobody
+      WormholeLine(100, 100, 600, 600, 1, 0),      // ship 5 drags through it
+      WormholeLine(1000, 1000, 1400, 1000, 2, 0),  // ship 6 has no base at its exit
+      WormholeLine(300, 1500, 800, 1500, 3, 0),    // ship 8 travels conventionally
+      WormholeLine(1700, 300, 1700, 800, 4, 0),    // scanned by ship 9
+      WormholeLine(1200, 1700, 1300, 1900, 5, 0),  // wanted by nobody
   };
   SetShip(m, 5, {2, "WTB", 90, 100, 10, 0, 1});
   SetShip(m, 6, {3, "WTB", 1000, 990, 0, 10, 1});
-  SetShip(m, 7, {3, "WRT", 480, 500, 20, 0, 1});   // no wormhole there
+  SetShip(m, 7, {3, "WRT", 480, 500, 20, 0, 1});  // no wormhole there
   SetShip(m, 8, {4, "WRT", 300, 1500, 0, 0, 1});
   SetShip(m, 9, {2, "WRS", 1700, 250, 0, 100, 3});
   SetPlanet(m, 30, 640, 600, 2);
@@ -53,11 +54,11 @@ TEST(WholeTurn, SelectCheckHostMovementDrag) {
 
   PhaseRun s = RunPhase(dir.path, "/s");
   ASSERT_EQ(s.process.exit_code, 0) << s.process.output;
-  EXPECT_EQ(ReadLines(dir.path + "Wormhole.Txt"),
-            (std::vector<std::string>{WormholeLine(100, 100, 600, 600, 1, 0),
-                                      WormholeLine(1000, 1000, 1400, 1000, 2, 0),
-                                      WormholeLine(300, 1500, 800, 1500, 3, 0),
-                                      WormholeLine(1700, 300, 1700, 800, 4, 0)}));
+  EXPECT_EQ(
+      ReadLines(dir.path + "Wormhole.Txt"),
+      (std::vector<std::string>{
+          WormholeLine(100, 100, 600, 600, 1, 0), WormholeLine(1000, 1000, 1400, 1000, 2, 0),
+          WormholeLine(300, 1500, 800, 1500, 3, 0), WormholeLine(1700, 300, 1700, 800, 4, 0)}));
   EXPECT_EQ(ReadBytes(dir.path + "Ship.Hst"), m.ship_hst);
 
   PhaseRun b = RunPhase(dir.path, "/b");
@@ -137,9 +138,8 @@ void ExpectTogetherOutcome(const std::string& dir, const PhaseRun& run, const st
       << label;
   std::vector<DecodedMessage> messages = ReadMessages(dir);
   ASSERT_EQ(messages.size(), 1u) << label;
-  EXPECT_EQ(messages[0].lines,
-            Padded(Join(Header(5), {"Ships that did not reach exit: 004.",
-                                    "Ships moved to base or planet: 003."})))
+  EXPECT_EQ(messages[0].lines, Padded(Join(Header(5), {"Ships that did not reach exit: 004.",
+                                                       "Ships moved to base or planet: 003."})))
       << label;
   EXPECT_FALSE(FileExists(dir + "Riftlane.Sta")) << label;
   EXPECT_EQ(CountLine(run.log, kBanner), 1) << label;
