@@ -17,7 +17,7 @@ static TextFile log_file;
 bool reporting_log_failure = false;
 
 void ResetLogState() {
-  TextClose(log_file);
+  TextRelease(log_file);
   reporting_log_failure = false;
 }
 

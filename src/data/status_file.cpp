@@ -11,7 +11,7 @@
 
 static BinaryFile status_handle;
 
-void ResetStatusFile() { BinClose(status_handle); }
+void ResetStatusFile() { BinRelease(status_handle); }
 
 static void PackPairs(uint8_t* buffer) {
   for (int k = 1; k <= kShips; k++) {

@@ -15,8 +15,8 @@ static BinaryFile mess;
 
 void ResetMessageFiles() {
   message_cursor = MessageCursor{};
-  BinClose(mess_pnt);
-  BinClose(mess);
+  BinRelease(mess_pnt);
+  BinRelease(mess);
 }
 
 static uint32_t NextMessageOffset() {

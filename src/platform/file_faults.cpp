@@ -8,6 +8,8 @@ void ResetFileFaults() { FileFaults = FileFaultPlan(); }
 bool FileOpPermitted(FileOpKind kind, const std::string& name) {
   FileFaults.op_count++;
   if (FileFaults.record) FileFaults.ops.push_back({kind, name});
+  for (uint32_t n : FileFaults.fail_also)
+    if (FileFaults.op_count == n) return false;
   return FileFaults.op_count != FileFaults.fail_at;
 }
 

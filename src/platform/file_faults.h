@@ -32,6 +32,7 @@ struct FileOpRecord {
 struct FileFaultPlan {
   uint32_t op_count = 0;  // operations performed so far
   uint32_t fail_at = 0;   // 1-based operation to fail; 0 = none
+  std::vector<uint32_t> fail_also;  // further operations to fail (nested faults)
   bool record = false;    // keep a list of the operations
   std::vector<FileOpRecord> ops;
 };
