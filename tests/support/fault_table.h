@@ -1,0 +1,148 @@
+// The code a run must end with when one file operation fails, by operation
+// and file. Most rows depend on the kind and the file only; a few depend on
+// where the operation stands in the run (the positioning inside OpenAt, the
+// status file's removal, the look for an old log), which the neighbouring
+// operations on the same file tell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/file_faults.h"
+
+// The files that are created when missing: whether each is there before the run.
+struct FilesAtStart {
+  bool status = false;
+  bool messpnt = false;
+  bool mess = false;
+};
+
+struct FaultCodeRow {
+  const char* file;  // nullptr: any turn file
+  FileOpKind kind;
+  int code;
+};
+
+// Rows that do not depend on the place of the operation in the run.
+inline const std::vector<FaultCodeRow>& FaultCodeTable() {
+  static const std::vector<FaultCodeRow> rows = {
+      {"Riftlane.Log", FOP_TEXT_OPEN_READ, 0},    // /d looks for an old log; none is no error
+      {"Riftlane.Log", FOP_ERASE, 0},             // /d: not tested, the log is created afresh
+      {"Riftlane.Log", FOP_TEXT_OPEN_APPEND, 0},  // a log that will not append is created
+      {"Riftlane.Log", FOP_TEXT_CREATE, 15},
+      {"Riftlane.Log", FOP_TEXT_WRITE_LINE, 16},
+      {"Riftlane.Log", FOP_TEXT_CLOSE, 14},
+      {"Ship.Hst", FOP_OPEN, 10},
+      {"Ship.Hst", FOP_READ, 11},
+      {"Ship.Hst", FOP_WRITE, 12},
+      {"Ship.Hst", FOP_CLOSE, 13},
+      {"XYPlan.Dat", FOP_OPEN, 49},
+      {"XYPlan.Dat", FOP_READ, 46},
+      {"XYPlan.Dat", FOP_CLOSE, 48},
+      {"BData.Hst", FOP_OPEN, 54},
+      {"BData.Hst", FOP_READ, 51},
+      {"BData.Hst", FOP_CLOSE, 53},
+      {"Wormhole.Ori", FOP_TEXT_OPEN_READ, 17},
+      {"Wormhole.Ori", FOP_TEXT_READ_LINE, 18},
+      {"Wormhole.Ori", FOP_TEXT_CLOSE, 19},
+      {"Wormhole.Txt", FOP_TEXT_OPEN_READ, 44},
+      {"Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
+      {"Wormhole.Txt", FOP_TEXT_CLOSE, 43},
+      {"Wormhole.Txt", FOP_TEXT_CREATE, 40},
+      {"Wormhole.Txt", FOP_TEXT_WRITE_LINE, 42},
+      {"Riftlane.Sta", FOP_OPEN, 29},  // when it exists; see below
+      {"Riftlane.Sta", FOP_CREATE, 25},
+      {"Riftlane.Sta", FOP_READ, 26},
+      {"Riftlane.Sta", FOP_WRITE, 27},
+      {"Riftlane.Sta", FOP_CLOSE, 28},  // the write-back's close; see below
+      {"Riftlane.Sta", FOP_ERASE, 0},   // the removal after the report is not tested
+      {"MessPnt.Ext", FOP_OPEN, 34},    // when it exists
+      {"MessPnt.Ext", FOP_CREATE, 30},
+      {"MessPnt.Ext", FOP_READ, 31},
+      {"MessPnt.Ext", FOP_WRITE, 32},
+      {"MessPnt.Ext", FOP_CLOSE, 33},
+      {"Mess.Ext", FOP_OPEN, 39},  // when it exists
+      {"Mess.Ext", FOP_CREATE, 35},
+      {"Mess.Ext", FOP_WRITE, 37},
+      {"Mess.Ext", FOP_CLOSE, 38},
+      {nullptr, FOP_OPEN, 0},  // a turn file that will not open is skipped with a warning
+      {nullptr, FOP_SIZE, 56},
+      {nullptr, FOP_READ, 56},
+      {nullptr, FOP_CLOSE, 58},
+  };
+  return rows;
+}
+
+inline bool IsTurnFileName(const std::string& name) {
+  return name.rfind("Player", 0) == 0 && name.size() > 10 &&
+         name.compare(name.size() - 4, 4, ".TRN") == 0;
+}
+
+// The previous and the next operation on the same file, or -1.
+inline long NeighbourOnFile(const std::vector<FileOpRecord>& ops, size_t i, int step) {
+  for (long j = static_cast<long>(i) + step; j >= 0 && j < static_cast<long>(ops.size()); j += step)
+    if (ops[j].name == ops[i].name) return j;
+  return -1;
+}
+
+inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const FilesAtStart& start);
+
+// A positioning that is not tested by itself: the next read or write on the
+// file fails under its own code; when the file is closed first, nothing fails.
+inline int NextTransferCode(const std::vector<FileOpRecord>& ops, size_t i,
+                            const FilesAtStart& start) {
+  for (long j = NeighbourOnFile(ops, i, 1); j >= 0; j = NeighbourOnFile(ops, j, 1)) {
+    FileOpKind kind = ops[j].kind;
+    if (kind == FOP_READ || kind == FOP_WRITE) return FaultCode(ops, j, start);
+    if (kind == FOP_CLOSE || kind == FOP_OPEN || kind == FOP_CREATE) return 0;
+  }
+  return 0;
+}
+
+// The exit code of a run whose operation i (0-based in the fault-free run's
+// list) fails; -1 when the table has no row for it.
+inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const FilesAtStart& start) {
+  const FileOpRecord& op = ops[i];
+  long prev = NeighbourOnFile(ops, i, -1);
+  long next = NeighbourOnFile(ops, i, 1);
+  FileOpKind prev_kind = prev >= 0 ? ops[prev].kind : FOP_ERASE;
+  FileOpKind next_kind = next >= 0 ? ops[next].kind : FOP_OPEN;
+
+  if (op.kind == FOP_SEEK) {
+    // The status file's own positioning in the write-back has a code; the
+    // positioning inside OpenAt or after creating Mess.Ext has none.
+    if (op.name == "Riftlane.Sta" && prev_kind != FOP_OPEN) return 24;
+    return NextTransferCode(ops, i, start);
+  }
+  if (op.kind == FOP_OPEN) {
+    // Missing files of these three are created; the creation decides.
+    if (op.name == "Riftlane.Sta" && !start.status) return 0;
+    if (op.name == "MessPnt.Ext" && !start.messpnt) return 0;
+    if (op.name == "Mess.Ext" && !start.mess) return 0;
+  }
+  // Closing and erasing the status file after the report are not tested.
+  if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && next_kind == FOP_ERASE) return 0;
+  // Closing the old log that /d looked for is not tested either.
+  if (op.name == "Riftlane.Log" && op.kind == FOP_TEXT_CLOSE && prev_kind == FOP_TEXT_OPEN_READ)
+    return 0;
+
+  bool turn_file = IsTurnFileName(op.name);
+  for (const FaultCodeRow& row : FaultCodeTable()) {
+    bool file_matches = row.file == nullptr ? turn_file : op.name == row.file;
+    if (file_matches && row.kind == op.kind) return row.code;
+  }
+  return -1;
+}
+
+// The close that fails inside Abort's close sequence, by file: its code.
+inline int NestedCloseCode(const std::string& file) {
+  if (file == "Riftlane.Sta") return 28;
+  if (file == "Mess.Ext") return 38;
+  if (file == "MessPnt.Ext") return 33;
+  if (file == "Riftlane.Log") return 14;
+  return -1;
+}
+
+// Whether Abort reporting code reports a failed close in its close sequence:
+// not while it reports a failure of the log itself.
+inline bool NestedCloseReported(int code) { return code != 14 && code != 16; }
