@@ -171,6 +171,9 @@ bool KeyWaitingReal() {
   if (pending_second >= 0 || pending_byte >= 0) return true;
   switch (Input()) {
     case INPUT_CONSOLE:
+      // A look at the input handle lets a console that feeds on a terminal
+      // (Wine's) take in what was typed; _kbhit alone sees nothing there.
+      WaitForSingleObject(input_handle, 0);
       return _kbhit() != 0;
     case INPUT_PIPE:
     case INPUT_DISK:
