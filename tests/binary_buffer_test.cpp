@@ -247,3 +247,23 @@ TEST_F(BinaryBuffer, ReadOnlyOpen) {
   EXPECT_FALSE(BinClose(file));         // and refused by the system
   EXPECT_EQ(ReadBytes(scratch.Path("BData.Hst")), (Bytes{5, 6, 7}));
 }
+
+// A positioning that failed is not tested by OpenAt's callers: the next read
+// or write fails instead of moving bytes at the wrong place, until a seek
+// succeeds.
+TEST_F(BinaryBuffer, FailedSeekFailsTheNextTransfer) {
+  Bytes data = Pattern(300);
+  WriteBytes(scratch.Path("Ship.Hst"), data);
+  BinaryFile file;
+  ASSERT_EQ(BinOpenExisting(file, scratch.Path("Ship.Hst")), OPEN_OK);  // operation 1
+  FileFaults.fail_at = 2;
+  EXPECT_FALSE(BinSeek(file, 2));
+  uint8_t got[4];
+  EXPECT_FALSE(BinRead(file, got, 4));
+  EXPECT_FALSE(BinWrite(file, got, 4));
+  ASSERT_TRUE(BinSeek(file, 2));
+  ASSERT_TRUE(BinRead(file, got, 4));
+  EXPECT_EQ(Bytes(got, got + 4), Bytes(data.begin() + 2, data.begin() + 6));
+  EXPECT_TRUE(BinClose(file));
+  EXPECT_EQ(ReadBytes(scratch.Path("Ship.Hst")), data);
+}
