@@ -49,6 +49,8 @@ struct BaseFileCase {
   int code;
 };
 
+static void PrintTo(const BaseFileCase& c, std::ostream* os) { *os << c.what; }
+
 class BaseFiles : public testing::TestWithParam<BaseFileCase> {};
 
 TEST_P(BaseFiles, ShortOrMissingFileGivesItsCode) {

@@ -83,6 +83,8 @@ struct ShipSizeCase {
   int code;  // -1: loads
 };
 
+static void PrintTo(const ShipSizeCase& c, std::ostream* os) { *os << c.size << " bytes"; }
+
 class ShipFileSize : public testing::TestWithParam<ShipSizeCase> {};
 
 TEST_P(ShipFileSize, TooShortEndsWith11) {

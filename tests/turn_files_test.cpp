@@ -167,14 +167,15 @@ TEST_F(TurnCommands, CommandMustLieWhollyWithinTheBytes) {
     fc.Pointer(1, 41);
     fc.Fc(41, 12, "END");
     Apply(fc.bytes, OwnerOf(12));
-    EXPECT_EQ(Fc(12) == "END", cut == 0) << cut;
+    EXPECT_EQ(Fc(12), cut == 0 ? "END" : "---") << cut;
 
     RawTurn wp(40 + 8 - cut);
     wp.Count(1);
     wp.Pointer(1, 41);
     wp.Waypoint(41, 23, 77, 88);
     Apply(wp.bytes, OwnerOf(23));
-    EXPECT_EQ(ShipWaypointDx(ShipTable[23]) == 77, cut == 0) << cut;
+    EXPECT_EQ(ShipWaypointDx(ShipTable[23]), cut == 0 ? 77 : 0) << cut;
+    EXPECT_EQ(ShipWaypointDy(ShipTable[23]), cut == 0 ? 88 : 0) << cut;
   }
 }
 
@@ -189,7 +190,7 @@ TEST_F(TurnCommands, PointerEntryMustLieWhollyWithinTheBytes) {
     t.Pointer(1, 5);
     t.bytes.resize(33 - cut);
     Apply(t.bytes, OwnerOf(12));
-    EXPECT_EQ(Fc(12) == "PTR", cut == 0) << cut;
+    EXPECT_EQ(Fc(12), cut == 0 ? "PTR" : "---") << cut;
   }
 }
 

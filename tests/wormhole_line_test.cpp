@@ -125,6 +125,8 @@ struct LineCase {
   double v6;
 };
 
+static void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what << ": '" << c.line << "'"; }
+
 static const std::string kLastLine = "  900  901  902  903  904  905";
 
 class WormholeLines : public testing::TestWithParam<LineCase> {};

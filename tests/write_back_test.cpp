@@ -54,8 +54,11 @@ TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
             (std::vector<std::string>{"Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
   EXPECT_FALSE(messages_open || status_open || ships_loaded || log_open);
   // The log was only closed.
-  for (const FileOpRecord& op : FileFaults.ops)
-    if (op.name == "Riftlane.Log") EXPECT_EQ(op.kind, FOP_TEXT_CLOSE);
+  for (const FileOpRecord& op : FileFaults.ops) {
+    if (op.name == "Riftlane.Log") {
+      EXPECT_EQ(op.kind, FOP_TEXT_CLOSE);
+    }
+  }
 }
 
 TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
