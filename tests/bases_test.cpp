@@ -15,7 +15,7 @@ TEST(Bases, PositionsFromXYPlanOwnersFromBData) {
   SetPlanet(m, 250, 1500, 1600, 0);
   SetPlanet(m, 500, 32767, -32768, 11);
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("b"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("b"); }), -1);
   ASSERT_TRUE(bases_loaded);
   EXPECT_EQ(PlanetTable[1].x, -100);
   EXPECT_EQ(PlanetTable[1].y, 2000);
@@ -37,7 +37,7 @@ TEST(Bases, LongerFilesLoad) {
   m.xyplan.resize(3100, 0xEE);
   m.bdata.resize(kBDataSize + 500, 0xEE);
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("b"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("b"); }), -1);
   EXPECT_EQ(PlanetTable[500].x, 7);
   EXPECT_EQ(PlanetTable[500].base_owner, 9);
 }
@@ -69,7 +69,7 @@ TEST_P(BaseFiles, ShortOrMissingFileGivesItsCode) {
   };
   shape("XYPlan.Dat", c.xyplan_size, m.xyplan);
   shape("BData.Hst", c.bdata_size, m.bdata);
-  EXPECT_EQ(ExitCodeOf([] { Needs("b"); }), c.code) << c.what;
+  EXPECT_EQ(StepExitCode([] { Needs("b"); }), c.code) << c.what;
   EXPECT_FALSE(bases_loaded);
 }
 
@@ -93,7 +93,7 @@ TEST(Bases, ShortBDataStopsAtTheFirstShortRecord) {
     Bytes cut = m.bdata;
     cut.resize(2 + 156 * static_cast<size_t>(whole) + 100);
     WriteBytes(t.Path("BData.Hst"), cut);
-    ASSERT_EQ(ExitCodeOf([] { Needs("b"); }), 51) << whole;
+    ASSERT_EQ(StepExitCode([] { Needs("b"); }), 51) << whole;
     EXPECT_EQ(ScreenCount("Error reading file 'BData.Hst'."), 1);
     if (whole > 0) {
       EXPECT_EQ(PlanetTable[whole].base_owner, 1000 + whole);
@@ -108,14 +108,14 @@ TEST(Bases, FailedClosesGiveTheirCodes) {
     InProcessMatch t;
     WriteMatch(t.dir, NewMatch());
     FileFaults.record = true;
-    ASSERT_EQ(ExitCodeOf([] { Needs("b"); }), -1);
+    ASSERT_EQ(StepExitCode([] { Needs("b"); }), -1);
     uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, name);
     ASSERT_NE(close, 0u);
     ResetRunState();
     ResetFileFaults();
     MatchDir = t.dir;
     FileFaults.fail_at = close;
-    EXPECT_EQ(ExitCodeOf([] { Needs("b"); }), std::string(name) == "XYPlan.Dat" ? 48 : 53);
+    EXPECT_EQ(StepExitCode([] { Needs("b"); }), std::string(name) == "XYPlan.Dat" ? 48 : 53);
     EXPECT_FALSE(bases_loaded);
   }
 }

@@ -109,11 +109,11 @@ TEST(CaseBlindNames, FirstSpellingInByteOrderIsUsed) {
     written[name] = m.ship_hst;
     WriteBytes(t.Path(name), m.ship_hst);
   }
-  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
   EXPECT_EQ(ShipOwner(ShipTable[1]), 3);  // the owner written to SHIP.HST
   static const uint8_t kCode[3] = {'N', 'E', 'W'};
   SetShipFriendlyCode(ShipTable[1], kCode);
-  ASSERT_EQ(ExitCodeOf([] { Shutdown(); }), -1);
+  ASSERT_EQ(StepExitCode([] { Shutdown(); }), -1);
   for (const std::string& name : spellings) {
     Bytes now = ReadBytes(t.Path(name));
     if (name == "SHIP.HST") {

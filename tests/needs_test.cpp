@@ -24,7 +24,7 @@ TEST(Needs, ForeignCharacterEndsWith99BeforeLoading) {
     InProcessMatch t;
     WriteMatch(t.dir, FullMatch());
     FileFaults.record = true;
-    EXPECT_EQ(ExitCodeOf([&] { Needs(request); }), 99) << request;
+    EXPECT_EQ(StepExitCode([&] { Needs(request); }), 99) << request;
     EXPECT_EQ(ScreenCount("Error: Demand to open unavailable file in procedure 'Needs'!"), 1);
     EXPECT_TRUE(FileFaults.ops.empty()) << request;
     EXPECT_FALSE(ships_loaded || log_open || bases_loaded || wormholes_loaded) << request;
@@ -35,7 +35,7 @@ TEST(Needs, EmptyRequestDoesNothing) {
   InProcessMatch t;
   WriteMatch(t.dir, FullMatch());
   FileFaults.record = true;
-  EXPECT_EQ(ExitCodeOf([] { Needs(""); }), -1);
+  EXPECT_EQ(StepExitCode([] { Needs(""); }), -1);
   EXPECT_TRUE(FileFaults.ops.empty());
   EXPECT_TRUE(test_console.screen.empty());
 }
@@ -47,7 +47,7 @@ TEST(Needs, KindsLoadInTheFixedOrder) {
   m.turn_files[2] = BuildTurnFile({});
   WriteMatch(t.dir, m);
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("xtmbslwo"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("xtmbslwo"); }), -1);
   std::vector<std::string> expected = {"Wormhole.Ori", "Riftlane.Log", "Ship.Hst",
                                        "XYPlan.Dat",   "BData.Hst"};
   // Then the message files, the eleven turn files tried, the status file.
@@ -64,7 +64,7 @@ TEST(Needs, StatusBeforeShipsInTheRequestLoadsShipsFirst) {
   InProcessMatch t;
   WriteMatch(t.dir, FullMatch());
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("xs"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("xs"); }), -1);
   EXPECT_EQ(FilesInOrder(FileFaults.ops), (std::vector<std::string>{"Ship.Hst", "Riftlane.Sta"}));
 }
 
@@ -73,15 +73,15 @@ TEST(Needs, BothListsNamedReadsOnlyTheFullList) {
   InProcessMatch t;
   WriteMatch(t.dir, FullMatch());
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("wo"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("wo"); }), -1);
   EXPECT_EQ(FilesInOrder(FileFaults.ops), std::vector<std::string>{"Wormhole.Ori"});
   EXPECT_EQ(wormhole_count, 1);
   EXPECT_EQ(WormholeTable[1].entry_x, 1);
   // With the flag set, w does nothing; cleared, w reads Wormhole.Txt.
-  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
   EXPECT_EQ(wormhole_count, 1);
   wormholes_loaded = false;
-  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
   EXPECT_EQ(wormhole_count, 2);
   EXPECT_EQ(WormholeTable[1].entry_x, 10);
 }
@@ -90,18 +90,18 @@ TEST(Needs, SetFlagMakesALetterANoOpAndClearedFlagReloads) {
   InProcessMatch t;
   MatchFiles m = FullMatch();
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
   static const uint8_t kChanged[3] = {'W', 'R', 'T'};
   SetShipFriendlyCode(ShipTable[1], kChanged);
   ShipTable[1].travel_status = 84;
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("ss"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("ss"); }), -1);
   EXPECT_TRUE(FileFaults.ops.empty());
   EXPECT_EQ(ShipFriendlyCode(ShipTable[1])[0], 'W');
   EXPECT_EQ(ShipTable[1].travel_status, 84);
 
   ships_loaded = false;
-  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
   EXPECT_EQ(FilesInOrder(FileFaults.ops), std::vector<std::string>{"Ship.Hst"});
   EXPECT_EQ(ShipFriendlyCode(ShipTable[1])[0], 'a');
   EXPECT_EQ(ShipTable[1].travel_status, 0);
@@ -112,19 +112,19 @@ TEST(Needs, LettersBeyondTheTenthAreCut) {
   {
     InProcessMatch t;
     WriteMatch(t.dir, FullMatch());
-    EXPECT_EQ(ExitCodeOf([] { Needs("ssssssssssS"); }), -1);
+    EXPECT_EQ(StepExitCode([] { Needs("ssssssssssS"); }), -1);
     EXPECT_TRUE(ships_loaded);
   }
   {
     InProcessMatch t;
     WriteMatch(t.dir, FullMatch());
-    EXPECT_EQ(ExitCodeOf([] { Needs("sssssssssS"); }), 99);
+    EXPECT_EQ(StepExitCode([] { Needs("sssssssssS"); }), 99);
     EXPECT_FALSE(ships_loaded);
   }
   {
     InProcessMatch t;
     WriteMatch(t.dir, FullMatch());
-    ASSERT_EQ(ExitCodeOf([] { Needs("ssssssssssb"); }), -1);
+    ASSERT_EQ(StepExitCode([] { Needs("ssssssssssb"); }), -1);
     EXPECT_TRUE(ships_loaded);
     EXPECT_FALSE(bases_loaded);
   }
@@ -136,7 +136,7 @@ TEST(Needs, FailingStepLeavesItsFlagFalseAndStopsTheRequest) {
   WriteMatch(t.dir, FullMatch());
   std::remove(t.Path("Ship.Hst").c_str());
   FileFaults.record = true;
-  EXPECT_EQ(ExitCodeOf([] { Needs("bs"); }), 10);
+  EXPECT_EQ(StepExitCode([] { Needs("bs"); }), 10);
   EXPECT_FALSE(ships_loaded);
   EXPECT_FALSE(bases_loaded);
   EXPECT_EQ(FilesInOrder(FileFaults.ops), std::vector<std::string>{"Ship.Hst"});

@@ -21,7 +21,7 @@ TEST(ShipFile, LoadHoldsRecordsByteForByteAndClearsTravelState) {
   ShipTable[17].travel_status = 66;
   ShipTable[17].wormhole_link = -3;
 
-  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  EXPECT_EQ(StepExitCode([] { Needs("s"); }), -1);
   ASSERT_TRUE(ships_loaded);
   for (int k = 1; k <= 500; k++) {
     ASSERT_EQ(std::memcmp(ShipTable[k].record, &m.ship_hst[RecordAt(k)], 107), 0) << k;
@@ -58,13 +58,13 @@ TEST(ShipFile, WriteBackChangesOnlyTheChangedFields) {
   m.ship_hst[1] = 0x5A;
   for (int i = 0; i < 300; i++) m.ship_hst.push_back(static_cast<uint8_t>(255 - i % 256));
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
 
   static const uint8_t kCode[3] = {'W', 'T', 'N'};
   SetShipFriendlyCode(ShipTable[1], kCode);
   SetShipPosition(ShipTable[250], 1234, -1234);
   SetShipWaypoint(ShipTable[500], -7, 9);
-  ASSERT_EQ(ExitCodeOf([] { WriteShips(); }), -1);
+  ASSERT_EQ(StepExitCode([] { WriteShips(); }), -1);
   EXPECT_FALSE(ships_loaded);
 
   Bytes expected = m.ship_hst;
@@ -92,7 +92,7 @@ TEST_P(ShipFileSize, TooShortEndsWith11) {
   MatchFiles m = NewMatch();
   m.ship_hst.resize(GetParam().size, 0x33);
   WriteMatch(t.dir, m);
-  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), GetParam().code);
+  EXPECT_EQ(StepExitCode([] { Needs("s"); }), GetParam().code);
   EXPECT_EQ(ships_loaded, GetParam().code == -1);
   if (GetParam().code == 11) {
     EXPECT_EQ(ScreenCount("Error reading file 'Ship.Hst'."), 1);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShipFileSize,
 
 TEST(ShipFile, MissingFileEndsWith10) {
   InProcessMatch t;
-  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), 10);
+  EXPECT_EQ(StepExitCode([] { Needs("s"); }), 10);
   EXPECT_FALSE(ships_loaded);
   EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
 }
@@ -118,7 +118,7 @@ TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
   uint32_t read_100 = OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 99);
   ASSERT_NE(read_100, 0u);
   EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 499), read_100 + 400);
@@ -129,7 +129,7 @@ TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   MatchDir = t.dir;
   FileFaults.fail_at = read_100;
   FileFaults.record = true;
-  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), 11);
+  EXPECT_EQ(StepExitCode([] { Needs("s"); }), 11);
   EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 100), 0u);
   EXPECT_EQ(OpNumber(FileFaults.ops, FOP_CLOSE, "Ship.Hst"), 0u);
 }
@@ -138,13 +138,13 @@ TEST(ShipFile, FailedCloseAfterLoadEndsWith13) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("s"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
   uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, "Ship.Hst");
   ASSERT_NE(close, 0u);
   ResetRunState();
   ResetFileFaults();
   MatchDir = t.dir;
   FileFaults.fail_at = close;
-  EXPECT_EQ(ExitCodeOf([] { Needs("s"); }), 13);
+  EXPECT_EQ(StepExitCode([] { Needs("s"); }), 13);
   EXPECT_FALSE(ships_loaded);
 }

@@ -18,10 +18,10 @@ static const char kCreating[] = "Status file not found. Creating it.";
 TEST(StatusFile, AbsentFileIsCreatedWithZerosOnce) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
-  ASSERT_EQ(ExitCodeOf([] { Needs("sx"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("sx"); }), -1);
   EXPECT_TRUE(status_open);
   EXPECT_EQ(ScreenCount(kCreating), 1);
-  ASSERT_EQ(ExitCodeOf([] { Needs("x"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("x"); }), -1);
   EXPECT_EQ(ScreenCount(kCreating), 1);
   ASSERT_TRUE(CloseStatusHandle());
   status_open = false;
@@ -33,7 +33,7 @@ TEST(StatusFile, ExistingPairsReplaceTheZerosOfFreshShips) {
   MatchFiles m = NewMatch();
   m.status = BuildStatus({{1, {84, 3}}, {2, {-2, 0}}, {250, {66, -7}}, {500, {32767, -130}}});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("xs"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("xs"); }), -1);
   EXPECT_EQ(ScreenCount(kCreating), 0);
   EXPECT_EQ(ShipTable[1].travel_status, 84);
   EXPECT_EQ(ShipTable[1].wormhole_link, 3);
@@ -52,7 +52,7 @@ TEST(StatusFile, RequestForStatusAloneLoadsShipsFirst) {
   m.status = BuildStatus({{9, {-1, 0}}});
   WriteMatch(t.dir, m);
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("x"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("x"); }), -1);
   EXPECT_TRUE(ships_loaded);
   EXPECT_EQ(ShipTable[9].travel_status, -1);
   EXPECT_EQ(FilesInOrder(FileFaults.ops), (std::vector<std::string>{"Ship.Hst", "Riftlane.Sta"}));
@@ -64,7 +64,7 @@ TEST(StatusFile, ShorterThan2000BytesEndsWith26) {
     MatchFiles m = NewMatch();
     m.status = Bytes(size, 1);
     WriteMatch(t.dir, m);
-    EXPECT_EQ(ExitCodeOf([] { Needs("sx"); }), 26) << size;
+    EXPECT_EQ(StepExitCode([] { Needs("sx"); }), 26) << size;
     EXPECT_FALSE(status_open);
     EXPECT_EQ(ScreenCount("Error reading file 'Riftlane.Sta'."), 1);
     EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), Bytes(size, 1));
@@ -80,14 +80,14 @@ TEST(StatusFile, LongerFileKeepsItsTailAfterWriteBack) {
   for (int i = 0; i < 77; i++) status.push_back(static_cast<uint8_t>(0x80 + i));
   m.status = status;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("sx"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("sx"); }), -1);
   EXPECT_EQ(ShipTable[500].travel_status, 5);
   EXPECT_EQ(ShipTable[500].wormhole_link, 6);
   ShipTable[500].travel_status = -3;
   ShipTable[500].wormhole_link = 0x1234;
   ShipTable[1].travel_status = 84;
   ShipTable[1].wormhole_link = -1;
-  ASSERT_EQ(ExitCodeOf([] { WriteStatusFile(); }), -1);
+  ASSERT_EQ(StepExitCode([] { WriteStatusFile(); }), -1);
   EXPECT_FALSE(status_open);
 
   Bytes expected = status;
@@ -104,7 +104,7 @@ TEST(StatusFile, FolderOfThatNameEndsWith29) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
   ASSERT_EQ(mkdir(t.Path("Riftlane.Sta").c_str(), 0755), 0);
-  EXPECT_EQ(ExitCodeOf([] { Needs("sx"); }), 29);
+  EXPECT_EQ(StepExitCode([] { Needs("sx"); }), 29);
   EXPECT_EQ(ScreenCount("Error opening file 'Riftlane.Sta'."), 1);
   EXPECT_EQ(ScreenCount(kCreating), 0);
   struct stat info;
@@ -120,7 +120,7 @@ TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
   m.status = BuildStatus({{3, {84, 1}}});
   WriteMatch(t.dir, m);
   ASSERT_EQ(chmod(t.Path("Riftlane.Sta").c_str(), 0), 0);
-  EXPECT_EQ(ExitCodeOf([] { Needs("sx"); }), 29);
+  EXPECT_EQ(StepExitCode([] { Needs("sx"); }), 29);
   EXPECT_EQ(ScreenCount(kCreating), 0);
   chmod(t.Path("Riftlane.Sta").c_str(), 0644);
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
@@ -149,7 +149,7 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
       WriteStatusFile();
     };
     FileFaults.record = true;
-    ASSERT_EQ(ExitCodeOf(run), -1);
+    ASSERT_EQ(StepExitCode(run), -1);
     // The first operation of that kind on Riftlane.Sta of the step in question.
     uint32_t fail = 0;
     uint32_t seek_back = OpNumber(FileFaults.ops, FOP_SEEK, "Riftlane.Sta", c.existing ? 1 : 0);
@@ -167,6 +167,6 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     std::remove(t.Path("Riftlane.Sta").c_str());
     if (m.status) WriteBytes(t.Path("Riftlane.Sta"), *m.status);
     FileFaults.fail_at = fail;
-    EXPECT_EQ(ExitCodeOf(run), c.code) << FileOpKindName(c.kind);
+    EXPECT_EQ(StepExitCode(run), c.code) << FileOpKindName(c.kind);
   }
 }

@@ -273,7 +273,7 @@ class TurnFiles : public testing::Test {
 TEST_F(TurnFiles, NoTurnFileGivesElevenWarnings) {
   SetShip(m, 3, {1, "abc", 0, 0, 4, 4, 1});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
   EXPECT_TRUE(ships_loaded);
   EXPECT_TRUE(turns_loaded);
   std::vector<std::string> expected;
@@ -290,7 +290,7 @@ TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
   SetShip(m, 11, {11, "bbb", 0, 0, 0, 0, 1});
   m.turn_files[10] = BuildTurnFile({FcCommand(10, "TEN")});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
   EXPECT_EQ(ScreenCount("Warning: Player10.TRN not found."), 0);
   EXPECT_EQ(ScreenCount("Warning: Player11.TRN not found."), 1);
   EXPECT_EQ(ShipFriendlyCode(ShipTable[10])[0], 'T');
@@ -300,7 +300,7 @@ TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
   InstallTestConsole();
   MatchDir = t.dir;
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
   uint32_t read = OpNumber(FileFaults.ops, FOP_READ, "Player10.TRN");
   uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, "Player10.TRN");
   ASSERT_NE(read, 0u);
@@ -313,7 +313,7 @@ TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
     InstallTestConsole();
     MatchDir = t.dir;
     FileFaults.fail_at = op;
-    EXPECT_EQ(ExitCodeOf([] { Needs("t"); }), code);
+    EXPECT_EQ(StepExitCode([] { Needs("t"); }), code);
     EXPECT_EQ(ScreenCount(line), 1) << line;
     EXPECT_EQ(TurnFileName, "Player10.TRN");
     EXPECT_FALSE(turns_loaded);
@@ -330,7 +330,7 @@ TEST_F(TurnFiles, OnlyTheOwnersFileCounts) {
   m.turn_files[5] = BuildTurnFile({WaypointCommand(40, 50, 50), FcCommand(40, "P5!"),
                                    WaypointCommand(41, 50, 50)});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
   EXPECT_EQ(ShipWaypointDx(ShipTable[40]), 30);
   EXPECT_EQ(ShipFriendlyCode(ShipTable[40])[0], 'o');
   EXPECT_EQ(ShipWaypointDx(ShipTable[41]), 50);
@@ -355,7 +355,7 @@ TEST_F(TurnFiles, LongFileIsReadToByte65000) {
   six.Waypoint(64994, 13, 9, 9);
   m.turn_files[6] = six.bytes;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(ShipFriendlyCode(ShipTable[12])), 3), "IN!");
   EXPECT_EQ(ShipFriendlyCode(ShipTable[14])[0], 'o');
   EXPECT_EQ(ShipWaypointDx(ShipTable[13]), 0);
@@ -366,7 +366,7 @@ TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
   m.turn_files[3] = BuildTurnFile({FcCommand(2, "new")});
   WriteMatch(t.dir, m);
   ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
-  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
   EXPECT_EQ(ScreenCount("Warning: Player2.TRN not found."), 1);
   EXPECT_EQ(ScreenCount("Warning: Player3.TRN not found."), 0);
   EXPECT_EQ(ShipFriendlyCode(ShipTable[2])[0], 'n');
@@ -382,7 +382,7 @@ TEST_F(TurnFiles, FileWithNoCommandsIsReadAndClosed) {
   m.turn_files[4] = turn.bytes;
   WriteMatch(t.dir, m);
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
   EXPECT_NE(OpNumber(FileFaults.ops, FOP_READ, "Player4.TRN"), 0u);
   EXPECT_NE(OpNumber(FileFaults.ops, FOP_CLOSE, "Player4.TRN"), 0u);
   EXPECT_EQ(ShipFriendlyCode(ShipTable[2])[0], 'o');

@@ -23,7 +23,7 @@ TEST(WormholeFiles, ListWithoutAGoodLineEndsWith20) {
     MatchFiles m = NewMatch();
     m.wormhole_ori = lines;
     WriteMatch(t.dir, m);
-    EXPECT_EQ(ExitCodeOf([] { Needs("o"); }), 20) << lines.size();
+    EXPECT_EQ(StepExitCode([] { Needs("o"); }), 20) << lines.size();
     EXPECT_EQ(ScreenCount(kNoWormhole), 1);
     EXPECT_FALSE(wormholes_loaded);
   }
@@ -31,9 +31,9 @@ TEST(WormholeFiles, ListWithoutAGoodLineEndsWith20) {
 
 TEST(WormholeFiles, MissingListsGiveTheirOpenCodes) {
   InProcessMatch t;
-  EXPECT_EQ(ExitCodeOf([] { Needs("o"); }), 17);
+  EXPECT_EQ(StepExitCode([] { Needs("o"); }), 17);
   EXPECT_EQ(ScreenCount("Error opening file 'Wormhole.Ori'."), 1);
-  EXPECT_EQ(ExitCodeOf([] { Needs("w"); }), 44);
+  EXPECT_EQ(StepExitCode([] { Needs("w"); }), 44);
   EXPECT_EQ(ScreenCount("Error opening file 'Wormhole.Txt'."), 1);
 }
 
@@ -53,14 +53,14 @@ TEST(WormholeFiles, FailedReadAndCloseGiveTheirCodes) {
     m.wormhole_ori = m.wormhole_txt = std::vector<std::string>{WormholeLine(1, 2, 3, 4)};
     WriteMatch(t.dir, m);
     FileFaults.record = true;
-    ASSERT_EQ(ExitCodeOf([&] { Needs(c.letters); }), -1);
+    ASSERT_EQ(StepExitCode([&] { Needs(c.letters); }), -1);
     uint32_t op = OpNumber(FileFaults.ops, c.kind, c.name);
     ASSERT_NE(op, 0u);
     ResetRunState();
     ResetFileFaults();
     MatchDir = t.dir;
     FileFaults.fail_at = op;
-    EXPECT_EQ(ExitCodeOf([&] { Needs(c.letters); }), c.code) << c.name;
+    EXPECT_EQ(StepExitCode([&] { Needs(c.letters); }), c.code) << c.name;
     EXPECT_FALSE(wormholes_loaded);
   }
 }
@@ -77,9 +77,9 @@ TEST(WormholeFiles, MoreThan130WormholesKeepTheFirst130) {
   }
   m.wormhole_ori = lines;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("l"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("l"); }), -1);
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
   EXPECT_EQ(wormhole_count, 130);
   EXPECT_EQ(WormholeTable[130].entry_x, 130);
   EXPECT_EQ(WormholeTable[130].exit_y, 520);
@@ -101,7 +101,7 @@ TEST(WormholeFiles, Exactly130WormholesGiveNoWarning) {
   lines.push_back("1 2 3 4 5 x7");  // does not convert, so it does not count
   m.wormhole_txt = lines;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
   EXPECT_EQ(wormhole_count, 130);
   EXPECT_TRUE(test_console.screen.empty());
 }
@@ -114,7 +114,7 @@ TEST(WormholeFiles, LineEndsAndTheEndOfText) {
                      WormholeLine(3, 3, 3, 3) + "\r" + WormholeLine(4, 4, 4, 4) + "\n\n\r\n" +
                      WormholeLine(5, 5, 5, 5) + "\x1a" + WormholeLine(6, 6, 6, 6) + "\r\n";
   WriteText(t.Path("Wormhole.Ori"), text);
-  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
   ASSERT_EQ(wormhole_count, 5);
   for (int i = 1; i <= 5; i++) EXPECT_EQ(WormholeTable[i].entry_x, i);
 }
@@ -123,7 +123,7 @@ TEST(WormholeFiles, LastLineWithoutLineEndIsRead) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
   WriteText(t.Path("Wormhole.Txt"), WormholeLine(1, 1, 1, 1) + "\r\n" + WormholeLine(9, 9, 9, 9));
-  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
   ASSERT_EQ(wormhole_count, 2);
   EXPECT_EQ(WormholeTable[2].entry_x, 9);
 }
@@ -136,11 +136,11 @@ TEST(WormholeFiles, ReadingReplacesTheTable) {
                                             WormholeLine(3, 3, 3, 3)};
   m.wormhole_txt = std::vector<std::string>{WormholeLine(7, 7, 7, 7)};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
   ASSERT_EQ(wormhole_count, 3);
   WormholeTable[1].wh_status = WH_SELECTED;
   wormholes_loaded = false;
-  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
   EXPECT_EQ(wormhole_count, 1);
   EXPECT_EQ(WormholeTable[1].entry_x, 7);
   EXPECT_EQ(WormholeTable[1].wh_status, WH_NONE);
@@ -156,16 +156,16 @@ TEST(WormholeFiles, WriterWritesTheSelectedEntries) {
       "   -5   -6   -7   -8   -9 -2.7"};
   m.wormhole_txt = std::vector<std::string>{"old contents of the list, twice as long"};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
   WormholeTable[1].wh_status = WH_TRAVEL;
   WormholeTable[2].wh_status = WH_SELECTED;
   WormholeTable[3].wh_status = 32766;
   WormholeTable[4].wh_status = WH_SELECTED;
-  ASSERT_EQ(ExitCodeOf([] { WriteWormholeFile(); }), -1);
+  ASSERT_EQ(StepExitCode([] { WriteWormholeFile(); }), -1);
   EXPECT_FALSE(wormholes_loaded);
   EXPECT_EQ(ReadText(t.Path("Wormhole.Txt")),
             "  100  200 1500 1700    5    3\r\n   -5   -6   -7   -8   -9   -2\r\n");
-  ASSERT_EQ(ExitCodeOf([] { Needs("w"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
   EXPECT_EQ(wormhole_count, 2);
   EXPECT_EQ(WormholeTable[1].wh_value6, 3.0);
   EXPECT_EQ(WormholeTable[2].entry_x, -5);
@@ -177,8 +177,8 @@ TEST(WormholeFiles, NothingSelectedLeavesAnEmptyList) {
   m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 1, 1, 1)};
   m.wormhole_txt = std::vector<std::string>{WormholeLine(2, 2, 2, 2)};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
-  ASSERT_EQ(ExitCodeOf([] { WriteWormholeFile(); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
+  ASSERT_EQ(StepExitCode([] { WriteWormholeFile(); }), -1);
   EXPECT_TRUE(FileExists(t.Path("Wormhole.Txt")));
   EXPECT_TRUE(ReadBytes(t.Path("Wormhole.Txt")).empty());
 }
@@ -209,7 +209,7 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
       WriteWormholeFile();
     };
     FileFaults.record = true;
-    ASSERT_EQ(ExitCodeOf(run), -1);
+    ASSERT_EQ(StepExitCode(run), -1);
     uint32_t op = OpNumber(FileFaults.ops, c.kind, "Wormhole.Txt", c.index);
     ASSERT_NE(op, 0u);
     uint32_t total = static_cast<uint32_t>(FileFaults.ops.size());
@@ -218,7 +218,7 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     MatchDir = t.dir;
     WriteMatch(t.dir, m);
     FileFaults.fail_at = op;
-    EXPECT_EQ(ExitCodeOf(run), c.code) << FileOpKindName(c.kind) << c.index;
+    EXPECT_EQ(StepExitCode(run), c.code) << FileOpKindName(c.kind) << c.index;
     EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")).size(), c.lines_left) << c.code;
     if (c.kind == FOP_TEXT_WRITE_LINE) {
       // No operation follows the failed write: no further line, no close.

@@ -137,7 +137,7 @@ TEST_P(WormholeLines, ReadAsExpected) {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{c.line, kLastLine};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
   ASSERT_EQ(wormhole_count, c.taken ? 2 : 1) << c.what;
   EXPECT_EQ(WormholeTable[wormhole_count].entry_x, 900);
   if (!c.taken) return;
@@ -217,7 +217,7 @@ TEST(WormholeLongLine, OnlyTheFirst255CharactersCount) {
   std::string tail = "  " + WormholeLine(7, 7, 7, 7, 7, 7);
   m.wormhole_ori = std::vector<std::string>{line + tail, kLastLine};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(ExitCodeOf([] { Needs("o"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
   ASSERT_EQ(wormhole_count, 2);
   EXPECT_EQ(WormholeTable[1].wh_value6, 123456.0);
   EXPECT_EQ(WormholeTable[2].entry_x, 900);

@@ -41,9 +41,9 @@ class ShutdownOrder : public testing::Test {
 };
 
 TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
-  ASSERT_EQ(ExitCodeOf([] { Needs("lsxm"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("lsxm"); }), -1);
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf([] { Shutdown(); }), -1);
+  ASSERT_EQ(StepExitCode([] { Shutdown(); }), -1);
   std::vector<std::string> files = FilesInOrder(FileFaults.ops);
   ASSERT_GE(files.size(), 4u);
   // The message files come first (their own order is theirs to choose).
@@ -63,7 +63,7 @@ TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
 
 TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
   FileFaults.record = true;
-  ASSERT_EQ(ExitCodeOf(Run), -1);
+  ASSERT_EQ(StepExitCode(Run), -1);
   std::vector<FileOpRecord> ops = FileFaults.ops;
   struct Case {
     FileOpKind kind;
@@ -87,7 +87,7 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
     ASSERT_NE(op, 0u) << c.name;
     Restart();
     FileFaults.fail_at = op;
-    EXPECT_EQ(ExitCodeOf(Run), c.code) << FileOpKindName(c.kind) << " " << c.name;
+    EXPECT_EQ(StepExitCode(Run), c.code) << FileOpKindName(c.kind) << " " << c.name;
   }
 }
 
@@ -100,13 +100,13 @@ TEST_F(ShutdownOrder, WritesStopAtTheFailedShipRecord) {
     for (int k = 1; k <= kShips; k++) SetShipPosition(ShipTable[k], 777, 888);
     Shutdown();
   };
-  ASSERT_EQ(ExitCodeOf(run), -1);
+  ASSERT_EQ(StepExitCode(run), -1);
   uint32_t op = OpNumber(FileFaults.ops, FOP_WRITE, "Ship.Hst", 249);  // record 250
   ASSERT_NE(op, 0u);
   Restart();
   FileFaults.fail_at = op;
   FileFaults.record = true;
-  EXPECT_EQ(ExitCodeOf(run), 12);
+  EXPECT_EQ(StepExitCode(run), 12);
   EXPECT_EQ(OpNumber(FileFaults.ops, FOP_WRITE, "Ship.Hst", 250), 0u);
   Bytes hst = ReadBytes(t.Path("Ship.Hst"));
   EXPECT_EQ(GetShip(hst, 249).x, 777);
@@ -225,12 +225,12 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
 TEST(WriteBack, ShipsThatCannotBeOpenedAtTheEndGive10) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
-  ASSERT_EQ(ExitCodeOf([] { Needs("lsx"); }), -1);
+  ASSERT_EQ(StepExitCode([] { Needs("lsx"); }), -1);
   ShipTable[500].travel_status = 66;
   ShipTable[500].wormhole_link = -2;
   std::filesystem::remove(t.Path("Ship.Hst"));
   std::filesystem::create_directory(t.Path("Ship.Hst"));
-  EXPECT_EQ(ExitCodeOf([] { Shutdown(); }), 10);
+  EXPECT_EQ(StepExitCode([] { Shutdown(); }), 10);
   EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
   EXPECT_EQ(StatusPair(ReadBytes(t.Path("Riftlane.Sta")), 500),
             (std::pair<int16_t, int16_t>{66, -2}));

@@ -37,7 +37,7 @@ struct InProcessMatch {
 };
 
 // Runs the step; the exit code that Abort ended it with, or -1 when it returned.
-inline int ExitCodeOf(const std::function<void()>& step) {
+inline int StepExitCode(const std::function<void()>& step) {
   try {
     step();
   } catch (const ProgramExit& end) {
