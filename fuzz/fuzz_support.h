@@ -1,0 +1,92 @@
+// Shared pieces of the fuzz targets: a console that neither waits nor sounds
+// (Abort would otherwise wait 30 seconds for a key), a private scratch folder
+// for the files a target reads, and plain file helpers for the harness.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/abort.h"
+#include "platform/console.h"
+
+namespace fuzz {
+
+inline void WriteLine(const std::string&) {}
+inline void CursorTo(int, int) {}
+inline void Nothing() {}
+inline bool KeyWaiting() { return true; }  // the wait ends at once
+inline int ReadKey() { return 'x'; }
+inline void Tone(int, int) {}
+inline void WaitMs(int) {}
+
+inline void InstallQuietConsole() {
+  static const ConsoleOps quiet = {WriteLine, CursorTo, Nothing, Nothing,
+                                   KeyWaiting, ReadKey, Tone, WaitMs};
+  SetConsole(&quiet);
+}
+
+// One folder per process, made once; its path ends in "/". A small folder
+// keeps the case-blind name lookup cheap.
+inline const std::string& ScratchDir() {
+  static std::string dir = [] {
+    char pattern[] = "/tmp/riftlane-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) abort();
+    return std::string(pattern) + "/";
+  }();
+  return dir;
+}
+
+inline void PutFile(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) abort();
+  if (size > 0 && std::fwrite(data, 1, size, f) != size) abort();
+  std::fclose(f);
+}
+
+inline void PutFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  PutFile(path, bytes.data(), bytes.size());
+}
+
+inline bool FileThere(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+inline std::vector<uint8_t> GetFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  uint8_t block[4096];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
+  std::fclose(f);
+  return bytes;
+}
+
+inline void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+// The exit code a step ended with through Abort, or -1 when it returned.
+inline int ExitCodeOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ProgramExit& end) {
+    return end.code;
+  }
+  return -1;
+}
+
+// A property that does not hold: stop with a report libFuzzer records.
+#define FUZZ_CHECK(condition)                                                        \
+  do {                                                                               \
+    if (!(condition)) {                                                              \
+      std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
+      abort();                                                                       \
+    }                                                                                \
+  } while (0)
+
+inline uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+}  // namespace fuzz
