@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The benchmark of Riftlane on the largest match it is made for (not a test).
+# Builds the default preset (or uses RIFTLANE_BUILD_DIR), writes the match with
+# make-bench-match, then measures:
+#   1. each phase's CPU time (user + system) and wall time against cat reading
+#      the same input files, side by side, REPS repetitions, medians
+#      (bench-phases); target: the median CPU ratio at most 2;
+#   2. each phase's peak resident memory (/usr/bin/time -v); target: < 4 MiB;
+#   3. each phase's system calls (strace -c) and the read and write calls on
+#      each binary file (strace -y); target: Ship.Hst read in at most 14 calls.
+# Usage: bench/run_bench.sh [REPS]   (default 31)
+# Exit status 0 when every target is met.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps="${1:-31}"
+
+need=()
+[ -x /usr/bin/time ] || need+=(time)
+command -v strace >/dev/null 2>&1 || need+=(strace)
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -y >/dev/null
+  $SUDO apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+bin="${RIFTLANE_BUILD_DIR:-}"
+if [ -z "$bin" ]; then
+  cmake --preset default >/dev/null
+  cmake --build --preset default >/dev/null
+  bin=build/default
+fi
+riftlane="$PWD/$bin/riftlane"
+[ -x "$riftlane" ] || riftlane="$bin/riftlane"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/riftlane-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/match"
+"$bin/make-bench-match" "$work/match"
+echo "Match: $(ls "$work/match" | wc -l) files, $(du -sk "$work/match" | cut -f1) KiB" \
+     "(500 ships of 11 races, 130 wormholes, 11 turn files of 65000 bytes, 500 starbases, 65000 messages)"
+echo "Machine: $(nproc) cores, $(uname -sr), $(g++ --version | head -n 1)"
+echo
+
+status=0
+echo "== CPU and wall time against cat (bench-phases $reps)"
+"$bin/bench-phases" "$riftlane" "$work/match" "$work/states" "$reps" || status=1
+
+# The match as each phase finds it, left by bench-phases.
+state_of() {
+  case "$1" in
+    /s) echo "$work/states/before_s" ;;
+    /b) echo "$work/states/before_b" ;;
+    /a) echo "$work/states/before_a" ;;
+  esac
+}
+fresh() { rm -rf "$work/run"; cp -r "$(state_of "$1")" "$work/run"; }
+
+echo
+echo "== Peak resident memory (/usr/bin/time -v)"
+for phase in /s /b /a; do
+  fresh "$phase"
+  kib=$(echo | /usr/bin/time -v "$riftlane" "$phase" "$work/run/" 2>&1 >/dev/null |
+        sed -n 's/.*Maximum resident set size (kbytes): //p')
+  verdict="under 4 MiB"
+  [ "$kib" -lt 4096 ] || { verdict="OVER 4 MiB"; status=1; }
+  printf '%-3s %6s KiB  %s\n' "$phase" "$kib" "$verdict"
+done
+
+echo
+echo "== System calls (strace -c; read/write calls per file with strace -y)"
+for phase in /s /b /a; do
+  fresh "$phase"
+  echo | strace -c -o "$work/calls.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
+  total=$(awk '$NF == "total" {print $(NF-2)}' "$work/calls.txt")
+  [ -n "$total" ] || total=$(awk '$NF == "total" {print $3}' "$work/calls.txt")
+  fresh "$phase"
+  echo | strace -y -e trace=read,write -o "$work/rw.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
+  per_file=$(sed -nE 's/^(read|write)\([0-9]+<[^>]*\/run\/([^>]+)>.*/\1 \2/p' "$work/rw.txt" |
+             sort | uniq -c | awk '{printf "%s %s %s; ", $3, $2, $1}')
+  printf '%-3s %4s calls in all; %s\n' "$phase" "$total" "${per_file%; }"
+  ship_reads=$(grep -cE '^read\([0-9]+<[^>]*/run/Ship\.Hst>' "$work/rw.txt" || true)
+  if [ "$ship_reads" -gt 14 ]; then
+    echo "    Ship.Hst read in $ship_reads calls: OVER 14"; status=1
+  fi
+done
+rm -rf "$work/run"
+echo
+[ "$status" -eq 0 ] && echo "Every target met." || echo "A target was missed."
+exit "$status"
