@@ -397,6 +397,39 @@ TEST(FaultWalk, WriteBackOrder) {
   EXPECT_EQ(last(a.ops, FOP_TEXT_CLOSE, "Riftlane.Log"), static_cast<long>(a.ops.size()) - 1);
 }
 
+// A refused open of a status or message file that is not there is a missing
+// file: it is created and the run goes on. Only a file that exists and will
+// not open ends the run (29, 34, 39), so that it is never emptied.
+TEST(FaultWalk, RefusedOpenOfAMissingFileCreatesIt) {
+  struct Case {
+    Walk (*walk)();
+    const char* file;
+    int code;
+  } cases[] = {
+      {BeforeMovementWalk, "Riftlane.Sta", 0}, {AllPhasesWalk, "MessPnt.Ext", 0},
+      {AllPhasesWalk, "Mess.Ext", 0},          {AfterMovementWalk, "Riftlane.Sta", 29},
+      {AfterMovementWalk, "MessPnt.Ext", 34},  {AfterMovementWalk, "Mess.Ext", 39},
+  };
+  for (const Case& c : cases) {
+    Walk walk = c.walk();
+    SCOPED_TRACE(walk.name + " " + c.file);
+    Outcome clean = RunWalk(walk, 0);
+    uint32_t open = 0;
+    for (size_t i = 0; i < clean.ops.size() && open == 0; i++)
+      if (clean.ops[i].kind == FOP_OPEN && clean.ops[i].name == c.file) open = static_cast<uint32_t>(i + 1);
+    ASSERT_NE(open, 0u);
+    Outcome refused = RunWalk(walk, open);
+    EXPECT_EQ(refused.code, c.code);
+    bool created = false;
+    for (size_t i = open; i < refused.ops.size(); i++)
+      created = created || (refused.ops[i].kind == FOP_CREATE && refused.ops[i].name == c.file);
+    EXPECT_EQ(created, c.code == 0);
+    if (c.code == 0) {
+      EXPECT_EQ(CompareFiles(clean.files, refused.files), "");
+    }
+  }
+}
+
 TEST(FaultWalk, Selection) { WalkEveryOperation(SelectionWalk()); }
 TEST(FaultWalk, BeforeMovement) { WalkEveryOperation(BeforeMovementWalk()); }
 TEST(FaultWalk, AfterMovement) { WalkEveryOperation(AfterMovementWalk()); }
