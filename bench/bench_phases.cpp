@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Usage: bench-phases <riftlane> <match_template> <work_folder> <repetitions>\n");
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line out at once, also into a file
   std::string riftlane = fs::absolute(argv[1]).string();
   fs::path work = argv[3];
   int repetitions = std::max(1, std::atoi(argv[4]));

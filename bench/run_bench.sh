@@ -45,7 +45,9 @@ echo
 
 status=0
 echo "== CPU and wall time against cat (bench-phases $reps)"
-"$bin/bench-phases" "$riftlane" "$work/match" "$work/states" "$reps" || status=1
+code=0
+"$bin/bench-phases" "$riftlane" "$work/match" "$work/states" "$reps" || code=$?
+[ "$code" -eq 0 ] || { echo "bench-phases ended with $code"; status=1; }
 
 # The match as each phase finds it, left by bench-phases.
 state_of() {
