@@ -4,6 +4,8 @@
 #pragma once
 
 #include <stdlib.h>
+
+#include <cstdlib>
 #include <unistd.h>
 
 #include <cstdint>
@@ -31,13 +33,16 @@ inline void InstallQuietConsole() {
   SetConsole(&quiet);
 }
 
-// One folder per process, made once; its path ends in "/". A small folder
-// keeps the case-blind name lookup cheap.
+// One folder per process, made once under TMPDIR (or /tmp); its path ends in
+// "/". A small folder keeps the case-blind name lookup cheap.
 inline const std::string& ScratchDir() {
   static std::string dir = [] {
-    char pattern[] = "/tmp/riftlane-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) abort();
-    return std::string(pattern) + "/";
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/riftlane-fuzz-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) abort();
+    return std::string(name.data()) + "/";
   }();
   return dir;
 }

@@ -36,6 +36,7 @@ cmake --build --preset fuzz </dev/null
 
 work="$(mktemp -d /tmp/riftlane-fuzz-ci.XXXXXX)"
 echo "fuzz work folder: $work"
+export TMPDIR="$work"  # the targets' scratch folders go there too
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t" "$work/crash_$t"
