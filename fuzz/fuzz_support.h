@@ -4,12 +4,11 @@
 #pragma once
 
 #include <stdlib.h>
-
-#include <cstdlib>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
