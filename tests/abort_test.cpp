@@ -108,7 +108,7 @@ TEST_F(AbortTest, ReportWithNothingOpen) {
   };
   for (const ReportCase& c : cases) {
     InstallTestConsole();
-    EXPECT_EQ(ExitCodeOf([&] { Abort(c.code); }), c.exit_code) << c.code;
+    EXPECT_EQ(StepExitCode([&] { Abort(c.code); }), c.exit_code) << c.code;
     // The cursor moves to row 24 for every code.
     EXPECT_EQ(test_console.cursor_moves, 1) << c.code;
     if (c.line) {
@@ -128,7 +128,7 @@ TEST_F(AbortTest, ReportWithNothingOpen) {
 
 TEST_F(AbortTest, TurnFileErrorNamesTheFileWithoutTheDirectory) {
   TurnFileName = "Player3.TRN";
-  EXPECT_EQ(ExitCodeOf([] { Abort(56); }), 56);
+  EXPECT_EQ(StepExitCode([] { Abort(56); }), 56);
   EXPECT_EQ(test_console.screen, AbortScreen({"Error reading file 'Player3.TRN'."}));
 }
 
@@ -152,7 +152,7 @@ TEST_F(AbortTest, KeyWait) {
   for (const KeyCase& c : cases) {
     InstallTestConsole();
     test_console.keys.assign(c.keys.begin(), c.keys.end());
-    EXPECT_EQ(ExitCodeOf([] { Abort(4); }), 4) << c.name;
+    EXPECT_EQ(StepExitCode([] { Abort(4); }), 4) << c.name;
     EXPECT_EQ(test_console.waited_ms, c.waited_ms) << c.name;
     EXPECT_EQ(std::vector<int>(test_console.keys.begin(), test_console.keys.end()), c.keys_left)
         << c.name;
@@ -178,7 +178,7 @@ TEST_F(AbortTest, KeyArrivingDuringTheWaitEndsIt) {
   late_key_console.key_waiting = LateKeyWaiting;
   polls = 0;
   SetConsole(&late_key_console);
-  EXPECT_EQ(ExitCodeOf([] { Abort(4); }), 4);
+  EXPECT_EQ(StepExitCode([] { Abort(4); }), 4);
   SetConsole(base_console);
   EXPECT_EQ(test_console.waited_ms, 5 * 300);
   EXPECT_TRUE(test_console.keys.empty());
@@ -200,7 +200,7 @@ TEST_F(AbortTest, ToneComesAfterThePromptAndTheWaitAfterTheTone) {
   ordered.end_key_wait = [] { test_console.screen.push_back("<end wait>"); };
   SetConsole(&ordered);
   test_console.keys.push_back('k');
-  EXPECT_EQ(ExitCodeOf([] { Abort(4); }), 4);
+  EXPECT_EQ(StepExitCode([] { Abort(4); }), 4);
   SetConsole(base);
   Lines expected = {"", ErrorMessage(4), kAborted, kPressKey, "<tone 800 200>", "<begin wait>",
                     "<end wait>"};
@@ -269,16 +269,16 @@ Outcome RunScenario(const std::function<void()>& setup, const std::function<void
     std::string dir = MakeTempDir();
     WriteMatch(dir, NewMatch());
     Outcome out{};
-    out.exit_code = ExitCodeOf([&] {
+    out.exit_code = StepExitCode([&] {
       ParseCommandLine({dir});
       setup();
     });
-    EXPECT_EQ(out.exit_code, -1000) << "the setup ended the program";
+    EXPECT_EQ(out.exit_code, -1) << "the setup ended the program";
     size_t screen_before = test_console.screen.size();
     size_t log_before = ReadLines(dir + kLog).size();
     size_t first_op = FileFaults.ops.size() + 1;
     if (attempt == 1) FileFaults.fail_at = fail_at;
-    out.exit_code = ExitCodeOf(trigger);
+    out.exit_code = StepExitCode(trigger);
     out.screen_tail.assign(test_console.screen.begin() + static_cast<long>(screen_before),
                            test_console.screen.end());
     Lines log = ReadLines(dir + kLog);

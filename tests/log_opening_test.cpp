@@ -21,19 +21,6 @@ namespace {
 ClockReading clock_now;
 ClockReading ClockNow() { return clock_now; }
 
-// Entries of a folder other than "." and "..".
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* listing = opendir(dir.c_str());
-  if (!listing) return names;
-  while (dirent* e = readdir(listing)) {
-    std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  closedir(listing);
-  return names;
-}
-
 // 1-based number of the first recorded operation of that kind on that file; 0 if none.
 uint32_t OpNumber(FileOpKind kind, const std::string& name) {
   for (size_t i = 0; i < FileFaults.ops.size(); i++)
@@ -96,7 +83,7 @@ TEST_F(LogOpening, LogIsFoundWhateverTheCaseOfItsName) {
   WriteText(dir + "RIFTLANE.LOG", "old\r\n");
   ASSERT_EQ(RunInProcess({dir}).exit_code, 0);
   EXPECT_EQ(ReadLines(dir + "RIFTLANE.LOG"), Concat({"old"}, OpeningLines({dir})));
-  EXPECT_EQ(Entries(dir), std::vector<std::string>{"RIFTLANE.LOG"});
+  EXPECT_EQ(DirEntries(dir), std::vector<std::string>{"RIFTLANE.LOG"});
 }
 
 TEST_F(LogOpening, CallLineKeepsTheParametersAsGiven) {
@@ -193,7 +180,7 @@ TEST_F(LogOpening, MissingDirectoryEndsWithError15OnTheScreenOnly) {
   EXPECT_EQ(r.exit_code, 15);
   EXPECT_EQ(r.screen,
             AbortScreen({"Error opening file 'Riftlane.Log'. Call Riftlane /? for help."}));
-  EXPECT_TRUE(Entries(dir).empty());
+  EXPECT_TRUE(DirEntries(dir).empty());
   EXPECT_EQ(test_console.key_waits_begun, 1);
   EXPECT_EQ(test_console.key_waits_ended, 1);
 }
@@ -233,7 +220,7 @@ TEST_F(LogOpening, UnopenableLogWithFaultyParametersShowsTheirReportInstead) {
       EXPECT_EQ(test_console.key_waits_begun, 1) << c.name;
       EXPECT_EQ(test_console.key_waits_ended, 1) << c.name;
     }
-    EXPECT_TRUE(Entries(dir).empty()) << c.name;
+    EXPECT_TRUE(DirEntries(dir).empty()) << c.name;
   }
 }
 

@@ -17,18 +17,6 @@
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* listing = opendir(dir.c_str());
-  if (!listing) return names;
-  while (dirent* e = readdir(listing)) {
-    std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  closedir(listing);
-  return names;
-}
-
 // Replaces a well-formed date line (month name, numbers without leading
 // zeros) by the fixed one, so that whole line lists can be compared.
 Lines WithFixedDate(Lines lines) {
@@ -93,7 +81,7 @@ TEST_F(RunControlE2e, DirectoryAloneCreatesTheLogThenAppendsToIt) {
   EXPECT_EQ(second.exit_code, 0) << second.output;
   EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")), Concat(opening, opening));
   // Nothing lands in the working folder.
-  EXPECT_TRUE(Entries(work).empty());
+  EXPECT_TRUE(DirEntries(work).empty());
 }
 
 TEST_F(RunControlE2e, UnknownLetterEndsWithError1AfterTheOpeningLines) {
@@ -104,7 +92,7 @@ TEST_F(RunControlE2e, UnknownLetterEndsWithError1AfterTheOpeningLines) {
   EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorMessage(1)})));
   EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")), Concat(opening, {"", ErrorMessage(1)}));
   // No phase ran.
-  EXPECT_EQ(Entries(match), std::vector<std::string>{"Riftlane.Log"});
+  EXPECT_EQ(DirEntries(match), std::vector<std::string>{"Riftlane.Log"});
 }
 
 TEST_F(RunControlE2e, OptionDxErasesTheOldLogThenReportsError1) {
@@ -123,15 +111,15 @@ TEST_F(RunControlE2e, DashIsADirectoryAndTheRealOneASecondDirectory) {
   ProcessResult without = Run(args);
   EXPECT_EQ(without.exit_code, 2) << without.output;
   EXPECT_EQ(without.lines, AbortScreen({ErrorMessage(2)}));
-  EXPECT_TRUE(Entries(work).empty());
-  EXPECT_TRUE(Entries(match).empty());
+  EXPECT_TRUE(DirEntries(work).empty());
+  EXPECT_TRUE(DirEntries(match).empty());
   // With it the log opens there.
   ASSERT_EQ(mkdir((work + "-s").c_str(), 0755), 0);
   ProcessResult with = Run(args);
   EXPECT_EQ(with.exit_code, 2) << with.output;
   EXPECT_EQ(WithFixedDate(with.lines), Concat(opening, AbortScreen({ErrorMessage(2)})));
   EXPECT_EQ(WithFixedDate(ReadLines(work + "-s/Riftlane.Log")), Concat(opening, {"", ErrorMessage(2)}));
-  EXPECT_TRUE(Entries(match).empty());
+  EXPECT_TRUE(DirEntries(match).empty());
 }
 
 TEST_F(RunControlE2e, QuestionMarkAloneIsADirectoryAndAsksForHelp) {
@@ -139,7 +127,7 @@ TEST_F(RunControlE2e, QuestionMarkAloneIsADirectoryAndAsksForHelp) {
   ProcessResult without = Run({"?"});
   EXPECT_EQ(without.exit_code, 255) << without.output;
   EXPECT_EQ(without.lines, HelpLines());
-  EXPECT_TRUE(Entries(work).empty());
+  EXPECT_TRUE(DirEntries(work).empty());
 }
 
 // Windows holds no file name with "?", so only POSIX can open a log there.
@@ -156,8 +144,8 @@ TEST_F(RunControlE2e, MissingDirectoryEndsWithError15OnTheScreenOnly) {
   ProcessResult r = Run({"/s", MatchDirArg(match + "missing/")});
   EXPECT_EQ(r.exit_code, 15) << r.output;
   EXPECT_EQ(r.lines, AbortScreen({"Error opening file 'Riftlane.Log'. Call Riftlane /? for help."}));
-  EXPECT_TRUE(Entries(work).empty());
-  EXPECT_TRUE(Entries(match).empty());
+  EXPECT_TRUE(DirEntries(work).empty());
+  EXPECT_TRUE(DirEntries(match).empty());
 }
 
 TEST_F(RunControlE2e, AnyKeyOnStandardInputEndsTheErrorWaitAtOnce) {

@@ -83,7 +83,9 @@ TEST_F(ShowDir, WormholeErrors) {
     ProgramResult r = Show({"wormholes"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, std::string(c.error) + "\n");
-    if (c.text) EXPECT_EQ(r.out_lines.at(0), "Wormholes of Wormhole.Txt: " + std::to_string(c.shown));
+    if (c.text) {
+      EXPECT_EQ(r.out_lines.at(0), "Wormholes of Wormhole.Txt: " + std::to_string(c.shown));
+    }
   }
 }
 

@@ -36,16 +36,6 @@ struct InProcessMatch {
   std::string Path(const std::string& name) const { return dir + name; }
 };
 
-// Runs the step; the exit code that Abort ended it with, or -1 when it returned.
-inline int StepExitCode(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const ProgramExit& end) {
-    return end.code;
-  }
-  return -1;
-}
-
 inline int ScreenCount(const std::string& line) {
   int n = 0;
   for (const std::string& s : test_console.screen)

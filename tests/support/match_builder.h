@@ -72,6 +72,8 @@ void WriteText(const std::string& path, const std::string& text);
 Bytes ReadBytes(const std::string& path);  // empty when missing
 std::string ReadText(const std::string& path);
 bool FileExists(const std::string& path);
+// The names in a folder other than "." and "..", in the order the system lists them.
+std::vector<std::string> DirEntries(const std::string& dir);
 // The lines of a CR LF text file, without their line ends.
 std::vector<std::string> ReadLines(const std::string& path);
 

@@ -76,13 +76,3 @@ inline Lines Concat(Lines a, const Lines& b) {
   return a;
 }
 
-// Runs body, which must end the program; gives the exit code, or -1000 when
-// body returned instead.
-inline int ExitCodeOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ProgramExit& end) {
-    return end.code;
-  }
-  return -1000;
-}

@@ -1,5 +1,6 @@
 #include "support/test_console.h"
 
+#include "app/abort.h"
 #include "app/run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -43,4 +44,13 @@ RunResult RunInProcess(const std::vector<std::string>& params) {
   int code = RunRiftlane(params);
   RunResult result{code, test_console.screen};
   return result;
+}
+
+int StepExitCode(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ProgramExit& end) {
+    return end.code;
+  }
+  return -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,7 @@ struct RunResult {
 
 // Runs Riftlane in-process from the start-of-run state.
 RunResult RunInProcess(const std::vector<std::string>& params);
+
+// Runs a step of the program; the exit code it ended the program with
+// (through Abort or the help screen), or -1 when it returned normally.
+int StepExitCode(const std::function<void()>& step);
