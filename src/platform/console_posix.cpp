@@ -1,8 +1,10 @@
 // The POSIX console: standard output is the screen, standard input the
 // keyboard. Cursor moves and tones are written only to a terminal. While a
 // key wait runs on a terminal it is switched to non-canonical, no-echo mode,
-// and restored afterwards and at program exit.
+// and restored afterwards, at program exit, and when a signal such as Ctrl-C
+// ends the program during the wait.
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -41,6 +43,36 @@ void RestoreTerminal() {
   have_saved_mode = false;
 }
 
+// Signals that end the program while the terminal is in key mode: the mode
+// is restored first, then the signal takes the course it had before the wait.
+// A signal the program was started to ignore stays ignored.
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+struct sigaction earlier_actions[kEndingSignalCount];
+
+void RestoreAndRaise(int signal_number) {
+  if (have_saved_mode) tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+  have_saved_mode = false;
+  for (int i = 0; i < kEndingSignalCount; i++)
+    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &earlier_actions[i], nullptr);
+  raise(signal_number);
+}
+
+void CatchEndingSignals() {
+  for (int i = 0; i < kEndingSignalCount; i++) {
+    sigaction(kEndingSignals[i], nullptr, &earlier_actions[i]);
+    if (earlier_actions[i].sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RestoreAndRaise;
+    sigemptyset(&action.sa_mask);
+    sigaction(kEndingSignals[i], &action, nullptr);
+  }
+}
+
+void ReleaseEndingSignals() {
+  for (int i = 0; i < kEndingSignalCount; i++) sigaction(kEndingSignals[i], &earlier_actions[i], nullptr);
+}
+
 void BeginKeyWaitReal() {
   if (have_saved_mode || !isatty(STDIN_FILENO)) return;
   if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
@@ -49,6 +81,7 @@ void BeginKeyWaitReal() {
     std::atexit(RestoreTerminal);
     exit_hook = true;
   }
+  CatchEndingSignals();
   termios raw = saved_mode;
   raw.c_lflag &= ~(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
@@ -57,7 +90,11 @@ void BeginKeyWaitReal() {
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
 
-void EndKeyWaitReal() { RestoreTerminal(); }
+void EndKeyWaitReal() {
+  if (!have_saved_mode) return;
+  RestoreTerminal();
+  ReleaseEndingSignals();
+}
 
 // Waits up to timeout_ms for a byte of standard input; -1 when none came or
 // the input has ended.

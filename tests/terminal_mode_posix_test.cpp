@@ -1,0 +1,118 @@
+// The key wait on a real terminal: the terminal is in non-canonical, no-echo
+// mode only while the wait runs, and is back as it was afterwards, also when
+// a key ends the wait and when Ctrl-C ends the program during it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "support/match_builder.h"
+#include "support/process_runner.h"
+
+namespace {
+
+struct TerminalRun {
+  int master = -1;
+  pid_t child = -1;
+  std::string output;
+};
+
+// Starts riftlane without parameters (error 4, then the key wait) on a fresh
+// pseudo-terminal, in the folder dir.
+TerminalRun StartOnTerminal(const std::string& dir) {
+  TerminalRun run;
+  run.master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (run.master < 0 || grantpt(run.master) != 0 || unlockpt(run.master) != 0) return run;
+  std::string slave = ptsname(run.master);
+  run.child = fork();
+  if (run.child == 0) {
+    setsid();
+    int tty = open(slave.c_str(), O_RDWR);
+    if (tty < 0) _exit(120);
+    dup2(tty, 0);
+    dup2(tty, 1);
+    dup2(tty, 2);
+    if (chdir(dir.c_str()) != 0) _exit(121);
+    std::string binary = RiftlaneBinaryPath();
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(122);
+  }
+  return run;
+}
+
+// Reads the terminal's output until text shows up or a few seconds pass.
+bool ReadUntil(TerminalRun& run, const std::string& text) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (run.output.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    pollfd p{run.master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[512];
+    ssize_t got = read(run.master, buf, sizeof buf);
+    if (got <= 0) return false;
+    run.output.append(buf, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+bool InKeyMode(int master) {
+  termios mode;
+  if (tcgetattr(master, &mode) != 0) return false;
+  return (mode.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+bool InLineMode(int master) {
+  termios mode;
+  if (tcgetattr(master, &mode) != 0) return false;
+  return (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
+}
+
+struct TerminalModePosix : ::testing::Test {
+  std::string dir = MakeTempDir();
+  ~TerminalModePosix() override { RemoveTree(dir); }
+};
+
+TEST_F(TerminalModePosix, KeyEndsTheWaitAndTheModeIsRestored) {
+  TerminalRun run = StartOnTerminal(dir);
+  ASSERT_GT(run.child, 0);
+  ASSERT_TRUE(ReadUntil(run, "Press any key to continue ...")) << run.output;
+  ASSERT_TRUE(InLineMode(run.master) || InKeyMode(run.master));
+  // The mode switch follows the prompt and the tone; give it a moment.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!InKeyMode(run.master) && std::chrono::steady_clock::now() < until) usleep(10000);
+  EXPECT_TRUE(InKeyMode(run.master));
+  ASSERT_EQ(write(run.master, "\x1b[A", 3), 3);  // an arrow key, read whole
+  int status = 0;
+  waitpid(run.child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_TRUE(InLineMode(run.master));
+  // The cursor went to row 24 and the tone sounded on the terminal.
+  EXPECT_NE(run.output.find("\x1b[24;1H"), std::string::npos);
+  EXPECT_NE(run.output.find('\a'), std::string::npos);
+  close(run.master);
+}
+
+TEST_F(TerminalModePosix, InterruptDuringTheWaitRestoresTheMode) {
+  TerminalRun run = StartOnTerminal(dir);
+  ASSERT_GT(run.child, 0);
+  ASSERT_TRUE(ReadUntil(run, "Press any key to continue ...")) << run.output;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!InKeyMode(run.master) && std::chrono::steady_clock::now() < until) usleep(10000);
+  ASSERT_TRUE(InKeyMode(run.master));
+  kill(run.child, SIGINT);
+  int status = 0;
+  waitpid(run.child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_TRUE(InLineMode(run.master));
+  close(run.master);
+}
+
+}  // namespace
