@@ -61,6 +61,18 @@ bool ReadUntil(TerminalRun& run, const std::string& text) {
   return true;
 }
 
+// Takes what the terminal still holds after the program has ended.
+void Drain(TerminalRun& run) {
+  for (;;) {
+    pollfd p{run.master, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) return;
+    char buf[512];
+    ssize_t got = read(run.master, buf, sizeof buf);
+    if (got <= 0) return;
+    run.output.append(buf, static_cast<size_t>(got));
+  }
+}
+
 bool InKeyMode(int master) {
   termios mode;
   if (tcgetattr(master, &mode) != 0) return false;
@@ -93,6 +105,7 @@ TEST_F(TerminalModePosix, KeyEndsTheWaitAndTheModeIsRestored) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 4);
   EXPECT_TRUE(InLineMode(run.master));
+  Drain(run);
   // The cursor went to row 24 and the tone sounded on the terminal.
   EXPECT_NE(run.output.find("\x1b[24;1H"), std::string::npos);
   EXPECT_NE(run.output.find('\a'), std::string::npos);
