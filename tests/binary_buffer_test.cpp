@@ -82,6 +82,7 @@ TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {
   WriteBytes(scratch.Path("MessPnt.Ext"), data);
   BinaryFile file;
   ASSERT_EQ(BinOpenExisting(file, scratch.Path("MessPnt.Ext")), OPEN_OK);
+  BinBeginBatch(file);  // writes may be held, so reads must see held bytes
   uint8_t two[2];
   ASSERT_TRUE(BinRead(file, two, 2));  // reads ahead a whole block
   const uint8_t mark[3] = {0xAA, 0xBB, 0xCC};
@@ -119,6 +120,7 @@ TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {
 TEST_F(BinaryBuffer, SizeAfterBufferedWritesAndSeekBeyondTheEnd) {
   BinaryFile file;
   ASSERT_TRUE(BinCreate(file, scratch.Path("Riftlane.Sta")));
+  BinBeginBatch(file);
   Bytes data = Pattern(1000);
   for (int i = 0; i < 10; i++) ASSERT_TRUE(BinWrite(file, data.data() + 100 * i, 100));
   uint32_t size = 0;
@@ -142,6 +144,7 @@ TEST_F(BinaryBuffer, SizeAfterBufferedWritesAndSeekBeyondTheEnd) {
 TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
   BinaryFile file;
   ASSERT_TRUE(BinCreate(file, scratch.Path("Ship.Hst")));
+  BinBeginBatch(file);
   Bytes small = Pattern(50), large = Pattern(9000);
   ASSERT_TRUE(BinWrite(file, small.data(), 50));
   ASSERT_TRUE(BinWrite(file, large.data(), 9000));
@@ -154,36 +157,56 @@ TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
   EXPECT_EQ(ReadBytes(scratch.Path("Ship.Hst")), expected);
 }
 
-// A device that takes no bytes: the write that only fills the buffer
-// succeeds, and the failure of passing it on is reported where it happens.
+// A device that takes no bytes. Outside a batch every write reaches the file
+// at once, so its failure is reported by that write; inside a batch the
+// failure of passing held writes on is reported where it happens.
 TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
   const uint8_t some[100] = {1};
   {
     BinaryFile file;
     ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
-    EXPECT_TRUE(BinWrite(file, some, 100));
-    EXPECT_FALSE(BinClose(file));
+    EXPECT_FALSE(BinWrite(file, some, 100));
+    EXPECT_TRUE(BinClose(file));  // nothing held back
   }
   {
     BinaryFile file;
     ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    BinBeginBatch(file);
+    EXPECT_TRUE(BinWrite(file, some, 100));
+    EXPECT_FALSE(BinEndBatch(file));
+    EXPECT_TRUE(BinClose(file));
+  }
+  {
+    BinaryFile file;
+    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    BinBeginBatch(file);
     EXPECT_TRUE(BinWrite(file, some, 100));
     uint32_t size;
     EXPECT_FALSE(BinSize(file, size));
     EXPECT_TRUE(BinWrite(file, some, 100));  // the buffer was emptied by the failure
     EXPECT_FALSE(BinSeek(file, 0));
-    EXPECT_TRUE(BinClose(file));  // nothing left to pass on
+    EXPECT_TRUE(BinEndBatch(file));  // nothing left to pass on
+    EXPECT_TRUE(BinClose(file));
   }
   {
     BinaryFile file;
     ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    BinBeginBatch(file);
     Bytes block(kBinaryBufferSize - 50, 7);
     EXPECT_TRUE(BinWrite(file, block.data(), static_cast<uint32_t>(block.size())));
     EXPECT_FALSE(BinWrite(file, some, 100));  // does not fit: the flush fails here
     Bytes large(kBinaryBufferSize, 7);
     EXPECT_FALSE(BinWrite(file, large.data(), kBinaryBufferSize));  // goes straight through
+    EXPECT_TRUE(BinEndBatch(file));
     EXPECT_TRUE(BinClose(file));
+  }
+  {
+    BinaryFile file;
+    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    BinBeginBatch(file);
+    EXPECT_TRUE(BinWrite(file, some, 100));
+    EXPECT_FALSE(BinClose(file));  // a batch left open is passed on by the close
   }
 }
 
@@ -243,8 +266,8 @@ TEST_F(BinaryBuffer, ReadOnlyOpen) {
   uint8_t got[3];
   ASSERT_TRUE(BinRead(file, got, 3));
   EXPECT_EQ(Bytes(got, got + 3), (Bytes{5, 6, 7}));
-  EXPECT_TRUE(BinWrite(file, got, 1));  // held in the buffer
-  EXPECT_FALSE(BinClose(file));         // and refused by the system
+  EXPECT_FALSE(BinWrite(file, got, 1));  // refused by the system at once
+  EXPECT_TRUE(BinClose(file));
   EXPECT_EQ(ReadBytes(scratch.Path("BData.Hst")), (Bytes{5, 6, 7}));
 }
 

@@ -15,8 +15,10 @@ void WriteShips() {
   BinaryFile file;
   if (!OpenAt(file, "Ship.Hst", kShipFileHeader)) Abort(10);
   bool ok = true;
+  BinBeginBatch(file);
   for (int k = 1; k <= kShips; k++)
     if (ok) ok = BinWrite(file, ShipTable[k].record, kShipRecordSize);
+  if (!BinEndBatch(file)) ok = false;
   if (!ok) Abort(12);
   ships_loaded = false;
   if (!BinClose(file)) Abort(13);

@@ -31,6 +31,7 @@ static void ReleaseBinary(BinaryFile& file) {
   file.buffer_pending = false;
   file.os_position = -1;
   file.seek_failed = false;
+  file.batching = false;
 }
 
 BinaryFile::~BinaryFile() { ReleaseBinary(*this); }
@@ -164,6 +165,13 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
   if (!FileOpPermitted(FOP_WRITE, file.name)) return false;
   if (file.handle < 0 || file.seek_failed) return false;
+  if (!file.batching) {
+    if (!FlushBinary(file)) return false;
+    file.buffer_count = 0;  // read-ahead bytes may be about to change
+    if (!WriteAt(file, file.position, buffer, count)) return false;
+    file.position += count;
+    return true;
+  }
   if (!file.buffer_pending) {
     file.buffer_count = 0;  // read-ahead bytes may be about to change
   } else if (file.buffer_start + file.buffer_count != file.position ||
@@ -190,6 +198,13 @@ bool BinSize(BinaryFile& file, uint32_t& size) {
   if (!FileOpPermitted(FOP_SIZE, file.name)) return false;
   if (file.handle < 0 || !FlushBinary(file)) return false;
   return OsSize(file.handle, size);
+}
+
+void BinBeginBatch(BinaryFile& file) { file.batching = true; }
+
+bool BinEndBatch(BinaryFile& file) {
+  file.batching = false;
+  return file.handle >= 0 && FlushBinary(file);
 }
 
 bool BinClose(BinaryFile& file) {

@@ -13,10 +13,14 @@
 //
 // Records of 107 or 156 bytes would cost one system call each, so one buffer
 // serves reads and writes in turn: it holds either bytes read ahead from the
-// file or bytes written but not yet passed on ("pending"). Pending bytes go
-// to the file before any read, seek, size or close, and when the handle is
-// released; a failure of that flush is reported by the operation that
-// caused it. Operations larger than the buffer go straight through.
+// file or bytes written but not yet passed on ("pending"). Writes are held
+// only inside a batch (BinBeginBatch .. BinEndBatch), the record loops that
+// test their writes once at the end; every other write reaches the file
+// before BinWrite returns, so its failure is reported by that write. Pending
+// bytes go to the file before any read, seek, size or close, at the end of
+// the batch, and when the handle is released; a failure of that flush is
+// reported by the operation that caused it. Operations larger than the
+// buffer go straight through.
 constexpr uint32_t kBinaryBufferSize = 4096;
 
 struct BinaryFile {
@@ -29,6 +33,7 @@ struct BinaryFile {
   bool buffer_pending = false;  // the bytes held are writes not yet on disk
   int64_t os_position = -1;     // where the handle stands; -1 unknown
   bool seek_failed = false;     // the last positioning failed: reads and writes fail
+  bool batching = false;        // writes may be held in the buffer
 
   BinaryFile() = default;
   BinaryFile(const BinaryFile&) = delete;
@@ -47,6 +52,11 @@ bool BinSeek(BinaryFile& file, uint32_t position);          // also beyond the e
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);  // short read fails
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count);  // short write fails
 bool BinSize(BinaryFile& file, uint32_t& size);
+// A loop of writes tested once: BinEndBatch passes the held writes on and
+// tells whether that succeeded. Neither counts as an operation of its own;
+// a failure at the end of the batch is a failure of the batch's writes.
+void BinBeginBatch(BinaryFile& file);
+bool BinEndBatch(BinaryFile& file);
 bool BinClose(BinaryFile& file);
 // Lets go of a handle left open by an ended run; no operation of the program.
 void BinRelease(BinaryFile& file);
