@@ -1,6 +1,7 @@
 #include "support/process_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,9 @@ ProcessResult RunRiftlaneBinary(const std::string& work_dir, const std::vector<s
   close(in_pipe[0]);
   close(out_pipe[1]);
   if (!input.empty()) {
+    // The program may have ended before it read its input; that is no
+    // failure of the test, so the broken pipe must not end the test program.
+    signal(SIGPIPE, SIG_IGN);
     ssize_t ignored = write(in_pipe[1], input.data(), input.size());
     (void)ignored;
   }
