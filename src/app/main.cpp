@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "app/run.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
+  PrepareConsole();
   std::vector<std::string> params(argv + 1, argv + argc);
   return RunRiftlane(params);
 }

@@ -18,6 +18,11 @@ struct ConsoleOps {
 // The real console of this platform.
 const ConsoleOps& PlatformConsole();
 
+// Readies the process's standard streams at program start: a screen that
+// goes away (a closed pipe) must not end the run before the game's files
+// are written back.
+void PrepareConsole();
+
 // The console in use; nullptr restores the real one.
 void SetConsole(const ConsoleOps* ops);
 const ConsoleOps& Console();

@@ -201,3 +201,5 @@ const ConsoleOps kPosixConsole = {WriteLineReal,  CursorToReal,   BeginKeyWaitRe
 }  // namespace
 
 const ConsoleOps& PlatformConsole() { return kPosixConsole; }
+
+void PrepareConsole() { signal(SIGPIPE, SIG_IGN); }

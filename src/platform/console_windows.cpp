@@ -232,3 +232,6 @@ const ConsoleOps kWindowsConsole = {WriteLineReal,  CursorToReal, BeginKeyWaitRe
 const ConsoleOps& PlatformConsole() {
   return kWindowsConsole;
 }
+
+// Writes to a closed pipe fail without ending the process on Windows.
+void PrepareConsole() {}

@@ -65,6 +65,7 @@ ProcessResult RunRiftlaneBinary(const std::string& work_dir, const std::vector<s
     close(in_pipe[1]);
     close(out_pipe[0]);
     close(out_pipe[1]);
+    signal(SIGPIPE, SIG_DFL);  // as a shell would start it
     if (!work_dir.empty() && chdir(work_dir.c_str()) != 0) _exit(120);
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
