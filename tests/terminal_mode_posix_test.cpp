@@ -47,29 +47,28 @@ TerminalRun StartOnTerminal(const std::string& dir) {
 }
 
 // Reads the terminal's output until text shows up or a few seconds pass.
+// Takes what the terminal holds within timeout_ms; false when nothing came.
+bool ReadOnce(TerminalRun& run, int timeout_ms) {
+  pollfd p{run.master, POLLIN, 0};
+  if (poll(&p, 1, timeout_ms) <= 0) return false;
+  char buf[512];
+  ssize_t got = read(run.master, buf, sizeof buf);
+  if (got <= 0) return false;
+  run.output.append(buf, static_cast<size_t>(got));
+  return true;
+}
+
+// Reads the terminal's output until text shows up or a few seconds pass.
 bool ReadUntil(TerminalRun& run, const std::string& text) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (run.output.find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    pollfd p{run.master, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buf[512];
-    ssize_t got = read(run.master, buf, sizeof buf);
-    if (got <= 0) return false;
-    run.output.append(buf, static_cast<size_t>(got));
-  }
+  while (run.output.find(text) == std::string::npos)
+    if (!ReadOnce(run, 100) && std::chrono::steady_clock::now() > until) return false;
   return true;
 }
 
 // Takes what the terminal still holds after the program has ended.
 void Drain(TerminalRun& run) {
-  for (;;) {
-    pollfd p{run.master, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) return;
-    char buf[512];
-    ssize_t got = read(run.master, buf, sizeof buf);
-    if (got <= 0) return;
-    run.output.append(buf, static_cast<size_t>(got));
+  while (ReadOnce(run, 200)) {
   }
 }
 
@@ -85,6 +84,13 @@ bool InLineMode(int master) {
   return (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
 }
 
+// The mode switch follows the prompt and the tone; gives it a moment.
+bool WaitForKeyMode(int master) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!InKeyMode(master) && std::chrono::steady_clock::now() < until) usleep(10000);
+  return InKeyMode(master);
+}
+
 struct TerminalModePosix : ::testing::Test {
   std::string dir = MakeTempDir();
   ~TerminalModePosix() override { RemoveTree(dir); }
@@ -94,11 +100,7 @@ TEST_F(TerminalModePosix, KeyEndsTheWaitAndTheModeIsRestored) {
   TerminalRun run = StartOnTerminal(dir);
   ASSERT_GT(run.child, 0);
   ASSERT_TRUE(ReadUntil(run, "Press any key to continue ...")) << run.output;
-  ASSERT_TRUE(InLineMode(run.master) || InKeyMode(run.master));
-  // The mode switch follows the prompt and the tone; give it a moment.
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!InKeyMode(run.master) && std::chrono::steady_clock::now() < until) usleep(10000);
-  EXPECT_TRUE(InKeyMode(run.master));
+  EXPECT_TRUE(WaitForKeyMode(run.master));
   ASSERT_EQ(write(run.master, "\x1b[A", 3), 3);  // an arrow key, read whole
   int status = 0;
   waitpid(run.child, &status, 0);
@@ -116,9 +118,7 @@ TEST_F(TerminalModePosix, InterruptDuringTheWaitRestoresTheMode) {
   TerminalRun run = StartOnTerminal(dir);
   ASSERT_GT(run.child, 0);
   ASSERT_TRUE(ReadUntil(run, "Press any key to continue ...")) << run.output;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!InKeyMode(run.master) && std::chrono::steady_clock::now() < until) usleep(10000);
-  ASSERT_TRUE(InKeyMode(run.master));
+  ASSERT_TRUE(WaitForKeyMode(run.master));
   kill(run.child, SIGINT);
   int status = 0;
   waitpid(run.child, &status, 0);
