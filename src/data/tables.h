@@ -6,43 +6,10 @@
 
 #include <cstdint>
 
-constexpr int kShips = 500;
-constexpr int kPlanets = 500;
-constexpr int kPlayers = 11;
+#include "data/layouts.h"
+#include "data/travel_codes.h"
+
 constexpr int kMaxWormholes = 130;
-
-// Host ship record: 107 bytes, held byte for byte.
-constexpr int kShipRecordSize = 107;
-constexpr int kShipFileHeader = 2;
-constexpr int kShipOffOwner = 2;
-constexpr int kShipOffFriendlyCode = 4;
-constexpr int kShipOffWaypointDx = 9;
-constexpr int kShipOffWaypointDy = 11;
-constexpr int kShipOffX = 13;
-constexpr int kShipOffY = 15;
-constexpr int kShipOffHullType = 19;
-
-constexpr int kPlanetRecordSize = 6;    // XYPlan.Dat
-constexpr int kBaseRecordSize = 156;    // BData.Hst
-constexpr int kBaseFileHeader = 2;
-constexpr int kBaseOffOwner = 2;
-constexpr int kStatusFileSize = 2000;   // Riftlane.Sta: 500 pairs of words
-
-// travel_status codes.
-constexpr int16_t TS_NONE = 0;
-constexpr int16_t TS_SCAN = 1;
-constexpr int16_t TS_BOHEMIAN_SCAN = 3;
-constexpr int16_t TS_DRAG = 66;
-constexpr int16_t TS_CONVENTIONAL = 84;
-constexpr int16_t TS_MISSED = -1;
-constexpr int16_t TS_NO_BASE = -2;
-constexpr int16_t TS_STUCK = -3;
-constexpr int16_t TS_MOVED = 32767;
-
-// wh_status codes; scan values lie between them (see the selection phase).
-constexpr int16_t WH_NONE = 0;
-constexpr int16_t WH_TRAVEL = -1;
-constexpr int16_t WH_SELECTED = 32767;
 
 struct ShipSlot {
   uint8_t record[kShipRecordSize];

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr uint32_t kMaxTurnFileBytes = 65000;
+#include "data/layouts.h"
+
 
 extern std::string TurnFileName;  // the file being read, without directory
 

@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kMessageLineChars = 40;
-constexpr uint8_t kMessageLineEnd = 26;
-constexpr int kMessagePointerSize = 8;
+#include "data/layouts.h"
 
 struct MessagePointer {
   int16_t player;

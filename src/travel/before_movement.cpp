@@ -12,7 +12,6 @@
 
 constexpr double kAtWormholeEnd = 1.2559306559996912;
 constexpr double kBaseReach = 81.0;
-static const uint8_t kRefusedCode[3] = {'W', 'T', 'N'};
 
 static std::string Num(int value) { return NumStr(static_cast<int16_t>(value), 0); }
 

@@ -1,0 +1,82 @@
+// The layouts of the files Riftlane reads and writes, in one place: the
+// host's ship, planet and starbase records, Riftlane's status pairs, the
+// players' turn-file commands and the host's external message index. Every
+// field is little-endian (see little_endian.h); nothing is read by casting a
+// struct over the bytes.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kShips = 500;    // ships and planets are numbered 1 to 500
+constexpr int kPlanets = 500;
+constexpr int kPlayers = 11;   // players (races) 1 to 11
+
+// Ship.Hst: a 2-byte header, then 500 records of 107 bytes, record k for
+// ship k. Only the named fields are interpreted; every other byte is carried.
+constexpr int kShipFileHeader = 2;
+constexpr int kShipRecordSize = 107;
+constexpr int kShipOffOwner = 2;          // int16
+constexpr int kShipOffFriendlyCode = 4;   // three bytes
+constexpr int kShipOffWaypointDx = 9;     // int16
+constexpr int kShipOffWaypointDy = 11;    // int16
+constexpr int kShipOffX = 13;             // int16
+constexpr int kShipOffY = 15;             // int16
+constexpr int kShipOffHullType = 19;      // int16
+constexpr uint32_t kShipFileSize = kShipFileHeader + kShips * kShipRecordSize;  // 53502
+
+// The hull whose scan requests are Bohemian scans.
+constexpr int16_t kBohemianHull = 3;
+
+// XYPlan.Dat: no header, 500 records of x, y and a third word.
+constexpr int kPlanetRecordSize = 6;
+constexpr int kPlanetOffX = 0;
+constexpr int kPlanetOffY = 2;
+constexpr uint32_t kPlanetFileSize = kPlanets * kPlanetRecordSize;  // 3000
+
+// BData.Hst: a 2-byte header, then 500 starbase records of 156 bytes; the
+// owner word is 0 where planet k has no starbase.
+constexpr int kBaseFileHeader = 2;
+constexpr int kBaseRecordSize = 156;
+constexpr int kBaseOffOwner = 2;
+constexpr uint32_t kBaseFileSize = kBaseFileHeader + kPlanets * kBaseRecordSize;  // 78002
+
+// Riftlane.Sta: 500 pairs of int16 travel_status and int16 wormhole_link,
+// pair k at byte 4 * (k - 1).
+constexpr int kStatusPairSize = 4;
+constexpr int kStatusOffTravelStatus = 0;
+constexpr int kStatusOffWormholeLink = 2;
+constexpr uint32_t kStatusFileSize = kShips * kStatusPairSize;  // 2000
+
+// PlayerN.TRN: a command count (int16) at byte 2, a table of 4-byte pointer
+// entries from byte 29 whose first word is the 1-based position of a
+// command; a command is its code (int16), the ship number (int16) and data.
+constexpr uint32_t kTurnCountOffset = 2;
+constexpr uint32_t kTurnPointerTable = 29;
+constexpr uint32_t kTurnPointerSize = 4;
+constexpr uint32_t kMaxTurnFileBytes = 65000;
+constexpr int16_t kTurnCommandFriendlyCode = 1;  // data: three bytes
+constexpr int16_t kTurnCommandWaypoint = 3;      // data: int16 dx, int16 dy
+constexpr uint32_t kTurnCommandHead = 4;         // code and ship number
+constexpr uint32_t kTurnFriendlyCodeSize = kTurnCommandHead + 3;
+constexpr uint32_t kTurnWaypointSize = kTurnCommandHead + 4;
+
+// MessPnt.Ext: a uint16 message count, then one 8-byte record per message:
+// int16 player, uint32 1-based position in Mess.Ext, uint16 length in bytes.
+constexpr uint32_t kMessageIndexHeader = 2;
+constexpr uint32_t kMessagePointerSize = 8;
+constexpr int kMessageOffPlayer = 0;
+constexpr int kMessageOffPosition = 2;
+constexpr int kMessageOffLength = 6;
+constexpr uint32_t kMaxMessageCount = 0xFFFF;
+// Byte offset of the index record of message n (1-based).
+constexpr uint32_t MessageRecordOffset(uint32_t n) {
+  return kMessageIndexHeader + kMessagePointerSize * (n - 1);
+}
+
+// Mess.Ext: the encoded lines of every message; each character is stored as
+// its code + 13 (codes above 242 as 20), each line ends with byte 26.
+constexpr int kMessageLineChars = 40;
+constexpr uint8_t kMessageLineEnd = 26;
+constexpr int kMessageCharShift = 13;
+constexpr int kMessageHighestShifted = 242;
+constexpr uint8_t kMessageOverflowByte = 20;

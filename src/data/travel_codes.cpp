@@ -1,0 +1,70 @@
+// The friendly-code and travel-state tables.
+#include "data/travel_codes.h"
+
+const FriendlyCodeInfo kFriendlyCodes[] = {
+    {"WRT", FC_TRAVEL, TS_CONVENTIONAL,
+     "travel through the wormhole at the waypoint; the ship stays where it comes out"},
+    {"WTB", FC_TRAVEL, TS_DRAG,
+     "travel through the wormhole at the waypoint, then be moved onto the owner's nearest "
+     "starbase"},
+    {"WRS", FC_SCAN, TS_SCAN,
+     "scan the wormholes within 200 of the waypoint (a Bohemian scan for hull type 3)"},
+    {"WTN", FC_REFUSED, TS_NONE, "set by Riftlane: wormhole travel refused this turn"},
+};
+const int kFriendlyCodeCount = sizeof kFriendlyCodes / sizeof kFriendlyCodes[0];
+
+const uint8_t kGrantedCode[3] = {'W', 'R', 'T'};
+const uint8_t kRefusedCode[3] = {'W', 'T', 'N'};
+
+static bool SameCode(const uint8_t* code, const char* letters) {
+  return code[0] == static_cast<uint8_t>(letters[0]) && code[1] == static_cast<uint8_t>(letters[1]) &&
+         code[2] == static_cast<uint8_t>(letters[2]);
+}
+
+int16_t TravelRequestOf(const uint8_t* code) {
+  for (const FriendlyCodeInfo& fc : kFriendlyCodes)
+    if (fc.use == FC_TRAVEL && SameCode(code, fc.code)) return fc.request;
+  return TS_NONE;
+}
+
+bool IsScanRequest(const uint8_t* code) {
+  for (const FriendlyCodeInfo& fc : kFriendlyCodes)
+    if (fc.use == FC_SCAN && SameCode(code, fc.code)) return true;
+  return false;
+}
+
+static const TravelStateInfo kStates[] = {
+    {TS_NONE, "no wormhole request", "", 0, false},
+    {TS_SCAN, "asks for a wormhole scan", " flew, ", 5, false},
+    {TS_BOHEMIAN_SCAN, "asks for a Bohemian wormhole scan", " flew, ", 5, false},
+    {TS_DRAG, "granted: travels, then moved onto its owner's nearest starbase", " flew, ", 5, false},
+    {TS_CONVENTIONAL, "granted: conventional wormhole travel", " flew, ", 5, false},
+    {TS_MISSED, "refused: waypoint not at a wormhole end", " misses, ", 1, true},
+    {TS_NO_BASE, "refused: no starbase of its owner within 81 of the far end", " cheats, ", 2, true},
+    {TS_STUCK, "stuck: did not come out at the far end", " got stuck, ", 3, true},
+    {TS_MOVED, "moved onto its owner's nearest starbase", " moved, ", 4, true},
+};
+static const TravelStateInfo kOtherRequest = {0, "another travel request", " flew, ", 5, false};
+// Any other value outside 0 to 255 is an event of its race, as the report
+// has always counted it.
+static const TravelStateInfo kOtherState = {0, "unknown travel state", " flew, ", 0, true};
+
+const TravelStateInfo& TravelStateOf(int16_t status) {
+  for (const TravelStateInfo& s : kStates)
+    if (s.status == status) return s;
+  if (status >= 1 && status <= 255) return kOtherRequest;
+  return kOtherState;
+}
+
+static const char* const kHeadings[kReportCategories + 1] = {
+    "",
+    "Ships that missed their holes: ",
+    "Ships disabled (no base @ WH exit): ",
+    "Ships that did not reach exit: ",
+    "Ships moved to base or planet: ",
+    "Ships with conventional WH travel:  ",
+};
+
+const char* ReportHeading(int category) {
+  return category >= 1 && category <= kReportCategories ? kHeadings[category] : "";
+}

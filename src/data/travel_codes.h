@@ -1,0 +1,63 @@
+// The travel vocabulary, in one place: the friendly codes a ship's owner sets
+// to ask for wormhole travel or a scan, and the travel states (travel_status)
+// a ship carries through a turn, each with its words in the log, in the
+// players' report and for people reading the viewer. The selection, the
+// check, the drag, the report and riftlane-show all read these tables.
+#pragma once
+
+#include <cstdint>
+
+// travel_status values.
+constexpr int16_t TS_NONE = 0;
+constexpr int16_t TS_SCAN = 1;
+constexpr int16_t TS_BOHEMIAN_SCAN = 3;
+// The two travel requests are the character codes of the third letter of
+// their friendly codes, WTB and WRT, as the host's tools have always stored.
+constexpr int16_t TS_DRAG = 'B';          // 66
+constexpr int16_t TS_CONVENTIONAL = 'T';  // 84
+constexpr int16_t TS_MISSED = -1;
+constexpr int16_t TS_NO_BASE = -2;
+constexpr int16_t TS_STUCK = -3;
+constexpr int16_t TS_MOVED = 32767;
+
+// wh_status values; scan values lie between them (see the selection phase).
+constexpr int16_t WH_NONE = 0;
+constexpr int16_t WH_TRAVEL = -1;
+constexpr int16_t WH_SELECTED = 32767;
+
+enum FriendlyCodeUse { FC_TRAVEL, FC_SCAN, FC_REFUSED };
+
+struct FriendlyCodeInfo {
+  char code[4];          // three letters, compared as bytes
+  FriendlyCodeUse use;
+  int16_t request;       // the travel_status a travel request gets; TS_SCAN for scans
+  const char* meaning;   // for people
+};
+
+// WRT, WTB, WRS and the WTN that refused ships get.
+extern const FriendlyCodeInfo kFriendlyCodes[];
+extern const int kFriendlyCodeCount;
+
+// The travel request of a code (TS_CONVENTIONAL, TS_DRAG), or TS_NONE when
+// the code asks for no travel.
+int16_t TravelRequestOf(const uint8_t* code);
+bool IsScanRequest(const uint8_t* code);
+// The code the check sets on granted (WRT) and refused (WTN) ships.
+extern const uint8_t kGrantedCode[3];
+extern const uint8_t kRefusedCode[3];
+
+struct TravelStateInfo {
+  int16_t status;
+  const char* name;       // one name for people, the same everywhere
+  const char* log_word;   // after the ship number in a race's log line
+  int category;           // the report's list of this state, 1 to 5; 0 none
+  bool is_event;          // a state that gives its race a report
+};
+
+// The entry of a status; values not listed get the entry of their range
+// (1 to 255: another request the report lists as conventional travel).
+const TravelStateInfo& TravelStateOf(int16_t status);
+
+// The report's category headings, 1 to 5.
+constexpr int kReportCategories = 5;
+const char* ReportHeading(int category);
