@@ -19,16 +19,24 @@
 namespace fuzz {
 
 inline void WriteLine(const std::string&) {}
-inline void CursorTo(int, int) {}
+inline void WriteLines(const std::vector<std::string>&) {}
 inline void Nothing() {}
 inline bool KeyWaiting() { return true; }  // the wait ends at once
+inline bool InputEnded() { return false; }
 inline int ReadKey() { return 'x'; }
 inline void Tone(int, int) {}
 inline void WaitMs(int) {}
 
 inline void InstallQuietConsole() {
-  static const ConsoleOps quiet = {WriteLine, CursorTo, Nothing, Nothing,
-                                   KeyWaiting, ReadKey, Tone, WaitMs};
+  static const ConsoleOps quiet = {.write_line = WriteLine,
+                                   .write_lines = WriteLines,
+                                   .begin_key_wait = Nothing,
+                                   .end_key_wait = Nothing,
+                                   .key_waiting = KeyWaiting,
+                                   .input_ended = InputEnded,
+                                   .read_key = ReadKey,
+                                   .tone = Tone,
+                                   .wait_ms = WaitMs};
   SetConsole(&quiet);
 }
 

@@ -109,8 +109,8 @@ TEST_F(AbortTest, ReportWithNothingOpen) {
   for (const ReportCase& c : cases) {
     InstallTestConsole();
     EXPECT_EQ(StepExitCode([&] { Abort(c.code); }), c.exit_code) << c.code;
-    // The cursor moves to row 24 for every code.
-    EXPECT_EQ(test_console.cursor_moves, 1) << c.code;
+    // The report follows the last line written; the cursor is never moved.
+    EXPECT_FALSE(CursorSequenceOnScreen()) << c.code;
     if (c.line) {
       EXPECT_EQ(test_console.screen, AbortScreen({c.line})) << c.code;
       EXPECT_EQ(test_console.tones, 1) << c.code;

@@ -67,7 +67,7 @@ TEST_F(LogOpening, DirectoryAloneCreatesTheLogWithTheOpeningLines) {
   std::string text;
   for (const std::string& line : expected) text += line + "\r\n";
   EXPECT_EQ(ReadText(log), text);
-  EXPECT_EQ(test_console.cursor_moves, 0);
+  EXPECT_FALSE(CursorSequenceOnScreen());
   EXPECT_EQ(test_console.tones, 0);
 }
 
@@ -231,8 +231,8 @@ TEST_F(LogOpening, HelpFollowsTheOpeningLinesAndOnlyTheUsageLineReachesTheLog) {
   EXPECT_EQ(r.screen, Concat(opening, HelpLines()));
   // Read before anything closes the log: the lines are on disk already.
   EXPECT_EQ(ReadLines(log), Concat(opening, {kUsageLine}));
-  // Abort(-1) only moves the cursor.
-  EXPECT_EQ(test_console.cursor_moves, 1);
+  // Abort(-1) ends the program without a report, and moves no cursor.
+  EXPECT_FALSE(CursorSequenceOnScreen());
   EXPECT_EQ(test_console.tones, 0);
   EXPECT_EQ(test_console.waited_ms, 0);
   EXPECT_EQ(test_console.key_waits_begun, 0);

@@ -108,8 +108,9 @@ TEST_F(TerminalModePosix, KeyEndsTheWaitAndTheModeIsRestored) {
   EXPECT_EQ(WEXITSTATUS(status), 4);
   EXPECT_TRUE(InLineMode(run.master));
   Drain(run);
-  // The cursor went to row 24 and the tone sounded on the terminal.
-  EXPECT_NE(run.output.find("\x1b[24;1H"), std::string::npos);
+  // The tone sounded on the terminal; no cursor sequence was written, the
+  // report followed the last line.
+  EXPECT_EQ(run.output.find("\x1b["), std::string::npos) << run.output;
   EXPECT_NE(run.output.find('\a'), std::string::npos);
   close(run.master);
 }

@@ -38,6 +38,7 @@ wineserver -p
 runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/path_notation_check.exe
 "$runner" build/mingw/tests/windows/os_files_check.exe
+"$runner" build/mingw/tests/windows/run_lock_check.exe
 
 # The fatal-error path: with a byte on standard input (a pipe that Wine cannot
 # peek) the key wait of error 4 must end at once, not after 30 seconds.

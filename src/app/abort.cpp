@@ -43,7 +43,6 @@ static void CloseSequence(int16_t code) {
 
 void Abort(int16_t code) {
   std::string message = ErrorMessage(code);
-  Console().cursor_to(1, 24);
   if (code == 15 && ParamErrors != 0) {
     if (ParamErrors & PE_HELP) ShowHelp();
     Abort(static_cast<int16_t>(ParamErrors));

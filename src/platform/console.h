@@ -1,15 +1,21 @@
-// The console: screen lines, cursor, keys, tone and waiting. The real console
-// is the process's standard streams; a test installs its own ConsoleOps.
+// The console: screen lines, keys, tone and waiting. The real console is the
+// process's standard streams; a test installs its own ConsoleOps. The cursor
+// is never moved: every report follows the last line written.
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ConsoleOps {
   void (*write_line)(const std::string& text);  // text and the platform's line end
-  void (*cursor_to)(int column, int row);       // both counted from 1
-  void (*begin_key_wait)();                     // terminal into key mode
-  void (*end_key_wait)();                       // terminal back as it was
+  // All lines, each with the platform's line end, in one write to the screen.
+  void (*write_lines)(const std::vector<std::string>& lines);
+  void (*begin_key_wait)();  // terminal into key mode
+  void (*end_key_wait)();    // terminal back as it was
   bool (*key_waiting)();
+  // True when standard input is closed or at its end, so no key can come; a
+  // byte still waiting is a key, not the end.
+  bool (*input_ended)();
   int (*read_key)();  // a code 1..255; an extended key arrives as 0, then its second code
   void (*tone)(int frequency, int milliseconds);
   void (*wait_ms)(int milliseconds);

@@ -1,5 +1,5 @@
 // The POSIX console: standard output is the screen, standard input the
-// keyboard. Cursor moves and tones are written only to a terminal. While a
+// keyboard. Tones are written only to a terminal. While a
 // key wait runs on a terminal it is switched to non-canonical, no-echo mode,
 // and restored afterwards, at program exit, and when a signal such as Ctrl-C
 // ends the program during the wait.
@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/escape_keys.h"
@@ -31,10 +33,25 @@ void WriteLineReal(const std::string& text) {
   std::fflush(stdout);
 }
 
-void CursorToReal(int column, int row) {
-  if (!isatty(STDOUT_FILENO)) return;
-  std::fprintf(stdout, "\x1b[%d;%dH", row, column);
-  std::fflush(stdout);
+// One buffer, written by write(2) until all of it is out or the screen fails.
+void WriteLinesReal(const std::vector<std::string>& lines) {
+  std::string buffer;
+  for (const std::string& line : lines) {
+    buffer += line;
+    buffer += '\n';
+  }
+  std::fflush(stdout);  // whatever stdio still holds comes first
+  const char* next = buffer.data();
+  size_t left = buffer.size();
+  while (left > 0) {
+    ssize_t put = write(STDOUT_FILENO, next, left);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    next += put;
+    left -= static_cast<size_t>(put);
+  }
 }
 
 void RestoreTerminal() {
@@ -116,6 +133,8 @@ int TakeByte(int timeout_ms) {
   do {
     got = read(STDIN_FILENO, &c, 1);
   } while (got < 0 && errno == EINTR);
+  // A descriptor left non-blocking can see a spurious wake-up; that is no end.
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
   if (got <= 0) {
     input_ended = true;
     return -1;
@@ -127,6 +146,14 @@ bool KeyWaitingReal() {
   if (pending_second >= 0 || pending_byte >= 0) return true;
   pending_byte = TakeByte(0);
   return pending_byte >= 0;
+}
+
+// A look for a byte tells the end apart: poll reports a closed descriptor,
+// a hang-up or an error as ready, and the read then gives 0 or fails; a byte
+// that comes instead is kept as the next key.
+bool InputEndedReal() {
+  if (KeyWaitingReal()) return false;
+  return input_ended;
 }
 
 constexpr int kUnknownSequence = 255;  // read back as the key code -255
@@ -195,8 +222,17 @@ void ToneReal(int /*frequency*/, int milliseconds) {
   WaitMsReal(milliseconds);
 }
 
-const ConsoleOps kPosixConsole = {WriteLineReal,  CursorToReal,   BeginKeyWaitReal, EndKeyWaitReal,
-                                  KeyWaitingReal, ReadKeyReal,    ToneReal,         WaitMsReal};
+const ConsoleOps kPosixConsole = {
+    .write_line = WriteLineReal,
+    .write_lines = WriteLinesReal,
+    .begin_key_wait = BeginKeyWaitReal,
+    .end_key_wait = EndKeyWaitReal,
+    .key_waiting = KeyWaitingReal,
+    .input_ended = InputEndedReal,
+    .read_key = ReadKeyReal,
+    .tone = ToneReal,
+    .wait_ms = WaitMsReal,
+};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The Windows console: standard output is the screen, standard input the
 // keyboard. Screen lines end in CR LF, written in binary mode so the runtime
-// adds nothing. The cursor moves and the tone sounds only on a console. Keys
+// adds nothing. The tone sounds only on a console. Keys
 // come from the console through _kbhit and _getch; when standard input is a
 // pipe or a file, a key is a byte waiting on it, and input that is closed or
 // at its end never has a key waiting. A pipe that cannot be peeked (Wine
@@ -12,6 +12,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -47,27 +49,38 @@ InputKind Input() {
   return input_kind;
 }
 
-void WriteLineReal(const std::string& text) {
+// Screen output in binary mode, so the runtime adds nothing to the CR LF.
+void BinaryStdout() {
   static const bool binary = _setmode(_fileno(stdout), _O_BINARY) != -1;
   (void)binary;
+}
+
+void WriteLineReal(const std::string& text) {
+  BinaryStdout();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fwrite("\r\n", 1, 2, stdout);
   std::fflush(stdout);
 }
 
-void CursorToReal(int column, int row) {
-  if (!OutputIsConsole()) return;
-  std::fflush(stdout);
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(output, &info)) return;
-  // Rows count from the top of the visible window, not of the whole buffer.
-  int x = column - 1;
-  int y = info.srWindow.Top + row - 1;
-  if (x >= info.dwSize.X) x = info.dwSize.X - 1;
-  if (y >= info.dwSize.Y) y = info.dwSize.Y - 1;
-  COORD place{static_cast<SHORT>(x < 0 ? 0 : x), static_cast<SHORT>(y < 0 ? 0 : y)};
-  SetConsoleCursorPosition(output, place);
+// One buffer, written through the runtime until all of it is out or the
+// screen fails.
+void WriteLinesReal(const std::vector<std::string>& lines) {
+  std::string buffer;
+  for (const std::string& line : lines) {
+    buffer += line;
+    buffer += "\r\n";
+  }
+  BinaryStdout();
+  std::fflush(stdout);  // whatever stdio still holds comes first
+  const char* next = buffer.data();
+  size_t left = buffer.size();
+  while (left > 0) {
+    unsigned chunk = left > 0x40000000u ? 0x40000000u : static_cast<unsigned>(left);
+    int put = _write(_fileno(stdout), next, chunk);
+    if (put <= 0) return;
+    next += put;
+    left -= static_cast<size_t>(put);
+  }
 }
 
 // A console reads keys without echo by itself; there is no mode to switch.
@@ -184,6 +197,25 @@ bool KeyWaitingReal() {
   }
 }
 
+// A console never ends; NUL and other devices that are not a console give
+// nothing ever. A pipe whose writer has gone (the peek fails with a broken
+// pipe) or a file read to its end has ended; a byte that comes instead is kept
+// as the next key.
+bool InputEndedReal() {
+  if (pending_second >= 0 || pending_byte >= 0) return false;
+  switch (Input()) {
+    case INPUT_CONSOLE:
+      return false;
+    case INPUT_PIPE:
+    case INPUT_DISK:
+      if (input_ended) return true;
+      pending_byte = TakeByte(false);
+      return pending_byte < 0 && input_ended;
+    default:
+      return true;
+  }
+}
+
 int ReadKeyReal() {
   if (pending_second >= 0) {
     int code = pending_second;
@@ -224,8 +256,17 @@ void ToneReal(int frequency, int milliseconds) {
   Beep(static_cast<DWORD>(frequency), static_cast<DWORD>(milliseconds));
 }
 
-const ConsoleOps kWindowsConsole = {WriteLineReal,  CursorToReal, BeginKeyWaitReal, EndKeyWaitReal,
-                                    KeyWaitingReal, ReadKeyReal,  ToneReal,         WaitMsReal};
+const ConsoleOps kWindowsConsole = {
+    .write_line = WriteLineReal,
+    .write_lines = WriteLinesReal,
+    .begin_key_wait = BeginKeyWaitReal,
+    .end_key_wait = EndKeyWaitReal,
+    .key_waiting = KeyWaitingReal,
+    .input_ended = InputEndedReal,
+    .read_key = ReadKeyReal,
+    .tone = ToneReal,
+    .wait_ms = WaitMsReal,
+};
 
 }  // namespace
 

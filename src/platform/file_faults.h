@@ -1,6 +1,7 @@
 // The fault seam of the file layer. Every file operation asks FileOpPermitted
-// first; a test sets fail_at to N to make the Nth operation of a run fail and
-// can read back which operations a run performed.
+// first; a test sets fail_at to N to make the Nth operation of a run fail,
+// signal_at to N to have an ending signal arrive just before the Nth, and can
+// read back which operations a run performed.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ enum FileOpKind {
   FOP_TEXT_READ_LINE,
   FOP_TEXT_WRITE_LINE,
   FOP_TEXT_CLOSE,
+  FOP_LOCK,  // the run's lock on the match directory
 };
 
 struct FileOpRecord {
@@ -34,6 +36,8 @@ struct FileFaultPlan {
   uint32_t fail_at = 0;   // 1-based operation to fail; 0 = none
   std::vector<uint32_t> fail_also;  // further operations to fail (nested faults)
   bool record = false;    // keep a list of the operations
+  uint32_t signal_at = 0;  // 1-based operation before which an ending signal is raised; 0 = none
+  int signal_which = 0;    // 1 INT, 2 TERM, 3 HUP, 4 QUIT (see RaiseEndingSignal)
   std::vector<FileOpRecord> ops;
 };
 

@@ -9,10 +9,15 @@
 TestConsole test_console;
 
 static void WriteLine(const std::string& text) { test_console.screen.push_back(text); }
-static void CursorTo(int, int) { test_console.cursor_moves++; }
+static void WriteLines(const std::vector<std::string>& lines) {
+  test_console.line_batches++;
+  test_console.screen.insert(test_console.screen.end(), lines.begin(), lines.end());
+}
 static void BeginWait() { test_console.key_waits_begun++; }
 static void EndWait() { test_console.key_waits_ended++; }
 static bool KeyWaiting() { return !test_console.keys.empty(); }
+// As on the real console, a key still waiting is not the end of the input.
+static bool InputEnded() { return test_console.input_ended && test_console.keys.empty(); }
 static int ReadKey() {
   if (test_console.keys.empty()) return 0;
   int c = test_console.keys.front();
@@ -22,10 +27,25 @@ static int ReadKey() {
 static void Tone(int, int) { test_console.tones++; }
 static void WaitMs(int ms) { test_console.waited_ms += ms; }
 
-static const ConsoleOps kTestConsole = {WriteLine,  CursorTo, BeginWait, EndWait,
-                                        KeyWaiting, ReadKey,  Tone,      WaitMs};
+static const ConsoleOps kTestConsole = {
+    .write_line = WriteLine,
+    .write_lines = WriteLines,
+    .begin_key_wait = BeginWait,
+    .end_key_wait = EndWait,
+    .key_waiting = KeyWaiting,
+    .input_ended = InputEnded,
+    .read_key = ReadKey,
+    .tone = Tone,
+    .wait_ms = WaitMs,
+};
 
 static ClockReading FixedClock() { return {2000, 3, 5, 9, 5, 7}; }
+
+bool CursorSequenceOnScreen() {
+  for (const std::string& line : test_console.screen)
+    if (line.find("\x1b[") != std::string::npos) return true;
+  return false;
+}
 
 void InstallTestConsole() {
   test_console = TestConsole();

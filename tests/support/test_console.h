@@ -10,7 +10,8 @@
 struct TestConsole {
   std::vector<std::string> screen;
   std::deque<int> keys;  // codes as the platform delivers them (0, then second code)
-  int cursor_moves = 0;
+  bool input_ended = false;  // what input_ended answers once no key is left
+  int line_batches = 0;      // write_lines calls
   int tones = 0;
   int waited_ms = 0;
   int key_waits_begun = 0;
@@ -18,6 +19,9 @@ struct TestConsole {
 };
 
 extern TestConsole test_console;
+
+// True when a screen line holds a cursor control sequence (ESC [).
+bool CursorSequenceOnScreen();
 
 // Installs the test console and clock (March 5, 2000, 9:05:07), clears them.
 void InstallTestConsole();

@@ -1,0 +1,23 @@
+// Holding the signals that end a run (interrupt, terminate, hang-up, quit)
+// while the game's files are written, so that a run is never cut off with
+// its files half written. One that arrives meanwhile takes effect on release.
+// No OS header here: the file layer's fault seam raises signals through this.
+#pragma once
+
+#include <cstdint>
+
+struct SignalHold {
+  bool held = false;
+  // The signal mask in force before the hold (POSIX sigset_t, kept opaque).
+  alignas(8) unsigned char old_mask[128] = {};
+};
+
+// Idempotent: a second hold keeps the mask of the first.
+void HoldEndingSignals(SignalHold& hold);
+// Restores what was in force before the hold; an ending signal that arrived
+// meanwhile now takes effect (normally the process ends by it).
+void ReleaseEndingSignals(SignalHold& hold);
+
+// Raises an ending signal as if it came from outside: which = 1 interrupt,
+// 2 terminate, 3 hang-up, 4 quit; any other value does nothing.
+void RaiseEndingSignal(int which);

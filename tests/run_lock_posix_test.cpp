@@ -1,0 +1,130 @@
+// The run lock on POSIX: a second process on the same match directory, however
+// the directory is spelled, waits (saying so once) until the first releases;
+// a directory that cannot be opened, or a lock the fault seam refuses, leaves
+// the run unlocked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/file_faults.h"
+#include "platform/run_lock.h"
+#include "support/forked_child.h"
+#include "support/match_builder.h"
+
+namespace {
+
+struct WaitNote {
+  int waits = 0;
+  int tell_fd = -1;  // gets a 'w' at each wait when set
+};
+
+void NoteWait(void* context) {
+  auto* note = static_cast<WaitNote*>(context);
+  note->waits++;
+  if (note->tell_fd >= 0 && write(note->tell_fd, "w", 1) != 1) _exit(90);
+}
+
+struct RunLockPosix : ::testing::Test {
+  std::string dir = MakeTempDir();  // ends in "/"
+  ~RunLockPosix() override {
+    ResetFileFaults();
+    RemoveTree(dir);
+  }
+};
+
+TEST_F(RunLockPosix, SecondRunWaitsUntilTheFirstReleases) {
+  struct Case {
+    const char* name;
+    bool from_inside;  // the second run works in the directory and names it ""
+    bool bare;         // the directory without its final separator
+  };
+  const Case cases[] = {
+      {"same spelling", false, false},
+      {"without the separator", false, true},
+      {"current directory", true, false},
+  };
+  for (const Case& c : cases) {
+    RunLock first;
+    WaitNote first_note;
+    ASSERT_EQ(TakeRunLock(first, dir, NoteWait, &first_note), LOCK_TAKEN) << c.name;
+    EXPECT_TRUE(first.held) << c.name;
+    EXPECT_EQ(first_note.waits, 0) << c.name;
+
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    pid_t child = StartChild([&] {
+      close(channel[0]);
+      std::string path = dir;
+      if (c.bare) path.pop_back();
+      if (c.from_inside) {
+        if (chdir(dir.c_str()) != 0) return 91;
+        path = "";
+      }
+      RunLock second;
+      WaitNote note{0, channel[1]};
+      LockResult got = TakeRunLock(second, path, NoteWait, &note);
+      const char report[2] = {static_cast<char>('0' + got), static_cast<char>('0' + note.waits)};
+      if (write(channel[1], report, 2) != 2) return 92;
+      return second.held ? 0 : 93;
+    });
+    close(channel[1]);
+
+    EXPECT_EQ(ReadFor(channel[0], 1, 5000), "w") << c.name;
+    // While the first holds the lock, the second gets no further.
+    EXPECT_EQ(ReadFor(channel[0], 1, 300), "") << c.name;
+    ReleaseRunLock(first);
+    EXPECT_FALSE(first.held) << c.name;
+    const std::string after_wait = {static_cast<char>('0' + LOCK_TAKEN_AFTER_WAIT), '1'};
+    EXPECT_EQ(ReadFor(channel[0], 2, 5000), after_wait) << c.name;
+    int status = WaitChild(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
+    close(channel[0]);
+  }
+}
+
+TEST_F(RunLockPosix, LockTakenAgainOnTheSameObjectDoesNotWaitForItself) {
+  int status = RunInChild([&] {
+    RunLock lock;
+    WaitNote note;
+    if (TakeRunLock(lock, dir, NoteWait, &note) != LOCK_TAKEN) return 1;
+    if (TakeRunLock(lock, dir, NoteWait, &note) != LOCK_TAKEN) return 2;
+    ReleaseRunLock(lock);
+    return note.waits == 0 && !lock.held ? 0 : 3;
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedOrTheSeamRefuses) {
+  int file = open((dir + "plain").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(file, 0);
+  close(file);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool refuse;
+  };
+  const Case cases[] = {
+      {"missing directory", dir + "missing/", false},
+      {"a file, not a directory", dir + "plain", false},
+      {"refused by the fault seam", dir, true},
+  };
+  for (const Case& c : cases) {
+    ResetFileFaults();
+    FileFaults.record = true;
+    if (c.refuse) FileFaults.fail_at = 1;
+    RunLock lock;
+    WaitNote note;
+    EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note), LOCK_NOT_TAKEN) << c.name;
+    EXPECT_FALSE(lock.held) << c.name;
+    EXPECT_EQ(lock.fd, -1) << c.name;
+    EXPECT_EQ(note.waits, 0) << c.name;
+    // The lock is one operation of the fault seam, asked first.
+    ASSERT_EQ(FileFaults.ops.size(), 1u) << c.name;
+    EXPECT_EQ(FileFaults.ops[0].kind, FOP_LOCK) << c.name;
+    EXPECT_STREQ(FileOpKindName(FOP_LOCK), "lock");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Held ending signals on POSIX: one raised while held waits until the
+// release and then ends the process by that signal, after the work done
+// meanwhile; the fault seam raises one just before a chosen operation.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/file_faults.h"
+#include "platform/signal_hold.h"
+#include "support/forked_child.h"
+#include "support/match_builder.h"
+
+namespace {
+
+// A child that ends by a signal under test: default dispositions, no core.
+void PrepareChild() {
+  rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
+}
+
+bool Pending(int signal_number) {
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, signal_number) == 1;
+}
+
+struct SignalHoldPosix : ::testing::Test {
+  std::string dir = MakeTempDir();
+  ~SignalHoldPosix() override { RemoveTree(dir); }
+};
+
+TEST_F(SignalHoldPosix, SignalWhileHeldTakesEffectOnRelease) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  for (int which = 1; which <= 4; which++) {
+    std::string marker = dir + "marker" + std::to_string(which);
+    int status = RunInChild([&] {
+      PrepareChild();
+      SignalHold hold;
+      HoldEndingSignals(hold);
+      HoldEndingSignals(hold);  // a second hold must keep the first one's mask
+      RaiseEndingSignal(which);
+      int fd = open(marker.c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd < 0) return 1;
+      close(fd);
+      ReleaseEndingSignals(hold);
+      return 2;  // not reached: the signal ends the process
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << which << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), signals[which - 1]) << which;
+    EXPECT_EQ(access(marker.c_str(), F_OK), 0) << which;
+  }
+}
+
+TEST_F(SignalHoldPosix, ReleaseRestoresASignalBlockedBeforeTheHold) {
+  int status = RunInChild([] {
+    PrepareChild();
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+    SignalHold hold;
+    HoldEndingSignals(hold);
+    RaiseEndingSignal(1);
+    ReleaseEndingSignals(hold);
+    if (hold.held) return 1;
+    return Pending(SIGINT) ? 0 : 2;  // still blocked, still pending
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(SignalHoldPosix, FaultSeamRaisesTheSignalBeforeTheChosenOperation) {
+  int status = RunInChild([] {
+    PrepareChild();
+    SignalHold hold;
+    HoldEndingSignals(hold);
+    ResetFileFaults();
+    FileFaults.signal_at = 2;
+    FileFaults.signal_which = 2;
+    if (!FileOpPermitted(FOP_WRITE, "a")) return 1;
+    if (Pending(SIGTERM)) return 2;                  // too early
+    if (!FileOpPermitted(FOP_WRITE, "b")) return 3;  // the operation itself goes ahead
+    if (!Pending(SIGTERM)) return 4;
+    ReleaseEndingSignals(hold);
+    return 5;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+}  // namespace

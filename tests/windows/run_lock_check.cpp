@@ -1,0 +1,119 @@
+// The run lock on Windows: while this program holds a directory's lock, a
+// second copy of itself, naming the directory in another case and without the
+// final separator, must wait (and say so once) until the lock is released.
+// A directory that is not there, or a refused lock, leaves a run unlocked.
+#include <direct.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "check.h"
+#include "platform/file_faults.h"
+#include "platform/run_lock.h"
+
+namespace {
+
+constexpr DWORD kPatienceMs = 30000;
+
+struct WaitNote {
+  int waits = 0;
+  HANDLE told = nullptr;  // set at each wait when there
+};
+
+void NoteWait(void* context) {
+  auto* note = static_cast<WaitNote*>(context);
+  note->waits++;
+  if (note->told) SetEvent(note->told);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The second copy: exit code 0 when it waited once and then took the lock.
+int SecondCopy(const char* dir, const char* event_name) {
+  WaitNote note;
+  note.told = OpenEventA(EVENT_MODIFY_STATE, FALSE, event_name);
+  if (note.told == nullptr) return 10;
+  RunLock lock;
+  LockResult got = TakeRunLock(lock, dir, NoteWait, &note);
+  std::printf("second copy: result %d after %d waits\n", got, note.waits);
+  if (got != LOCK_TAKEN_AFTER_WAIT) return 11;
+  if (note.waits != 1 || !lock.held) return 12;
+  ReleaseRunLock(lock);
+  return 0;
+}
+
+void CheckSecondCopyWaits(const std::string& dir) {
+  RunLock lock;
+  WaitNote mine;
+  Check("first copy takes the lock at once", TakeRunLock(lock, dir, NoteWait, &mine) == LOCK_TAKEN);
+  Check("first copy did not wait", mine.waits == 0 && lock.held);
+
+  std::string event_name = "Local\\riftlane-check-waiting-" + std::to_string(GetCurrentProcessId());
+  HANDLE waiting = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string other_spelling = Lower(dir.substr(0, dir.size() - 1));
+  std::string command =
+      "\"" + std::string(self) + "\" second \"" + other_spelling + "\" " + event_name;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  bool started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                nullptr, &startup, &process) != 0;
+  Check("second copy starts", started);
+  if (!started) return;
+
+  Check("second copy waits for the lock",
+        WaitForSingleObject(waiting, kPatienceMs) == WAIT_OBJECT_0);
+  // While the lock is held the second copy does not get it.
+  Check("second copy still waiting", WaitForSingleObject(process.hProcess, 300) == WAIT_TIMEOUT);
+  ReleaseRunLock(lock);
+  Check("released", !lock.held);
+  DWORD code = 99;
+  bool ended = WaitForSingleObject(process.hProcess, kPatienceMs) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &code);
+  Check("second copy took the lock after one wait (exit code " + std::to_string(code) + ")",
+        ended && code == 0);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(waiting);
+
+  Check("taken at once after the second copy ended",
+        TakeRunLock(lock, dir, NoteWait, &mine) == LOCK_TAKEN && mine.waits == 0);
+  ReleaseRunLock(lock);
+}
+
+void CheckNotTaken(const std::string& dir) {
+  RunLock lock;
+  WaitNote note;
+  Check("missing directory is not locked",
+        TakeRunLock(lock, dir + "missing\\", NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
+  ResetFileFaults();
+  FileFaults.fail_at = 1;
+  Check("refused lock is not taken",
+        TakeRunLock(lock, dir, NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
+  Check("the lock is one file operation", FileFaults.op_count == 1);
+  ResetFileFaults();
+  Check("no wait for a lock not taken", note.waits == 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "second") == 0) return SecondCopy(argv[2], argv[3]);
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  std::string dir =
+      std::string(temp) + "Riftlane_Lock_" + std::to_string(GetCurrentProcessId()) + "\\";
+  _mkdir(dir.c_str());
+  CheckSecondCopyWaits(dir);
+  CheckNotTaken(dir);
+  _rmdir(dir.c_str());
+  return CheckResult();
+}
