@@ -1,15 +1,12 @@
-// Abort and its close sequence. A nested Abort raised while closing takes
-// over: its ProgramExit passes through the running call, which never resumes.
+// Abort and its close sequence.
 #include "app/abort.h"
 
 #include "app/command_line.h"
-#include "app/error_codes.h"
 #include "app/help.h"
-#include "app/write_log.h"
-#include "data/needs.h"
-#include "data/status_file.h"
-#include "messages/message_files.h"
+#include "app/report_output.h"
+#include "data/report.h"
 #include "platform/console.h"
+#include "platform/signal_hold.h"
 
 void EndProgram(int16_t code) { throw ProgramExit{static_cast<uint8_t>(code)}; }
 
@@ -19,47 +16,116 @@ int16_t ReadKeyCode() {
   return static_cast<int16_t>(-Console().read_key());
 }
 
+static RunError CloseError(int16_t code, const char* name, const FileFailure& failure) {
+  RunError error;
+  error.code = code;
+  error.file = name;
+  error.path = failure.path;
+  error.reason = FailureReason(failure, 0);
+  return error;
+}
+
 // Closes the status file, the message files and the log, whichever is open,
 // never again the one whose failed close is being reported.
-static void CloseSequence(int16_t code) {
-  bool log_failure = code == 14 || code == 16;
-  if (status_open && code != 28) {
-    status_open = false;
-    if (!CloseStatusHandle() && !log_failure) Abort(28);
+static void CloseSequence(RunState& run, int16_t code) {
+  bool log_failure = code == E_LOG_CLOSE || code == E_LOG_WRITE;
+  if (run.status_open && code != E_STATUS_CLOSE) {
+    run.status_open = false;
+    if (!BinClose(run.status_file) && !log_failure)
+      Abort(run, CloseError(E_STATUS_CLOSE, "Riftlane.Sta", run.status_file.failure));
   }
-  bool messages_were_open = messages_open;
-  if (messages_open && code != 38) {
-    if (!CloseMessHandle() && !log_failure) Abort(38);
+  bool messages_were_open = run.messages_open;
+  if (run.messages_open && code != E_TEXT_CLOSE) {
+    if (!BinClose(run.message_text) && !log_failure)
+      Abort(run, CloseError(E_TEXT_CLOSE, "Mess.Ext", run.message_text.failure));
   }
-  messages_open = false;
-  if (messages_were_open && code != 33) {
-    if (!CloseMessPntHandle() && !log_failure) Abort(33);
+  run.messages_open = false;
+  if (messages_were_open && code != E_INDEX_CLOSE) {
+    if (!BinClose(run.message_index) && !log_failure)
+      Abort(run, CloseError(E_INDEX_CLOSE, "MessPnt.Ext", run.message_index.failure));
   }
-  if (log_open && code != 14) {
-    log_open = false;
-    if (!CloseLogFile() && code != 16) Abort(14);
+  if (run.log_open && code != E_LOG_CLOSE) {
+    run.log_open = false;
+    if (!CloseLogFile(run) && code != E_LOG_WRITE)
+      Abort(run, CloseError(E_LOG_CLOSE, "Riftlane.Log", run.log_file.failure));
   }
 }
 
-void Abort(int16_t code) {
-  std::string message = ErrorMessage(code);
-  if (code == 15 && ParamErrors != 0) {
-    if (ParamErrors & PE_HELP) ShowHelp();
-    Abort(static_cast<int16_t>(ParamErrors));
+// A file the run created and could not finish would fail every later run
+// (or hand the next phase half a list): it goes before the report.
+static void EraseHalfMadeFiles(RunState& run) {
+  if (run.created.status) {
+    run.created.status = false;
+    run.status_open = false;
+    BinRelease(run.status_file);
+    FileErase(run.folder, "Riftlane.Sta");
   }
-  if (code <= 0) EndProgram(code);
+  if (run.created.message_index) {
+    run.created.message_index = false;
+    BinRelease(run.message_index);
+    FileErase(run.folder, "MessPnt.Ext");
+  }
+  if (run.created.wormhole_list) {
+    run.created.wormhole_list = false;
+    FileErase(run.folder, "Wormhole.Txt");
+  }
+}
 
-  reporting_log_failure = code == 16;
-  WriteLog("");
-  WriteLog(code >= 100 ? "Error: " + message : message);
-  CloseSequence(code);
-  WriteLog("*** Program aborted! ***");
-  Console().write_line("Press any key to continue ...");
-  Console().tone(800, 200);
+// The operator's line on standard error: code, message, and for a file the
+// path as opened and what went wrong.
+static std::string ErrorLine(const RunError& error, const std::string& message) {
+  std::string line = "riftlane: error " + NumStr(error.code) + ": " + message;
+  if (!error.path.empty() || !error.reason.empty()) {
+    line += " (";
+    if (!error.path.empty()) line += error.path + ": ";
+    line += error.reason + ")";
+  }
+  return line;
+}
 
+static void WaitForKey() {
   KeyWaitGuard key_mode;
-  for (int poll = 0; poll < kAbortPolls; poll++)
-    if (!Console().key_waiting()) Console().wait_ms(kAbortPollMs);
+  for (int poll = 0; poll < kAbortPolls; poll++) {
+    if (Console().key_waiting() || Console().input_ended()) break;
+    Console().wait_ms(kAbortPollMs);
+  }
   if (Console().key_waiting()) ReadKeyCode();
+}
+
+void Abort(RunState& run, int16_t code) {
+  RunError error;
+  error.code = code;
+  Abort(run, error);
+}
+
+void Abort(RunState& run, const RunError& error) {
+  int16_t code = error.code;
+  std::string message;
+  try {
+    if (code == E_LOG_OPEN && run.params.param_errors != 0) {
+      if (run.params.param_errors & PE_HELP) ShowHelp(run);
+      Abort(run, static_cast<int16_t>(run.params.param_errors));
+    }
+    if (code <= 0) {
+      FlushReport(run);
+      EndProgram(code);
+    }
+    message = ErrorMessage(code, error.file);
+    EraseHalfMadeFiles(run);
+    run.reporting_log_failure = code == E_LOG_WRITE;
+    WriteLog(run, "");
+    WriteLog(run, code >= 100 ? "Error: " + message : message);
+    FlushReport(run);
+    CloseSequence(run, code);
+    WriteLog(run, "*** Program aborted! ***");
+    FlushReport(run);
+  } catch (const RunError& nested) {
+    Abort(run, nested);
+  }
+  Console().write_line("Press any key to continue ...");
+  Console().write_error_line(ErrorLine(error, message));
+  ReleaseEndingSignals(run.signals);
+  Console().tone(800, 200);
+  WaitForKey();
   EndProgram(code);
 }

@@ -1,16 +1,22 @@
-// The one error path: Abort reports a code, closes the files that stay open
-// across a run, sounds a tone, waits a while for a key and ends the program.
-// Ending the program unwinds to the entry as a ProgramExit, so that a test can
-// run the whole program in-process; nothing catches it on the way.
+// The one error path: Abort reports a code, erases files the failure left
+// half made, closes the files that stay open across a run, sounds a tone,
+// waits a while for a key and ends the program. Ending the program unwinds
+// to the entry as a ProgramExit, so that a test can run the whole program
+// in-process; nothing catches it on the way. A nested failure while Abort
+// closes files takes over: its exit passes through the running call.
 #pragma once
 
 #include <cstdint>
+
+#include "data/run_error.h"
+#include "data/run_state.h"
 
 struct ProgramExit {
   int code;  // the process exit code, 0 to 255
 };
 
-[[noreturn]] void Abort(int16_t code);
+[[noreturn]] void Abort(RunState& run, const RunError& error);
+[[noreturn]] void Abort(RunState& run, int16_t code);
 [[noreturn]] void EndProgram(int16_t code);
 
 int16_t ReadKeyCode();

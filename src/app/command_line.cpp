@@ -6,59 +6,57 @@
 #include "platform/files.h"
 #include "platform/path_notation.h"
 
-uint16_t ParamErrors = 0;
-std::string OptionLetters;
-std::string MatchDir;
-std::vector<std::string> ProgramParams;
-bool LogEraseFailed = false;
-
-void ResetCommandLine() {
-  ParamErrors = 0;
-  OptionLetters.clear();
-  MatchDir.clear();
-  ProgramParams.clear();
-  LogEraseFailed = false;
-}
-
 static bool IsAcceptedLetter(char c) {
   return c == 'a' || c == 'b' || c == 'd' || c == 'm' || c == 's';
 }
 
-void ParseCommandLine(const std::vector<std::string>& params) {
-  ProgramParams = params;
-  if (params.empty()) ParamErrors |= PE_NO_PARAMETERS;
+void ParseCommandLine(RunParams& params, const std::vector<std::string>& given) {
+  params = RunParams();
+  params.given = given;
+  if (given.empty()) params.param_errors |= PE_NO_PARAMETERS;
 
-  for (const std::string& p : params)
-    if (p.find('?') != std::string::npos) ParamErrors |= PE_HELP;
+  for (const std::string& p : given)
+    if (p.find('?') != std::string::npos) params.param_errors |= PE_HELP;
 
-  for (const std::string& p : params) {
+  for (const std::string& p : given) {
     if (IsOptionParameter(p)) {
-      OptionLetters += p.substr(1);
-      if (OptionLetters.size() > kMaxOptionLetters) OptionLetters.resize(kMaxOptionLetters);
-    } else if (!MatchDir.empty()) {
-      ParamErrors |= PE_SECOND_DIRECTORY;
+      params.option_letters += p.substr(1);
+      if (params.option_letters.size() > kMaxOptionLetters)
+        params.option_letters.resize(kMaxOptionLetters);
+    } else if (!params.match_dir.empty()) {
+      params.param_errors |= PE_SECOND_DIRECTORY;
     } else {
       // The directory is never cut: a shortened path would name other files.
-      MatchDir = p;
+      params.match_dir = p;
     }
   }
 
-  for (char& c : OptionLetters) {
+  for (char& c : params.option_letters) {
     c = static_cast<char>(c | 0x20);
-    if (!IsAcceptedLetter(c)) ParamErrors |= PE_UNKNOWN_LETTER;
+    if (!IsAcceptedLetter(c)) params.param_errors |= PE_UNKNOWN_LETTER;
   }
 
-  if (!MatchDir.empty() && !EndsWithSeparator(MatchDir)) MatchDir += DirectorySeparator();
+  if (!params.match_dir.empty() && !EndsWithSeparator(params.match_dir))
+    params.match_dir += DirectorySeparator();
 }
 
-bool HasOption(char letter) { return OptionLetters.find(letter) != std::string::npos; }
+bool HasOption(const RunParams& params, char letter) {
+  return params.option_letters.find(letter) != std::string::npos;
+}
 
-void DeleteLog() {
-  std::string path = MatchDir + "Riftlane.Log";
+void DeleteLog(RunState& run) {
   TextFile log;
-  if (!TextOpenRead(log, path)) return;
+  if (!TextOpenRead(log, run.folder, "Riftlane.Log")) return;
   // Neither result ends the run; a log that stays is created afresh by the
   // log opening instead of being appended to.
   TextClose(log);
-  if (!FileErase(path)) LogEraseFailed = true;
+  if (!FileErase(run.folder, "Riftlane.Log")) run.params.log_erase_failed = true;
+}
+
+OperatorRequest FindOperatorRequest(const std::vector<std::string>& given) {
+  for (const std::string& p : given) {
+    if (p == "--help") return REQUEST_USAGE;
+    if (p == "--version") return REQUEST_VERSION;
+  }
+  return REQUEST_NONE;
 }

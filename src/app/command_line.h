@@ -1,11 +1,12 @@
 // The command line: option letters, the match directory and the parameter
-// errors found while reading them. Filled once by ParseCommandLine and read
-// by the rest of the run.
+// errors found while reading them, into the run's parameters.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "data/run_state.h"
 
 constexpr uint16_t PE_UNKNOWN_LETTER = 1;
 constexpr uint16_t PE_SECOND_DIRECTORY = 2;
@@ -13,17 +14,12 @@ constexpr uint16_t PE_NO_PARAMETERS = 4;
 constexpr uint16_t PE_HELP = 128;
 
 constexpr size_t kMaxOptionLetters = 32;
-constexpr size_t kMaxMatchDir = 100;
 
-extern uint16_t ParamErrors;
-extern std::string OptionLetters;
-extern std::string MatchDir;
-extern std::vector<std::string> ProgramParams;  // as given, for the log's call line
-extern bool LogEraseFailed;  // DeleteLog found the log but could not erase it
+void ParseCommandLine(RunParams& params, const std::vector<std::string>& given);
+bool HasOption(const RunParams& params, char letter);
+// The letter d: erases the log before anything else happens.
+void DeleteLog(RunState& run);
 
-void ParseCommandLine(const std::vector<std::string>& params);
-bool HasOption(char letter);
-void DeleteLog();
-
-// Back to the start-of-run state.
-void ResetCommandLine();
+// A parameter that asks today's way for the usage or the version.
+enum OperatorRequest { REQUEST_NONE, REQUEST_USAGE, REQUEST_VERSION };
+OperatorRequest FindOperatorRequest(const std::vector<std::string>& given);

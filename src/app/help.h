@@ -1,4 +1,9 @@
-// The help screen. It ends the program through Abort(-1).
+// The help screen of "/?", which ends the program with 255, and the usage
+// and version texts of "--help" and "--version".
 #pragma once
 
-[[noreturn]] void ShowHelp();
+#include "data/run_state.h"
+
+[[noreturn]] void ShowHelp(RunState& run);
+void ShowUsage();
+void ShowVersion();

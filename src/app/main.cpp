@@ -4,8 +4,10 @@
 
 #include "app/run.h"
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
   PrepareConsole();
   std::vector<std::string> params(argv + 1, argv + argc);
   return RunRiftlane(params);

@@ -1,41 +1,75 @@
 // The run sequence. Abort and the help screen end the run by unwinding to
-// here as a ProgramExit.
+// here as a ProgramExit; a RunError raised below is reported here.
 #include "app/run.h"
+
+#include <memory>
 
 #include "app/abort.h"
 #include "app/command_line.h"
-#include "app/write_log.h"
-#include "data/needs.h"
+#include "app/help.h"
+#include "app/report_output.h"
 #include "data/status_file.h"
-#include "data/tables.h"
-#include "data/turn_files.h"
 #include "data/write_back.h"
 #include "messages/message_files.h"
+#include "platform/console.h"
+#include "platform/run_lock.h"
+#include "platform/signal_hold.h"
 #include "travel/phases.h"
-#include "travel/random_draw.h"
 
-void ResetRunState() {
-  ResetCommandLine();
-  ResetLogState();
-  ResetLoadFlags();
-  ResetTables();
-  ResetStatusFile();
-  ResetTurnFiles();
-  ResetMessageFiles();
-  ResetRandom();
+void Shutdown(RunState& run) {
+  if (run.messages_open) CloseMessageFiles(run);
+  if (run.status_open) WriteStatusFile(run);
+  if (run.ships_loaded) WriteShips(run);
+  FlushReport(run);
+  if (run.log_open) {
+    run.log_open = false;
+    if (!CloseLogFile(run)) RaiseFile(E_LOG_CLOSE, "Riftlane.Log", run.log_file.failure);
+  }
+  ReleaseEndingSignals(run.signals);
+}
+
+static void SayWaiting(void* context) {
+  const RunState& run = *static_cast<const RunState*>(context);
+  std::string dir = run.params.match_dir.empty() ? "." : run.params.match_dir;
+  Console().write_error_line("riftlane: waiting for the run that holds " + dir + " to end");
+}
+
+static void RunPhases(RunState& run, const std::vector<std::string>& params) {
+  ParseCommandLine(run.params, params);
+  SetMatchFolder(run.folder, run.params.match_dir);
+  AttachReport(run);
+  TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run);
+  if (HasOption(run.params, 'd')) DeleteLog(run);
+  OpenLog(run);
+  if (HasOption(run.params, 's')) SelectWormholes(run);
+  if (HasOption(run.params, 'b')) CheckTravel(run);
+  if (HasOption(run.params, 'a')) DragShips(run);
+  Shutdown(run);
+}
+
+int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
+  int code = 0;
+  try {
+    switch (FindOperatorRequest(params)) {
+      case REQUEST_USAGE: ShowUsage(); return 0;
+      case REQUEST_VERSION: ShowVersion(); return 0;
+      case REQUEST_NONE: break;
+    }
+    try {
+      RunPhases(run, params);
+    } catch (const RunError& error) {
+      Abort(run, error);
+    }
+    EndProgram(0);
+  } catch (const ProgramExit& end) {
+    code = end.code;
+  }
+  ReleaseEndingSignals(run.signals);
+  ReleaseRunLock(run.lock);
+  return code;
 }
 
 int RunRiftlane(const std::vector<std::string>& params) {
-  try {
-    ParseCommandLine(params);
-    if (HasOption('d')) DeleteLog();
-    Needs("l");
-    if (HasOption('s')) SelectWormholes();
-    if (HasOption('b')) CheckTravel();
-    if (HasOption('a')) DragShips();
-    Shutdown();
-    EndProgram(0);
-  } catch (const ProgramExit& end) {
-    return end.code;
-  }
+  auto run = std::make_unique<RunState>();
+  return RunRiftlane(*run, params);
 }

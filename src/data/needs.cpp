@@ -1,71 +1,75 @@
-// Needs, OpenAt and the load flags.
+// Needs, OpenAt and the ship and starbase loads.
 #include "data/needs.h"
 
-#include "app/abort.h"
-#include "app/command_line.h"
-#include "app/write_log.h"
+#include "data/little_endian.h"
+#include "data/run_error.h"
 #include "data/status_file.h"
 #include "data/turn_files.h"
 #include "data/wormhole_files.h"
-#include "messages/message_files.h"
 
-bool wormholes_loaded = false;
-bool log_open = false;
-bool ships_loaded = false;
-bool bases_loaded = false;
-bool messages_open = false;
-bool turns_loaded = false;
-bool status_open = false;
-
-void ResetLoadFlags() {
-  wormholes_loaded = log_open = ships_loaded = bases_loaded = false;
-  messages_open = turns_loaded = status_open = false;
+void Needs(RunState& run, unsigned kinds) {
+  if ((kinds & NEED_FULL_WORMHOLES) && !run.wormholes_loaded)
+    ReadWormholeFile(run, "Wormhole.Ori", E_ORIGINAL_OPEN, E_ORIGINAL_READ, E_ORIGINAL_CLOSE);
+  if ((kinds & NEED_SELECTED_WORMHOLES) && !run.wormholes_loaded)
+    ReadWormholeFile(run, "Wormhole.Txt", E_SELECTED_OPEN, E_SELECTED_READ, E_SELECTED_CLOSE);
+  if ((kinds & NEED_SHIPS) && !run.ships_loaded) LoadShips(run);
+  if ((kinds & NEED_BASES) && !run.bases_loaded) LoadBases(run);
+  if ((kinds & NEED_TURN_FILES) && !run.turns_loaded) ApplyTurnFiles(run);
+  if ((kinds & NEED_STATUS) && !run.status_open) LoadStatusFile(run);
 }
 
-constexpr size_t kMaxNeedsLetters = 10;
-static const char kLetters[] = "lxowbstm";
-static const char kLoadOrder[] = "owlsbmtx";
-
-void Needs(const std::string& requested) {
-  std::string letters = requested.substr(0, kMaxNeedsLetters);
-  for (char c : letters)
-    if (std::string(kLetters).find(c) == std::string::npos) Abort(99);
-
-  for (const char* kind = kLoadOrder; *kind; kind++) {
-    if (letters.find(*kind) == std::string::npos) continue;
-    switch (*kind) {
-      case 'o':
-        if (!wormholes_loaded) ReadWormholeFile("Wormhole.Ori", 17, 18, 19);
-        break;
-      case 'w':
-        if (!wormholes_loaded) ReadWormholeFile("Wormhole.Txt", 44, 41, 43);
-        break;
-      case 'l':
-        if (!log_open) OpenLog();
-        break;
-      case 's':
-        if (!ships_loaded) LoadShips();
-        break;
-      case 'b':
-        if (!bases_loaded) LoadBases();
-        break;
-      case 'm':
-        if (!messages_open) OpenMessageFiles();
-        break;
-      case 't':
-        if (!turns_loaded) ApplyTurnFiles();
-        break;
-      case 'x':
-        if (!status_open) LoadStatusFile();
-        break;
-    }
-  }
-}
-
-bool OpenAt(BinaryFile& file, const std::string& name, uint32_t position, OpenResult* result) {
-  OpenResult opened = BinOpenExisting(file, MatchDir + name);
+bool OpenAt(RunState& run, BinaryFile& file, const std::string& name, uint32_t position,
+            OpenResult* result) {
+  OpenResult opened = BinOpenExisting(file, run.folder, name);
   if (result) *result = opened;
   if (opened != OPEN_OK) return false;
   BinSeek(file, position);
   return true;
+}
+
+void BeginGameWrites(RunState& run) { HoldEndingSignals(run.signals); }
+
+// Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
+// byte.
+void LoadShips(RunState& run) {
+  BinaryFile file;
+  if (!OpenAt(run, file, "Ship.Hst", kShipFileHeader))
+    RaiseFile(E_SHIP_OPEN, "Ship.Hst", file.failure);
+  bool ok = true;
+  for (int k = 1; k <= kShips; k++)
+    if (ok) ok = BinRead(file, run.ships[k].record, kShipRecordSize);
+  if (!ok) RaiseFile(E_SHIP_READ, "Ship.Hst", file.failure, kShipFileSize);
+  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, "Ship.Hst", file.failure);
+  for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
+  for (int k = 1; k <= kShips; k++) run.ships[k].wormhole_link = 0;
+  run.ships_loaded = true;
+}
+
+// Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
+void LoadBases(RunState& run) {
+  BinaryFile planets;
+  if (!OpenAt(run, planets, "XYPlan.Dat", 0))
+    RaiseFile(E_PLANET_OPEN, "XYPlan.Dat", planets.failure);
+  uint8_t positions[kPlanetFileSize];
+  if (!BinRead(planets, positions, sizeof positions))
+    RaiseFile(E_PLANET_READ, "XYPlan.Dat", planets.failure, kPlanetFileSize);
+  for (int k = 1; k <= kPlanets; k++) {
+    const uint8_t* record = positions + kPlanetRecordSize * (k - 1);
+    run.planets[k].x = GetI16(record + kPlanetOffX);
+    run.planets[k].y = GetI16(record + kPlanetOffY);
+    run.planets[k].base_owner = GetI16(record + 4);  // replaced below
+  }
+  if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, "XYPlan.Dat", planets.failure);
+
+  BinaryFile bases;
+  if (!OpenAt(run, bases, "BData.Hst", kBaseFileHeader))
+    RaiseFile(E_BASE_OPEN, "BData.Hst", bases.failure);
+  for (int k = 1; k <= kPlanets; k++) {
+    uint8_t record[kBaseRecordSize];
+    if (!BinRead(bases, record, kBaseRecordSize))
+      RaiseFile(E_BASE_READ, "BData.Hst", bases.failure, kBaseFileSize);
+    run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
+  }
+  if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, "BData.Hst", bases.failure);
+  run.bases_loaded = true;
 }

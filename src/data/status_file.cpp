@@ -2,54 +2,71 @@
 // but will not open is never recreated empty: that would lose the states.
 #include "data/status_file.h"
 
-#include "app/abort.h"
-#include "app/command_line.h"
-#include "app/write_log.h"
 #include "data/little_endian.h"
 #include "data/needs.h"
-#include "data/tables.h"
+#include "data/report.h"
+#include "data/run_error.h"
 
-static BinaryFile status_handle;
+static const char kStatusName[] = "Riftlane.Sta";
 
-void ResetStatusFile() { BinRelease(status_handle); }
-
-static void PackPairs(uint8_t* buffer) {
+static void PackPairs(const RunState& run, uint8_t* buffer) {
   for (int k = 1; k <= kShips; k++) {
-    PutI16(buffer + 4 * (k - 1), ShipTable[k].travel_status);
-    PutI16(buffer + 4 * (k - 1) + 2, ShipTable[k].wormhole_link);
+    uint8_t* pair = buffer + kStatusPairSize * (k - 1);
+    PutI16(pair + kStatusOffTravelStatus, run.ships[k].travel_status);
+    PutI16(pair + kStatusOffWormholeLink, run.ships[k].wormhole_link);
   }
 }
 
-void LoadStatusFile() {
-  if (!ships_loaded) Needs("s");
+void LoadStatusFile(RunState& run) {
+  if (!run.ships_loaded) Needs(run, NEED_SHIPS);
   uint8_t pairs[kStatusFileSize];
   OpenResult opened;
-  if (OpenAt(status_handle, "Riftlane.Sta", 0, &opened)) {
-    if (!BinRead(status_handle, pairs, kStatusFileSize)) Abort(26);
+  BinaryFile& file = run.status_file;
+  if (OpenAt(run, file, kStatusName, 0, &opened)) {
+    if (!BinRead(file, pairs, kStatusFileSize))
+      RaiseFile(E_STATUS_READ, kStatusName, file.failure, kStatusFileSize);
     for (int k = 1; k <= kShips; k++) {
-      ShipTable[k].travel_status = GetI16(pairs + 4 * (k - 1));
-      ShipTable[k].wormhole_link = GetI16(pairs + 4 * (k - 1) + 2);
+      const uint8_t* pair = pairs + kStatusPairSize * (k - 1);
+      run.ships[k].travel_status = GetI16(pair + kStatusOffTravelStatus);
+      run.ships[k].wormhole_link = GetI16(pair + kStatusOffWormholeLink);
     }
   } else if (opened == OPEN_FAILED) {
-    Abort(29);
+    RaiseFile(E_STATUS_OPEN, kStatusName, file.failure);
   } else {
-    WriteLog("Status file not found. Creating it.");
-    if (!BinCreate(status_handle, MatchDir + "Riftlane.Sta")) Abort(25);
-    PackPairs(pairs);
-    if (!BinWrite(status_handle, pairs, kStatusFileSize)) Abort(27);
+    Report(run, "Status file not found. Creating it.");
+    BeginGameWrites(run);
+    if (!BinCreate(file, run.folder, kStatusName))
+      RaiseFile(E_STATUS_CREATE, kStatusName, file.failure);
+    run.created.status = true;
+    PackPairs(run, pairs);
+    if (!BinWrite(file, pairs, kStatusFileSize))
+      RaiseFile(E_STATUS_WRITE, kStatusName, file.failure);
+    run.created.status = false;  // whole now
   }
-  status_open = true;
+  run.status_open = true;
 }
 
-void WriteStatusFile() {
-  if (!BinSeek(status_handle, 0)) Abort(24);
+void WriteStatusFile(RunState& run) {
+  BeginGameWrites(run);
+  BinaryFile& file = run.status_file;
+  if (!BinSeek(file, 0)) RaiseFile(E_STATUS_SEEK, kStatusName, file.failure);
   uint8_t pairs[kStatusFileSize];
-  PackPairs(pairs);
-  if (!BinWrite(status_handle, pairs, kStatusFileSize)) Abort(27);
-  status_open = false;
-  if (!BinClose(status_handle)) Abort(28);
+  PackPairs(run, pairs);
+  if (!BinWrite(file, pairs, kStatusFileSize)) RaiseFile(E_STATUS_WRITE, kStatusName, file.failure);
+  run.status_open = false;
+  if (!BinClose(file)) RaiseFile(E_STATUS_CLOSE, kStatusName, file.failure);
 }
 
-bool CloseStatusHandle() { return BinClose(status_handle); }
-
-bool EraseStatusFile() { return FileErase(MatchDir + "Riftlane.Sta"); }
+void DeleteStatusFile(RunState& run) {
+  BeginGameWrites(run);
+  if (run.status_open) {
+    run.status_open = false;
+    BinClose(run.status_file);
+    FileErase(run.folder, kStatusName);
+    return;
+  }
+  BinaryFile file;
+  if (!OpenAt(run, file, kStatusName, 0)) return;
+  BinClose(file);
+  FileErase(run.folder, kStatusName);
+}

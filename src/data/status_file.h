@@ -3,9 +3,10 @@
 // open from its load to the write-back.
 #pragma once
 
-void LoadStatusFile();     // the step of Needs for the letter x
-void WriteStatusFile();    // the write-back's part: pairs written, file closed
-bool CloseStatusHandle();  // closes the open handle; the caller clears status_open
-bool EraseStatusFile();    // erases Riftlane.Sta of the match directory
+#include "data/run_state.h"
 
-void ResetStatusFile();
+void LoadStatusFile(RunState& run);   // the load step of NEED_STATUS
+void WriteStatusFile(RunState& run);  // the write-back's part: pairs written, file closed
+// Closes and erases the status file at the end of the after-movement run;
+// neither the close nor the erase is tested: the file counts as gone.
+void DeleteStatusFile(RunState& run);

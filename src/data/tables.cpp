@@ -1,21 +1,9 @@
-// The program-wide tables and the named fields of the host ship record.
+// The named fields of the host ship record.
 #include "data/tables.h"
 
 #include <cstring>
 
 #include "data/little_endian.h"
-
-ShipSlot ShipTable[kShips + 1];
-PlanetEntry PlanetTable[kPlanets + 1];
-WormholeEntry WormholeTable[kMaxWormholes + 1];
-int16_t wormhole_count = 0;
-
-void ResetTables() {
-  std::memset(ShipTable, 0, sizeof ShipTable);
-  std::memset(PlanetTable, 0, sizeof PlanetTable);
-  for (WormholeEntry& w : WormholeTable) w = WormholeEntry{};
-  wormhole_count = 0;
-}
 
 int16_t ShipOwner(const ShipSlot& ship) { return GetI16(ship.record + kShipOffOwner); }
 int16_t ShipX(const ShipSlot& ship) { return GetI16(ship.record + kShipOffX); }

@@ -1,7 +1,7 @@
-// The working tables of one turn: ships, planets with their starbase owners,
-// and wormholes, with the state codes the phases keep in them. Each table is
-// one program-wide instance of fixed size; entry k belongs to ship, planet or
-// wormhole k (entry 0 is unused).
+// The entries of the working tables of one turn: ships, planets with their
+// starbase owners, and wormholes. The tables themselves are fixed-size arrays
+// of the run state; entry k belongs to ship, planet or wormhole k (entry 0 is
+// unused).
 #pragma once
 
 #include <cstdint>
@@ -33,11 +33,6 @@ struct WormholeEntry {
   int16_t wh_status;
 };
 
-extern ShipSlot ShipTable[kShips + 1];
-extern PlanetEntry PlanetTable[kPlanets + 1];
-extern WormholeEntry WormholeTable[kMaxWormholes + 1];
-extern int16_t wormhole_count;
-
 // Named fields of a host ship record.
 int16_t ShipOwner(const ShipSlot& ship);
 int16_t ShipX(const ShipSlot& ship);
@@ -63,5 +58,3 @@ inline int16_t Sub16(int16_t a, int16_t b) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a) -
                                                     static_cast<uint16_t>(b)));
 }
-
-void ResetTables();

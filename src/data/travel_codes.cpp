@@ -16,20 +16,22 @@ const int kFriendlyCodeCount = sizeof kFriendlyCodes / sizeof kFriendlyCodes[0];
 const uint8_t kGrantedCode[3] = {'W', 'R', 'T'};
 const uint8_t kRefusedCode[3] = {'W', 'T', 'N'};
 
-static bool SameCode(const uint8_t* code, const char* letters) {
-  return code[0] == static_cast<uint8_t>(letters[0]) && code[1] == static_cast<uint8_t>(letters[1]) &&
-         code[2] == static_cast<uint8_t>(letters[2]);
+bool FcMatches(const uint8_t* code, const char* pattern) {
+  bool result = true;
+  for (int k = 0; k < 3; k++)
+    if (pattern[k] != '?' && code[k] != static_cast<uint8_t>(pattern[k])) result = false;
+  return result;
 }
 
 int16_t TravelRequestOf(const uint8_t* code) {
   for (const FriendlyCodeInfo& fc : kFriendlyCodes)
-    if (fc.use == FC_TRAVEL && SameCode(code, fc.code)) return fc.request;
+    if (fc.use == FC_TRAVEL && FcMatches(code, fc.code)) return fc.request;
   return TS_NONE;
 }
 
 bool IsScanRequest(const uint8_t* code) {
   for (const FriendlyCodeInfo& fc : kFriendlyCodes)
-    if (fc.use == FC_SCAN && SameCode(code, fc.code)) return true;
+    if (fc.use == FC_SCAN && FcMatches(code, fc.code)) return true;
   return false;
 }
 

@@ -61,3 +61,7 @@ const TravelStateInfo& TravelStateOf(int16_t status);
 // The report's category headings, 1 to 5.
 constexpr int kReportCategories = 5;
 const char* ReportHeading(int category);
+
+// Friendly-code patterns: three bytes compared exactly, "?" in the pattern
+// matching any byte.
+bool FcMatches(const uint8_t* code, const char* pattern);

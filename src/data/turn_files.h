@@ -5,13 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "data/layouts.h"
+#include "data/run_state.h"
 
-
-extern std::string TurnFileName;  // the file being read, without directory
-
-void ApplyTurnFiles();  // the step of Needs for the letter t
+void ApplyTurnFiles(RunState& run);  // the load step of NEED_TURN_FILES
 // Applies the commands of one turn file's bytes for player p.
-void ApplyTurnCommands(const uint8_t* bytes, uint32_t size, int player);
-
-void ResetTurnFiles();
+void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player);

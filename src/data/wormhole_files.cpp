@@ -2,55 +2,57 @@
 // are counted, not stored, and reported once after the file is closed.
 #include "data/wormhole_files.h"
 
-#include "app/abort.h"
-#include "app/command_line.h"
-#include "app/write_log.h"
 #include "data/needs.h"
-#include "data/tables.h"
+#include "data/report.h"
+#include "data/run_error.h"
 #include "data/wormhole_line.h"
-#include "platform/files.h"
 
-constexpr size_t kShortestWormholeLine = 12;
-
-bool ParseWormholeLine(const std::string& line) {
+bool ParseWormholeLine(RunState& run, const std::string& line) {
   WormholeEntry entry;
   if (!ParseWormholeFields(line, entry)) return true;
-  if (wormhole_count >= kMaxWormholes) return false;
-  wormhole_count++;
-  WormholeTable[wormhole_count] = entry;
+  if (run.wormhole_count >= kMaxWormholes) return false;
+  run.wormhole_count++;
+  run.wormholes[run.wormhole_count] = entry;
   return true;
 }
 
-static bool IsWormholeLine(const std::string& line) {
-  return line.size() >= kShortestWormholeLine && line[0] != ';' && line[0] != '#';
-}
-
-void ReadWormholeFile(const std::string& name, int16_t open_code, int16_t read_code,
-                      int16_t close_code) {
+void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
+                      int16_t read_code, int16_t close_code) {
   TextFile file;
-  if (!TextOpenRead(file, MatchDir + name)) Abort(open_code);
-  wormhole_count = 0;
+  if (!TextOpenRead(file, run.folder, name)) RaiseFile(open_code, name, file.failure);
+  run.wormhole_count = 0;
   bool overflow = false;
   while (!TextEnded(file)) {
     std::string line;
-    if (!TextReadLine(file, line)) Abort(read_code);
-    if (IsWormholeLine(line) && !ParseWormholeLine(line)) overflow = true;
+    if (!TextReadLine(file, line)) RaiseFile(read_code, name, file.failure);
+    if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
   }
-  if (!TextClose(file)) Abort(close_code);
+  if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
   if (overflow)
-    WriteLog("Warning: Only the first 130 wormholes of '" + name + "' are used.");
-  if (wormhole_count == 0) Abort(20);
-  wormholes_loaded = true;
+    Report(run, "Warning: Only the first 130 wormholes of '" + name + "' are used.");
+  if (run.wormhole_count == 0) {
+    RunError error;
+    error.code = E_NO_WORMHOLE;
+    error.file = name;
+    error.path = file.failure.path;
+    error.reason = "no wormhole line in the file";
+    Raise(error);
+  }
+  run.wormholes_loaded = true;
 }
 
-void WriteWormholeFile() {
+void WriteWormholeFile(RunState& run) {
+  static const char kName[] = "Wormhole.Txt";
+  BeginGameWrites(run);
   TextFile file;
-  if (!TextCreate(file, MatchDir + "Wormhole.Txt")) Abort(40);
+  if (!TextCreate(file, run.folder, kName)) RaiseFile(E_SELECTED_CREATE, kName, file.failure);
+  run.created.wormhole_list = true;
   bool ok = true;
-  for (int i = 1; i <= wormhole_count; i++)
-    if (ok && WormholeTable[i].wh_status == WH_SELECTED)
-      ok = TextWriteLine(file, FormatWormholeLine(WormholeTable[i]));
-  if (!ok) Abort(42);
-  if (!TextClose(file)) Abort(43);
-  wormholes_loaded = false;
+  for (int i = 1; i <= run.wormhole_count; i++)
+    if (ok && run.wormholes[i].wh_status == WH_SELECTED)
+      ok = TextWriteLine(file, FormatWormholeLine(run.wormholes[i]));
+  if (!ok) RaiseFile(E_SELECTED_WRITE, kName, file.failure);
+  if (!TextClose(file)) RaiseFile(E_SELECTED_CLOSE, kName, file.failure);
+  run.created.wormhole_list = false;
+  run.wormholes_loaded = false;
 }

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+bool IsWormholeLine(const std::string& line) {
+  return line.size() >= kShortestWormholeLine && line[0] != ';' && line[0] != '#';
+}
+
 static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 static int HexDigit(char c) {

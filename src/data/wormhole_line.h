@@ -8,6 +8,11 @@
 #include "data/tables.h"
 
 constexpr size_t kMaxFieldChars = 16;
+constexpr size_t kShortestWormholeLine = 12;
+
+// A line that counts as a wormhole: at least 12 characters, not a comment
+// (";" or "#" first).
+bool IsWormholeLine(const std::string& line);
 
 // Integer field: optional sign, then decimal digits or "$" and hex digits,
 // within the signed 32-bit range. Gives the low 16 bits.

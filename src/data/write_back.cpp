@@ -1,35 +1,21 @@
-// Shutdown writes back what was loaded for update, in a fixed order: the
-// message count, the status pairs, the ships, then closes the log. Each flag
-// is cleared after its content is written and before its file is closed, so
-// that Abort never closes a file a second time.
+// Writing the ship table back to Ship.Hst, in one loop of record writes
+// tested once.
 #include "data/write_back.h"
 
-#include "app/abort.h"
-#include "app/write_log.h"
 #include "data/needs.h"
-#include "data/status_file.h"
-#include "data/tables.h"
-#include "messages/message_files.h"
+#include "data/run_error.h"
 
-void WriteShips() {
+void WriteShips(RunState& run) {
+  BeginGameWrites(run);
   BinaryFile file;
-  if (!OpenAt(file, "Ship.Hst", kShipFileHeader)) Abort(10);
+  if (!OpenAt(run, file, "Ship.Hst", kShipFileHeader))
+    RaiseFile(E_SHIP_OPEN, "Ship.Hst", file.failure);
   bool ok = true;
   BinBeginBatch(file);
   for (int k = 1; k <= kShips; k++)
-    if (ok) ok = BinWrite(file, ShipTable[k].record, kShipRecordSize);
+    if (ok) ok = BinWrite(file, run.ships[k].record, kShipRecordSize);
   if (!BinEndBatch(file)) ok = false;
-  if (!ok) Abort(12);
-  ships_loaded = false;
-  if (!BinClose(file)) Abort(13);
-}
-
-void Shutdown() {
-  if (messages_open) CloseMessageFiles();
-  if (status_open) WriteStatusFile();
-  if (ships_loaded) WriteShips();
-  if (log_open) {
-    log_open = false;
-    if (!CloseLogFile()) Abort(14);
-  }
+  if (!ok) RaiseFile(E_SHIP_WRITE, "Ship.Hst", file.failure);
+  run.ships_loaded = false;
+  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, "Ship.Hst", file.failure);
 }

@@ -1,5 +1,7 @@
-// The write-back at the normal end of a run.
+// The write-back at the normal end of a run: the status pairs, then the
+// ships. The message count and the log are the layers above's to close.
 #pragma once
 
-void Shutdown();
-void WriteShips();
+#include "data/run_state.h"
+
+void WriteShips(RunState& run);

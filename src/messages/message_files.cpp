@@ -1,123 +1,158 @@
 // Opening, appending to and closing the external message files. Offsets are
-// 32-bit throughout, so a Mess.Ext beyond 64 KiB and index files counting up
-// to 65535 messages work.
+// computed in 64 bits and checked against the 32-bit positions of the index,
+// so a Mess.Ext beyond 64 KiB and index files counting up to 65535 messages
+// work, and nothing ever wraps past 4 GiB.
 #include "messages/message_files.h"
 
-#include "app/abort.h"
-#include "app/command_line.h"
 #include "data/little_endian.h"
 #include "data/needs.h"
-#include "platform/files.h"
+#include "data/run_error.h"
 
-MessageCursor message_cursor;
-static BinaryFile mess_pnt;
-static BinaryFile mess;
+static const char kIndexName[] = "MessPnt.Ext";
+static const char kTextName[] = "Mess.Ext";
+constexpr uint64_t kLastOffset = 0xFFFFFFFFu;
 
-void ResetMessageFiles() {
-  message_cursor = MessageCursor{};
-  BinRelease(mess_pnt);
-  BinRelease(mess);
+static uint32_t NextMessageOffset(const MessageCursor& cursor) {
+  return cursor.current.position + cursor.current.length - 1u;
 }
 
-static uint32_t NextMessageOffset() {
-  return message_cursor.current.position + message_cursor.current.length - 1u;
+static void IndexFailure(RunState& run, int16_t code, const std::string& reason) {
+  RunError error;
+  error.code = code;
+  error.file = kIndexName;
+  error.path = run.message_index.failure.path;
+  error.reason = reason;
+  Raise(error);
 }
 
-static void OpenIndex() {
+static void OpenIndex(RunState& run) {
+  BinaryFile& index = run.message_index;
   uint8_t count[2] = {0, 0};
   OpenResult opened;
-  if (OpenAt(mess_pnt, "MessPnt.Ext", 0, &opened)) {
-    if (!BinRead(mess_pnt, count, 2)) Abort(31);
-    message_cursor.message_count = GetU16(count);
+  if (OpenAt(run, index, kIndexName, 0, &opened)) {
+    if (!BinRead(index, count, 2)) RaiseFile(E_INDEX_READ, kIndexName, index.failure, 2);
+    run.message_cursor.message_count = GetU16(count);
   } else if (opened == OPEN_FAILED) {
-    Abort(34);
+    RaiseFile(E_INDEX_OPEN, kIndexName, index.failure);
   } else {
-    if (!BinCreate(mess_pnt, MatchDir + "MessPnt.Ext")) Abort(30);
-    message_cursor.message_count = 0;
-    if (!BinWrite(mess_pnt, count, 2)) Abort(32);
+    BeginGameWrites(run);
+    if (!BinCreate(index, run.folder, kIndexName))
+      RaiseFile(E_INDEX_CREATE, kIndexName, index.failure);
+    run.created.message_index = true;
+    run.message_cursor.message_count = 0;
+    if (!BinWrite(index, count, 2)) RaiseFile(E_INDEX_WRITE, kIndexName, index.failure);
+    run.created.message_index = false;  // a whole index of no messages
   }
 }
 
-static void ReadLastRecord() {
-  MessagePointer& current = message_cursor.current;
-  uint16_t count = message_cursor.message_count;
+static void ReadLastRecord(RunState& run) {
+  MessageCursor& cursor = run.message_cursor;
+  MessagePointer& current = cursor.current;
+  uint16_t count = cursor.message_count;
   if (count == 0) {
     current.position = 1;
     current.length = 0;
     return;
   }
+  BinaryFile& index = run.message_index;
   uint8_t record[kMessagePointerSize];
-  uint32_t at = 8u * count - 6u;
-  if (!BinSeek(mess_pnt, at) || !BinRead(mess_pnt, record, kMessagePointerSize)) Abort(31);
-  current.player = GetI16(record);
-  current.position = GetU32(record + 2);
-  current.length = GetU16(record + 6);
-  // Positions count from 1; a record at 0 is no message the files can hold.
-  if (current.position == 0) Abort(31);
+  uint32_t at = MessageRecordOffset(count);
+  if (!BinSeek(index, at) || !BinRead(index, record, kMessagePointerSize))
+    RaiseFile(E_INDEX_READ, kIndexName, index.failure, at + kMessagePointerSize);
+  current.player = GetI16(record + kMessageOffPlayer);
+  current.position = GetU32(record + kMessageOffPosition);
+  current.length = GetU16(record + kMessageOffLength);
+  // Positions count from 1; a record at 0 is no message the files can hold,
+  // and one that ends past the last 32-bit offset would place the next
+  // message at a wrapped position, over earlier ones.
+  if (current.position == 0)
+    IndexFailure(run, E_INDEX_READ, "last record at position 0");
+  if (static_cast<uint64_t>(current.position) + current.length > kLastOffset)
+    IndexFailure(run, E_INDEX_READ, "last record ends past 4 GiB");
 }
 
-static void OpenText() {
-  uint32_t offset = NextMessageOffset();
+static void OpenText(RunState& run) {
+  uint32_t offset = NextMessageOffset(run.message_cursor);
+  BinaryFile& text = run.message_text;
   OpenResult opened;
-  if (OpenAt(mess, "Mess.Ext", offset, &opened)) return;
-  if (opened == OPEN_FAILED) Abort(39);
-  if (!BinCreate(mess, MatchDir + "Mess.Ext")) Abort(35);
-  BinSeek(mess, offset);
+  if (OpenAt(run, text, kTextName, offset, &opened)) return;
+  if (opened == OPEN_FAILED) RaiseFile(E_TEXT_OPEN, kTextName, text.failure);
+  BeginGameWrites(run);
+  if (!BinCreate(text, run.folder, kTextName)) RaiseFile(E_TEXT_CREATE, kTextName, text.failure);
+  BinSeek(text, offset);
 }
 
-void OpenMessageFiles() {
-  message_cursor.message_lines = 0;
-  OpenIndex();
-  ReadLastRecord();
-  OpenText();
-  messages_open = true;
+void OpenMessageFiles(RunState& run) {
+  run.message_cursor.message_lines = 0;
+  OpenIndex(run);
+  ReadLastRecord(run);
+  OpenText(run);
+  run.messages_open = true;
 }
 
-void BeginMessage(int16_t player) {
+void BeginMessage(RunState& run, int16_t player, uint32_t bytes) {
+  MessageCursor& cursor = run.message_cursor;
   // One more record would pass the 16-bit count.
-  if (message_cursor.message_count == 0xFFFF) Abort(32);
-  message_cursor.message_lines = 0;
-  message_cursor.current.position += message_cursor.current.length;
-  message_cursor.current.length = 0;
-  message_cursor.current.player = player;
+  if (cursor.message_count == kMaxMessageCount) IndexFailure(run, E_INDEX_WRITE, "index full");
+  uint64_t position = static_cast<uint64_t>(cursor.current.position) + cursor.current.length;
+  if (position + bytes > kLastOffset || bytes > 0xFFFF)
+    IndexFailure(run, E_INDEX_WRITE, "message would end past 4 GiB");
+  BeginGameWrites(run);
+  cursor.message_lines = 0;
+  cursor.current.position = static_cast<uint32_t>(position);
+  cursor.current.length = 0;
+  cursor.current.player = player;
 }
 
 std::string EncodeMessageLine(const std::string& text) {
   std::string bytes;
   for (size_t i = 0; i < text.size() && i < kMessageLineChars; i++) {
     unsigned c = static_cast<unsigned char>(text[i]);
-    bytes.push_back(static_cast<char>(c <= 242 ? c + 13 : 20));
+    bytes.push_back(static_cast<char>(c <= kMessageHighestShifted ? c + kMessageCharShift
+                                                                  : kMessageOverflowByte));
   }
   bytes.push_back(static_cast<char>(kMessageLineEnd));
   return bytes;
 }
 
-void WriteMessageLine(const std::string& text) {
+uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
+  uint64_t size = 0;
+  for (const std::string& line : lines)
+    size += (line.size() < kMessageLineChars ? line.size() : kMessageLineChars) + 1;
+  return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+}
+
+void WriteMessageLine(RunState& run, const std::string& text) {
   std::string bytes = EncodeMessageLine(text);
-  if (!BinWrite(mess, reinterpret_cast<const uint8_t*>(bytes.data()),
+  BinaryFile& file = run.message_text;
+  if (!BinWrite(file, reinterpret_cast<const uint8_t*>(bytes.data()),
                 static_cast<uint32_t>(bytes.size())))
-    Abort(37);
-  message_cursor.message_lines++;
-  message_cursor.current.length = static_cast<uint16_t>(message_cursor.current.length + bytes.size());
+    RaiseFile(E_TEXT_WRITE, kTextName, file.failure);
+  MessageCursor& cursor = run.message_cursor;
+  cursor.message_lines++;
+  cursor.current.length = static_cast<uint16_t>(cursor.current.length + bytes.size());
 }
 
-void EndMessage() {
+void EndMessage(RunState& run) {
+  const MessagePointer& current = run.message_cursor.current;
   uint8_t record[kMessagePointerSize];
-  PutI16(record, message_cursor.current.player);
-  PutU32(record + 2, message_cursor.current.position);
-  PutU16(record + 6, message_cursor.current.length);
-  if (!BinWrite(mess_pnt, record, kMessagePointerSize)) Abort(32);
-  message_cursor.message_count++;
+  PutI16(record + kMessageOffPlayer, current.player);
+  PutU32(record + kMessageOffPosition, current.position);
+  PutU16(record + kMessageOffLength, current.length);
+  BinaryFile& index = run.message_index;
+  if (!BinWrite(index, record, kMessagePointerSize))
+    RaiseFile(E_INDEX_WRITE, kIndexName, index.failure);
+  run.message_cursor.message_count++;
 }
 
-void CloseMessageFiles() {
+void CloseMessageFiles(RunState& run) {
+  BeginGameWrites(run);
   uint8_t count[2];
-  PutU16(count, message_cursor.message_count);
-  if (!BinSeek(mess_pnt, 0) || !BinWrite(mess_pnt, count, 2)) Abort(32);
-  messages_open = false;
-  if (!BinClose(mess_pnt)) Abort(33);
-  if (!BinClose(mess)) Abort(38);
+  PutU16(count, run.message_cursor.message_count);
+  BinaryFile& index = run.message_index;
+  if (!BinSeek(index, 0) || !BinWrite(index, count, 2))
+    RaiseFile(E_INDEX_WRITE, kIndexName, index.failure);
+  run.messages_open = false;
+  if (!BinClose(index)) RaiseFile(E_INDEX_CLOSE, kIndexName, index.failure);
+  if (!BinClose(run.message_text)) RaiseFile(E_TEXT_CLOSE, kTextName, run.message_text.failure);
 }
-
-bool CloseMessHandle() { return BinClose(mess); }
-bool CloseMessPntHandle() { return BinClose(mess_pnt); }

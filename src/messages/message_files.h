@@ -1,38 +1,26 @@
 // The host's external message files: MessPnt.Ext, the index (a count and one
 // 8-byte record per message), and Mess.Ext, the encoded text. Riftlane only
 // appends after the last counted message; the count is written at the close.
+// Offsets are 32-bit and never wrap: a message that would end past 4 GiB is
+// refused before anything of it is written.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "data/layouts.h"
+#include "data/run_state.h"
 
-struct MessagePointer {
-  int16_t player;
-  uint32_t position;  // 1-based position of the first byte in Mess.Ext
-  uint16_t length;    // bytes of all encoded lines with their end bytes
-};
-
-struct MessageCursor {
-  uint16_t message_count;
-  int16_t message_lines;
-  MessagePointer current;
-};
-
-extern MessageCursor message_cursor;
-
-void OpenMessageFiles();  // the step of Needs for the letter m
-void BeginMessage(int16_t player);
-void WriteMessageLine(const std::string& text);
-void EndMessage();
-void CloseMessageFiles();  // the write-back's part
+void OpenMessageFiles(RunState& run);
+// Starts the next message for player, whose encoded lines take bytes bytes;
+// fails with 32 before anything is written when the index is full or the
+// message would end past the last offset the index can hold.
+void BeginMessage(RunState& run, int16_t player, uint32_t bytes);
+void WriteMessageLine(RunState& run, const std::string& text);
+void EndMessage(RunState& run);
+void CloseMessageFiles(RunState& run);  // the write-back's part
 
 // The encoded bytes of one line, end byte included.
 std::string EncodeMessageLine(const std::string& text);
-
-// For Abort's close sequence: close one handle, result of the close.
-bool CloseMessHandle();
-bool CloseMessPntHandle();
-
-void ResetMessageFiles();
+// The encoded size of a message of these lines.
+uint32_t EncodedMessageSize(const std::vector<std::string>& lines);

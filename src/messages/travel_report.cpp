@@ -1,52 +1,20 @@
 // The travel event report. Long lists are never cut: a category text is
 // broken into 40-character lines however long it is, and a race's log line
-// is written whole.
+// is written whole. The words of each travel state come from its table.
 #include "messages/travel_report.h"
 
-#include "app/write_log.h"
 #include "data/needs.h"
-#include "data/tables.h"
+#include "data/report.h"
+#include "data/travel_codes.h"
 #include "messages/message_files.h"
-#include "travel/phases.h"
 
 constexpr int kMessageSize = 19;
 constexpr int kClosingWordsUpTo = 16;
 
 static bool IsEventShip(const ShipSlot& ship) {
   int16_t owner = ShipOwner(ship);
-  return (ship.travel_status < 0 || ship.travel_status >= 256) && owner >= 1 &&
-         owner <= kPlayers;
+  return TravelStateOf(ship.travel_status).is_event && owner >= 1 && owner <= kPlayers;
 }
-
-static const char* LogWord(int16_t status) {
-  switch (status) {
-    case TS_MISSED: return " misses, ";
-    case TS_NO_BASE: return " cheats, ";
-    case TS_STUCK: return " got stuck, ";
-    case TS_MOVED: return " moved, ";
-    default: return " flew, ";
-  }
-}
-
-// The message category of a status, 1 to 5; 0 for none.
-static int CategoryOf(int16_t status) {
-  switch (status) {
-    case TS_MISSED: return 1;
-    case TS_NO_BASE: return 2;
-    case TS_STUCK: return 3;
-    case TS_MOVED: return 4;
-    default: return status >= 1 && status <= 255 ? 5 : 0;
-  }
-}
-
-static const char* const kHeadings[6] = {
-    "",
-    "Ships that missed their holes: ",
-    "Ships disabled (no base @ WH exit): ",
-    "Ships that did not reach exit: ",
-    "Ships moved to base or planet: ",
-    "Ships with conventional WH travel:  ",
-};
 
 std::string ThreeDigits(int ship) {
   std::string text = std::to_string(ship);
@@ -54,23 +22,25 @@ std::string ThreeDigits(int ship) {
   return text;
 }
 
-std::string RaceLogLine(int16_t race) {
-  std::string line = "Race " + NumStr(race, 0) + ": ";
+std::string RaceLogLine(const RunState& run, int16_t race) {
+  std::string line = "Race " + NumStr(race) + ": ";
   for (int i = 1; i <= kShips; i++) {
-    const ShipSlot& ship = ShipTable[i];
+    const ShipSlot& ship = run.ships[i];
     if (ShipOwner(ship) != race || ship.travel_status == TS_NONE) continue;
-    line += NumStr(static_cast<int16_t>(i), 0) + LogWord(ship.travel_status);
+    line += NumStr(static_cast<int16_t>(i)) + TravelStateOf(ship.travel_status).log_word;
   }
   line.resize(line.size() - 2);
   return line + ".";
 }
 
-static void WriteCategory(int16_t race, int category) {
-  std::string text = kHeadings[category];
+static void AddCategory(const RunState& run, int16_t race, int category,
+                        std::vector<std::string>& lines) {
+  std::string text = ReportHeading(category);
   bool any = false;
   for (int i = 1; i <= kShips; i++) {
-    const ShipSlot& ship = ShipTable[i];
-    if (ShipOwner(ship) != race || CategoryOf(ship.travel_status) != category) continue;
+    const ShipSlot& ship = run.ships[i];
+    if (ShipOwner(ship) != race || TravelStateOf(ship.travel_status).category != category)
+      continue;
     text += ThreeDigits(i) + ", ";
     any = true;
   }
@@ -78,37 +48,46 @@ static void WriteCategory(int16_t race, int category) {
   text.resize(text.size() - 2);
   text += ".";
   while (text.size() > kMessageLineChars) {
-    WriteMessageLine(text.substr(0, kMessageLineChars));
+    lines.push_back(text.substr(0, kMessageLineChars));
     text = text.substr(kMessageLineChars);
   }
-  WriteMessageLine(text);
+  lines.push_back(text);
 }
 
-static void WriteRaceMessage(int16_t race) {
-  BeginMessage(race);
-  WriteMessageLine("(-d0000)<<< Worm Travel Event Report >>>");
-  WriteMessageLine("FROM: Vored&Uzud Transport Systems Ltd.");
-  WriteMessageLine("TO: " + NumStr(race, 0) + " (monthly review)");
-  WriteMessageLine("");
-  for (int category = 1; category <= 5; category++) WriteCategory(race, category);
-  if (message_cursor.message_lines <= kClosingWordsUpTo) {
-    WriteMessageLine("");
-    WriteMessageLine("This document was produced panautomatic-");
-    WriteMessageLine("ally. It is valid without electrature.");
+std::vector<std::string> RaceMessageLines(const RunState& run, int16_t race) {
+  std::vector<std::string> lines = {
+      "(-d0000)<<< Worm Travel Event Report >>>",
+      "FROM: Vored&Uzud Transport Systems Ltd.",
+      "TO: " + NumStr(race) + " (monthly review)",
+      "",
+  };
+  for (int category = 1; category <= kReportCategories; category++)
+    AddCategory(run, race, category, lines);
+  if (lines.size() <= kClosingWordsUpTo) {
+    lines.push_back("");
+    lines.push_back("This document was produced panautomatic-");
+    lines.push_back("ally. It is valid without electrature.");
   }
-  while (message_cursor.message_lines < kMessageSize) WriteMessageLine("");
-  EndMessage();
+  while (lines.size() < kMessageSize) lines.push_back("");
+  return lines;
 }
 
-void WriteTravelReport() {
-  Needs("mlx");
+static void WriteRaceMessage(RunState& run, int16_t race) {
+  std::vector<std::string> lines = RaceMessageLines(run, race);
+  BeginMessage(run, race, EncodedMessageSize(lines));
+  for (const std::string& line : lines) WriteMessageLine(run, line);
+  EndMessage(run);
+}
+
+void WriteTravelReport(RunState& run) {
+  if (!run.messages_open) OpenMessageFiles(run);
+  Needs(run, NEED_STATUS);
   int16_t events[kPlayers + 1] = {0};
   for (int i = 1; i <= kShips; i++)
-    if (IsEventShip(ShipTable[i])) events[ShipOwner(ShipTable[i])]++;
+    if (IsEventShip(run.ships[i])) events[ShipOwner(run.ships[i])]++;
   for (int16_t race = 1; race <= kPlayers; race++) {
     if (events[race] == 0) continue;
-    WriteLog(RaceLogLine(race));
-    WriteRaceMessage(race);
+    Report(run, RaceLogLine(run, race));
+    WriteRaceMessage(run, race);
   }
-  DeleteStatusFile();
 }

@@ -4,9 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-void WriteTravelReport();
+#include "data/run_state.h"
+
+// Writes the report of every race with events; the message files are opened
+// first when they are not open yet.
+void WriteTravelReport(RunState& run);
 
 // Pieces of the report, for the tests and the viewer.
-std::string RaceLogLine(int16_t race);
+std::string RaceLogLine(const RunState& run, int16_t race);
+std::vector<std::string> RaceMessageLines(const RunState& run, int16_t race);
 std::string ThreeDigits(int ship);

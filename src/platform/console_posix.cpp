@@ -54,6 +54,13 @@ void WriteLinesReal(const std::vector<std::string>& lines) {
   }
 }
 
+void WriteErrorLineReal(const std::string& text) {
+  std::fflush(stdout);
+  std::fputs(text.c_str(), stderr);
+  std::fputs("\n", stderr);
+  std::fflush(stderr);
+}
+
 void RestoreTerminal() {
   if (!have_saved_mode) return;
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
@@ -225,6 +232,7 @@ void ToneReal(int /*frequency*/, int milliseconds) {
 const ConsoleOps kPosixConsole = {
     .write_line = WriteLineReal,
     .write_lines = WriteLinesReal,
+    .write_error_line = WriteErrorLineReal,
     .begin_key_wait = BeginKeyWaitReal,
     .end_key_wait = EndKeyWaitReal,
     .key_waiting = KeyWaitingReal,

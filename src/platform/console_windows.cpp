@@ -62,6 +62,13 @@ void WriteLineReal(const std::string& text) {
   std::fflush(stdout);
 }
 
+void WriteErrorLineReal(const std::string& text) {
+  std::fflush(stdout);
+  std::fputs(text.c_str(), stderr);
+  std::fputs("\n", stderr);  // standard error is in text mode: this is CR LF
+  std::fflush(stderr);
+}
+
 // One buffer, written through the runtime until all of it is out or the
 // screen fails.
 void WriteLinesReal(const std::vector<std::string>& lines) {
@@ -259,6 +266,7 @@ void ToneReal(int frequency, int milliseconds) {
 const ConsoleOps kWindowsConsole = {
     .write_line = WriteLineReal,
     .write_lines = WriteLinesReal,
+    .write_error_line = WriteErrorLineReal,
     .begin_key_wait = BeginKeyWaitReal,
     .end_key_wait = EndKeyWaitReal,
     .key_waiting = KeyWaitingReal,

@@ -1,9 +1,12 @@
 // Binary and text files on top of the operating system calls of os_files.h.
 // Each public operation is one counted operation of the fault seam; when the
 // seam refuses it, the operation fails without touching the disk (a refused
-// close still releases the handle, so nothing leaks).
+// close still releases the handle, so nothing leaks; a refused write may
+// pass part of its bytes on, as a disk that fills does).
 #include "platform/files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file_faults.h"
@@ -12,6 +15,94 @@
 std::string BaseName(const std::string& path) {
   size_t cut = path.find_last_of("/\\:");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("/\\:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// The match folder and its picture of names.
+
+void SetMatchFolder(MatchFolder& folder, const std::string& dir) {
+  folder = MatchFolder();
+  folder.dir = dir;
+}
+
+static bool CaseBlindEqual(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x | 0x20);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y | 0x20);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+static void ListFolder(MatchFolder& folder) {
+  if (folder.listed) return;
+  folder.listed = true;
+  int error = 0;
+  if (!OsListNames(folder.dir, folder.names, error)) {
+    folder.list_error = error != 0 ? error : EIO;
+    folder.names.clear();
+    return;
+  }
+  std::sort(folder.names.begin(), folder.names.end());
+}
+
+bool ResolveName(MatchFolder& folder, const std::string& name, std::string& path, int& error) {
+  path = folder.dir + name;
+  if (OsMatchesCaseBlind() || name.empty()) return true;
+  ListFolder(folder);
+  if (folder.list_error != 0) {
+    error = folder.list_error;
+    return false;
+  }
+  // The names are in byte order, so the first match is the one to use.
+  for (const std::string& entry : folder.names)
+    if (CaseBlindEqual(entry, name)) {
+      path = folder.dir + entry;
+      break;
+    }
+  return true;
+}
+
+static void NoteCreated(MatchFolder& folder, const std::string& path) {
+  if (OsMatchesCaseBlind() || !folder.listed || folder.list_error != 0) return;
+  std::string entry = BaseName(path);
+  auto at = std::lower_bound(folder.names.begin(), folder.names.end(), entry);
+  if (at == folder.names.end() || *at != entry) folder.names.insert(at, entry);
+}
+
+static void NoteErased(MatchFolder& folder, const std::string& path) {
+  if (OsMatchesCaseBlind() || !folder.listed || folder.list_error != 0) return;
+  std::string entry = BaseName(path);
+  auto at = std::lower_bound(folder.names.begin(), folder.names.end(), entry);
+  if (at != folder.names.end() && *at == entry) folder.names.erase(at);
+}
+
+static void BeforeOp(MatchFolder* folder) {
+  if (folder != nullptr && folder->before_op != nullptr) folder->before_op(folder->context);
+}
+
+// Failures and their reasons.
+
+std::string FailureReason(const FileFailure& failure, uint64_t needed) {
+  if (failure.error != 0) return OsErrorText(failure.error);
+  std::string text = std::to_string(failure.found) + " bytes, ";
+  return text + (needed > 0 ? std::to_string(needed) : std::string("more")) + " needed";
+}
+
+static void NoteError(FileFailure& failure, int error) { failure.error = error != 0 ? error : EIO; }
+
+// Errors of the fault seam read as the disk failing.
+static void NoteRefused(FileFailure& failure) { failure.error = EIO; }
+
+static void NoteShort(FileFailure& failure, uint64_t found) {
+  failure.error = 0;
+  failure.found = found;
 }
 
 static void ReleaseHandle(int& handle) {
@@ -37,21 +128,34 @@ static void ReleaseBinary(BinaryFile& file) {
 BinaryFile::~BinaryFile() { ReleaseBinary(*this); }
 TextFile::~TextFile() { ReleaseHandle(handle); }
 
-// Moves exactly count bytes or fails; a transfer that stops short fails.
-static bool WriteAll(int handle, const uint8_t* buffer, uint32_t count) {
+// Moves count bytes or fails; done tells how many reached the file.
+static bool WriteAll(int handle, const uint8_t* buffer, uint32_t count, FileFailure& failure,
+                     uint32_t* done_out = nullptr) {
   uint32_t done = 0;
+  bool ok = true;
   while (done < count) {
     int64_t put = OsWrite(handle, buffer + done, count - done);
-    if (put <= 0) return false;
+    if (put <= 0) {
+      NoteError(failure, put < 0 ? OsLastError() : ENOSPC);
+      ok = false;
+      break;
+    }
     done += static_cast<uint32_t>(put);
   }
-  return true;
+  if (done_out) *done_out = done;
+  return ok;
+}
+
+// A write the fault seam refused: the part a filling disk would still take.
+static uint32_t RefusedWritePart(uint32_t count) {
+  return FileFaults.short_write_bytes < count ? FileFaults.short_write_bytes : count;
 }
 
 // Puts the handle at a file offset, skipping the call when it stands there.
 static bool PlaceHandle(BinaryFile& file, uint64_t at) {
   if (file.os_position >= 0 && static_cast<uint64_t>(file.os_position) == at) return true;
   if (at > 0xFFFFFFFFu || !OsSeek(file.handle, static_cast<uint32_t>(at))) {
+    NoteError(file.failure, at > 0xFFFFFFFFu ? EINVAL : OsLastError());
     file.os_position = -1;
     return false;
   }
@@ -61,7 +165,7 @@ static bool PlaceHandle(BinaryFile& file, uint64_t at) {
 
 static bool WriteAt(BinaryFile& file, uint64_t at, const uint8_t* data, uint32_t count) {
   if (!PlaceHandle(file, at)) return false;
-  bool ok = WriteAll(file.handle, data, count);
+  bool ok = WriteAll(file.handle, data, count, file.failure);
   file.os_position = ok ? static_cast<int64_t>(at + count) : -1;
   return ok;
 }
@@ -81,48 +185,145 @@ static bool FlushBinary(BinaryFile& file) {
 static int64_t ReadFromFile(BinaryFile& file, uint8_t* into, uint32_t count) {
   if (!PlaceHandle(file, file.position)) return -1;
   int64_t got = OsRead(file.handle, into, count);
-  if (got < 0) file.os_position = -1;
-  else file.os_position += got;
+  if (got < 0) {
+    NoteError(file.failure, OsLastError());
+    file.os_position = -1;
+  } else if (got == 0) {
+    NoteShort(file.failure, file.position);
+  } else {
+    file.os_position += got;
+  }
   return got;
 }
 
-static OpenResult OpenExisting(BinaryFile& file, const std::string& path, OsOpenMode mode) {
+static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name,
+                               OsOpenMode mode) {
   ReleaseBinary(file);
-  file.name = BaseName(path);
-  std::string real = OsResolvePath(path);
+  file.name = name;
+  file.folder = &folder;
+  file.failure = FileFailure();
+  BeforeOp(&folder);
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  file.failure.path = real;
   // A refused open of a file that is not there is a missing file, as the
   // system would report it: callers then create it rather than giving up.
-  if (!FileOpPermitted(FOP_OPEN, file.name)) return OsExists(real) ? OPEN_FAILED : OPEN_MISSING;
+  if (!FileOpPermitted(FOP_OPEN, file.name)) {
+    NoteRefused(file.failure);
+    return resolved && !OsExists(real) ? OPEN_MISSING : OPEN_FAILED;
+  }
+  if (!resolved) {
+    NoteError(file.failure, error);
+    return OPEN_FAILED;
+  }
   file.handle = OsOpen(real, mode);
   if (file.handle >= 0) {
     file.os_position = 0;
     return OPEN_OK;
   }
+  NoteError(file.failure, OsLastError());
   return OsExists(real) ? OPEN_FAILED : OPEN_MISSING;
 }
 
+OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenExisting(file, folder, name, OS_READ_WRITE);
+}
+
+OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenExisting(file, folder, name, OS_READ_ONLY);
+}
+
+bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  ReleaseBinary(file);
+  file.name = name;
+  file.folder = &folder;
+  file.failure = FileFailure();
+  BeforeOp(&folder);
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  file.failure.path = real;
+  if (!FileOpPermitted(FOP_CREATE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (!resolved) {
+    NoteError(file.failure, error);
+    return false;
+  }
+  file.handle = OsOpen(real, OS_CREATE_READ_WRITE);
+  if (file.handle < 0) {
+    NoteError(file.failure, OsLastError());
+    return false;
+  }
+  file.os_position = 0;
+  NoteCreated(folder, real);
+  return true;
+}
+
+bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure) {
+  BeforeOp(&folder);
+  FileFailure noted;
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  noted.path = real;
+  bool ok = false;
+  if (!FileOpPermitted(FOP_ERASE, name)) {
+    NoteRefused(noted);
+  } else if (!resolved) {
+    NoteError(noted, error);
+  } else if (!OsErase(real)) {
+    NoteError(noted, OsLastError());
+  } else {
+    NoteErased(folder, real);
+    ok = true;
+  }
+  if (failure) *failure = noted;
+  return ok;
+}
+
+// The path forms: a folder of the path's own, forgotten afterwards.
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path) {
-  return OpenExisting(file, path, OS_READ_WRITE);
+  MatchFolder folder;
+  SetMatchFolder(folder, FolderOf(path));
+  OpenResult result = BinOpenExisting(file, folder, BaseName(path));
+  file.folder = nullptr;
+  return result;
 }
 
 OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path) {
-  return OpenExisting(file, path, OS_READ_ONLY);
+  MatchFolder folder;
+  SetMatchFolder(folder, FolderOf(path));
+  OpenResult result = BinOpenReadOnly(file, folder, BaseName(path));
+  file.folder = nullptr;
+  return result;
 }
 
 bool BinCreate(BinaryFile& file, const std::string& path) {
-  ReleaseBinary(file);
-  file.name = BaseName(path);
-  if (!FileOpPermitted(FOP_CREATE, file.name)) return false;
-  file.handle = OsOpen(OsResolvePath(path), OS_CREATE_READ_WRITE);
-  if (file.handle >= 0) file.os_position = 0;
-  return file.handle >= 0;
+  MatchFolder folder;
+  SetMatchFolder(folder, FolderOf(path));
+  bool result = BinCreate(file, folder, BaseName(path));
+  file.folder = nullptr;
+  return result;
+}
+
+bool FileErase(const std::string& path) {
+  MatchFolder folder;
+  SetMatchFolder(folder, FolderOf(path));
+  return FileErase(folder, BaseName(path));
 }
 
 // A failed positioning is often not tested by the caller (OpenAt): the next
 // read or write then fails instead of moving bytes at the wrong place.
 bool BinSeek(BinaryFile& file, uint32_t position) {
+  BeforeOp(file.folder);
   file.seek_failed = true;
-  if (!FileOpPermitted(FOP_SEEK, file.name)) return false;
+  if (!FileOpPermitted(FOP_SEEK, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
   if (file.handle < 0 || !FlushBinary(file)) return false;
   if (!PlaceHandle(file, position)) return false;
   file.position = position;
@@ -131,7 +332,11 @@ bool BinSeek(BinaryFile& file, uint32_t position) {
 }
 
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
-  if (!FileOpPermitted(FOP_READ, file.name)) return false;
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_READ, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
   if (file.handle < 0 || file.seek_failed || !FlushBinary(file)) return false;
   uint32_t done = 0;
   while (done < count) {
@@ -163,7 +368,17 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
 }
 
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
-  if (!FileOpPermitted(FOP_WRITE, file.name)) return false;
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_WRITE, file.name)) {
+    NoteRefused(file.failure);
+    uint32_t part = RefusedWritePart(count);
+    if (part > 0 && file.handle >= 0 && !file.seek_failed && FlushBinary(file)) {
+      file.buffer_count = 0;
+      WriteAt(file, file.position, buffer, part);
+      NoteRefused(file.failure);
+    }
+    return false;
+  }
   if (file.handle < 0 || file.seek_failed) return false;
   if (!file.batching) {
     if (!FlushBinary(file)) return false;
@@ -195,9 +410,15 @@ bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
 }
 
 bool BinSize(BinaryFile& file, uint32_t& size) {
-  if (!FileOpPermitted(FOP_SIZE, file.name)) return false;
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_SIZE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
   if (file.handle < 0 || !FlushBinary(file)) return false;
-  return OsSize(file.handle, size);
+  if (OsSize(file.handle, size)) return true;
+  NoteError(file.failure, OsLastError());
+  return false;
 }
 
 void BinBeginBatch(BinaryFile& file) { file.batching = true; }
@@ -208,12 +429,15 @@ bool BinEndBatch(BinaryFile& file) {
 }
 
 bool BinClose(BinaryFile& file) {
+  BeforeOp(file.folder);
   bool permitted = FileOpPermitted(FOP_CLOSE, file.name);
+  if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
   // Even a refused close passes on what earlier writes left pending: those
   // writes succeeded, and their bytes would be on disk without the buffer.
   bool flushed = FlushBinary(file);
   bool closed = OsClose(file.handle);
+  if (!closed) NoteError(file.failure, OsLastError());
   file.handle = -1;
   ReleaseBinary(file);
   return permitted && flushed && closed;
@@ -222,39 +446,82 @@ bool BinClose(BinaryFile& file) {
 // Pending writes still reach the file: without the buffer they would be there.
 void BinRelease(BinaryFile& file) { ReleaseBinary(file); }
 
-bool FileErase(const std::string& path) {
-  if (!FileOpPermitted(FOP_ERASE, BaseName(path))) return false;
-  return OsErase(OsResolvePath(path));
-}
+// Text files.
 
-static void ResetTextState(TextFile& file, const std::string& path) {
+static void ResetTextState(TextFile& file, MatchFolder* folder, const std::string& name) {
   ReleaseHandle(file.handle);
-  file.name = BaseName(path);
+  file.name = name;
+  file.folder = folder;
+  file.failure = FileFailure();
   file.filled = file.next = 0;
   file.data_ended = file.text_ended = file.read_failed = false;
 }
 
+enum TextOpenKind { TEXT_READ, TEXT_APPEND, TEXT_CREATE };
+
+static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& name,
+                     TextOpenKind kind) {
+  ResetTextState(file, &folder, name);
+  BeforeOp(&folder);
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  file.failure.path = real;
+  FileOpKind op = kind == TEXT_READ     ? FOP_TEXT_OPEN_READ
+                  : kind == TEXT_APPEND ? FOP_TEXT_OPEN_APPEND
+                                        : FOP_TEXT_CREATE;
+  if (!FileOpPermitted(op, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (!resolved) {
+    NoteError(file.failure, error);
+    return false;
+  }
+  if (kind == TEXT_APPEND && !OsExists(real)) {
+    NoteError(file.failure, ENOENT);
+    return false;
+  }
+  OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
+                    : kind == TEXT_APPEND ? OS_APPEND
+                                          : OS_CREATE_READ_WRITE;
+  file.handle = OsOpen(real, mode);
+  if (file.handle < 0) {
+    NoteError(file.failure, OsLastError());
+    return false;
+  }
+  if (kind == TEXT_CREATE) NoteCreated(folder, real);
+  return true;
+}
+
+bool TextOpenRead(TextFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenText(file, folder, name, TEXT_READ);
+}
+
+bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenText(file, folder, name, TEXT_APPEND);
+}
+
+bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenText(file, folder, name, TEXT_CREATE);
+}
+
+static bool OpenTextByPath(TextFile& file, const std::string& path, TextOpenKind kind) {
+  MatchFolder folder;
+  SetMatchFolder(folder, FolderOf(path));
+  bool result = OpenText(file, folder, BaseName(path), kind);
+  file.folder = nullptr;
+  return result;
+}
+
 bool TextOpenRead(TextFile& file, const std::string& path) {
-  ResetTextState(file, path);
-  if (!FileOpPermitted(FOP_TEXT_OPEN_READ, file.name)) return false;
-  file.handle = OsOpen(OsResolvePath(path), OS_READ_ONLY);
-  return file.handle >= 0;
+  return OpenTextByPath(file, path, TEXT_READ);
 }
-
 bool TextOpenAppend(TextFile& file, const std::string& path) {
-  ResetTextState(file, path);
-  if (!FileOpPermitted(FOP_TEXT_OPEN_APPEND, file.name)) return false;
-  std::string real = OsResolvePath(path);
-  if (!OsExists(real)) return false;
-  file.handle = OsOpen(real, OS_APPEND);
-  return file.handle >= 0;
+  return OpenTextByPath(file, path, TEXT_APPEND);
 }
-
 bool TextCreate(TextFile& file, const std::string& path) {
-  ResetTextState(file, path);
-  if (!FileOpPermitted(FOP_TEXT_CREATE, file.name)) return false;
-  file.handle = OsOpen(OsResolvePath(path), OS_CREATE_READ_WRITE);
-  return file.handle >= 0;
+  return OpenTextByPath(file, path, TEXT_CREATE);
 }
 
 // Makes at least one unread byte available unless the data has ended.
@@ -262,6 +529,7 @@ static bool FillBuffer(TextFile& file) {
   if (file.next < file.filled || file.data_ended) return true;
   int64_t got = file.handle >= 0 ? OsRead(file.handle, file.buffer, kTextBufferSize) : -1;
   if (got < 0) {
+    NoteError(file.failure, file.handle >= 0 ? OsLastError() : EBADF);
     file.read_failed = true;
     return false;
   }
@@ -289,7 +557,11 @@ bool TextEnded(TextFile& file) {
 
 bool TextReadLine(TextFile& file, std::string& line) {
   line.clear();
-  if (!FileOpPermitted(FOP_TEXT_READ_LINE, file.name)) return false;
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_TEXT_READ_LINE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
   if (file.handle < 0 || file.read_failed) return false;
   for (;;) {
     int c = PeekByte(file);
@@ -305,17 +577,40 @@ bool TextReadLine(TextFile& file, std::string& line) {
 }
 
 bool TextWriteLine(TextFile& file, const std::string& line) {
-  if (!FileOpPermitted(FOP_TEXT_WRITE_LINE, file.name)) return false;
+  size_t written = 0;
+  return TextWriteLines(file, std::vector<std::string>{line}, written);
+}
+
+bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written) {
+  written = 0;
+  BeforeOp(file.folder);
+  std::string bytes;
+  std::vector<size_t> ends;  // where each line's bytes end
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+    ends.push_back(bytes.size());
+  }
+  bool permitted = FileOpPermitted(FOP_TEXT_WRITE_LINE, file.name);
+  if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
-  std::string bytes = line + "\r\n";
-  return WriteAll(file.handle, reinterpret_cast<const uint8_t*>(bytes.data()),
-                  static_cast<uint32_t>(bytes.size()));
+  uint32_t count = static_cast<uint32_t>(bytes.size());
+  if (!permitted) count = RefusedWritePart(count);
+  uint32_t done = 0;
+  bool ok = WriteAll(file.handle, reinterpret_cast<const uint8_t*>(bytes.data()), count,
+                     file.failure, &done);
+  while (written < ends.size() && ends[written] <= done) written++;
+  if (!permitted) NoteRefused(file.failure);
+  return ok && permitted;
 }
 
 bool TextClose(TextFile& file) {
+  BeforeOp(file.folder);
   bool permitted = FileOpPermitted(FOP_TEXT_CLOSE, file.name);
+  if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
   bool closed = OsClose(file.handle);
+  if (!closed) NoteError(file.failure, OsLastError());
   file.handle = -1;
   return permitted && closed;
 }

@@ -2,11 +2,43 @@
 // writes anything on disk. Binary files are byte sequences with an explicit
 // position; text files are read and written line by line. Every operation
 // counts itself with the fault seam (file_faults.h), so a test can make any
-// single one of them fail.
+// single one of them fail, and records why it failed (FileFailure).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// The match directory. On a file system that tells case, each name Riftlane
+// opens, creates or erases is looked up without regard to ASCII case: the
+// folder is listed once, at the first lookup, and the picture is kept current
+// with the files Riftlane creates and erases. A folder that cannot be listed
+// fails every lookup; a name is never guessed.
+struct MatchFolder {
+  std::string dir;  // ends with the separator, or empty for the current folder
+  bool listed = false;
+  int list_error = 0;              // the system's error when the listing failed
+  std::vector<std::string> names;  // the entries, in byte order
+  // Called before every operation on a file of this folder, so that what
+  // the run has gathered for the screen and the log is written first.
+  void (*before_op)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
+void SetMatchFolder(MatchFolder& folder, const std::string& dir);
+// The path of the entry that stands for name; false (and error set) when the
+// folder cannot be listed.
+bool ResolveName(MatchFolder& folder, const std::string& name, std::string& path, int& error);
+
+// Why the last operation on a file failed.
+struct FileFailure {
+  std::string path;    // as opened or looked up
+  int error = 0;       // the system's error number; 0 when a transfer stopped short
+  uint64_t found = 0;  // a read that stopped short: the bytes the file holds
+};
+// The reason as the operator reads it: the system's text, or for a short
+// read "53000 bytes, 53502 needed" (needed 0: "53000 bytes, more needed").
+std::string FailureReason(const FileFailure& failure, uint64_t needed);
 
 // An open binary file. The handle is closed by BinClose; a handle still open
 // when the object goes away is released without counting as an operation.
@@ -26,6 +58,8 @@ constexpr uint32_t kBinaryBufferSize = 4096;
 struct BinaryFile {
   int handle = -1;
   std::string name;  // the name as the program spells it, for the fault log
+  MatchFolder* folder = nullptr;
+  FileFailure failure;
   uint8_t buffer[kBinaryBufferSize];
   uint64_t position = 0;        // the program's position in the file
   uint64_t buffer_start = 0;    // file offset of buffer[0]
@@ -45,9 +79,17 @@ struct BinaryFile {
 // that exist but refuse to open, so that callers never empty the latter.
 enum OpenResult { OPEN_OK, OPEN_MISSING, OPEN_FAILED };
 
+// Files of the match directory, by name.
+OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name);
+OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name);
+bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name);
+bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
+// The same by path, for tools and viewers: the folder is the path's own.
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path);  // read and write, no create
 OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path);  // for viewers
 bool BinCreate(BinaryFile& file, const std::string& path);  // read and write, emptied
+bool FileErase(const std::string& path);
+
 bool BinSeek(BinaryFile& file, uint32_t position);          // also beyond the end
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);  // short read fails
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count);  // short write fails
@@ -60,7 +102,6 @@ bool BinEndBatch(BinaryFile& file);
 bool BinClose(BinaryFile& file);
 // Lets go of a handle left open by an ended run; no operation of the program.
 void BinRelease(BinaryFile& file);
-bool FileErase(const std::string& path);
 
 // An open text file. Reading: a line ends at CR (an LF right after it belongs
 // to the line end) or at a lone LF; only its first 255 characters count; code
@@ -71,6 +112,8 @@ constexpr int kMaxTextLine = 255;
 struct TextFile {
   int handle = -1;
   std::string name;
+  MatchFolder* folder = nullptr;
+  FileFailure failure;
   uint8_t buffer[kTextBufferSize];
   uint32_t filled = 0;     // bytes in buffer
   uint32_t next = 0;       // next unread byte in buffer
@@ -84,14 +127,22 @@ struct TextFile {
   ~TextFile();
 };
 
+bool TextOpenRead(TextFile& file, MatchFolder& folder, const std::string& name);
+bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name);  // existing only
+bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name);      // emptied
 bool TextOpenRead(TextFile& file, const std::string& path);
-bool TextOpenAppend(TextFile& file, const std::string& path);  // existing file only
-bool TextCreate(TextFile& file, const std::string& path);      // emptied
+bool TextOpenAppend(TextFile& file, const std::string& path);
+bool TextCreate(TextFile& file, const std::string& path);
 bool TextReadLine(TextFile& file, std::string& line);
 bool TextEnded(TextFile& file);  // true when no further line can be read
 bool TextWriteLine(TextFile& file, const std::string& line);
+// Several lines in one write, one operation; written tells how many of them
+// reached the file whole, also when the write failed part-way.
+bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written);
 bool TextClose(TextFile& file);
 void TextRelease(TextFile& file);  // as BinRelease
 
 // The file name part of a path (after the last directory separator).
 std::string BaseName(const std::string& path);
+// The folder part of a path, with its separator; empty when there is none.
+std::string FolderOf(const std::string& path);

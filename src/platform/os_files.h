@@ -5,13 +5,22 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum OsOpenMode { OS_READ_WRITE, OS_READ_ONLY, OS_CREATE_READ_WRITE, OS_APPEND };
 
 // Finds the entry for path, matching the file name without regard to ASCII
 // case where the file system does not do so itself.
 std::string OsResolvePath(const std::string& path);
+// True where the file system itself matches names without regard to case.
+bool OsMatchesCaseBlind();
+// The entries of a folder ("" is the current one), without "." and "..";
+// false with error set when it cannot be listed.
+bool OsListNames(const std::string& dir, std::vector<std::string>& names, int& error);
 bool OsExists(const std::string& path);
+// The system's error number of the last failed call, and its text.
+int OsLastError();
+std::string OsErrorText(int error);
 int OsOpen(const std::string& path, OsOpenMode mode);
 bool OsSeek(int handle, uint32_t position);
 // Reads or writes up to count bytes; returns the number moved, -1 on failure.

@@ -30,6 +30,30 @@ std::string OsResolvePath(const std::string& path) {
   return best.empty() ? path : prefix + best;
 }
 
+bool OsMatchesCaseBlind() { return false; }
+
+bool OsListNames(const std::string& dir, std::vector<std::string>& names, int& error) {
+  names.clear();
+  DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
+  if (listing == nullptr) {
+    error = errno;
+    return false;
+  }
+  errno = 0;
+  while (dirent* entry = readdir(listing)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.push_back(entry->d_name);
+    errno = 0;
+  }
+  error = errno;
+  closedir(listing);
+  return error == 0;
+}
+
+int OsLastError() { return errno; }
+
+std::string OsErrorText(int error) { return std::strerror(error); }
+
 bool OsExists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
@@ -52,6 +76,7 @@ int OsOpen(const std::string& path, OsOpenMode mode) {
   struct stat info;
   if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
     close(handle);
+    errno = EISDIR;
     return -1;
   }
   return handle;

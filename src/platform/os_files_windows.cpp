@@ -5,11 +5,26 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/os_files.h"
 
 std::string OsResolvePath(const std::string& path) {
   return path;
 }
+
+bool OsMatchesCaseBlind() { return true; }
+
+bool OsListNames(const std::string&, std::vector<std::string>& names, int& error) {
+  names.clear();
+  error = 0;
+  return true;
+}
+
+int OsLastError() { return errno; }
+
+std::string OsErrorText(int error) { return std::strerror(error); }
 
 bool OsExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -37,6 +52,7 @@ int OsOpen(const std::string& path, OsOpenMode mode) {
   struct _stati64 info;
   if (_fstati64(handle, &info) != 0 || (info.st_mode & _S_IFMT) == _S_IFDIR) {
     _close(handle);
+    errno = EISDIR;
     return -1;
   }
   return handle;

@@ -2,7 +2,7 @@
 // records of player, position, length) and the encoded text Mess.Ext (each
 // character + 13, each line ended by byte 26), decoded and grouped by player.
 #include "data/little_endian.h"
-#include "messages/message_files.h"
+#include "data/layouts.h"
 #include "show/show.h"
 
 namespace {

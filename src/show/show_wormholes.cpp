@@ -5,7 +5,6 @@
 #include "platform/files.h"
 #include "show/show.h"
 
-constexpr size_t kShortestWormholeLine = 12;  // shorter lines are ignored, as by Riftlane
 
 bool ShowWormholes(const std::string& dir, FILE* out, FILE* err) {
   const std::string name = "Wormhole.Txt";

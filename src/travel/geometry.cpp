@@ -31,12 +31,13 @@ double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return Hypot(dx, dy) + 0.5;
 }
 
-void NearestWormholeEnd(int16_t x, int16_t y, int16_t& end, double& distance) {
+void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
+                        double& distance) {
   double best = kSearchStart;
   int16_t found = 0;
-  int16_t count = wormhole_count;
+  int16_t count = run.wormhole_count;
   for (int16_t i = 1; i <= count && i <= kMaxWormholes; i++) {
-    const WormholeEntry& w = WormholeTable[i];
+    const WormholeEntry& w = run.wormholes[i];
     double d = MapDistance(x, y, w.entry_x, w.entry_y);
     if (d < best) best = d, found = i;
     d = MapDistance(x, y, w.exit_x, w.exit_y);
@@ -46,11 +47,12 @@ void NearestWormholeEnd(int16_t x, int16_t y, int16_t& end, double& distance) {
   distance = best;
 }
 
-void NearestBase(int16_t x, int16_t y, int16_t owner, int16_t& planet, double& distance) {
+void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
+                 double& distance) {
   double best = kSearchStart;
   int16_t found = 0;
   for (int16_t i = 1; i <= kPlanets; i++) {
-    const PlanetEntry& p = PlanetTable[i];
+    const PlanetEntry& p = run.planets[i];
     if (owner != 0 && p.base_owner != owner) continue;
     double d = MapDistance(x, y, p.x, p.y);
     if (d < best) best = d, found = i;

@@ -1,7 +1,8 @@
-// The three phases of a turn.
+// The three phases of a turn, each on the run's state.
 #pragma once
 
-void SelectWormholes();  // /s
-void CheckTravel();      // /b
-void DragShips();        // /a
-void DeleteStatusFile();
+#include "data/run_state.h"
+
+void SelectWormholes(RunState& run);  // /s
+void CheckTravel(RunState& run);      // /b
+void DragShips(RunState& run);        // /a

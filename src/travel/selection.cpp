@@ -2,23 +2,22 @@
 // codes ask for, and at most 99 of them written to Wormhole.Txt. The ship
 // table here is a working copy with the turn files applied; it is given up
 // at once so that it is never written back.
-#include "app/write_log.h"
 #include "data/needs.h"
-#include "data/tables.h"
+#include "data/report.h"
+#include "data/travel_codes.h"
 #include "data/wormhole_files.h"
-#include "travel/friendly_code.h"
 #include "travel/geometry.h"
 #include "travel/phases.h"
 #include "travel/random_draw.h"
 
 constexpr int16_t kMaxSelected = 99;
-constexpr double kTravelReach = 1.2559306559996912;
 constexpr double kScanReach = 200.0;
 
 static int16_t RequestOf(const ShipSlot& ship) {
   const uint8_t* code = ShipFriendlyCode(ship);
-  if (FcMatches(code, "WRT") || FcMatches(code, "WTB")) return code[2];
-  if (FcMatches(code, "WRS")) return ShipHullType(ship) == 3 ? TS_BOHEMIAN_SCAN : TS_SCAN;
+  int16_t travel = TravelRequestOf(code);
+  if (travel != TS_NONE) return travel;
+  if (IsScanRequest(code)) return ShipHullType(ship) == kBohemianHull ? TS_BOHEMIAN_SCAN : TS_SCAN;
   return TS_NONE;
 }
 
@@ -32,21 +31,21 @@ static void MarkWormhole(WormholeEntry& w, int16_t request, double d) {
     if (d > kScanReach) return;
     int16_t value = static_cast<int16_t>(-t - 2);
     if (w.wh_status >= 0 || value > w.wh_status) w.wh_status = value;
-  } else if (d <= kTravelReach) {
+  } else if (d <= kAtWormholeEnd) {
     w.wh_status = WH_TRAVEL;
   }
 }
 
-static void ScanShips() {
+static void ScanShips(RunState& run) {
   for (int i = 1; i <= kShips; i++) {
-    ShipSlot& ship = ShipTable[i];
+    ShipSlot& ship = run.ships[i];
     ship.travel_status = RequestOf(ship);
     if (ship.travel_status == TS_NONE) continue;
-    WriteLog("Ship " + NumStr(static_cast<int16_t>(i), 0) + " is set to status " +
-             NumStr(ship.travel_status, 0) + ".");
+    Report(run, "Ship " + NumStr(static_cast<int16_t>(i)) + " is set to status " +
+                    NumStr(ship.travel_status) + ".");
     int16_t x = DestinationX(ship), y = DestinationY(ship);
-    for (int j = 1; j <= wormhole_count; j++) {
-      WormholeEntry& w = WormholeTable[j];
+    for (int j = 1; j <= run.wormhole_count; j++) {
+      WormholeEntry& w = run.wormholes[j];
       double to_entry = RoundedDistance(x, y, w.entry_x, w.entry_y);
       double to_exit = RoundedDistance(x, y, w.exit_x, w.exit_y);
       MarkWormhole(w, ship.travel_status, to_entry < to_exit ? to_entry : to_exit);
@@ -65,19 +64,21 @@ static bool InClass(int16_t status, WormholeClass kind) {
   return false;
 }
 
-static void SelectClass(WormholeClass kind, int16_t class_count, int16_t& selected) {
+static void SelectClass(RunState& run, WormholeClass kind, int16_t class_count,
+                        int16_t& selected) {
   int16_t free_places = static_cast<int16_t>(kMaxSelected - selected);
+  int count = run.wormhole_count;
   if (free_places >= class_count) {
-    for (int i = 1; i <= wormhole_count; i++)
-      if (InClass(WormholeTable[i].wh_status, kind)) {
-        WormholeTable[i].wh_status = WH_SELECTED;
+    for (int i = 1; i <= count; i++)
+      if (InClass(run.wormholes[i].wh_status, kind)) {
+        run.wormholes[i].wh_status = WH_SELECTED;
         selected++;
       }
     return;
   }
-  int16_t j = RandomDraw500();
-  for (int r = 1; r <= wormhole_count; r++) {
-    WormholeEntry& w = WormholeTable[((r + j) % wormhole_count) + 1];
+  int16_t j = RandomDraw500(run);
+  for (int r = 1; r <= count; r++) {
+    WormholeEntry& w = run.wormholes[((r + j) % count) + 1];
     if (InClass(w.wh_status, kind) && selected < kMaxSelected) {
       w.wh_status = WH_SELECTED;
       selected++;
@@ -85,38 +86,38 @@ static void SelectClass(WormholeClass kind, int16_t class_count, int16_t& select
   }
 }
 
-void SelectWormholes() {
-  Needs("bolt");
-  ships_loaded = false;
-  ScanShips();
+void SelectWormholes(RunState& run) {
+  Needs(run, NEED_BASES | NEED_FULL_WORMHOLES | NEED_TURN_FILES);
+  run.ships_loaded = false;  // a working copy: never written back
+  ScanShips(run);
 
   int16_t travel = 0, bohemian = 0, normal = 0;
-  for (int i = 1; i <= wormhole_count; i++) {
-    int16_t status = WormholeTable[i].wh_status;
+  for (int i = 1; i <= run.wormhole_count; i++) {
+    int16_t status = run.wormholes[i].wh_status;
     if (status == WH_TRAVEL) travel++;
     else if (status < 0) bohemian++;
     else if (status > 0) normal++;
   }
-  WriteLog("Number of WHs set for travel: " + NumStr(travel, 0) + ".");
-  WriteLog("Number of WHs set for Bohemian scan: " + NumStr(bohemian, 0) + ".");
-  WriteLog("Number of WHs set for normal scan: " + NumStr(normal, 0) + ".");
-  if (travel + bohemian + normal > kMaxSelected) WriteLog("Can't allow all scans.");
-  if (travel + bohemian > kMaxSelected) WriteLog("Warning: Can't allow any normal scans!!!");
-  if (travel > 50) WriteLog("Warning: More than half of the WHs busy with traveling!!!");
+  Report(run, "Number of WHs set for travel: " + NumStr(travel) + ".");
+  Report(run, "Number of WHs set for Bohemian scan: " + NumStr(bohemian) + ".");
+  Report(run, "Number of WHs set for normal scan: " + NumStr(normal) + ".");
+  if (travel + bohemian + normal > kMaxSelected) Report(run, "Can't allow all scans.");
+  if (travel + bohemian > kMaxSelected) Report(run, "Warning: Can't allow any normal scans!!!");
+  if (travel > 50) Report(run, "Warning: More than half of the WHs busy with traveling!!!");
 
-  for (int i = 1; i <= wormhole_count; i++)
-    if (WormholeTable[i].wh_status != WH_NONE)
-      WriteLog("Wormhole " + NumStr(static_cast<int16_t>(i), 0) + " is set to status " +
-               NumStr(WormholeTable[i].wh_status, 0) + ".");
+  for (int i = 1; i <= run.wormhole_count; i++)
+    if (run.wormholes[i].wh_status != WH_NONE)
+      Report(run, "Wormhole " + NumStr(static_cast<int16_t>(i)) + " is set to status " +
+                      NumStr(run.wormholes[i].wh_status) + ".");
 
   int16_t selected = 0;
-  SelectClass(CLASS_TRAVEL, travel, selected);
-  SelectClass(CLASS_BOHEMIAN, bohemian, selected);
-  SelectClass(CLASS_NORMAL, normal, selected);
+  SelectClass(run, CLASS_TRAVEL, travel, selected);
+  SelectClass(run, CLASS_BOHEMIAN, bohemian, selected);
+  SelectClass(run, CLASS_NORMAL, normal, selected);
 
   if (travel + bohemian + normal == 0) {
-    WriteLog("No Wormholes needed. Setting one dummy wormhole.");
-    WormholeTable[1] = WormholeEntry{2000, 2000, 2000, 2000, 9999, 0.0, WH_SELECTED};
+    Report(run, "No Wormholes needed. Setting one dummy wormhole.");
+    run.wormholes[1] = WormholeEntry{2000, 2000, 2000, 2000, 9999, 0.0, WH_SELECTED};
   }
-  WriteWormholeFile();
+  WriteWormholeFile(run);
 }

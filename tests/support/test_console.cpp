@@ -13,6 +13,7 @@ static void WriteLines(const std::vector<std::string>& lines) {
   test_console.line_batches++;
   test_console.screen.insert(test_console.screen.end(), lines.begin(), lines.end());
 }
+static void WriteErrorLine(const std::string& text) { test_console.errors.push_back(text); }
 static void BeginWait() { test_console.key_waits_begun++; }
 static void EndWait() { test_console.key_waits_ended++; }
 static bool KeyWaiting() { return !test_console.keys.empty(); }
@@ -30,6 +31,7 @@ static void WaitMs(int ms) { test_console.waited_ms += ms; }
 static const ConsoleOps kTestConsole = {
     .write_line = WriteLine,
     .write_lines = WriteLines,
+    .write_error_line = WriteErrorLine,
     .begin_key_wait = BeginWait,
     .end_key_wait = EndWait,
     .key_waiting = KeyWaiting,

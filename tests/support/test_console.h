@@ -9,6 +9,7 @@
 
 struct TestConsole {
   std::vector<std::string> screen;
+  std::vector<std::string> errors;  // lines on standard error
   std::deque<int> keys;  // codes as the platform delivers them (0, then second code)
   bool input_ended = false;  // what input_ended answers once no key is left
   int line_batches = 0;      // write_lines calls
@@ -30,6 +31,7 @@ void RemoveTestConsole();
 struct RunResult {
   int exit_code;
   std::vector<std::string> screen;
+  std::vector<std::string> errors;  // lines on standard error
 };
 
 // Runs Riftlane in-process from the start-of-run state.

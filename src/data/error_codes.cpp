@@ -1,9 +1,8 @@
 // The table of error codes and messages. Codes 56 and 58 name the turn file
 // being read; codes not in the table get a composed "not documented" text.
-#include "app/error_codes.h"
+#include "data/run_error.h"
 
-#include "app/write_log.h"
-#include "data/turn_files.h"
+#include "data/report.h"
 
 struct ErrorEntry {
   int16_t code;
@@ -60,19 +59,37 @@ static const ErrorEntry kErrors[] = {
     {99, "Error: Demand to open unavailable file in procedure 'Needs'!"},
 };
 
-std::string ErrorMessage(int16_t code) {
+std::string ErrorMessage(int16_t code, const std::string& file) {
   std::string message;
   if (code == 0 || code == -1) {
     message = "";
-  } else if (code == 56) {
-    message = "Error reading file '" + TurnFileName + "'.";
-  } else if (code == 58) {
-    message = "Error closing file '" + TurnFileName + "'.";
+  } else if (code == E_TURN_READ) {
+    message = "Error reading file '" + file + "'.";
+  } else if (code == E_TURN_CLOSE) {
+    message = "Error closing file '" + file + "'.";
   } else {
-    message = "Error " + NumStr(code, 0) + ": This error is not documented.";
+    message = "Error " + NumStr(code) + ": This error is not documented.";
     for (const ErrorEntry& entry : kErrors)
       if (entry.code == code) message = entry.message;
   }
   if (message.size() > kMaxErrorMessage) message.resize(kMaxErrorMessage);
   return message;
+}
+
+void Raise(const RunError& error) { throw error; }
+
+void Raise(int16_t code) {
+  RunError error;
+  error.code = code;
+  throw error;
+}
+
+void RaiseFile(int16_t code, const std::string& name, const FileFailure& failure,
+               uint64_t needed) {
+  RunError error;
+  error.code = code;
+  error.file = name;
+  error.path = failure.path;
+  error.reason = FailureReason(failure, needed);
+  throw error;
 }

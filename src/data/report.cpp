@@ -1,0 +1,19 @@
+// Handing report lines to the run's sink, and writing numbers for them.
+#include "data/report.h"
+
+void Report(RunState& run, const std::string& line) {
+  if (run.report.line != nullptr) run.report.line(run.report.context, line);
+}
+
+std::string NumStr(int16_t value, int16_t width) {
+  std::string text = std::to_string(value);
+  if (width <= 0) return text;
+  size_t w = width > 20 ? 20 : static_cast<size_t>(width);
+  if (text.size() <= w) return std::string(w - text.size(), ' ') + text;
+  return std::string(w, '+');
+}
+
+std::string CutLine(std::string text) {
+  if (text.size() > kMaxLine) text.resize(kMaxLine);
+  return text;
+}

@@ -1,0 +1,100 @@
+// Everything one run of Riftlane holds, in one object: the parameters and
+// the match directory, the log and the report lines gathered for it, the
+// working tables, the files that stay open across a run, the message cursor
+// and the random state, with one flag per kind of data loaded or open. The
+// entry makes one at the start of a run and hands it to every phase; nothing
+// of a run lives anywhere else, so a test simply makes a fresh one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/layouts.h"
+#include "data/tables.h"
+#include "platform/files.h"
+#include "platform/run_lock.h"
+#include "platform/signal_hold.h"
+
+// The program parameters as the command line gave them.
+struct RunParams {
+  std::vector<std::string> given;  // as given, for the log's call line
+  std::string option_letters;      // lower case, at most 32
+  std::string match_dir;           // with its final separator, or empty
+  uint16_t param_errors = 0;       // PE_ bits
+  bool log_erase_failed = false;   // /d found the log but could not erase it
+};
+
+// Report lines: the lower layers hand each line to the sink; the entry's
+// sink gathers them and writes them to the screen and the log together.
+struct ReportSink {
+  void (*line)(void* context, const std::string& text) = nullptr;
+  void* context = nullptr;
+};
+
+struct MessagePointer {
+  int16_t player = 0;
+  uint32_t position = 0;  // 1-based position of the first byte in Mess.Ext
+  uint16_t length = 0;    // bytes of all encoded lines with their end bytes
+};
+
+struct MessageCursor {
+  uint16_t message_count = 0;
+  int16_t message_lines = 0;
+  MessagePointer current;
+};
+
+// The files of the run that Riftlane created; a failure erases the ones it
+// left half made (see the entry's error handler).
+struct CreatedFiles {
+  bool status = false;         // Riftlane.Sta created, not yet filled
+  bool message_index = false;  // MessPnt.Ext created, its count not yet final
+  bool wormhole_list = false;  // Wormhole.Txt created anew, not yet closed
+};
+
+struct RunState {
+  RunParams params;
+  MatchFolder folder;  // the match directory, its names looked up once
+  ReportSink report;
+
+  // The log and the lines gathered for the screen and the log.
+  TextFile log_file;
+  bool log_open = false;
+  std::vector<std::string> pending_lines;
+  bool reporting_log_failure = false;  // while the error report tells of a failed log write
+  bool flushing = false;               // the report is being written out
+
+  // What is loaded or open.
+  bool wormholes_loaded = false;  // Wormhole.Ori or Wormhole.Txt
+  bool ships_loaded = false;
+  bool bases_loaded = false;
+  bool messages_open = false;
+  bool turns_loaded = false;
+  bool status_open = false;
+
+  ShipSlot ships[kShips + 1];
+  PlanetEntry planets[kPlanets + 1];
+  WormholeEntry wormholes[kMaxWormholes + 1];
+  int16_t wormhole_count = 0;
+
+  BinaryFile status_file;
+  BinaryFile message_index;  // MessPnt.Ext
+  BinaryFile message_text;   // Mess.Ext
+  MessageCursor message_cursor;
+
+  uint8_t turn_buffer[kMaxTurnFileBytes];
+  std::string turn_file_name;  // the turn file being read, without directory
+
+  uint32_t random_state = 0;
+
+  CreatedFiles created;
+  RunLock lock;
+  SignalHold signals;
+
+  RunState() = default;
+  RunState(const RunState&) = delete;
+  RunState& operator=(const RunState&) = delete;
+};
+
+// Hands one report line to the run's sink (screen and log).
+void Report(RunState& run, const std::string& line);
