@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "data/tables.h"
 #include "travel/geometry.h"
@@ -45,29 +46,29 @@ TEST(Geometry, MapAndRoundedDistance) {
 
 class NearestSearch : public testing::Test {
  protected:
-  void SetUp() override { ResetTables(); }
-  void TearDown() override { ResetTables(); }
-  static void Wormhole(int i, int16_t ex, int16_t ey, int16_t xx, int16_t xy) {
-    WormholeTable[i] = WormholeEntry{};
-    WormholeTable[i].entry_x = ex;
-    WormholeTable[i].entry_y = ey;
-    WormholeTable[i].exit_x = xx;
-    WormholeTable[i].exit_y = xy;
-    WormholeTable[i].wh_status = static_cast<int16_t>(i % 2 ? WH_SELECTED : WH_TRAVEL);
-    if (wormhole_count < i) wormhole_count = static_cast<int16_t>(i);
+  std::unique_ptr<RunState> state = std::make_unique<RunState>();
+  RunState& run = *state;
+  void Wormhole(int i, int16_t ex, int16_t ey, int16_t xx, int16_t xy) {
+    run.wormholes[i] = WormholeEntry{};
+    run.wormholes[i].entry_x = ex;
+    run.wormholes[i].entry_y = ey;
+    run.wormholes[i].exit_x = xx;
+    run.wormholes[i].exit_y = xy;
+    run.wormholes[i].wh_status = static_cast<int16_t>(i % 2 ? WH_SELECTED : WH_TRAVEL);
+    if (run.wormhole_count < i) run.wormhole_count = static_cast<int16_t>(i);
   }
   // Every planet far away from the points the tests ask about.
-  static void FarPlanets() {
-    for (int k = 1; k <= kPlanets; k++) PlanetTable[k] = {900, 900, 0};
+  void FarPlanets() {
+    for (int k = 1; k <= kPlanets; k++) run.planets[k] = {900, 900, 0};
   }
 };
 
 TEST_F(NearestSearch, EmptyWormholeTable) {
   Wormhole(1, 0, 0, 0, 0);
-  wormhole_count = 0;  // an entry beyond the count is not looked at
+  run.wormhole_count = 0;  // an entry beyond the count is not looked at
   int16_t end = 99;
   double d = -1;
-  NearestWormholeEnd(0, 0, end, d);
+  NearestWormholeEnd(run, 0, 0, end, d);
   EXPECT_EQ(end, 0);
   EXPECT_EQ(d, 3000.0);
 }
@@ -77,7 +78,7 @@ TEST_F(NearestSearch, ExitOfOneAgainstEntryOfTwo) {
   Wormhole(2, -10, 0, 700, 700);
   int16_t end;
   double d;
-  NearestWormholeEnd(0, 0, end, d);
+  NearestWormholeEnd(run, 0, 0, end, d);
   EXPECT_EQ(end, -1);
   EXPECT_EQ(d, 10.0);
 }
@@ -89,7 +90,7 @@ TEST_F(NearestSearch, BothEndsOfOneWormholeGoToTheEntry) {
   Wormhole(4, 6, 8, -8, -6);  // both ends 10 away
   int16_t end;
   double d;
-  NearestWormholeEnd(0, 0, end, d);
+  NearestWormholeEnd(run, 0, 0, end, d);
   EXPECT_EQ(end, 4);
   EXPECT_EQ(d, 10.0);
 }
@@ -100,10 +101,10 @@ TEST_F(NearestSearch, StrictlyNearerEndLaterInTheTableWins) {
   Wormhole(3, 300, 300, 0, 20);
   int16_t end;
   double d;
-  NearestWormholeEnd(0, 0, end, d);
+  NearestWormholeEnd(run, 0, 0, end, d);
   EXPECT_EQ(end, -3);
   EXPECT_EQ(d, 20.0);
-  NearestWormholeEnd(30, 0, end, d);
+  NearestWormholeEnd(run, 30, 0, end, d);
   EXPECT_EQ(end, 2);
   EXPECT_EQ(d, 0.0);
 }
@@ -113,50 +114,50 @@ TEST_F(NearestSearch, WormholeEndAcrossTheEdge) {
   Wormhole(2, 1000, 1000, 5, 0);
   int16_t end;
   double d;
-  NearestWormholeEnd(1995, 0, end, d);
+  NearestWormholeEnd(run, 1995, 0, end, d);
   EXPECT_EQ(end, -2);
   EXPECT_EQ(d, 10.0);
 }
 
 TEST_F(NearestSearch, OwnerZeroTakesTheNearestPlanetWithOrWithoutBase) {
   FarPlanets();
-  PlanetTable[77] = {3, 4, 0};
-  PlanetTable[78] = {1, 0, 5};
-  PlanetTable[79] = {0, -3, 6};
+  run.planets[77] = {3, 4, 0};
+  run.planets[78] = {1, 0, 5};
+  run.planets[79] = {0, -3, 6};
   int16_t planet = -1;
   double d = -1;
-  NearestBase(0, 4, 0, planet, d);
+  NearestBase(run, 0, 4, 0, planet, d);
   EXPECT_EQ(planet, 77);
   EXPECT_EQ(d, 3.0);
-  NearestBase(1, 0, 0, planet, d);
+  NearestBase(run, 1, 0, 0, planet, d);
   EXPECT_EQ(planet, 78);
   EXPECT_EQ(d, 0.0);
 }
 
 TEST_F(NearestSearch, OwnersBasesOnly) {
   FarPlanets();
-  PlanetTable[77] = {3, 4, 0};      // nearer, no base
-  PlanetTable[79] = {1, 0, 6};      // nearer, another owner's base
-  PlanetTable[300] = {0, 10, 5};
-  PlanetTable[200] = {10, 0, 5};    // as near as 300: the lower number wins
-  PlanetTable[400] = {1990, 0, 5};  // across the edge, also 10 away
+  run.planets[77] = {3, 4, 0};      // nearer, no base
+  run.planets[79] = {1, 0, 6};      // nearer, another owner's base
+  run.planets[300] = {0, 10, 5};
+  run.planets[200] = {10, 0, 5};    // as near as 300: the lower number wins
+  run.planets[400] = {1990, 0, 5};  // across the edge, also 10 away
   int16_t planet;
   double d;
-  NearestBase(0, 0, 5, planet, d);
+  NearestBase(run, 0, 0, 5, planet, d);
   EXPECT_EQ(planet, 200);
   EXPECT_EQ(d, 10.0);
-  PlanetTable[450] = {1995, 1, 5};
-  NearestBase(0, 0, 5, planet, d);
+  run.planets[450] = {1995, 1, 5};
+  NearestBase(run, 0, 0, 5, planet, d);
   EXPECT_EQ(planet, 450);
   EXPECT_DOUBLE_EQ(d, std::sqrt(26.0));
 }
 
 TEST_F(NearestSearch, OwnerWithoutBase) {
   FarPlanets();
-  PlanetTable[5] = {0, 0, 3};
+  run.planets[5] = {0, 0, 3};
   int16_t planet = 17;
   double d = 1.0;
-  NearestBase(0, 0, 7, planet, d);
+  NearestBase(run, 0, 0, 7, planet, d);
   EXPECT_EQ(planet, 0);
   EXPECT_EQ(d, 3000.0);
 }
@@ -165,7 +166,7 @@ TEST_F(NearestSearch, OwnerZeroAmongEqualPlanetsTakesTheFirst) {
   FarPlanets();
   int16_t planet;
   double d;
-  NearestBase(0, 0, 0, planet, d);
+  NearestBase(run, 0, 0, 0, planet, d);
   EXPECT_EQ(planet, 1);
   EXPECT_DOUBLE_EQ(d, std::sqrt(2.0) * 900);
 }

@@ -3,19 +3,22 @@
 
 #include "platform/signal_hold.h"
 
-FileFaultPlan FileFaults;
+static FileFaultPlan* installed_plan = nullptr;
 
-void ResetFileFaults() { FileFaults = FileFaultPlan(); }
+void SetFileFaults(FileFaultPlan* plan) { installed_plan = plan; }
+FileFaultPlan* ActiveFileFaults() { return installed_plan; }
 
 bool FileOpPermitted(FileOpKind kind, const std::string& name) {
-  FileFaults.op_count++;
-  if (FileFaults.record) FileFaults.ops.push_back({kind, name});
+  if (installed_plan == nullptr) return true;
+  FileFaultPlan& plan = *installed_plan;
+  plan.op_count++;
+  if (plan.record) plan.ops.push_back({kind, name});
   // The signal arrives first; the operation itself then goes ahead.
-  if (FileFaults.signal_at != 0 && FileFaults.op_count == FileFaults.signal_at)
-    RaiseEndingSignal(FileFaults.signal_which);
-  for (uint32_t n : FileFaults.fail_also)
-    if (FileFaults.op_count == n) return false;
-  return FileFaults.op_count != FileFaults.fail_at;
+  if (plan.signal_at != 0 && plan.op_count == plan.signal_at)
+    RaiseEndingSignal(plan.signal_which);
+  for (uint32_t n : plan.fail_also)
+    if (plan.op_count == n) return false;
+  return plan.op_count != plan.fail_at;
 }
 
 const char* FileOpKindName(FileOpKind kind) {

@@ -1,5 +1,5 @@
 // The fault seam of the file layer. Every file operation asks FileOpPermitted
-// first; a test sets fail_at to N to make the Nth operation of a run fail,
+// first; a test installs a plan and sets fail_at to N to make the Nth operation of a run fail,
 // signal_at to N to have an ending signal arrive just before the Nth, and can
 // read back which operations a run performed.
 #pragma once
@@ -44,8 +44,9 @@ struct FileFaultPlan {
   std::vector<FileOpRecord> ops;
 };
 
-extern FileFaultPlan FileFaults;
-
-void ResetFileFaults();
+// The plan in use; nullptr (the start) counts and fails nothing. A test owns
+// its plan and installs it for the run it drives.
+void SetFileFaults(FileFaultPlan* plan);
+FileFaultPlan* ActiveFileFaults();
 bool FileOpPermitted(FileOpKind kind, const std::string& name);
 const char* FileOpKindName(FileOpKind kind);

@@ -148,7 +148,9 @@ static bool WriteAll(int handle, const uint8_t* buffer, uint32_t count, FileFail
 
 // A write the fault seam refused: the part a filling disk would still take.
 static uint32_t RefusedWritePart(uint32_t count) {
-  return FileFaults.short_write_bytes < count ? FileFaults.short_write_bytes : count;
+  const FileFaultPlan* plan = ActiveFileFaults();
+  uint32_t part = plan != nullptr ? plan->short_write_bytes : 0;
+  return part < count ? part : count;
 }
 
 // Puts the handle at a file offset, skipping the call when it stands there.

@@ -1,32 +1,39 @@
-// In-process tests of single procedures: a fresh start-of-run state, the test
-// console, a temporary match directory as MatchDir, and a way to run a step
-// and see the code it ended with.
+// In-process tests of single procedures: a fresh run state on a temporary
+// match directory, the test console, an installed fault plan, and a way to
+// run a step and see the code it ended with.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/abort.h"
 #include "app/command_line.h"
+#include "app/report_output.h"
 #include "app/run.h"
+#include "data/run_state.h"
 #include "platform/file_faults.h"
 #include "support/match_builder.h"
 #include "support/test_console.h"
 
+// A fresh run state whose match directory is dir, its report connected to
+// the test console; the log is not open.
+std::unique_ptr<RunState> NewRunState(const std::string& dir);
+
 struct InProcessMatch {
   std::string dir;
+  FileFaultPlan faults;
+  std::unique_ptr<RunState> state;
+  RunState& run;
 
-  InProcessMatch() {
-    ResetRunState();
-    ResetFileFaults();
+  InProcessMatch() : dir(MakeTempDir()), state(NewRunState(dir)), run(*state) {
+    SetFileFaults(&faults);
     InstallTestConsole();
-    dir = MakeTempDir();
-    MatchDir = dir;
   }
   ~InProcessMatch() {
-    ResetRunState();  // closes whatever the test left open
-    ResetFileFaults();
+    state.reset();  // closes whatever the test left open
+    SetFileFaults(nullptr);
     RemoveTestConsole();
     RemoveTree(dir);
   }
@@ -34,6 +41,12 @@ struct InProcessMatch {
   InProcessMatch& operator=(const InProcessMatch&) = delete;
 
   std::string Path(const std::string& name) const { return dir + name; }
+  // A second run on the same folder: a fresh state, the fault plan cleared.
+  RunState& NextRun() {
+    state = NewRunState(dir);
+    faults = FileFaultPlan();
+    return *state;
+  }
 };
 
 inline int ScreenCount(const std::string& line) {

@@ -1,6 +1,8 @@
 #include "support/test_console.h"
 
 #include "app/abort.h"
+#include "app/report_output.h"
+#include "support/in_process_match.h"
 #include "app/run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -60,17 +62,30 @@ void RemoveTestConsole() {
   SetClock(nullptr);
 }
 
+std::unique_ptr<RunState> NewRunState(const std::string& dir) {
+  auto run = std::make_unique<RunState>();
+  run->params.match_dir = dir;
+  SetMatchFolder(run->folder, dir);
+  AttachReport(*run);
+  return run;
+}
+
 RunResult RunInProcess(const std::vector<std::string>& params) {
-  ResetRunState();
   InstallTestConsole();
-  int code = RunRiftlane(params);
-  RunResult result{code, test_console.screen};
+  auto run = std::make_unique<RunState>();
+  int code = RunRiftlane(*run, params);
+  RunResult result{code, test_console.screen, test_console.errors};
   return result;
 }
 
-int StepExitCode(const std::function<void()>& step) {
+int StepExitCode(RunState& run, const std::function<void()>& step) {
   try {
-    step();
+    try {
+      step();
+      FlushReport(run);
+    } catch (const RunError& error) {
+      Abort(run, error);
+    }
   } catch (const ProgramExit& end) {
     return end.code;
   }

@@ -34,9 +34,12 @@ struct RunResult {
   std::vector<std::string> errors;  // lines on standard error
 };
 
-// Runs Riftlane in-process from the start-of-run state.
+// Runs Riftlane in-process on a fresh run state, with the test console.
 RunResult RunInProcess(const std::vector<std::string>& params);
 
-// Runs a step of the program; the exit code it ended the program with
-// (through Abort or the help screen), or -1 when it returned normally.
-int StepExitCode(const std::function<void()>& step);
+struct RunState;
+// Runs a step of the program on run as the entry would: a raised error is
+// reported by Abort. The exit code it ended the program with (through Abort
+// or the help screen), or -1 when it returned normally; gathered report
+// lines are on the test console either way.
+int StepExitCode(RunState& run, const std::function<void()>& step);
