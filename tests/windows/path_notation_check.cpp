@@ -33,11 +33,11 @@ const OptionCase kOptionCases[] = {
 };
 
 static void CheckDirectories() {
+  RunParams params;
   for (const DirCase& c : kDirCases) {
-    ResetCommandLine();
-    ParseCommandLine({"/s", c.given});
-    CheckText(std::string("MatchDir of ") + c.given, MatchDir, c.match_dir);
-    Check(std::string("no parameter error for ") + c.given, ParamErrors == 0);
+    ParseCommandLine(params, {"/s", c.given});
+    CheckText(std::string("match_dir of ") + c.given, params.match_dir, c.match_dir);
+    Check(std::string("no parameter error for ") + c.given, params.param_errors == 0);
   }
 }
 
@@ -49,29 +49,25 @@ static void CheckOptions() {
 }
 
 static void CheckCommandLines() {
-  ResetCommandLine();
-  ParseCommandLine({"/S", "C:\\GAME"});
-  CheckText("/S C:\\GAME: OptionLetters", OptionLetters, "s");
-  CheckText("/S C:\\GAME: MatchDir", MatchDir, "C:\\GAME\\");
-  Check("/S C:\\GAME: ParamErrors 0", ParamErrors == 0);
+  RunParams params;
+  ParseCommandLine(params, {"/S", "C:\\GAME"});
+  CheckText("/S C:\\GAME: OptionLetters", params.option_letters, "s");
+  CheckText("/S C:\\GAME: match_dir", params.match_dir, "C:\\GAME\\");
+  Check("/S C:\\GAME: ParamErrors 0", params.param_errors == 0);
 
-  ResetCommandLine();
-  ParseCommandLine({"-s", "C:\\GAME"});
-  CheckText("-s C:\\GAME: MatchDir", MatchDir, "-s\\");
-  Check("-s C:\\GAME: ParamErrors 2", ParamErrors == PE_SECOND_DIRECTORY);
+  ParseCommandLine(params, {"-s", "C:\\GAME"});
+  CheckText("-s C:\\GAME: match_dir", params.match_dir, "-s\\");
+  Check("-s C:\\GAME: ParamErrors 2", params.param_errors == PE_SECOND_DIRECTORY);
 
-  ResetCommandLine();
-  ParseCommandLine({"/s", "/b", "C:\\GAME"});
-  CheckText("/s /b C:\\GAME: OptionLetters", OptionLetters, "sb");
+  ParseCommandLine(params, {"/s", "/b", "C:\\GAME"});
+  CheckText("/s /b C:\\GAME: OptionLetters", params.option_letters, "sb");
 
-  ResetCommandLine();
-  ParseCommandLine({"/s/b", "D:"});
-  CheckText("/s/b D: takes every letter after the first /", OptionLetters, "s/b");
-  Check("/s/b D: the second / is an unknown letter", ParamErrors == PE_UNKNOWN_LETTER);
+  ParseCommandLine(params, {"/s/b", "D:"});
+  CheckText("/s/b D: takes every letter after the first /", params.option_letters, "s/b");
+  Check("/s/b D: the second / is an unknown letter", params.param_errors == PE_UNKNOWN_LETTER);
 
-  ResetCommandLine();
-  ParseCommandLine({"/?"});
-  Check("/? asks for help", (ParamErrors & PE_HELP) != 0);
+  ParseCommandLine(params, {"/?"});
+  Check("/? asks for help", (params.param_errors & PE_HELP) != 0);
 }
 
 static void CheckBaseNames() {

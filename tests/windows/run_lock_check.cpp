@@ -94,12 +94,13 @@ void CheckNotTaken(const std::string& dir) {
   WaitNote note;
   Check("missing directory is not locked",
         TakeRunLock(lock, dir + "missing\\", NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
-  ResetFileFaults();
-  FileFaults.fail_at = 1;
+  FileFaultPlan faults;
+  faults.fail_at = 1;
+  SetFileFaults(&faults);
   Check("refused lock is not taken",
         TakeRunLock(lock, dir, NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
-  Check("the lock is one file operation", FileFaults.op_count == 1);
-  ResetFileFaults();
+  Check("the lock is one file operation", faults.op_count == 1);
+  SetFileFaults(nullptr);
   Check("no wait for a lock not taken", note.waits == 0);
 }
 
