@@ -1,6 +1,9 @@
-# Cross-building the Windows executable with Debian's mingw-w64 compiler
+# Cross-building the Windows executables with Debian's mingw-w64 compiler
 # (package g++-mingw-w64-x86-64). The posix-thread variant is preferred; the
-# win32 one serves as well, since Riftlane uses no threads.
+# win32 one serves as well: Riftlane's one thread, the reader of a standard
+# input pipe during the key wait, is made with CreateThread, not std::thread.
+# Either runtime, winpthread included, is linked in statically
+# (cmake/install_and_package.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -1,8 +1,11 @@
-// What cmake --install puts in place: the two programs and the man page,
-// which renders and lists every error code with the program's own message.
+// What cmake --install puts in place: the programs, stripped, the demo's
+// tools, both manual pages, which render and list every error code with the
+// program's own message, and the licence and README.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "app/error_codes.h"
 #include "data/turn_files.h"
@@ -14,6 +17,45 @@ namespace {
 bool IsExecutable(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR);
+}
+
+// The section names of an ELF file; empty when it is no 64-bit
+// little-endian ELF file or its section table lies outside it.
+std::vector<std::string> ElfSectionNames(const std::string& path) {
+  Bytes elf = ReadBytes(path);
+  auto get = [&elf](size_t at, size_t size) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; i++) value |= static_cast<uint64_t>(elf[at + i]) << (8 * i);
+    return value;
+  };
+  if (elf.size() < 64 ||
+      std::memcmp(elf.data(),
+                  "\x7f"
+                  "ELF",
+                  4) != 0 ||
+      elf[4] != 2 || elf[5] != 1)
+    return {};
+  uint64_t table = get(0x28, 8), entry_size = get(0x3a, 2), count = get(0x3c, 2),
+           names_index = get(0x3e, 2);
+  if (entry_size < 64 || names_index >= count || table + count * entry_size > elf.size()) return {};
+  uint64_t names_header = table + names_index * entry_size;
+  uint64_t names = get(names_header + 0x18, 8), names_size = get(names_header + 0x20, 8);
+  if (names + names_size > elf.size()) return {};
+  std::vector<std::string> sections;
+  for (uint64_t k = 0; k < count; k++) {
+    uint64_t name = get(table + k * entry_size, 4);
+    if (name >= names_size) return {};
+    sections.emplace_back(reinterpret_cast<const char*>(elf.data() + names + name));
+  }
+  return sections;
+}
+
+bool HasSection(const std::vector<std::string>& sections, const std::string& name) {
+  return std::find(sections.begin(), sections.end(), name) != sections.end();
+}
+
+std::string Source(const std::string& file) {
+  return std::string(RIFTLANE_SOURCE_DIR) + "/" + file;
 }
 
 // The page's text with font changes removed and roff's escapes resolved.
@@ -40,13 +82,27 @@ std::string PlainPage() {
 
 TEST(Install, ProgramsAndManPageInTheirPlaces) {
   std::string prefix = MakeTempDir();
-  ProgramResult install = RunProgram(RIFTLANE_CMAKE, {"--install", RIFTLANE_BUILD_DIR, "--prefix", prefix});
+  ProgramResult install =
+      RunProgram(RIFTLANE_CMAKE, {"--install", RIFTLANE_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
-  std::string bin = prefix + RIFTLANE_INSTALL_BINDIR + "/";
-  std::string page = prefix + RIFTLANE_INSTALL_MANDIR + "/man1/riftlane.1";
-  EXPECT_TRUE(IsExecutable(bin + "riftlane"));
-  EXPECT_TRUE(IsExecutable(bin + "riftlane-show"));
-  EXPECT_EQ(ReadText(page), ReadText(std::string(RIFTLANE_SOURCE_DIR) + "/man/riftlane.1"));
+  std::string bin = prefix + "/" + RIFTLANE_INSTALL_BINDIR + "/";
+  std::string man1 = prefix + "/" + RIFTLANE_INSTALL_MANDIR + "/man1/";
+  std::string doc = prefix + "/" + RIFTLANE_INSTALL_DOCDIR + "/";
+  for (const char* program :
+       {"riftlane", "riftlane-show", "make-example-match", "host-move-standin"})
+    EXPECT_TRUE(IsExecutable(bin + program)) << program;
+  const struct {
+    std::string installed, source;
+  } kCopies[] = {
+      {man1 + "riftlane.1", "man/riftlane.1"},
+      {man1 + "riftlane-show.1", "man/riftlane-show.1"},
+      {doc + "LICENSE", "LICENSE"},
+      {doc + "README.md", "README.md"},
+  };
+  for (const auto& copy : kCopies) {
+    EXPECT_FALSE(ReadText(Source(copy.source)).empty()) << copy.source;
+    EXPECT_EQ(ReadText(copy.installed), ReadText(Source(copy.source))) << copy.installed;
+  }
   ProgramResult help = RunProgram(bin + "riftlane-show", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
 
@@ -54,14 +110,45 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
     RemoveTree(prefix);
     GTEST_SKIP() << "man is not installed here: the page was installed but not rendered";
   }
+  const struct {
+    const char* page;
+    std::vector<const char*> headings;
+  } kPages[] = {
+      {"riftlane.1",
+       {"NAME", "SYNOPSIS", "OPTIONS", "FILES", "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES"}},
+      {"riftlane-show.1", {"NAME", "SYNOPSIS", "DESCRIPTION"}},
+  };
   setenv("MANWIDTH", "80", 1);
-  ProgramResult shown = RunProgram("man", {"--warnings", "-l", page});
+  for (const auto& page : kPages) {
+    ProgramResult shown = RunProgram("man", {"--warnings", "-l", man1 + page.page});
+    EXPECT_EQ(shown.exit_code, 0) << page.page << ": " << shown.err;
+    EXPECT_EQ(shown.err, "") << page.page;  // no roff warnings
+    for (const char* heading : page.headings)
+      EXPECT_NE(std::find(shown.out_lines.begin(), shown.out_lines.end(), heading),
+                shown.out_lines.end())
+          << page.page << ": " << heading;
+  }
   unsetenv("MANWIDTH");
-  EXPECT_EQ(shown.exit_code, 0) << shown.err;
-  EXPECT_EQ(shown.err, "");  // no roff warnings
-  for (const char* heading : {"NAME", "SYNOPSIS", "OPTIONS", "FILES", "EXIT STATUS", "EXAMPLES"})
-    EXPECT_NE(std::find(shown.out_lines.begin(), shown.out_lines.end(), heading), shown.out_lines.end())
-        << heading;
+  RemoveTree(prefix);
+}
+
+// The build keeps its symbols for debugging; the installed programs do not.
+TEST(Install, ProgramsAreStripped) {
+  std::string prefix = MakeTempDir();
+  ProgramResult install =
+      RunProgram(RIFTLANE_CMAKE, {"--install", RIFTLANE_BUILD_DIR, "--prefix", prefix});
+  ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
+  std::vector<std::string> built = ElfSectionNames(std::string(RIFTLANE_BUILD_DIR) + "/riftlane");
+  ASSERT_TRUE(HasSection(built, ".text"));
+  EXPECT_TRUE(HasSection(built, ".symtab"));  // else nothing here shows a strip
+  for (const char* program :
+       {"riftlane", "riftlane-show", "make-example-match", "host-move-standin"}) {
+    std::vector<std::string> sections =
+        ElfSectionNames(prefix + "/" + RIFTLANE_INSTALL_BINDIR + "/" + program);
+    EXPECT_TRUE(HasSection(sections, ".text")) << program;
+    EXPECT_FALSE(HasSection(sections, ".symtab")) << program;
+    EXPECT_FALSE(HasSection(sections, ".debug_info")) << program;
+  }
   RemoveTree(prefix);
 }
 

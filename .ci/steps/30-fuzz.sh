@@ -5,9 +5,9 @@
 # its input in the temporary folder, whose path is printed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/lib.sh
 
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
-targets=(turn_commands wormhole_line text_lines message_index host_records)
 
 # clang and its libFuzzer runtime, only when missing.
 fuzzer_works() {
@@ -23,16 +23,13 @@ fuzzer_works() {
   rm -rf "$probe"
   return $ok
 }
-if ! fuzzer_works; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -y
-  $SUDO apt-get install -y --no-install-recommends clang libclang-rt-dev
-fi
+fuzzer_works || need_packages clang libclang-rt-dev
 
 cmake --preset fuzz </dev/null
 cmake --build --preset fuzz </dev/null
+# The names as fuzz/CMakeLists.txt lists them, written out by the configure.
+mapfile -t targets <build/fuzz/fuzz/targets.txt
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in build/fuzz/fuzz/targets.txt"; exit 1; }
 
 work="$(mktemp -d /tmp/riftlane-fuzz-ci.XXXXXX)"
 echo "fuzz work folder: $work"

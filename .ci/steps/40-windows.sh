@@ -1,26 +1,49 @@
 #!/usr/bin/env bash
-# The Windows build: cross-build riftlane.exe with mingw-w64, run its own
-# checks under Wine, then run the end-to-end tests of the native suite
+# The Windows build: cross-build the .exe files with mingw-w64 and check that
+# none needs a C++ runtime DLL, make and list the zip, run the build's own
+# checks and a whole turn by examples/turn.bat under Wine (compared with the
+# same turn on Linux), then run the end-to-end tests of the native suite
 # against riftlane.exe under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. .ci/lib.sh
 
-need=()
-command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 ||
-  command -v x86_64-w64-mingw32-g++-win32 >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64)
-command -v wine >/dev/null 2>&1 || need+=(wine)
-[ -x /usr/lib/wine/wine64 ] || [ -x /usr/lib/wine/wine ] || need+=(wine64)
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -y
-  $SUDO apt-get install -y --no-install-recommends "${need[@]}"
-fi
+need_packages g++-mingw-w64-x86-64 wine wine64 unzip
 
 cmake --preset mingw
 cmake --build --preset mingw
 exe="$PWD/build/mingw/riftlane.exe"
+
+# Every executable carries its C++ runtime: none may need a DLL of it.
+runtime_dlls='libstdc\+\+-6\.dll|libgcc_s_seh-1\.dll|libwinpthread-1\.dll'
+count=0
+while IFS= read -r program; do
+  count=$((count + 1))
+  if x86_64-w64-mingw32-objdump -p "$program" | grep -iE "DLL Name: ($runtime_dlls)"; then
+    echo "$program needs a runtime DLL"
+    exit 1
+  fi
+done < <(find build/mingw -name '*.exe' -not -path '*/CMakeFiles/*' -not -path '*/_CPack_Packages/*')
+[ "$count" -gt 0 ] || { echo "no .exe in build/mingw"; exit 1; }
+echo "$count executables, none needs a C++ runtime DLL"
+
+# The zip: the four programs, the turn script and the texts.
+rm -f build/mingw/riftlane-*.zip
+(cd build/mingw && cpack -G ZIP)
+zip=$(ls build/mingw/riftlane-*.zip)
+listing=$(unzip -l "$zip")
+echo "$listing"
+for name in riftlane.exe riftlane-show.exe make-example-match.exe host-move-standin.exe turn.bat \
+  README-windows.txt LICENSE; do
+  grep -qE "/$name\$" <<<"$listing" || { echo "missing from the zip: $name"; exit 1; }
+done
+
+# README shows examples/turn.bat as it is.
+quoted=$(awk '/^A turn script as a batch file/ {on = 1; next}
+  on && /^    / {sub(/^    /, ""); print; seen = 1; next}
+  on && seen && !/^$/ {exit}' README.md)
+[ "$quoted" = "$(tr -d '\r' <examples/turn.bat)" ] ||
+  { echo "README.md does not quote examples/turn.bat as it is"; exit 1; }
 
 # A fresh prefix, booted once up front (the first start is the slow one), and
 # a wineserver that stays up for the whole run instead of restarting per test.
@@ -39,6 +62,35 @@ runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/path_notation_check.exe
 "$runner" build/mingw/tests/windows/os_files_check.exe
 "$runner" build/mingw/tests/windows/run_lock_check.exe
+
+# One turn by examples/turn.bat, as unpacked from the zip, on a fresh example
+# match; then the same turn on Linux by the steps of examples/demo.sh with the
+# native programs. The match files must come out byte for byte the same
+# (Riftlane.Log differs by its dates and line ends).
+[ -x build/default/riftlane ] || { cmake --preset default && cmake --build --preset default; }
+turn="$(mktemp -d /tmp/riftlane-wine-turn.XXXXXX)"
+zip_path="$PWD/$zip"
+(cd "$turn" && unzip -q "$zip_path")
+package=$(ls -d "$turn"/riftlane-*/)
+package="${package%/}/"
+winpath() { printf 'Z:%s\\' "$(printf '%s' "$1" | tr / '\\')"; }
+mkdir "$turn/windows" "$turn/linux"
+"$runner" "${package}make-example-match.exe" "$(winpath "$turn/windows")"
+code=0
+"$runner" cmd /c "$(winpath "${package%/}")turn.bat" "$(winpath "$turn/windows")" || code=$?
+[ "$code" -eq 0 ] || { echo "turn.bat ended with $code"; exit 1; }
+native=build/default
+"$native/make-example-match" "$turn/linux/"
+echo | "$native/riftlane" /s "$turn/linux/" >/dev/null
+"$native/host-move-standin" orders "$turn/linux/" >/dev/null
+echo | "$native/riftlane" /b "$turn/linux/" >/dev/null
+"$native/host-move-standin" move "$turn/linux/" >/dev/null
+echo | "$native/riftlane" /a "$turn/linux/" >/dev/null
+for file in Ship.Hst Wormhole.Txt Mess.Ext MessPnt.Ext; do
+  cmp "$turn/windows/$file" "$turn/linux/$file" || { echo "$file differs after turn.bat"; exit 1; }
+done
+echo "turn.bat under Wine: Ship.Hst, Wormhole.Txt, Mess.Ext and MessPnt.Ext as on Linux"
+rm -rf "$turn"
 
 # The fatal-error path: with a byte on standard input (a pipe that Wine cannot
 # peek) the key wait of error 4 must end at once, not after 30 seconds.
