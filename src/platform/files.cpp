@@ -287,28 +287,31 @@ bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failur
 }
 
 // The path forms: a folder of the path's own, forgotten afterwards.
-OpenResult BinOpenExisting(BinaryFile& file, const std::string& path) {
+template <typename File, typename Operation>
+static auto ByPath(File& file, const std::string& path, Operation operation) {
   MatchFolder folder;
   SetMatchFolder(folder, FolderOf(path));
-  OpenResult result = BinOpenExisting(file, folder, BaseName(path));
+  auto result = operation(file, folder, BaseName(path));
   file.folder = nullptr;
   return result;
+}
+
+OpenResult BinOpenExisting(BinaryFile& file, const std::string& path) {
+  return ByPath(file, path, [](BinaryFile& f, MatchFolder& d, const std::string& n) {
+    return BinOpenExisting(f, d, n);
+  });
 }
 
 OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path) {
-  MatchFolder folder;
-  SetMatchFolder(folder, FolderOf(path));
-  OpenResult result = BinOpenReadOnly(file, folder, BaseName(path));
-  file.folder = nullptr;
-  return result;
+  return ByPath(file, path, [](BinaryFile& f, MatchFolder& d, const std::string& n) {
+    return BinOpenReadOnly(f, d, n);
+  });
 }
 
 bool BinCreate(BinaryFile& file, const std::string& path) {
-  MatchFolder folder;
-  SetMatchFolder(folder, FolderOf(path));
-  bool result = BinCreate(file, folder, BaseName(path));
-  file.folder = nullptr;
-  return result;
+  return ByPath(file, path, [](BinaryFile& f, MatchFolder& d, const std::string& n) {
+    return BinCreate(f, d, n);
+  });
 }
 
 bool FileErase(const std::string& path) {
@@ -509,11 +512,9 @@ bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name) {
 }
 
 static bool OpenTextByPath(TextFile& file, const std::string& path, TextOpenKind kind) {
-  MatchFolder folder;
-  SetMatchFolder(folder, FolderOf(path));
-  bool result = OpenText(file, folder, BaseName(path), kind);
-  file.folder = nullptr;
-  return result;
+  return ByPath(file, path, [kind](TextFile& f, MatchFolder& d, const std::string& n) {
+    return OpenText(f, d, n, kind);
+  });
 }
 
 bool TextOpenRead(TextFile& file, const std::string& path) {
