@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/run.h"
 #include "platform/file_faults.h"
+#include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
 #include "support/test_console.h"
@@ -88,23 +89,22 @@ TEST(MessageFiles, NewIndexHoldsCountZeroUntilTheClosing) {
   // index then shows the count 0 that its creation wrote.
   std::string dir = MakeTempDir();
   WriteMatch(dir, EventMatch());
-  ResetFileFaults();
-  FileFaults.record = true;
+  FileFaultPlan plan;
+  plan.record = true;
+  SetFileFaults(&plan);
   ASSERT_EQ(RunInProcess({"/a", dir}).exit_code, 0);
-  FileFaults.record = false;
-  uint32_t first_line_write = 0;
-  for (size_t i = 0; i < FileFaults.ops.size() && first_line_write == 0; i++)
-    if (FileFaults.ops[i].kind == FOP_WRITE && FileFaults.ops[i].name == "Mess.Ext")
-      first_line_write = static_cast<uint32_t>(i + 1);
+  SetFileFaults(nullptr);
+  uint32_t first_line_write = OpNumber(plan.ops, FOP_WRITE, "Mess.Ext");
   ASSERT_NE(first_line_write, 0u);
   RemoveTree(dir);
 
   dir = MakeTempDir();
   WriteMatch(dir, EventMatch());
-  ResetFileFaults();
-  FileFaults.fail_at = first_line_write;
+  plan = FileFaultPlan();
+  plan.fail_at = first_line_write;
+  SetFileFaults(&plan);
   RunResult run = RunInProcess({"/a", dir});
-  ResetFileFaults();
+  SetFileFaults(nullptr);
   RemoveTestConsole();
   EXPECT_EQ(run.exit_code, 37);
   EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), (Bytes{0, 0}));
@@ -306,33 +306,26 @@ TEST(MessageFiles, LineEncoding) {
 
 TEST(MessageFiles, WrittenMessageLengthAndCutLine) {
   // Through the operations themselves, on a fresh folder.
-  std::string dir = MakeTempDir();
-  ResetRunState();
-  InstallTestConsole();
-  MatchDir = dir;
-  try {
-    OpenMessageFiles();
-    BeginMessage(9);
-    WriteMessageLine(std::string(41, 'q'));
-    std::string high = {'a', static_cast<char>(242), static_cast<char>(243),
-                        static_cast<char>(255)};
-    WriteMessageLine(high);
-    WriteMessageLine("");
-    EndMessage();
-    CloseMessageFiles();
-  } catch (const ProgramExit& end) {
-    ADD_FAILURE() << "ended with " << end.code;
-  }
-  ResetRunState();
-  RemoveTestConsole();
-  Bytes text = ReadBytes(dir + "Mess.Ext");
+  InProcessMatch m;
+  std::string high = {'a', static_cast<char>(242), static_cast<char>(243),
+                      static_cast<char>(255)};
+  std::vector<std::string> lines = {std::string(41, 'q'), high, ""};
+  EXPECT_EQ(EncodedMessageSize(lines), 47u);
+  int code = StepExitCode(m.run, [&] {
+    OpenMessageFiles(m.run);
+    BeginMessage(m.run, 9, EncodedMessageSize(lines));
+    for (const std::string& line : lines) WriteMessageLine(m.run, line);
+    EndMessage(m.run);
+    CloseMessageFiles(m.run);
+  });
+  EXPECT_EQ(code, -1) << (test_console.errors.empty() ? "" : test_console.errors[0]);
+  Bytes text = ReadBytes(m.Path("Mess.Ext"));
   Bytes expected(40, 'q' + 13);
   expected.push_back(26);
   expected.insert(expected.end(), {'a' + 13, 255, 20, 20, 26, 26});
   EXPECT_EQ(text, expected);
   // 44 characters in 3 lines: length 47.
-  EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), Index(1, {{9, 1, 47}}));
-  RemoveTree(dir);
+  EXPECT_EQ(ReadBytes(m.Path("MessPnt.Ext")), Index(1, {{9, 1, 47}}));
 }
 
 }  // namespace
