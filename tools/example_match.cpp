@@ -19,6 +19,7 @@
 #include <fstream>
 #include <vector>
 
+#include "data/layouts.h"
 #include "data/little_endian.h"
 
 namespace {
@@ -73,7 +74,7 @@ const Base kBases[] = {
 // Wormhole.Ori: entry x, y, exit x, y, and the host's two further values.
 const char* const kWormholeOri[] = {
     "; Wormhole list of the example match: entry x, entry y, exit x, exit y,",
-    "; and two further values that Riftlane carries through unchanged.",
+    "; and two values that Wormhole.Txt keeps: the first as is, the second rounded.",
     "  1200  1200  2400  1300   5  12.5",
     "  1500  2500  2600  2200   3  40",
     "  1800  1600  2800  2800   7  8.25",
@@ -88,8 +89,6 @@ const char* const kWormholeOri[] = {
     "  2450  1550  1250  2350   9  5",
 };
 
-constexpr size_t kShipRecord = 107, kBaseRecord = 156;
-
 const ExampleShip* FindShip(int number) {
   for (const ExampleShip& s : kShips)
     if (s.number == number) return &s;
@@ -99,15 +98,15 @@ const ExampleShip* FindShip(int number) {
 void Put16(Bytes& b, size_t at, int value) { PutI16(b.data() + at, static_cast<int16_t>(value)); }
 
 Bytes ShipFile() {
-  Bytes hst(2 + 500 * kShipRecord, 0);
+  Bytes hst(kShipFileSize, 0);
   for (const ExampleShip& s : kShips) {
-    size_t at = 2 + kShipRecord * static_cast<size_t>(s.number - 1);
-    Put16(hst, at, s.number);  // the host's own ship number
-    Put16(hst, at + 2, s.owner);
-    for (int i = 0; i < 3; i++) hst[at + 4 + i] = static_cast<uint8_t>(s.fc[i]);
-    Put16(hst, at + 13, s.x);
-    Put16(hst, at + 15, s.y);
-    Put16(hst, at + 19, s.hull);
+    size_t at = kShipFileHeader + kShipRecordSize * static_cast<size_t>(s.number - 1);
+    Put16(hst, at, s.number);  // the host's own ship number, the record's first word
+    Put16(hst, at + kShipOffOwner, s.owner);
+    for (int i = 0; i < 3; i++) hst[at + kShipOffFriendlyCode + i] = static_cast<uint8_t>(s.fc[i]);
+    Put16(hst, at + kShipOffX, s.x);
+    Put16(hst, at + kShipOffY, s.y);
+    Put16(hst, at + kShipOffHullType, s.hull);
   }
   return hst;
 }
@@ -115,57 +114,58 @@ Bytes ShipFile() {
 // Planets without a base lie on a loose grid away from the story's places;
 // the planets of the bases are placed exactly.
 Bytes PlanetFile() {
-  Bytes xy(500 * 6, 0);
-  for (int k = 1; k <= 500; k++) {
-    size_t at = 6 * static_cast<size_t>(k - 1);
-    Put16(xy, at, 1000 + (k * 37) % 2000);
-    Put16(xy, at + 2, 1000 + (k * 91) % 2000);
-    Put16(xy, at + 4, k);
+  Bytes xy(kPlanetFileSize, 0);
+  auto at = [](int k) { return kPlanetRecordSize * static_cast<size_t>(k - 1); };
+  for (int k = 1; k <= kPlanets; k++) {
+    Put16(xy, at(k) + kPlanetOffX, 1000 + (k * 37) % 2000);
+    Put16(xy, at(k) + kPlanetOffY, 1000 + (k * 91) % 2000);
+    Put16(xy, at(k) + kPlanetOffY + 2, k);  // the third word
   }
   for (const Base& b : kBases) {
-    Put16(xy, 6 * static_cast<size_t>(b.planet - 1), b.x);
-    Put16(xy, 6 * static_cast<size_t>(b.planet - 1) + 2, b.y);
+    Put16(xy, at(b.planet) + kPlanetOffX, b.x);
+    Put16(xy, at(b.planet) + kPlanetOffY, b.y);
   }
   return xy;
 }
 
 Bytes BaseFile() {
-  Bytes bdata(2 + 500 * kBaseRecord, 0);
+  Bytes bdata(kBaseFileSize, 0);
   for (const Base& b : kBases) {
-    size_t at = 2 + kBaseRecord * static_cast<size_t>(b.planet - 1);
-    Put16(bdata, at, b.planet);
-    Put16(bdata, at + 2, b.owner);
+    size_t at = kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(b.planet - 1);
+    Put16(bdata, at, b.planet);  // the base's planet number, the record's first word
+    Put16(bdata, at + kBaseOffOwner, b.owner);
   }
   return bdata;
 }
 
-// A turn file: the command count at byte 2, a pointer table at byte 29 whose
-// entries give each command's 1-based position, the commands behind it.
+// A turn file: the command count, a pointer table whose entries give each
+// command's 1-based position, the commands behind it; the player's number in
+// the first word.
 Bytes TurnFileBytes(const TurnFile& turn) {
   std::vector<Bytes> commands;
   for (const Order& o : turn.orders) {
     const ExampleShip* s = FindShip(o.ship);
     if (o.fc != nullptr) {
-      Bytes c(7, 0);
-      Put16(c, 0, 1);
+      Bytes c(kTurnFriendlyCodeSize, 0);
+      Put16(c, 0, kTurnCommandFriendlyCode);
       Put16(c, 2, o.ship);
-      for (int i = 0; i < 3; i++) c[4 + i] = static_cast<uint8_t>(o.fc[i]);
+      for (int i = 0; i < 3; i++) c[kTurnCommandHead + i] = static_cast<uint8_t>(o.fc[i]);
       commands.push_back(c);
     }
     if (o.to_x != 0) {
-      Bytes c(8, 0);
-      Put16(c, 0, 3);
+      Bytes c(kTurnWaypointSize, 0);
+      Put16(c, 0, kTurnCommandWaypoint);
       Put16(c, 2, o.ship);
-      Put16(c, 4, o.to_x - s->x);
-      Put16(c, 6, o.to_y - s->y);
+      Put16(c, kTurnCommandHead, o.to_x - s->x);
+      Put16(c, kTurnCommandHead + 2, o.to_y - s->y);
       commands.push_back(c);
     }
   }
-  Bytes out(29 + 4 * commands.size(), 0);
+  Bytes out(kTurnPointerTable + kTurnPointerSize * commands.size(), 0);
   Put16(out, 0, turn.player);
-  Put16(out, 2, static_cast<int>(commands.size()));
+  Put16(out, kTurnCountOffset, static_cast<int>(commands.size()));
   for (size_t j = 0; j < commands.size(); j++) {
-    Put16(out, 29 + 4 * j, static_cast<int>(out.size() + 1));
+    Put16(out, kTurnPointerTable + kTurnPointerSize * j, static_cast<int>(out.size() + 1));
     out.insert(out.end(), commands[j].begin(), commands[j].end());
   }
   return out;

@@ -1,3 +1,5 @@
+// The host stand-in's movement step: Ship.Hst read whole, each owned ship
+// put at its waypoint (or through a wormhole for WRT), written back whole.
 #include "host_movement.h"
 
 #include <cstdint>
@@ -6,21 +8,14 @@
 #include <sstream>
 #include <vector>
 
+#include "data/layouts.h"
+#include "data/little_endian.h"
+
 namespace {
 
 struct Hole {
   int ex, ey, xx, xy;
 };
-
-int16_t Get16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8)));
-}
-
-void Put16(std::vector<uint8_t>& b, size_t at, int v) {
-  uint16_t u = static_cast<uint16_t>(v);
-  b[at] = static_cast<uint8_t>(u & 0xFF);
-  b[at + 1] = static_cast<uint8_t>(u >> 8);
-}
 
 std::vector<Hole> ReadHoles(const std::string& path) {
   std::vector<Hole> holes;
@@ -44,14 +39,15 @@ bool MoveShipsLikeHost(const std::string& dir) {
     if (!in) return false;
     hst.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  if (hst.size() < 2 + 500 * 107) return false;
+  if (hst.size() < kShipFileSize) return false;
   std::vector<Hole> holes = ReadHoles(dir + "Wormhole.Txt");
-  for (int k = 1; k <= 500; k++) {
-    size_t at = 2 + 107 * static_cast<size_t>(k - 1);
-    if (Get16(hst, at + 2) == 0) continue;
-    int x = Get16(hst, at + 13), y = Get16(hst, at + 15);
-    int wx = x + Get16(hst, at + 9), wy = y + Get16(hst, at + 11);
-    bool wrt = hst[at + 4] == 'W' && hst[at + 5] == 'R' && hst[at + 6] == 'T';
+  for (int k = 1; k <= kShips; k++) {
+    uint8_t* ship = hst.data() + kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1);
+    if (GetI16(ship + kShipOffOwner) == 0) continue;
+    int x = GetI16(ship + kShipOffX), y = GetI16(ship + kShipOffY);
+    int wx = x + GetI16(ship + kShipOffWaypointDx), wy = y + GetI16(ship + kShipOffWaypointDy);
+    const uint8_t* fc = ship + kShipOffFriendlyCode;
+    bool wrt = fc[0] == 'W' && fc[1] == 'R' && fc[2] == 'T';
     int nx = wx, ny = wy;
     for (const Hole& h : holes) {
       if (!wrt) break;
@@ -64,10 +60,10 @@ bool MoveShipsLikeHost(const std::string& dir) {
         break;
       }
     }
-    Put16(hst, at + 13, nx);
-    Put16(hst, at + 15, ny);
-    Put16(hst, at + 9, 0);
-    Put16(hst, at + 11, 0);
+    PutI16(ship + kShipOffX, static_cast<int16_t>(nx));
+    PutI16(ship + kShipOffY, static_cast<int16_t>(ny));
+    PutI16(ship + kShipOffWaypointDx, 0);
+    PutI16(ship + kShipOffWaypointDy, 0);
   }
   std::ofstream out(ship_path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(hst.data()), static_cast<std::streamsize>(hst.size()));

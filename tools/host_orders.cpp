@@ -1,17 +1,22 @@
+// The host stand-in's orders step: each turn file's friendly-code and
+// waypoint commands copied into its player's ship records of Ship.Hst.
 #include "host_orders.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "data/layouts.h"
+#include "data/little_endian.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int Get16(const Bytes& b, size_t at) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8)));
-}
+int Get16(const Bytes& b, size_t at) { return GetI16(b.data() + at); }
 
 bool ReadFile(const std::string& path, Bytes& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -21,22 +26,26 @@ bool ReadFile(const std::string& path, Bytes& bytes) {
 }
 
 void ApplyTurn(const Bytes& trn, int player, Bytes& hst) {
-  if (trn.size() < 4) return;
-  int count = Get16(trn, 2);
+  if (trn.size() < kTurnCountOffset + 2) return;
+  int count = Get16(trn, kTurnCountOffset);
   for (int j = 0; j < count; j++) {
-    size_t entry = 29 + 4 * static_cast<size_t>(j);
+    size_t entry = kTurnPointerTable + kTurnPointerSize * static_cast<size_t>(j);
     if (entry + 2 > trn.size()) break;
-    size_t at = static_cast<uint16_t>(Get16(trn, entry));
-    if (at == 0 || at - 1 + 4 > trn.size()) continue;
+    size_t at = GetU16(trn.data() + entry);
+    if (at == 0 || at - 1 + kTurnCommandHead > trn.size()) continue;
     at -= 1;
     int code = Get16(trn, at), ship = Get16(trn, at + 2);
-    if (ship < 1 || ship > 500) continue;
-    size_t record = 2 + 107 * static_cast<size_t>(ship - 1);
-    if (Get16(hst, record + 2) != player) continue;
-    if (code == 1 && at + 7 <= trn.size()) {
-      for (int i = 0; i < 3; i++) hst[record + 4 + i] = trn[at + 4 + i];
-    } else if (code == 3 && at + 8 <= trn.size()) {
-      for (int i = 0; i < 4; i++) hst[record + 9 + i] = trn[at + 4 + i];
+    if (ship < 1 || ship > kShips) continue;
+    size_t record = kShipFileHeader + kShipRecordSize * static_cast<size_t>(ship - 1);
+    if (Get16(hst, record + kShipOffOwner) != player) continue;
+    const uint8_t* data = trn.data() + at + kTurnCommandHead;
+    if (code == kTurnCommandFriendlyCode && at + kTurnFriendlyCodeSize <= trn.size()) {
+      std::copy(data, data + (kTurnFriendlyCodeSize - kTurnCommandHead),
+                hst.begin() + static_cast<std::ptrdiff_t>(record + kShipOffFriendlyCode));
+    } else if (code == kTurnCommandWaypoint && at + kTurnWaypointSize <= trn.size()) {
+      // dx and dy lie side by side in both the command and the record.
+      std::copy(data, data + (kTurnWaypointSize - kTurnCommandHead),
+                hst.begin() + static_cast<std::ptrdiff_t>(record + kShipOffWaypointDx));
     }
   }
 }
@@ -45,8 +54,8 @@ void ApplyTurn(const Bytes& trn, int player, Bytes& hst) {
 
 bool ApplyOrdersLikeHost(const std::string& dir) {
   Bytes hst;
-  if (!ReadFile(dir + "Ship.Hst", hst) || hst.size() < 2 + 500 * 107) return false;
-  for (int player = 1; player <= 11; player++) {
+  if (!ReadFile(dir + "Ship.Hst", hst) || hst.size() < kShipFileSize) return false;
+  for (int player = 1; player <= kPlayers; player++) {
     Bytes trn;
     if (ReadFile(dir + "Player" + std::to_string(player) + ".TRN", trn)) ApplyTurn(trn, player, hst);
   }

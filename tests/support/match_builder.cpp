@@ -1,3 +1,5 @@
+// The match builder's files: the host's and Riftlane's layouts written and
+// read back byte by byte, and the plain file helpers of the tests.
 #include "support/match_builder.h"
 
 #include <dirent.h>
@@ -12,68 +14,82 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "data/little_endian.h"
+
+// The checked forms of the little-endian helpers: a test that reaches past
+// the bytes it built fails loudly instead of reading beyond them.
 int16_t Le16(const Bytes& b, size_t at) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8)));
+  (void)b.at(at + 1);
+  return GetI16(b.data() + at);
 }
 
 void PutLe16(Bytes& b, size_t at, int16_t v) {
-  uint16_t u = static_cast<uint16_t>(v);
-  b.at(at) = static_cast<uint8_t>(u & 0xFF);
-  b.at(at + 1) = static_cast<uint8_t>(u >> 8);
+  (void)b.at(at + 1);
+  PutI16(b.data() + at, v);
+}
+
+static uint16_t LeU16(const Bytes& b, size_t at) {
+  (void)b.at(at + 1);
+  return GetU16(b.data() + at);
 }
 
 static uint32_t Le32(const Bytes& b, size_t at) {
-  return static_cast<uint32_t>(b.at(at)) | (static_cast<uint32_t>(b.at(at + 1)) << 8) |
-         (static_cast<uint32_t>(b.at(at + 2)) << 16) | (static_cast<uint32_t>(b.at(at + 3)) << 24);
+  (void)b.at(at + 3);
+  return GetU32(b.data() + at);
 }
 
-static size_t ShipAt(int k) { return 2 + 107 * static_cast<size_t>(k - 1); }
+static size_t ShipAt(int k) { return kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1); }
+static size_t PlanetAt(int k) { return kPlanetRecordSize * static_cast<size_t>(k - 1); }
+static size_t BaseAt(int k) { return kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1); }
+static size_t StatusAt(int k) { return kStatusPairSize * static_cast<size_t>(k - 1); }
 
 MatchFiles NewMatch() {
   MatchFiles m;
   m.ship_hst.resize(kShipHstSize);
   for (size_t i = 0; i < m.ship_hst.size(); i++)
     m.ship_hst[i] = static_cast<uint8_t>((i * 31 + 7) % 251);
-  for (int k = 1; k <= 500; k++) SetShip(m, k, ShipSpec{});
-  m.xyplan.assign(3000, 0);
+  for (int k = 1; k <= kShips; k++) SetShip(m, k, ShipSpec{});
+  m.xyplan.assign(kPlanetFileSize, 0);
   m.bdata.resize(kBDataSize);
   for (size_t i = 0; i < m.bdata.size(); i++) m.bdata[i] = static_cast<uint8_t>((i * 17 + 3) % 253);
-  for (int k = 1; k <= 500; k++) {
+  for (int k = 1; k <= kPlanets; k++) {
     SetPlanet(m, k, static_cast<int16_t>(10 + k), static_cast<int16_t>(20 + k), 0);
-    PutLe16(m.xyplan, 6 * (k - 1) + 4, static_cast<int16_t>(k));  // third word, unused
+    // The third word, which Riftlane does not read, follows the y word.
+    PutLe16(m.xyplan, PlanetAt(k) + kPlanetOffY + 2, static_cast<int16_t>(k));
   }
   return m;
 }
 
 void SetShip(MatchFiles& m, int k, const ShipSpec& s) {
   size_t at = ShipAt(k);
-  PutLe16(m.ship_hst, at + 2, s.owner);
+  PutLe16(m.ship_hst, at + kShipOffOwner, s.owner);
   for (int i = 0; i < 3; i++)
-    m.ship_hst.at(at + 4 + i) = static_cast<uint8_t>(i < static_cast<int>(s.fc.size()) ? s.fc[i] : ' ');
-  PutLe16(m.ship_hst, at + 9, s.dx);
-  PutLe16(m.ship_hst, at + 11, s.dy);
-  PutLe16(m.ship_hst, at + 13, s.x);
-  PutLe16(m.ship_hst, at + 15, s.y);
-  PutLe16(m.ship_hst, at + 19, s.hull);
+    m.ship_hst.at(at + kShipOffFriendlyCode + i) =
+        static_cast<uint8_t>(i < static_cast<int>(s.fc.size()) ? s.fc[i] : ' ');
+  PutLe16(m.ship_hst, at + kShipOffWaypointDx, s.dx);
+  PutLe16(m.ship_hst, at + kShipOffWaypointDy, s.dy);
+  PutLe16(m.ship_hst, at + kShipOffX, s.x);
+  PutLe16(m.ship_hst, at + kShipOffY, s.y);
+  PutLe16(m.ship_hst, at + kShipOffHullType, s.hull);
 }
 
 ShipSpec GetShip(const Bytes& hst, int k) {
   size_t at = ShipAt(k);
   ShipSpec s;
-  s.owner = Le16(hst, at + 2);
-  s.fc = std::string(reinterpret_cast<const char*>(&hst.at(at + 4)), 3);
-  s.dx = Le16(hst, at + 9);
-  s.dy = Le16(hst, at + 11);
-  s.x = Le16(hst, at + 13);
-  s.y = Le16(hst, at + 15);
-  s.hull = Le16(hst, at + 19);
+  s.owner = Le16(hst, at + kShipOffOwner);
+  s.fc = std::string(reinterpret_cast<const char*>(&hst.at(at + kShipOffFriendlyCode)), 3);
+  s.dx = Le16(hst, at + kShipOffWaypointDx);
+  s.dy = Le16(hst, at + kShipOffWaypointDy);
+  s.x = Le16(hst, at + kShipOffX);
+  s.y = Le16(hst, at + kShipOffY);
+  s.hull = Le16(hst, at + kShipOffHullType);
   return s;
 }
 
 void SetPlanet(MatchFiles& m, int k, int16_t x, int16_t y, int16_t base_owner) {
-  PutLe16(m.xyplan, 6 * (k - 1), x);
-  PutLe16(m.xyplan, 6 * (k - 1) + 2, y);
-  PutLe16(m.bdata, 2 + 156 * static_cast<size_t>(k - 1) + 2, base_owner);
+  PutLe16(m.xyplan, PlanetAt(k) + kPlanetOffX, x);
+  PutLe16(m.xyplan, PlanetAt(k) + kPlanetOffY, y);
+  PutLe16(m.bdata, BaseAt(k) + kBaseOffOwner, base_owner);
 }
 
 std::string WormholeLine(int ex, int ey, int xx, int xy, int v5, int v6) {
@@ -83,14 +99,13 @@ std::string WormholeLine(int ex, int ey, int xx, int xy, int v5, int v6) {
 }
 
 Bytes BuildTurnFile(const std::vector<TurnCommand>& commands) {
-  size_t table = 29;
-  size_t body = table + 4 * commands.size();
+  size_t body = kTurnPointerTable + kTurnPointerSize * commands.size();
   Bytes out(body, 0);
-  PutLe16(out, 2, static_cast<int16_t>(commands.size()));
+  PutLe16(out, kTurnCountOffset, static_cast<int16_t>(commands.size()));
   for (size_t j = 0; j < commands.size(); j++) {
     size_t position = out.size() + 1;  // 1-based
-    PutLe16(out, table + 4 * j, static_cast<int16_t>(position));
-    Bytes cmd(4, 0);
+    PutLe16(out, kTurnPointerTable + kTurnPointerSize * j, static_cast<int16_t>(position));
+    Bytes cmd(kTurnCommandHead, 0);
     PutLe16(cmd, 0, commands[j].code);
     PutLe16(cmd, 2, commands[j].ship);
     cmd.insert(cmd.end(), commands[j].data.begin(), commands[j].data.end());
@@ -100,27 +115,28 @@ Bytes BuildTurnFile(const std::vector<TurnCommand>& commands) {
 }
 
 TurnCommand FcCommand(int16_t ship, const std::string& fc) {
-  return {1, ship, Bytes(fc.begin(), fc.begin() + 3)};
+  return {kTurnCommandFriendlyCode, ship, Bytes(fc.begin(), fc.begin() + 3)};
 }
 
 TurnCommand WaypointCommand(int16_t ship, int16_t dx, int16_t dy) {
-  Bytes data(4, 0);
+  Bytes data(kTurnWaypointSize - kTurnCommandHead, 0);
   PutLe16(data, 0, dx);
   PutLe16(data, 2, dy);
-  return {3, ship, data};
+  return {kTurnCommandWaypoint, ship, data};
 }
 
 Bytes BuildStatus(const std::map<int, std::pair<int16_t, int16_t>>& pairs) {
-  Bytes out(2000, 0);
+  Bytes out(kStatusFileSize, 0);
   for (const auto& [k, pair] : pairs) {
-    PutLe16(out, 4 * (k - 1), pair.first);
-    PutLe16(out, 4 * (k - 1) + 2, pair.second);
+    PutLe16(out, StatusAt(k) + kStatusOffTravelStatus, pair.first);
+    PutLe16(out, StatusAt(k) + kStatusOffWormholeLink, pair.second);
   }
   return out;
 }
 
 std::pair<int16_t, int16_t> StatusPair(const Bytes& status, int k) {
-  return {Le16(status, 4 * (k - 1)), Le16(status, 4 * (k - 1) + 2)};
+  return {Le16(status, StatusAt(k) + kStatusOffTravelStatus),
+          Le16(status, StatusAt(k) + kStatusOffWormholeLink)};
 }
 
 std::string MakeTempDir() {
@@ -215,22 +231,22 @@ std::vector<DecodedMessage> ReadMessages(const std::string& dir) {
   Bytes index = ReadBytes(dir + "MessPnt.Ext");
   Bytes text = ReadBytes(dir + "Mess.Ext");
   std::vector<DecodedMessage> messages;
-  if (index.size() < 2) return messages;
-  uint16_t count = static_cast<uint16_t>(Le16(index, 0));
-  for (uint32_t k = 1; k <= count && 2 + 8 * k <= index.size(); k++) {
-    size_t at = 2 + 8 * (k - 1);
-    DecodedMessage msg{Le16(index, at), Le32(index, at + 2),
-                       static_cast<uint16_t>(Le16(index, at + 6)), {}};
+  if (index.size() < kMessageIndexHeader) return messages;
+  uint16_t count = LeU16(index, 0);
+  for (uint32_t k = 1; k <= count && MessageRecordOffset(k + 1) <= index.size(); k++) {
+    size_t at = MessageRecordOffset(k);
+    DecodedMessage msg{Le16(index, at + kMessageOffPlayer), Le32(index, at + kMessageOffPosition),
+                       LeU16(index, at + kMessageOffLength), {}};
     std::string line;
     for (uint32_t i = 0; i < msg.length; i++) {
       size_t offset = msg.position - 1 + i;
       if (offset >= text.size()) break;
       uint8_t byte = text[offset];
-      if (byte == 26) {
+      if (byte == kMessageLineEnd) {
         msg.lines.push_back(line);
         line.clear();
       } else {
-        line.push_back(static_cast<char>(byte == 20 ? '?' : byte - 13));
+        line.push_back(static_cast<char>(byte == kMessageOverflowByte ? '?' : byte - kMessageCharShift));
       }
     }
     messages.push_back(msg);
@@ -241,8 +257,10 @@ std::vector<DecodedMessage> ReadMessages(const std::string& dir) {
 Bytes EncodeLines(const std::vector<std::string>& lines) {
   Bytes out;
   for (const std::string& line : lines) {
-    for (unsigned char c : line) out.push_back(static_cast<uint8_t>(c <= 242 ? c + 13 : 20));
-    out.push_back(26);
+    for (unsigned char c : line)
+      out.push_back(static_cast<uint8_t>(c <= kMessageHighestShifted ? c + kMessageCharShift
+                                                                    : kMessageOverflowByte));
+    out.push_back(kMessageLineEnd);
   }
   return out;
 }

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "data/layouts.h"
+
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kShipHstSize = 2 + 500 * 107;
-constexpr size_t kBDataSize = 2 + 500 * 156;
+constexpr size_t kShipHstSize = kShipFileSize;
+constexpr size_t kBDataSize = kBaseFileSize;
 
 struct ShipSpec {
   int16_t owner = 0;
@@ -24,15 +26,15 @@ struct ShipSpec {
 };
 
 struct TurnCommand {
-  int16_t code;  // 1 friendly code, 3 waypoint
+  int16_t code;  // kTurnCommandFriendlyCode or kTurnCommandWaypoint
   int16_t ship;
-  Bytes data;    // 3 bytes for code 1, 4 bytes for code 3
+  Bytes data;    // the command's data: a friendly code or a waypoint offset
 };
 
 struct MatchFiles {
-  Bytes ship_hst;  // 53502 bytes unless a test changes it
-  Bytes xyplan;    // 3000 bytes
-  Bytes bdata;     // 78002 bytes
+  Bytes ship_hst;  // kShipFileSize bytes unless a test changes it
+  Bytes xyplan;    // kPlanetFileSize bytes
+  Bytes bdata;     // kBaseFileSize bytes
   std::optional<std::vector<std::string>> wormhole_ori;  // lines, written with CR LF
   std::optional<std::vector<std::string>> wormhole_txt;
   std::map<int, Bytes> turn_files;  // player -> PlayerN.TRN
@@ -53,12 +55,12 @@ void SetPlanet(MatchFiles& m, int k, int16_t x, int16_t y, int16_t base_owner = 
 std::string WormholeLine(int entry_x, int entry_y, int exit_x, int exit_y, int value5 = 0,
                          int value6 = 0);
 
-// A turn file: count at byte 2, pointer table at 29, commands behind it.
+// A turn file: the command count, the pointer table, the commands behind it.
 Bytes BuildTurnFile(const std::vector<TurnCommand>& commands);
 TurnCommand FcCommand(int16_t ship, const std::string& fc);
 TurnCommand WaypointCommand(int16_t ship, int16_t dx, int16_t dy);
 
-// Status file of 500 pairs; pairs not given are zero.
+// Status file of one pair per ship; pairs not given are zero.
 Bytes BuildStatus(const std::map<int, std::pair<int16_t, int16_t>>& pairs);
 std::pair<int16_t, int16_t> StatusPair(const Bytes& status, int k);
 
