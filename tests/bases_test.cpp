@@ -15,19 +15,19 @@ TEST(Bases, PositionsFromXYPlanOwnersFromBData) {
   SetPlanet(m, 250, 1500, 1600, 0);
   SetPlanet(m, 500, 32767, -32768, 11);
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("b"); }), -1);
-  ASSERT_TRUE(bases_loaded);
-  EXPECT_EQ(PlanetTable[1].x, -100);
-  EXPECT_EQ(PlanetTable[1].y, 2000);
-  EXPECT_EQ(PlanetTable[1].base_owner, 5);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_BASES); }), -1);
+  ASSERT_TRUE(t.run.bases_loaded);
+  EXPECT_EQ(t.run.planets[1].x, -100);
+  EXPECT_EQ(t.run.planets[1].y, 2000);
+  EXPECT_EQ(t.run.planets[1].base_owner, 5);
   // The third word of XYPlan.Dat (the builder puts k there) is replaced.
-  EXPECT_EQ(PlanetTable[250].base_owner, 0);
-  EXPECT_EQ(PlanetTable[251].base_owner, 0);
-  EXPECT_EQ(PlanetTable[251].x, 10 + 251);
-  EXPECT_EQ(PlanetTable[251].y, 20 + 251);
-  EXPECT_EQ(PlanetTable[500].x, 32767);
-  EXPECT_EQ(PlanetTable[500].y, -32768);
-  EXPECT_EQ(PlanetTable[500].base_owner, 11);
+  EXPECT_EQ(t.run.planets[250].base_owner, 0);
+  EXPECT_EQ(t.run.planets[251].base_owner, 0);
+  EXPECT_EQ(t.run.planets[251].x, 10 + 251);
+  EXPECT_EQ(t.run.planets[251].y, 20 + 251);
+  EXPECT_EQ(t.run.planets[500].x, 32767);
+  EXPECT_EQ(t.run.planets[500].y, -32768);
+  EXPECT_EQ(t.run.planets[500].base_owner, 11);
 }
 
 TEST(Bases, LongerFilesLoad) {
@@ -37,9 +37,9 @@ TEST(Bases, LongerFilesLoad) {
   m.xyplan.resize(3100, 0xEE);
   m.bdata.resize(kBDataSize + 500, 0xEE);
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("b"); }), -1);
-  EXPECT_EQ(PlanetTable[500].x, 7);
-  EXPECT_EQ(PlanetTable[500].base_owner, 9);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_BASES); }), -1);
+  EXPECT_EQ(t.run.planets[500].x, 7);
+  EXPECT_EQ(t.run.planets[500].base_owner, 9);
 }
 
 struct BaseFileCase {
@@ -69,8 +69,8 @@ TEST_P(BaseFiles, ShortOrMissingFileGivesItsCode) {
   };
   shape("XYPlan.Dat", c.xyplan_size, m.xyplan);
   shape("BData.Hst", c.bdata_size, m.bdata);
-  EXPECT_EQ(StepExitCode([] { Needs("b"); }), c.code) << c.what;
-  EXPECT_FALSE(bases_loaded);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_BASES); }), c.code) << c.what;
+  EXPECT_FALSE(t.run.bases_loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,13 +93,13 @@ TEST(Bases, ShortBDataStopsAtTheFirstShortRecord) {
     Bytes cut = m.bdata;
     cut.resize(2 + 156 * static_cast<size_t>(whole) + 100);
     WriteBytes(t.Path("BData.Hst"), cut);
-    ASSERT_EQ(StepExitCode([] { Needs("b"); }), 51) << whole;
+    ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_BASES); }), 51) << whole;
     EXPECT_EQ(ScreenCount("Error reading file 'BData.Hst'."), 1);
     if (whole > 0) {
-      EXPECT_EQ(PlanetTable[whole].base_owner, 1000 + whole);
+      EXPECT_EQ(t.run.planets[whole].base_owner, 1000 + whole);
     }
     // Still the third word of XYPlan.Dat, which the builder sets to k.
-    EXPECT_EQ(PlanetTable[whole + 1].base_owner, whole + 1) << whole;
+    EXPECT_EQ(t.run.planets[whole + 1].base_owner, whole + 1) << whole;
   }
 }
 
@@ -107,15 +107,14 @@ TEST(Bases, FailedClosesGiveTheirCodes) {
   for (const char* name : {"XYPlan.Dat", "BData.Hst"}) {
     InProcessMatch t;
     WriteMatch(t.dir, NewMatch());
-    FileFaults.record = true;
-    ASSERT_EQ(StepExitCode([] { Needs("b"); }), -1);
-    uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, name);
+    t.faults.record = true;
+    ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_BASES); }), -1);
+    uint32_t close = OpNumber(t.faults.ops, FOP_CLOSE, name);
     ASSERT_NE(close, 0u);
-    ResetRunState();
-    ResetFileFaults();
-    MatchDir = t.dir;
-    FileFaults.fail_at = close;
-    EXPECT_EQ(StepExitCode([] { Needs("b"); }), std::string(name) == "XYPlan.Dat" ? 48 : 53);
-    EXPECT_FALSE(bases_loaded);
+    RunState& next = t.NextRun();
+    t.faults.fail_at = close;
+    EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_BASES); }),
+              std::string(name) == "XYPlan.Dat" ? 48 : 53);
+    EXPECT_FALSE(next.bases_loaded);
   }
 }

@@ -26,8 +26,9 @@ Bytes Pattern(size_t size) {
 
 class BinaryBuffer : public ::testing::Test {
  protected:
-  void SetUp() override { ResetFileFaults(); }
-  void TearDown() override { ResetFileFaults(); }
+  void SetUp() override { SetFileFaults(&faults); }
+  void TearDown() override { SetFileFaults(nullptr); }
+  FileFaultPlan faults;
   Scratch scratch;
 };
 
@@ -213,8 +214,8 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
 // Every operation counts once, however many system calls it needs; a refused
 // write stores nothing, and a refused close still passes on earlier writes.
 TEST_F(BinaryBuffer, FaultSeamCountsEachOperationOnce) {
-  FileFaults.record = true;
-  FileFaults.fail_at = 6;  // the second small write
+  faults.record = true;
+  faults.fail_at = 6;  // the second small write
   BinaryFile file;
   ASSERT_TRUE(BinCreate(file, scratch.Path("Mess.Ext")));  // 1
   const uint8_t a[3] = {'a', 'b', 'c'}, b[3] = {'x', 'y', 'z'};
@@ -226,12 +227,12 @@ TEST_F(BinaryBuffer, FaultSeamCountsEachOperationOnce) {
   EXPECT_TRUE(BinSeek(file, 0));      // 4
   EXPECT_TRUE(BinWrite(file, a, 3));  // 5
   EXPECT_FALSE(BinWrite(file, b, 3)); // 6, refused
-  FileFaults.fail_at = 7;
+  faults.fail_at = 7;
   EXPECT_FALSE(BinClose(file));  // 7, refused
   EXPECT_EQ(file.handle, -1);
-  ASSERT_EQ(FileFaults.ops.size(), 7u);
+  ASSERT_EQ(faults.ops.size(), 7u);
   const FileOpKind kinds[] = {FOP_CREATE, FOP_WRITE, FOP_SIZE, FOP_SEEK, FOP_WRITE, FOP_WRITE, FOP_CLOSE};
-  for (size_t i = 0; i < 7; i++) EXPECT_EQ(FileFaults.ops[i].kind, kinds[i]) << i;
+  for (size_t i = 0; i < 7; i++) EXPECT_EQ(faults.ops[i].kind, kinds[i]) << i;
 
   Bytes expected = large;
   std::copy(a, a + 3, expected.begin());
@@ -250,9 +251,9 @@ TEST_F(BinaryBuffer, ReleasedHandleKeepsEarlierWrites) {
   BinaryFile file;
   ASSERT_TRUE(BinCreate(file, scratch.Path("Two")));
   ASSERT_TRUE(BinWrite(file, a, 2));
-  uint32_t before = FileFaults.op_count;
+  uint32_t before = faults.op_count;
   BinRelease(file);
-  EXPECT_EQ(FileFaults.op_count, before);
+  EXPECT_EQ(faults.op_count, before);
   EXPECT_EQ(ReadBytes(scratch.Path("One")), Bytes(a, a + 4));
   EXPECT_EQ(ReadBytes(scratch.Path("Two")), Bytes(a, a + 2));
 }
@@ -279,7 +280,7 @@ TEST_F(BinaryBuffer, FailedSeekFailsTheNextTransfer) {
   WriteBytes(scratch.Path("Ship.Hst"), data);
   BinaryFile file;
   ASSERT_EQ(BinOpenExisting(file, scratch.Path("Ship.Hst")), OPEN_OK);  // operation 1
-  FileFaults.fail_at = 2;
+  faults.fail_at = 2;
   EXPECT_FALSE(BinSeek(file, 2));
   uint8_t got[4];
   EXPECT_FALSE(BinRead(file, got, 4));

@@ -72,7 +72,6 @@ TEST(CaseBlindNames, WholeTurnOnRespelledFiles) {
     EXPECT_EQ(GetShip(ReadBytes(t.Path(ship_hst)), 7).fc, "abc");
 
     // Ask for travel directly in the respelled Ship.Hst and check again.
-    ResetRunState();
     Bytes hst = ReadBytes(t.Path(ship_hst));
     for (int i = 0; i < 3; i++) hst[2 + 107 * 6 + 4 + i] = static_cast<uint8_t>("WTB"[i]);
     WriteBytes(t.Path(ship_hst), hst);
@@ -109,11 +108,11 @@ TEST(CaseBlindNames, FirstSpellingInByteOrderIsUsed) {
     written[name] = m.ship_hst;
     WriteBytes(t.Path(name), m.ship_hst);
   }
-  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
-  EXPECT_EQ(ShipOwner(ShipTable[1]), 3);  // the owner written to SHIP.HST
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
+  EXPECT_EQ(ShipOwner(t.run.ships[1]), 3);  // the owner written to SHIP.HST
   static const uint8_t kCode[3] = {'N', 'E', 'W'};
-  SetShipFriendlyCode(ShipTable[1], kCode);
-  ASSERT_EQ(StepExitCode([] { Shutdown(); }), -1);
+  SetShipFriendlyCode(t.run.ships[1], kCode);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Shutdown(t.run); }), -1);
   for (const std::string& name : spellings) {
     Bytes now = ReadBytes(t.Path(name));
     if (name == "SHIP.HST") {

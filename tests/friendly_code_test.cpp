@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "travel/friendly_code.h"
+#include "data/travel_codes.h"
 
 struct FcCase {
   const char* code;  // its first three bytes are the code

@@ -1,5 +1,6 @@
-// Needs: the letter check, the fixed load order, set flags as no-ops, cleared
-// flags as reloads, and the cut to ten letters.
+// Needs: the fixed load order, a kind loaded once, a cleared flag reloading,
+// the status file bringing the ships in first, and a failing step stopping
+// the request.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,117 +18,89 @@ static MatchFiles FullMatch() {
   return m;
 }
 
-// Any character outside l x o w b s t m ends the run with 99 before anything
-// of the request is loaded, wherever it stands.
-TEST(Needs, ForeignCharacterEndsWith99BeforeLoading) {
-  for (const char* request : {"S", "sS", "Ss", "lsxwbS", "s ", "sq", "L", "s1", "bolt?"}) {
-    InProcessMatch t;
-    WriteMatch(t.dir, FullMatch());
-    FileFaults.record = true;
-    EXPECT_EQ(StepExitCode([&] { Needs(request); }), 99) << request;
-    EXPECT_EQ(ScreenCount("Error: Demand to open unavailable file in procedure 'Needs'!"), 1);
-    EXPECT_TRUE(FileFaults.ops.empty()) << request;
-    EXPECT_FALSE(ships_loaded || log_open || bases_loaded || wormholes_loaded) << request;
-  }
-}
-
 TEST(Needs, EmptyRequestDoesNothing) {
   InProcessMatch t;
   WriteMatch(t.dir, FullMatch());
-  FileFaults.record = true;
-  EXPECT_EQ(StepExitCode([] { Needs(""); }), -1);
-  EXPECT_TRUE(FileFaults.ops.empty());
+  t.faults.record = true;
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, 0); }), -1);
+  EXPECT_TRUE(t.faults.ops.empty());
   EXPECT_TRUE(test_console.screen.empty());
 }
 
-// Whatever the order of the letters, the kinds load as o, w, l, s, b, m, t, x.
+// Every kind named at once loads in the fixed order: full list, ships,
+// planets and starbases, turn files, status file.
 TEST(Needs, KindsLoadInTheFixedOrder) {
   InProcessMatch t;
   MatchFiles m = FullMatch();
   m.turn_files[2] = BuildTurnFile({});
   WriteMatch(t.dir, m);
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("xtmbslwo"); }), -1);
-  std::vector<std::string> expected = {"Wormhole.Ori", "Riftlane.Log", "Ship.Hst",
-                                       "XYPlan.Dat",   "BData.Hst"};
-  // Then the message files, the eleven turn files tried, the status file.
-  expected.push_back("MessPnt.Ext");
-  expected.push_back("Mess.Ext");
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           Needs(t.run, NEED_STATUS | NEED_TURN_FILES | NEED_BASES | NEED_SHIPS |
+                                            NEED_SELECTED_WORMHOLES | NEED_FULL_WORMHOLES);
+                         }),
+            -1);
+  std::vector<std::string> expected = {"Wormhole.Ori", "Ship.Hst", "XYPlan.Dat", "BData.Hst"};
   for (int p = 1; p <= 11; p++) expected.push_back("Player" + std::to_string(p) + ".TRN");
   expected.push_back("Riftlane.Sta");
-  EXPECT_EQ(FilesInOrder(FileFaults.ops), expected);
-  EXPECT_TRUE(wormholes_loaded && log_open && ships_loaded && bases_loaded && messages_open &&
-              turns_loaded && status_open);
+  EXPECT_EQ(FilesInOrder(t.faults.ops), expected);
+  EXPECT_TRUE(t.run.wormholes_loaded && t.run.ships_loaded && t.run.bases_loaded &&
+              t.run.turns_loaded && t.run.status_open);
+  // Needs leaves the log and the message files to the entry and the report.
+  EXPECT_FALSE(t.run.log_open);
+  EXPECT_FALSE(t.run.messages_open);
 }
 
-TEST(Needs, StatusBeforeShipsInTheRequestLoadsShipsFirst) {
+TEST(Needs, StatusAloneLoadsShipsFirst) {
   InProcessMatch t;
   WriteMatch(t.dir, FullMatch());
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("xs"); }), -1);
-  EXPECT_EQ(FilesInOrder(FileFaults.ops), (std::vector<std::string>{"Ship.Hst", "Riftlane.Sta"}));
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_STATUS); }), -1);
+  EXPECT_EQ(FilesInOrder(t.faults.ops), (std::vector<std::string>{"Ship.Hst", "Riftlane.Sta"}));
+  EXPECT_TRUE(t.run.ships_loaded);
+  EXPECT_TRUE(t.run.status_open);
 }
 
-// o and w share one flag: whichever is read first is the list in the table.
+// The two lists share one flag: whichever is read first is the list in the
+// table.
 TEST(Needs, BothListsNamedReadsOnlyTheFullList) {
   InProcessMatch t;
   WriteMatch(t.dir, FullMatch());
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("wo"); }), -1);
-  EXPECT_EQ(FilesInOrder(FileFaults.ops), std::vector<std::string>{"Wormhole.Ori"});
-  EXPECT_EQ(wormhole_count, 1);
-  EXPECT_EQ(WormholeTable[1].entry_x, 1);
-  // With the flag set, w does nothing; cleared, w reads Wormhole.Txt.
-  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
-  EXPECT_EQ(wormhole_count, 1);
-  wormholes_loaded = false;
-  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
-  EXPECT_EQ(wormhole_count, 2);
-  EXPECT_EQ(WormholeTable[1].entry_x, 10);
+  t.faults.record = true;
+  ASSERT_EQ(
+      StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES | NEED_FULL_WORMHOLES); }),
+      -1);
+  EXPECT_EQ(FilesInOrder(t.faults.ops), std::vector<std::string>{"Wormhole.Ori"});
+  EXPECT_EQ(t.run.wormhole_count, 1);
+  EXPECT_EQ(t.run.wormholes[1].entry_x, 1);
+  // With the flag set the selected list is not read; cleared, it is.
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), -1);
+  EXPECT_EQ(t.run.wormhole_count, 1);
+  t.run.wormholes_loaded = false;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), -1);
+  EXPECT_EQ(t.run.wormhole_count, 2);
+  EXPECT_EQ(t.run.wormholes[1].entry_x, 10);
 }
 
-TEST(Needs, SetFlagMakesALetterANoOpAndClearedFlagReloads) {
+TEST(Needs, SetFlagMakesARequestANoOpAndClearedFlagReloads) {
   InProcessMatch t;
-  MatchFiles m = FullMatch();
-  WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
+  WriteMatch(t.dir, FullMatch());
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
   static const uint8_t kChanged[3] = {'W', 'R', 'T'};
-  SetShipFriendlyCode(ShipTable[1], kChanged);
-  ShipTable[1].travel_status = 84;
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("ss"); }), -1);
-  EXPECT_TRUE(FileFaults.ops.empty());
-  EXPECT_EQ(ShipFriendlyCode(ShipTable[1])[0], 'W');
-  EXPECT_EQ(ShipTable[1].travel_status, 84);
+  SetShipFriendlyCode(t.run.ships[1], kChanged);
+  t.run.ships[1].travel_status = 84;
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
+  EXPECT_TRUE(t.faults.ops.empty());
+  EXPECT_EQ(ShipFriendlyCode(t.run.ships[1])[0], 'W');
+  EXPECT_EQ(t.run.ships[1].travel_status, 84);
 
-  ships_loaded = false;
-  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
-  EXPECT_EQ(FilesInOrder(FileFaults.ops), std::vector<std::string>{"Ship.Hst"});
-  EXPECT_EQ(ShipFriendlyCode(ShipTable[1])[0], 'a');
-  EXPECT_EQ(ShipTable[1].travel_status, 0);
-}
-
-// Only the first ten characters of a request count, the check included.
-TEST(Needs, LettersBeyondTheTenthAreCut) {
-  {
-    InProcessMatch t;
-    WriteMatch(t.dir, FullMatch());
-    EXPECT_EQ(StepExitCode([] { Needs("ssssssssssS"); }), -1);
-    EXPECT_TRUE(ships_loaded);
-  }
-  {
-    InProcessMatch t;
-    WriteMatch(t.dir, FullMatch());
-    EXPECT_EQ(StepExitCode([] { Needs("sssssssssS"); }), 99);
-    EXPECT_FALSE(ships_loaded);
-  }
-  {
-    InProcessMatch t;
-    WriteMatch(t.dir, FullMatch());
-    ASSERT_EQ(StepExitCode([] { Needs("ssssssssssb"); }), -1);
-    EXPECT_TRUE(ships_loaded);
-    EXPECT_FALSE(bases_loaded);
-  }
+  t.run.ships_loaded = false;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
+  EXPECT_EQ(FilesInOrder(t.faults.ops), std::vector<std::string>{"Ship.Hst"});
+  EXPECT_EQ(ShipFriendlyCode(t.run.ships[1])[0], 'a');
+  EXPECT_EQ(t.run.ships[1].travel_status, 0);
 }
 
 // A failing step leaves its flag false and stops the request there.
@@ -135,9 +108,9 @@ TEST(Needs, FailingStepLeavesItsFlagFalseAndStopsTheRequest) {
   InProcessMatch t;
   WriteMatch(t.dir, FullMatch());
   std::remove(t.Path("Ship.Hst").c_str());
-  FileFaults.record = true;
-  EXPECT_EQ(StepExitCode([] { Needs("bs"); }), 10);
-  EXPECT_FALSE(ships_loaded);
-  EXPECT_FALSE(bases_loaded);
-  EXPECT_EQ(FilesInOrder(FileFaults.ops), std::vector<std::string>{"Ship.Hst"});
+  t.faults.record = true;
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_BASES | NEED_SHIPS); }), 10);
+  EXPECT_FALSE(t.run.ships_loaded);
+  EXPECT_FALSE(t.run.bases_loaded);
+  EXPECT_EQ(FilesInOrder(t.faults.ops), std::vector<std::string>{"Ship.Hst"});
 }

@@ -18,27 +18,27 @@ TEST(ShipFile, LoadHoldsRecordsByteForByteAndClearsTravelState) {
   SetShip(m, 1, {4, "WRT", 1200, -300, 7, -8, 3});
   SetShip(m, 500, {11, "abc", -5, 6, 0, 0, 9});
   WriteMatch(t.dir, m);
-  ShipTable[17].travel_status = 66;
-  ShipTable[17].wormhole_link = -3;
+  t.run.ships[17].travel_status = 66;
+  t.run.ships[17].wormhole_link = -3;
 
-  EXPECT_EQ(StepExitCode([] { Needs("s"); }), -1);
-  ASSERT_TRUE(ships_loaded);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
+  ASSERT_TRUE(t.run.ships_loaded);
   for (int k = 1; k <= 500; k++) {
-    ASSERT_EQ(std::memcmp(ShipTable[k].record, &m.ship_hst[RecordAt(k)], 107), 0) << k;
-    ASSERT_EQ(ShipTable[k].travel_status, 0);
-    ASSERT_EQ(ShipTable[k].wormhole_link, 0);
+    ASSERT_EQ(std::memcmp(t.run.ships[k].record, &m.ship_hst[RecordAt(k)], 107), 0) << k;
+    ASSERT_EQ(t.run.ships[k].travel_status, 0);
+    ASSERT_EQ(t.run.ships[k].wormhole_link, 0);
   }
-  EXPECT_EQ(ShipOwner(ShipTable[1]), 4);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ShipFriendlyCode(ShipTable[1])), 3), "WRT");
-  EXPECT_EQ(ShipWaypointDx(ShipTable[1]), 7);
-  EXPECT_EQ(ShipWaypointDy(ShipTable[1]), -8);
-  EXPECT_EQ(ShipX(ShipTable[1]), 1200);
-  EXPECT_EQ(ShipY(ShipTable[1]), -300);
-  EXPECT_EQ(ShipHullType(ShipTable[1]), 3);
-  EXPECT_EQ(DestinationX(ShipTable[1]), 1207);
-  EXPECT_EQ(DestinationY(ShipTable[1]), -308);
-  EXPECT_EQ(ShipOwner(ShipTable[500]), 11);
-  EXPECT_EQ(ShipX(ShipTable[500]), -5);
+  EXPECT_EQ(ShipOwner(t.run.ships[1]), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ShipFriendlyCode(t.run.ships[1])), 3), "WRT");
+  EXPECT_EQ(ShipWaypointDx(t.run.ships[1]), 7);
+  EXPECT_EQ(ShipWaypointDy(t.run.ships[1]), -8);
+  EXPECT_EQ(ShipX(t.run.ships[1]), 1200);
+  EXPECT_EQ(ShipY(t.run.ships[1]), -300);
+  EXPECT_EQ(ShipHullType(t.run.ships[1]), 3);
+  EXPECT_EQ(DestinationX(t.run.ships[1]), 1207);
+  EXPECT_EQ(DestinationY(t.run.ships[1]), -308);
+  EXPECT_EQ(ShipOwner(t.run.ships[500]), 11);
+  EXPECT_EQ(ShipX(t.run.ships[500]), -5);
 }
 
 TEST(ShipFile, DestinationWrapsIn16Bits) {
@@ -58,14 +58,14 @@ TEST(ShipFile, WriteBackChangesOnlyTheChangedFields) {
   m.ship_hst[1] = 0x5A;
   for (int i = 0; i < 300; i++) m.ship_hst.push_back(static_cast<uint8_t>(255 - i % 256));
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
 
   static const uint8_t kCode[3] = {'W', 'T', 'N'};
-  SetShipFriendlyCode(ShipTable[1], kCode);
-  SetShipPosition(ShipTable[250], 1234, -1234);
-  SetShipWaypoint(ShipTable[500], -7, 9);
-  ASSERT_EQ(StepExitCode([] { WriteShips(); }), -1);
-  EXPECT_FALSE(ships_loaded);
+  SetShipFriendlyCode(t.run.ships[1], kCode);
+  SetShipPosition(t.run.ships[250], 1234, -1234);
+  SetShipWaypoint(t.run.ships[500], -7, 9);
+  ASSERT_EQ(StepExitCode(t.run, [&] { WriteShips(t.run); }), -1);
+  EXPECT_FALSE(t.run.ships_loaded);
 
   Bytes expected = m.ship_hst;
   std::memcpy(&expected[RecordAt(1) + 4], kCode, 3);
@@ -92,8 +92,8 @@ TEST_P(ShipFileSize, TooShortEndsWith11) {
   MatchFiles m = NewMatch();
   m.ship_hst.resize(GetParam().size, 0x33);
   WriteMatch(t.dir, m);
-  EXPECT_EQ(StepExitCode([] { Needs("s"); }), GetParam().code);
-  EXPECT_EQ(ships_loaded, GetParam().code == -1);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), GetParam().code);
+  EXPECT_EQ(t.run.ships_loaded, GetParam().code == -1);
   if (GetParam().code == 11) {
     EXPECT_EQ(ScreenCount("Error reading file 'Ship.Hst'."), 1);
   }
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShipFileSize,
 
 TEST(ShipFile, MissingFileEndsWith10) {
   InProcessMatch t;
-  EXPECT_EQ(StepExitCode([] { Needs("s"); }), 10);
-  EXPECT_FALSE(ships_loaded);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), 10);
+  EXPECT_FALSE(t.run.ships_loaded);
   EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
 }
 
@@ -117,34 +117,30 @@ TEST(ShipFile, MissingFileEndsWith10) {
 TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
-  uint32_t read_100 = OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 99);
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
+  uint32_t read_100 = OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 99);
   ASSERT_NE(read_100, 0u);
-  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 499), read_100 + 400);
-  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 500), 0u);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 499), read_100 + 400);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 500), 0u);
 
-  ResetRunState();
-  ResetFileFaults();
-  MatchDir = t.dir;
-  FileFaults.fail_at = read_100;
-  FileFaults.record = true;
-  EXPECT_EQ(StepExitCode([] { Needs("s"); }), 11);
-  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_READ, "Ship.Hst", 100), 0u);
-  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_CLOSE, "Ship.Hst"), 0u);
+  RunState& next = t.NextRun();
+  t.faults.fail_at = read_100;
+  t.faults.record = true;
+  EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_SHIPS); }), 11);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 100), 0u);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_CLOSE, "Ship.Hst"), 0u);
 }
 
 TEST(ShipFile, FailedCloseAfterLoadEndsWith13) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("s"); }), -1);
-  uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, "Ship.Hst");
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
+  uint32_t close = OpNumber(t.faults.ops, FOP_CLOSE, "Ship.Hst");
   ASSERT_NE(close, 0u);
-  ResetRunState();
-  ResetFileFaults();
-  MatchDir = t.dir;
-  FileFaults.fail_at = close;
-  EXPECT_EQ(StepExitCode([] { Needs("s"); }), 13);
-  EXPECT_FALSE(ships_loaded);
+  RunState& next = t.NextRun();
+  t.faults.fail_at = close;
+  EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_SHIPS); }), 13);
+  EXPECT_FALSE(next.ships_loaded);
 }

@@ -18,13 +18,13 @@ static const char kCreating[] = "Status file not found. Creating it.";
 TEST(StatusFile, AbsentFileIsCreatedWithZerosOnce) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
-  ASSERT_EQ(StepExitCode([] { Needs("sx"); }), -1);
-  EXPECT_TRUE(status_open);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), -1);
+  EXPECT_TRUE(t.run.status_open);
   EXPECT_EQ(ScreenCount(kCreating), 1);
-  ASSERT_EQ(StepExitCode([] { Needs("x"); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_STATUS); }), -1);
   EXPECT_EQ(ScreenCount(kCreating), 1);
-  ASSERT_TRUE(CloseStatusHandle());
-  status_open = false;
+  t.run.status_open = false;
+  ASSERT_TRUE(BinClose(t.run.status_file));
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), Bytes(2000, 0));
 }
 
@@ -33,16 +33,16 @@ TEST(StatusFile, ExistingPairsReplaceTheZerosOfFreshShips) {
   MatchFiles m = NewMatch();
   m.status = BuildStatus({{1, {84, 3}}, {2, {-2, 0}}, {250, {66, -7}}, {500, {32767, -130}}});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("xs"); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), -1);
   EXPECT_EQ(ScreenCount(kCreating), 0);
-  EXPECT_EQ(ShipTable[1].travel_status, 84);
-  EXPECT_EQ(ShipTable[1].wormhole_link, 3);
-  EXPECT_EQ(ShipTable[2].travel_status, -2);
-  EXPECT_EQ(ShipTable[250].travel_status, 66);
-  EXPECT_EQ(ShipTable[250].wormhole_link, -7);
-  EXPECT_EQ(ShipTable[500].travel_status, 32767);
-  EXPECT_EQ(ShipTable[500].wormhole_link, -130);
-  EXPECT_EQ(ShipTable[3].travel_status, 0);
+  EXPECT_EQ(t.run.ships[1].travel_status, 84);
+  EXPECT_EQ(t.run.ships[1].wormhole_link, 3);
+  EXPECT_EQ(t.run.ships[2].travel_status, -2);
+  EXPECT_EQ(t.run.ships[250].travel_status, 66);
+  EXPECT_EQ(t.run.ships[250].wormhole_link, -7);
+  EXPECT_EQ(t.run.ships[500].travel_status, 32767);
+  EXPECT_EQ(t.run.ships[500].wormhole_link, -130);
+  EXPECT_EQ(t.run.ships[3].travel_status, 0);
 }
 
 // Without a ship table the ships are loaded first, so the pairs land in it.
@@ -51,11 +51,11 @@ TEST(StatusFile, RequestForStatusAloneLoadsShipsFirst) {
   MatchFiles m = NewMatch();
   m.status = BuildStatus({{9, {-1, 0}}});
   WriteMatch(t.dir, m);
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("x"); }), -1);
-  EXPECT_TRUE(ships_loaded);
-  EXPECT_EQ(ShipTable[9].travel_status, -1);
-  EXPECT_EQ(FilesInOrder(FileFaults.ops), (std::vector<std::string>{"Ship.Hst", "Riftlane.Sta"}));
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_STATUS); }), -1);
+  EXPECT_TRUE(t.run.ships_loaded);
+  EXPECT_EQ(t.run.ships[9].travel_status, -1);
+  EXPECT_EQ(FilesInOrder(t.faults.ops), (std::vector<std::string>{"Ship.Hst", "Riftlane.Sta"}));
 }
 
 TEST(StatusFile, ShorterThan2000BytesEndsWith26) {
@@ -64,8 +64,8 @@ TEST(StatusFile, ShorterThan2000BytesEndsWith26) {
     MatchFiles m = NewMatch();
     m.status = Bytes(size, 1);
     WriteMatch(t.dir, m);
-    EXPECT_EQ(StepExitCode([] { Needs("sx"); }), 26) << size;
-    EXPECT_FALSE(status_open);
+    EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), 26) << size;
+    EXPECT_FALSE(t.run.status_open);
     EXPECT_EQ(ScreenCount("Error reading file 'Riftlane.Sta'."), 1);
     EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), Bytes(size, 1));
   }
@@ -80,15 +80,15 @@ TEST(StatusFile, LongerFileKeepsItsTailAfterWriteBack) {
   for (int i = 0; i < 77; i++) status.push_back(static_cast<uint8_t>(0x80 + i));
   m.status = status;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("sx"); }), -1);
-  EXPECT_EQ(ShipTable[500].travel_status, 5);
-  EXPECT_EQ(ShipTable[500].wormhole_link, 6);
-  ShipTable[500].travel_status = -3;
-  ShipTable[500].wormhole_link = 0x1234;
-  ShipTable[1].travel_status = 84;
-  ShipTable[1].wormhole_link = -1;
-  ASSERT_EQ(StepExitCode([] { WriteStatusFile(); }), -1);
-  EXPECT_FALSE(status_open);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), -1);
+  EXPECT_EQ(t.run.ships[500].travel_status, 5);
+  EXPECT_EQ(t.run.ships[500].wormhole_link, 6);
+  t.run.ships[500].travel_status = -3;
+  t.run.ships[500].wormhole_link = 0x1234;
+  t.run.ships[1].travel_status = 84;
+  t.run.ships[1].wormhole_link = -1;
+  ASSERT_EQ(StepExitCode(t.run, [&] { WriteStatusFile(t.run); }), -1);
+  EXPECT_FALSE(t.run.status_open);
 
   Bytes expected = status;
   PutLe16(expected, 1996, -3);
@@ -104,13 +104,13 @@ TEST(StatusFile, FolderOfThatNameEndsWith29) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
   ASSERT_EQ(mkdir(t.Path("Riftlane.Sta").c_str(), 0755), 0);
-  EXPECT_EQ(StepExitCode([] { Needs("sx"); }), 29);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), 29);
   EXPECT_EQ(ScreenCount("Error opening file 'Riftlane.Sta'."), 1);
   EXPECT_EQ(ScreenCount(kCreating), 0);
   struct stat info;
   ASSERT_EQ(stat(t.Path("Riftlane.Sta").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
-  EXPECT_FALSE(status_open);
+  EXPECT_FALSE(t.run.status_open);
 }
 
 TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
@@ -120,7 +120,7 @@ TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
   m.status = BuildStatus({{3, {84, 1}}});
   WriteMatch(t.dir, m);
   ASSERT_EQ(chmod(t.Path("Riftlane.Sta").c_str(), 0), 0);
-  EXPECT_EQ(StepExitCode([] { Needs("sx"); }), 29);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), 29);
   EXPECT_EQ(ScreenCount(kCreating), 0);
   chmod(t.Path("Riftlane.Sta").c_str(), 0644);
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
@@ -144,29 +144,29 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     MatchFiles m = NewMatch();
     if (c.existing) m.status = BuildStatus({{1, {84, 1}}});
     WriteMatch(t.dir, m);
-    auto run = [] {
-      Needs("sx");
-      WriteStatusFile();
+    auto steps = [](RunState& run) {
+      return [&run] {
+        Needs(run, NEED_SHIPS | NEED_STATUS);
+        WriteStatusFile(run);
+      };
     };
-    FileFaults.record = true;
-    ASSERT_EQ(StepExitCode(run), -1);
+    t.faults.record = true;
+    ASSERT_EQ(StepExitCode(t.run, steps(t.run)), -1);
     // The first operation of that kind on Riftlane.Sta of the step in question.
     uint32_t fail = 0;
-    uint32_t seek_back = OpNumber(FileFaults.ops, FOP_SEEK, "Riftlane.Sta", c.existing ? 1 : 0);
-    for (size_t i = 0; i < FileFaults.ops.size() && fail == 0; i++) {
-      const FileOpRecord& op = FileFaults.ops[i];
+    uint32_t seek_back = OpNumber(t.faults.ops, FOP_SEEK, "Riftlane.Sta", c.existing ? 1 : 0);
+    for (size_t i = 0; i < t.faults.ops.size() && fail == 0; i++) {
+      const FileOpRecord& op = t.faults.ops[i];
       bool late = i + 1 >= seek_back;
       if (op.kind == c.kind && op.name == "Riftlane.Sta" && late == c.at_write_back)
         fail = static_cast<uint32_t>(i + 1);
     }
     ASSERT_NE(fail, 0u) << c.code;
-    ResetRunState();
-    ResetFileFaults();
-    MatchDir = t.dir;
+    RunState& next = t.NextRun();
     WriteMatch(t.dir, m);
     std::remove(t.Path("Riftlane.Sta").c_str());
     if (m.status) WriteBytes(t.Path("Riftlane.Sta"), *m.status);
-    FileFaults.fail_at = fail;
-    EXPECT_EQ(StepExitCode(run), c.code) << FileOpKindName(c.kind);
+    t.faults.fail_at = fail;
+    EXPECT_EQ(StepExitCode(next, steps(next)), c.code) << FileOpKindName(c.kind);
   }
 }

@@ -12,12 +12,13 @@
 class TextFiles : public testing::Test {
  protected:
   std::string dir;
+  FileFaultPlan faults;
   void SetUp() override {
-    ResetFileFaults();
+    SetFileFaults(&faults);
     dir = MakeTempDir();
   }
   void TearDown() override {
-    ResetFileFaults();
+    SetFileFaults(nullptr);
     RemoveTree(dir);
   }
   // Reads the file as the program does: lines until the text has ended.
@@ -100,7 +101,7 @@ TEST_F(TextFiles, RefusedLineReadFails) {
   WriteText(dir + "r.txt", "a\r\nb\r\n");
   TextFile file;
   ASSERT_TRUE(TextOpenRead(file, dir + "r.txt"));
-  FileFaults.fail_at = FileFaults.op_count + 1;
+  faults.fail_at = faults.op_count + 1;
   std::string line;
   EXPECT_FALSE(TextReadLine(file, line));
   ASSERT_TRUE(TextReadLine(file, line));

@@ -47,26 +47,24 @@ struct RawTurn {
 
 class TurnCommands : public testing::Test {
  protected:
+  std::unique_ptr<RunState> state = std::make_unique<RunState>();
+  RunState& run = *state;
   void SetUp() override {
-    ResetRunState();
     InstallTestConsole();
     for (int k = 1; k <= kShips; k++) {
       for (int i = 0; i < kShipRecordSize; i++)
-        ShipTable[k].record[i] = static_cast<uint8_t>((k * 7 + i * 13) % 256);
-      PutI16(ShipTable[k].record + kShipOffOwner, static_cast<int16_t>(1 + k % 11));
+        run.ships[k].record[i] = static_cast<uint8_t>((k * 7 + i * 13) % 256);
+      PutI16(run.ships[k].record + kShipOffOwner, static_cast<int16_t>(1 + k % 11));
     }
   }
-  void TearDown() override {
-    ResetRunState();
-    RemoveTestConsole();
-  }
+  void TearDown() override { RemoveTestConsole(); }
   // The commands of a file for player p, from an exactly sized buffer.
-  static void Apply(const Bytes& file, int player) {
+  void Apply(const Bytes& file, int player) {
     std::vector<uint8_t> exact(file.begin(), file.end());
-    ApplyTurnCommands(exact.data(), static_cast<uint32_t>(exact.size()), player);
+    ApplyTurnCommands(run, exact.data(), static_cast<uint32_t>(exact.size()), player);
   }
-  static std::string Fc(int k) {
-    return std::string(reinterpret_cast<const char*>(ShipFriendlyCode(ShipTable[k])), 3);
+  std::string Fc(int k) {
+    return std::string(reinterpret_cast<const char*>(ShipFriendlyCode(run.ships[k])), 3);
   }
   static int OwnerOf(int k) { return 1 + k % 11; }
 };
@@ -90,7 +88,7 @@ TEST_F(TurnCommands, LaterPointerOverwritesEarlier) {
 // sets exactly the two waypoint words; nothing else of the table changes.
 TEST_F(TurnCommands, CommandsChangeOnlyTheirFields) {
   static ShipSlot before[kShips + 1];
-  std::memcpy(before, ShipTable, sizeof before);
+  std::memcpy(before, run.ships, sizeof before);
   Apply(BuildTurnFile({FcCommand(5, "xyz"), WaypointCommand(16, -300, 32767)}), OwnerOf(5));
   ASSERT_EQ(OwnerOf(5), OwnerOf(16));
   ShipSlot expected5 = before[5];
@@ -98,21 +96,21 @@ TEST_F(TurnCommands, CommandsChangeOnlyTheirFields) {
   ShipSlot expected16 = before[16];
   PutI16(expected16.record + kShipOffWaypointDx, -300);
   PutI16(expected16.record + kShipOffWaypointDy, 32767);
-  EXPECT_EQ(std::memcmp(&ShipTable[5], &expected5, sizeof(ShipSlot)), 0);
-  EXPECT_EQ(std::memcmp(&ShipTable[16], &expected16, sizeof(ShipSlot)), 0);
+  EXPECT_EQ(std::memcmp(&run.ships[5], &expected5, sizeof(ShipSlot)), 0);
+  EXPECT_EQ(std::memcmp(&run.ships[16], &expected16, sizeof(ShipSlot)), 0);
   for (int k = 1; k <= kShips; k++) {
     if (k == 5 || k == 16) continue;
-    ASSERT_EQ(std::memcmp(&ShipTable[k], &before[k], sizeof(ShipSlot)), 0) << k;
+    ASSERT_EQ(std::memcmp(&run.ships[k], &before[k], sizeof(ShipSlot)), 0) << k;
   }
 }
 
 TEST_F(TurnCommands, OtherCommandCodesAreSkipped) {
   static ShipSlot before[kShips + 1];
-  std::memcpy(before, ShipTable, sizeof before);
+  std::memcpy(before, run.ships, sizeof before);
   for (int16_t code : {0, 2, 4, -1, 257}) {
     Apply(BuildTurnFile({{code, 12, Bytes{'Q', 'Q', 'Q', 'Q'}}}), OwnerOf(12));
   }
-  EXPECT_EQ(std::memcmp(ShipTable, before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(run.ships, before, sizeof before), 0);
 }
 
 TEST_F(TurnCommands, ZeroAndNegativeCountsApplyNothing) {
@@ -143,8 +141,8 @@ TEST_F(TurnCommands, HighPointerBytesAreIgnored) {
   Apply(t.bytes, OwnerOf(12));
   ASSERT_EQ(OwnerOf(12), OwnerOf(23));
   EXPECT_EQ(Fc(12), "HI1");
-  EXPECT_EQ(ShipWaypointDx(ShipTable[23]), 11);
-  EXPECT_EQ(ShipWaypointDy(ShipTable[23]), -12);
+  EXPECT_EQ(ShipWaypointDx(run.ships[23]), 11);
+  EXPECT_EQ(ShipWaypointDy(run.ships[23]), -12);
 }
 
 // A player's file reaches only that player's ships.
@@ -152,7 +150,7 @@ TEST_F(TurnCommands, OtherPlayersShipsAreNotChanged) {
   ASSERT_NE(OwnerOf(12), 5);
   Apply(BuildTurnFile({FcCommand(12, "ZZZ"), WaypointCommand(12, 1, 1)}), 5);
   EXPECT_NE(Fc(12), "ZZZ");
-  EXPECT_NE(ShipWaypointDx(ShipTable[12]), 1);
+  EXPECT_NE(ShipWaypointDx(run.ships[12]), 1);
 }
 
 // The edges of a command: a command reaching exactly to the last byte read
@@ -160,8 +158,8 @@ TEST_F(TurnCommands, OtherPlayersShipsAreNotChanged) {
 TEST_F(TurnCommands, CommandMustLieWhollyWithinTheBytes) {
   static const uint8_t kBlank[3] = {'-', '-', '-'};
   for (int cut : {0, 1}) {
-    SetShipFriendlyCode(ShipTable[12], kBlank);
-    SetShipWaypoint(ShipTable[23], 0, 0);
+    SetShipFriendlyCode(run.ships[12], kBlank);
+    SetShipWaypoint(run.ships[23], 0, 0);
     RawTurn fc(40 + 7 - cut);
     fc.Count(1);
     fc.Pointer(1, 41);
@@ -174,8 +172,8 @@ TEST_F(TurnCommands, CommandMustLieWhollyWithinTheBytes) {
     wp.Pointer(1, 41);
     wp.Waypoint(41, 23, 77, 88);
     Apply(wp.bytes, OwnerOf(23));
-    EXPECT_EQ(ShipWaypointDx(ShipTable[23]), cut == 0 ? 77 : 0) << cut;
-    EXPECT_EQ(ShipWaypointDy(ShipTable[23]), cut == 0 ? 88 : 0) << cut;
+    EXPECT_EQ(ShipWaypointDx(run.ships[23]), cut == 0 ? 77 : 0) << cut;
+    EXPECT_EQ(ShipWaypointDy(run.ships[23]), cut == 0 ? 88 : 0) << cut;
   }
 }
 
@@ -183,7 +181,7 @@ TEST_F(TurnCommands, PointerEntryMustLieWhollyWithinTheBytes) {
   // The command lies before the table; the file ends inside the pointer entry.
   static const uint8_t kBlank[3] = {'-', '-', '-'};
   for (int cut : {0, 1, 2, 3}) {
-    SetShipFriendlyCode(ShipTable[12], kBlank);
+    SetShipFriendlyCode(run.ships[12], kBlank);
     RawTurn t(33);
     t.Count(1);
     t.Fc(5, 12, "PTR");
@@ -258,9 +256,9 @@ TEST_F(TurnCommands, HostileFilesChangeNothing) {
   }
   static ShipSlot before[kShips + 1];
   for (const Case& c : cases) {
-    std::memcpy(before, ShipTable, sizeof before);
+    std::memcpy(before, run.ships, sizeof before);
     Apply(c.bytes, c.player);
-    EXPECT_EQ(std::memcmp(ShipTable, before, sizeof before), 0) << c.what;
+    EXPECT_EQ(std::memcmp(run.ships, before, sizeof before), 0) << c.what;
   }
 }
 
@@ -273,14 +271,14 @@ class TurnFiles : public testing::Test {
 TEST_F(TurnFiles, NoTurnFileGivesElevenWarnings) {
   SetShip(m, 3, {1, "abc", 0, 0, 4, 4, 1});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
-  EXPECT_TRUE(ships_loaded);
-  EXPECT_TRUE(turns_loaded);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
+  EXPECT_TRUE(t.run.ships_loaded);
+  EXPECT_TRUE(t.run.turns_loaded);
   std::vector<std::string> expected;
   for (int p = 1; p <= 11; p++) expected.push_back("Warning: Player" + std::to_string(p) + ".TRN not found.");
   EXPECT_EQ(test_console.screen, expected);
-  EXPECT_EQ(TurnFileName, "Player11.TRN");
-  EXPECT_EQ(std::memcmp(ShipTable[3].record, &m.ship_hst[2 + 107 * 2], 107), 0);
+  EXPECT_EQ(t.run.turn_file_name, "Player11.TRN");
+  EXPECT_EQ(std::memcmp(t.run.ships[3].record, &m.ship_hst[2 + 107 * 2], 107), 0);
 }
 
 // Names of 12 characters are held whole, in the warning and in the error
@@ -290,33 +288,29 @@ TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
   SetShip(m, 11, {11, "bbb", 0, 0, 0, 0, 1});
   m.turn_files[10] = BuildTurnFile({FcCommand(10, "TEN")});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
   EXPECT_EQ(ScreenCount("Warning: Player10.TRN not found."), 0);
   EXPECT_EQ(ScreenCount("Warning: Player11.TRN not found."), 1);
-  EXPECT_EQ(ShipFriendlyCode(ShipTable[10])[0], 'T');
+  EXPECT_EQ(ShipFriendlyCode(t.run.ships[10])[0], 'T');
 
-  ResetRunState();
-  ResetFileFaults();
+  RunState& second = t.NextRun();
   InstallTestConsole();
-  MatchDir = t.dir;
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
-  uint32_t read = OpNumber(FileFaults.ops, FOP_READ, "Player10.TRN");
-  uint32_t close = OpNumber(FileFaults.ops, FOP_CLOSE, "Player10.TRN");
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(second, [&] { Needs(second, NEED_TURN_FILES); }), -1);
+  uint32_t read = OpNumber(t.faults.ops, FOP_READ, "Player10.TRN");
+  uint32_t close = OpNumber(t.faults.ops, FOP_CLOSE, "Player10.TRN");
   ASSERT_NE(read, 0u);
   ASSERT_NE(close, 0u);
   for (auto [op, code, line] :
        {std::tuple{read, 56, "Error reading file 'Player10.TRN'."},
         std::tuple{close, 58, "Error closing file 'Player10.TRN'."}}) {
-    ResetRunState();
-    ResetFileFaults();
+    RunState& next = t.NextRun();
     InstallTestConsole();
-    MatchDir = t.dir;
-    FileFaults.fail_at = op;
-    EXPECT_EQ(StepExitCode([] { Needs("t"); }), code);
+    t.faults.fail_at = op;
+    EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_TURN_FILES); }), code);
     EXPECT_EQ(ScreenCount(line), 1) << line;
-    EXPECT_EQ(TurnFileName, "Player10.TRN");
-    EXPECT_FALSE(turns_loaded);
+    EXPECT_EQ(next.turn_file_name, "Player10.TRN");
+    EXPECT_FALSE(next.turns_loaded);
   }
 }
 
@@ -330,10 +324,10 @@ TEST_F(TurnFiles, OnlyTheOwnersFileCounts) {
   m.turn_files[5] = BuildTurnFile({WaypointCommand(40, 50, 50), FcCommand(40, "P5!"),
                                    WaypointCommand(41, 50, 50)});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
-  EXPECT_EQ(ShipWaypointDx(ShipTable[40]), 30);
-  EXPECT_EQ(ShipFriendlyCode(ShipTable[40])[0], 'o');
-  EXPECT_EQ(ShipWaypointDx(ShipTable[41]), 50);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
+  EXPECT_EQ(ShipWaypointDx(t.run.ships[40]), 30);
+  EXPECT_EQ(ShipFriendlyCode(t.run.ships[40])[0], 'o');
+  EXPECT_EQ(ShipWaypointDx(t.run.ships[41]), 50);
 }
 
 // Only the first 65000 bytes of a turn file are read: a command ending at
@@ -355,10 +349,11 @@ TEST_F(TurnFiles, LongFileIsReadToByte65000) {
   six.Waypoint(64994, 13, 9, 9);
   m.turn_files[6] = six.bytes;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ShipFriendlyCode(ShipTable[12])), 3), "IN!");
-  EXPECT_EQ(ShipFriendlyCode(ShipTable[14])[0], 'o');
-  EXPECT_EQ(ShipWaypointDx(ShipTable[13]), 0);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ShipFriendlyCode(t.run.ships[12])), 3),
+            "IN!");
+  EXPECT_EQ(ShipFriendlyCode(t.run.ships[14])[0], 'o');
+  EXPECT_EQ(ShipWaypointDx(t.run.ships[13]), 0);
 }
 
 TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
@@ -366,10 +361,10 @@ TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
   m.turn_files[3] = BuildTurnFile({FcCommand(2, "new")});
   WriteMatch(t.dir, m);
   ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
-  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
   EXPECT_EQ(ScreenCount("Warning: Player2.TRN not found."), 1);
   EXPECT_EQ(ScreenCount("Warning: Player3.TRN not found."), 0);
-  EXPECT_EQ(ShipFriendlyCode(ShipTable[2])[0], 'n');
+  EXPECT_EQ(ShipFriendlyCode(t.run.ships[2])[0], 'n');
 }
 
 // Counts of 0 or below apply nothing, but the file is still read and closed.
@@ -381,9 +376,9 @@ TEST_F(TurnFiles, FileWithNoCommandsIsReadAndClosed) {
   turn.Fc(41, 2, "new");
   m.turn_files[4] = turn.bytes;
   WriteMatch(t.dir, m);
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("t"); }), -1);
-  EXPECT_NE(OpNumber(FileFaults.ops, FOP_READ, "Player4.TRN"), 0u);
-  EXPECT_NE(OpNumber(FileFaults.ops, FOP_CLOSE, "Player4.TRN"), 0u);
-  EXPECT_EQ(ShipFriendlyCode(ShipTable[2])[0], 'o');
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
+  EXPECT_NE(OpNumber(t.faults.ops, FOP_READ, "Player4.TRN"), 0u);
+  EXPECT_NE(OpNumber(t.faults.ops, FOP_CLOSE, "Player4.TRN"), 0u);
+  EXPECT_EQ(ShipFriendlyCode(t.run.ships[2])[0], 'o');
 }

@@ -23,45 +23,45 @@ TEST(WormholeFiles, ListWithoutAGoodLineEndsWith20) {
     MatchFiles m = NewMatch();
     m.wormhole_ori = lines;
     WriteMatch(t.dir, m);
-    EXPECT_EQ(StepExitCode([] { Needs("o"); }), 20) << lines.size();
+    EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), 20) << lines.size();
     EXPECT_EQ(ScreenCount(kNoWormhole), 1);
-    EXPECT_FALSE(wormholes_loaded);
+    EXPECT_FALSE(t.run.wormholes_loaded);
   }
 }
 
 TEST(WormholeFiles, MissingListsGiveTheirOpenCodes) {
   InProcessMatch t;
-  EXPECT_EQ(StepExitCode([] { Needs("o"); }), 17);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), 17);
   EXPECT_EQ(ScreenCount("Error opening file 'Wormhole.Ori'."), 1);
-  EXPECT_EQ(StepExitCode([] { Needs("w"); }), 44);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), 44);
   EXPECT_EQ(ScreenCount("Error opening file 'Wormhole.Txt'."), 1);
 }
 
 TEST(WormholeFiles, FailedReadAndCloseGiveTheirCodes) {
   struct Case {
-    const char* letters;
+    unsigned kinds;
     const char* name;
     FileOpKind kind;
     int code;
   } cases[] = {
-      {"o", "Wormhole.Ori", FOP_TEXT_READ_LINE, 18}, {"o", "Wormhole.Ori", FOP_TEXT_CLOSE, 19},
-      {"w", "Wormhole.Txt", FOP_TEXT_READ_LINE, 41}, {"w", "Wormhole.Txt", FOP_TEXT_CLOSE, 43},
+      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_TEXT_READ_LINE, 18},
+      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_TEXT_CLOSE, 19},
+      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
+      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_TEXT_CLOSE, 43},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
     MatchFiles m = NewMatch();
     m.wormhole_ori = m.wormhole_txt = std::vector<std::string>{WormholeLine(1, 2, 3, 4)};
     WriteMatch(t.dir, m);
-    FileFaults.record = true;
-    ASSERT_EQ(StepExitCode([&] { Needs(c.letters); }), -1);
-    uint32_t op = OpNumber(FileFaults.ops, c.kind, c.name);
+    t.faults.record = true;
+    ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, c.kinds); }), -1);
+    uint32_t op = OpNumber(t.faults.ops, c.kind, c.name);
     ASSERT_NE(op, 0u);
-    ResetRunState();
-    ResetFileFaults();
-    MatchDir = t.dir;
-    FileFaults.fail_at = op;
-    EXPECT_EQ(StepExitCode([&] { Needs(c.letters); }), c.code) << c.name;
-    EXPECT_FALSE(wormholes_loaded);
+    RunState& next = t.NextRun();
+    t.faults.fail_at = op;
+    EXPECT_EQ(StepExitCode(next, [&] { Needs(next, c.kinds); }), c.code) << c.name;
+    EXPECT_FALSE(next.wormholes_loaded);
   }
 }
 
@@ -77,18 +77,18 @@ TEST(WormholeFiles, MoreThan130WormholesKeepTheFirst130) {
   }
   m.wormhole_ori = lines;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("l"); }), -1);
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
-  EXPECT_EQ(wormhole_count, 130);
-  EXPECT_EQ(WormholeTable[130].entry_x, 130);
-  EXPECT_EQ(WormholeTable[130].exit_y, 520);
-  EXPECT_EQ(WormholeTable[1].entry_y, 2);
+  ASSERT_EQ(StepExitCode(t.run, [&] { OpenLog(t.run); }), -1);
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
+  EXPECT_EQ(t.run.wormhole_count, 130);
+  EXPECT_EQ(t.run.wormholes[130].entry_x, 130);
+  EXPECT_EQ(t.run.wormholes[130].exit_y, 520);
+  EXPECT_EQ(t.run.wormholes[1].entry_y, 2);
   const std::string warning = "Warning: Only the first 130 wormholes of 'Wormhole.Ori' are used.";
   EXPECT_EQ(ScreenCount(warning), 1);
   EXPECT_EQ(test_console.screen.back(), warning);
-  uint32_t close = OpNumber(FileFaults.ops, FOP_TEXT_CLOSE, "Wormhole.Ori");
-  uint32_t logged = OpNumber(FileFaults.ops, FOP_TEXT_WRITE_LINE, "Riftlane.Log");
+  uint32_t close = OpNumber(t.faults.ops, FOP_TEXT_CLOSE, "Wormhole.Ori");
+  uint32_t logged = OpNumber(t.faults.ops, FOP_TEXT_WRITE_LINE, "Riftlane.Log");
   ASSERT_NE(close, 0u);
   EXPECT_EQ(logged, close + 1);
 }
@@ -101,8 +101,8 @@ TEST(WormholeFiles, Exactly130WormholesGiveNoWarning) {
   lines.push_back("1 2 3 4 5 x7");  // does not convert, so it does not count
   m.wormhole_txt = lines;
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
-  EXPECT_EQ(wormhole_count, 130);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), -1);
+  EXPECT_EQ(t.run.wormhole_count, 130);
   EXPECT_TRUE(test_console.screen.empty());
 }
 
@@ -114,18 +114,18 @@ TEST(WormholeFiles, LineEndsAndTheEndOfText) {
                      WormholeLine(3, 3, 3, 3) + "\r" + WormholeLine(4, 4, 4, 4) + "\n\n\r\n" +
                      WormholeLine(5, 5, 5, 5) + "\x1a" + WormholeLine(6, 6, 6, 6) + "\r\n";
   WriteText(t.Path("Wormhole.Ori"), text);
-  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
-  ASSERT_EQ(wormhole_count, 5);
-  for (int i = 1; i <= 5; i++) EXPECT_EQ(WormholeTable[i].entry_x, i);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
+  ASSERT_EQ(t.run.wormhole_count, 5);
+  for (int i = 1; i <= 5; i++) EXPECT_EQ(t.run.wormholes[i].entry_x, i);
 }
 
 TEST(WormholeFiles, LastLineWithoutLineEndIsRead) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
   WriteText(t.Path("Wormhole.Txt"), WormholeLine(1, 1, 1, 1) + "\r\n" + WormholeLine(9, 9, 9, 9));
-  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
-  ASSERT_EQ(wormhole_count, 2);
-  EXPECT_EQ(WormholeTable[2].entry_x, 9);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), -1);
+  ASSERT_EQ(t.run.wormhole_count, 2);
+  EXPECT_EQ(t.run.wormholes[2].entry_x, 9);
 }
 
 // Each read replaces the table; entries come in with status WH_NONE.
@@ -136,14 +136,14 @@ TEST(WormholeFiles, ReadingReplacesTheTable) {
                                             WormholeLine(3, 3, 3, 3)};
   m.wormhole_txt = std::vector<std::string>{WormholeLine(7, 7, 7, 7)};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
-  ASSERT_EQ(wormhole_count, 3);
-  WormholeTable[1].wh_status = WH_SELECTED;
-  wormholes_loaded = false;
-  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
-  EXPECT_EQ(wormhole_count, 1);
-  EXPECT_EQ(WormholeTable[1].entry_x, 7);
-  EXPECT_EQ(WormholeTable[1].wh_status, WH_NONE);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
+  ASSERT_EQ(t.run.wormhole_count, 3);
+  t.run.wormholes[1].wh_status = WH_SELECTED;
+  t.run.wormholes_loaded = false;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), -1);
+  EXPECT_EQ(t.run.wormhole_count, 1);
+  EXPECT_EQ(t.run.wormholes[1].entry_x, 7);
+  EXPECT_EQ(t.run.wormholes[1].wh_status, WH_NONE);
 }
 
 // Only entries at WH_SELECTED are written, in table order, each line ending
@@ -156,19 +156,19 @@ TEST(WormholeFiles, WriterWritesTheSelectedEntries) {
       "   -5   -6   -7   -8   -9 -2.7"};
   m.wormhole_txt = std::vector<std::string>{"old contents of the list, twice as long"};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
-  WormholeTable[1].wh_status = WH_TRAVEL;
-  WormholeTable[2].wh_status = WH_SELECTED;
-  WormholeTable[3].wh_status = 32766;
-  WormholeTable[4].wh_status = WH_SELECTED;
-  ASSERT_EQ(StepExitCode([] { WriteWormholeFile(); }), -1);
-  EXPECT_FALSE(wormholes_loaded);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
+  t.run.wormholes[1].wh_status = WH_TRAVEL;
+  t.run.wormholes[2].wh_status = WH_SELECTED;
+  t.run.wormholes[3].wh_status = 32766;
+  t.run.wormholes[4].wh_status = WH_SELECTED;
+  ASSERT_EQ(StepExitCode(t.run, [&] { WriteWormholeFile(t.run); }), -1);
+  EXPECT_FALSE(t.run.wormholes_loaded);
   EXPECT_EQ(ReadText(t.Path("Wormhole.Txt")),
             "  100  200 1500 1700    5    3\r\n   -5   -6   -7   -8   -9   -2\r\n");
-  ASSERT_EQ(StepExitCode([] { Needs("w"); }), -1);
-  EXPECT_EQ(wormhole_count, 2);
-  EXPECT_EQ(WormholeTable[1].wh_value6, 3.0);
-  EXPECT_EQ(WormholeTable[2].entry_x, -5);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), -1);
+  EXPECT_EQ(t.run.wormhole_count, 2);
+  EXPECT_EQ(t.run.wormholes[1].wh_value6, 3.0);
+  EXPECT_EQ(t.run.wormholes[2].entry_x, -5);
 }
 
 TEST(WormholeFiles, NothingSelectedLeavesAnEmptyList) {
@@ -177,24 +177,26 @@ TEST(WormholeFiles, NothingSelectedLeavesAnEmptyList) {
   m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 1, 1, 1)};
   m.wormhole_txt = std::vector<std::string>{WormholeLine(2, 2, 2, 2)};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
-  ASSERT_EQ(StepExitCode([] { WriteWormholeFile(); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { WriteWormholeFile(t.run); }), -1);
   EXPECT_TRUE(FileExists(t.Path("Wormhole.Txt")));
   EXPECT_TRUE(ReadBytes(t.Path("Wormhole.Txt")).empty());
 }
 
-// The writer's codes; after a failed line no further line is written.
+// The writer's codes; after a failed line no further line is written. A
+// list the writer created and could not finish is erased (the next phase
+// would read half a list); a create that failed leaves the old list alone.
 TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
   struct Case {
     FileOpKind kind;
     int index;
     int code;
-    size_t lines_left;
+    bool list_erased;
   } cases[] = {
-      {FOP_TEXT_CREATE, 0, 40, 1},
-      {FOP_TEXT_WRITE_LINE, 0, 42, 0},
-      {FOP_TEXT_WRITE_LINE, 1, 42, 1},
-      {FOP_TEXT_CLOSE, 0, 43, 3},
+      {FOP_TEXT_CREATE, 0, 40, false},
+      {FOP_TEXT_WRITE_LINE, 0, 42, true},
+      {FOP_TEXT_WRITE_LINE, 1, 42, true},
+      {FOP_TEXT_CLOSE, 0, 43, true},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
@@ -203,27 +205,36 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
                                               WormholeLine(3, 3, 3, 3)};
     m.wormhole_txt = std::vector<std::string>{WormholeLine(9, 9, 9, 9)};
     WriteMatch(t.dir, m);
-    auto run = [] {
-      Needs("o");
-      for (int i = 1; i <= 3; i++) WormholeTable[i].wh_status = WH_SELECTED;
-      WriteWormholeFile();
+    auto select_all = [](RunState& run) {
+      return [&run] {
+        Needs(run, NEED_FULL_WORMHOLES);
+        for (int i = 1; i <= 3; i++) run.wormholes[i].wh_status = WH_SELECTED;
+        WriteWormholeFile(run);
+      };
     };
-    FileFaults.record = true;
-    ASSERT_EQ(StepExitCode(run), -1);
-    uint32_t op = OpNumber(FileFaults.ops, c.kind, "Wormhole.Txt", c.index);
+    t.faults.record = true;
+    ASSERT_EQ(StepExitCode(t.run, select_all(t.run)), -1);
+    uint32_t op = OpNumber(t.faults.ops, c.kind, "Wormhole.Txt", c.index);
     ASSERT_NE(op, 0u);
-    uint32_t total = static_cast<uint32_t>(FileFaults.ops.size());
-    ResetRunState();
-    ResetFileFaults();
-    MatchDir = t.dir;
+    uint32_t total = static_cast<uint32_t>(t.faults.ops.size());
+    RunState& next = t.NextRun();
     WriteMatch(t.dir, m);
-    FileFaults.fail_at = op;
-    EXPECT_EQ(StepExitCode(run), c.code) << FileOpKindName(c.kind) << c.index;
-    EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")).size(), c.lines_left) << c.code;
-    if (c.kind == FOP_TEXT_WRITE_LINE) {
-      // No operation follows the failed write: no further line, no close.
-      EXPECT_EQ(FileFaults.op_count, op) << c.index;
-      EXPECT_LT(op, total);
+    t.faults.fail_at = op;
+    t.faults.record = true;
+    EXPECT_EQ(StepExitCode(next, select_all(next)), c.code) << FileOpKindName(c.kind) << c.index;
+    if (c.list_erased) {
+      EXPECT_FALSE(FileExists(t.Path("Wormhole.Txt"))) << c.code;
+      // Only the erase follows the failure: no further line, no close.
+      ASSERT_EQ(t.faults.ops.size(), op + 1u) << c.index;
+      EXPECT_EQ(t.faults.ops[op].kind, FOP_ERASE);
+      EXPECT_EQ(t.faults.ops[op].name, "Wormhole.Txt");
+      if (c.kind == FOP_TEXT_WRITE_LINE) {
+        EXPECT_LT(op, total);
+      }
+    } else {
+      EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
+                std::vector<std::string>{WormholeLine(9, 9, 9, 9)});
+      EXPECT_EQ(t.faults.ops.size(), op);
     }
   }
 }

@@ -137,11 +137,11 @@ TEST_P(WormholeLines, ReadAsExpected) {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{c.line, kLastLine};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
-  ASSERT_EQ(wormhole_count, c.taken ? 2 : 1) << c.what;
-  EXPECT_EQ(WormholeTable[wormhole_count].entry_x, 900);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
+  ASSERT_EQ(t.run.wormhole_count, c.taken ? 2 : 1) << c.what;
+  EXPECT_EQ(t.run.wormholes[t.run.wormhole_count].entry_x, 900);
   if (!c.taken) return;
-  const WormholeEntry& w = WormholeTable[1];
+  const WormholeEntry& w = t.run.wormholes[1];
   EXPECT_EQ(w.entry_x, c.ex);
   EXPECT_EQ(w.entry_y, c.ey);
   EXPECT_EQ(w.exit_x, c.xx);
@@ -217,10 +217,10 @@ TEST(WormholeLongLine, OnlyTheFirst255CharactersCount) {
   std::string tail = "  " + WormholeLine(7, 7, 7, 7, 7, 7);
   m.wormhole_ori = std::vector<std::string>{line + tail, kLastLine};
   WriteMatch(t.dir, m);
-  ASSERT_EQ(StepExitCode([] { Needs("o"); }), -1);
-  ASSERT_EQ(wormhole_count, 2);
-  EXPECT_EQ(WormholeTable[1].wh_value6, 123456.0);
-  EXPECT_EQ(WormholeTable[2].entry_x, 900);
+  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
+  ASSERT_EQ(t.run.wormhole_count, 2);
+  EXPECT_EQ(t.run.wormholes[1].wh_value6, 123456.0);
+  EXPECT_EQ(t.run.wormholes[2].entry_x, 900);
 }
 
 struct RoundCase {

@@ -8,6 +8,7 @@
 #include "data/needs.h"
 #include "data/tables.h"
 #include "data/write_back.h"
+#include "messages/message_files.h"
 #include "support/in_process_match.h"
 
 static std::map<std::string, Bytes> Snapshot(const std::string& dir) {
@@ -23,28 +24,37 @@ class ShutdownOrder : public testing::Test {
  protected:
   InProcessMatch t;
   MatchFiles m = NewMatch();
+  RunState* run = &t.run;  // the run of the current attempt
   void SetUp() override { WriteMatch(t.dir, m); }
-  static void Run() {
-    Needs("lsxm");
-    ShipTable[3].travel_status = 84;
-    Shutdown();
+  static void LoadAll(RunState& r) {
+    OpenLog(r);
+    Needs(r, NEED_SHIPS);
+    OpenMessageFiles(r);
+    Needs(r, NEED_STATUS);
   }
+  int Run() {
+    RunState& r = *run;
+    return StepExitCode(r, [&] {
+      LoadAll(r);
+      r.ships[3].travel_status = 84;
+      Shutdown(r);
+    });
+  }
+  // The same folder as before the first attempt, a fresh run state and plan.
   void Restart() {
-    ResetRunState();
-    ResetFileFaults();
-    InstallTestConsole();
     RemoveTree(t.dir);
     std::filesystem::create_directory(t.dir);
-    MatchDir = t.dir;
     WriteMatch(t.dir, m);
+    run = &t.NextRun();
+    InstallTestConsole();
   }
 };
 
 TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
-  ASSERT_EQ(StepExitCode([] { Needs("lsxm"); }), -1);
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode([] { Shutdown(); }), -1);
-  std::vector<std::string> files = FilesInOrder(FileFaults.ops);
+  ASSERT_EQ(StepExitCode(t.run, [&] { LoadAll(t.run); }), -1);
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run, [&] { Shutdown(t.run); }), -1);
+  std::vector<std::string> files = FilesInOrder(t.faults.ops);
   ASSERT_GE(files.size(), 4u);
   // The message files come first (their own order is theirs to choose).
   size_t at = 0;
@@ -52,9 +62,9 @@ TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
   EXPECT_GE(at, 1u);
   EXPECT_EQ(std::vector<std::string>(files.begin() + static_cast<long>(at), files.end()),
             (std::vector<std::string>{"Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
-  EXPECT_FALSE(messages_open || status_open || ships_loaded || log_open);
+  EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.ships_loaded || t.run.log_open);
   // The log was only closed.
-  for (const FileOpRecord& op : FileFaults.ops) {
+  for (const FileOpRecord& op : t.faults.ops) {
     if (op.name == "Riftlane.Log") {
       EXPECT_EQ(op.kind, FOP_TEXT_CLOSE);
     }
@@ -62,9 +72,9 @@ TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
 }
 
 TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
-  FileFaults.record = true;
-  ASSERT_EQ(StepExitCode(Run), -1);
-  std::vector<FileOpRecord> ops = FileFaults.ops;
+  t.faults.record = true;
+  ASSERT_EQ(Run(), -1);
+  std::vector<FileOpRecord> ops = t.faults.ops;
   struct Case {
     FileOpKind kind;
     const char* name;
@@ -86,28 +96,31 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
         op = static_cast<uint32_t>(i + 1);
     ASSERT_NE(op, 0u) << c.name;
     Restart();
-    FileFaults.fail_at = op;
-    EXPECT_EQ(StepExitCode(Run), c.code) << FileOpKindName(c.kind) << " " << c.name;
+    t.faults.fail_at = op;
+    EXPECT_EQ(Run(), c.code) << FileOpKindName(c.kind) << " " << c.name;
   }
 }
 
 // A failed ship write leaves the remaining writes undone: records before it
 // are written, the failed one and those behind it keep their old bytes.
 TEST_F(ShutdownOrder, WritesStopAtTheFailedShipRecord) {
-  FileFaults.record = true;
-  auto run = [] {
-    Needs("s");
-    for (int k = 1; k <= kShips; k++) SetShipPosition(ShipTable[k], 777, 888);
-    Shutdown();
+  t.faults.record = true;
+  auto move_all = [this] {
+    RunState& r = *run;
+    return StepExitCode(r, [&] {
+      Needs(r, NEED_SHIPS);
+      for (int k = 1; k <= kShips; k++) SetShipPosition(r.ships[k], 777, 888);
+      Shutdown(r);
+    });
   };
-  ASSERT_EQ(StepExitCode(run), -1);
-  uint32_t op = OpNumber(FileFaults.ops, FOP_WRITE, "Ship.Hst", 249);  // record 250
+  ASSERT_EQ(move_all(), -1);
+  uint32_t op = OpNumber(t.faults.ops, FOP_WRITE, "Ship.Hst", 249);  // record 250
   ASSERT_NE(op, 0u);
   Restart();
-  FileFaults.fail_at = op;
-  FileFaults.record = true;
-  EXPECT_EQ(StepExitCode(run), 12);
-  EXPECT_EQ(OpNumber(FileFaults.ops, FOP_WRITE, "Ship.Hst", 250), 0u);
+  t.faults.fail_at = op;
+  t.faults.record = true;
+  EXPECT_EQ(move_all(), 12);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_WRITE, "Ship.Hst", 250), 0u);
   Bytes hst = ReadBytes(t.Path("Ship.Hst"));
   EXPECT_EQ(GetShip(hst, 249).x, 777);
   EXPECT_EQ(GetShip(hst, 250).x, 0);
@@ -122,15 +135,18 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
   m.turn_files[1] = BuildTurnFile({FcCommand(1, "abc")});
   WriteMatch(t.dir, m);
   std::map<std::string, Bytes> before = Snapshot(t.dir);
-  FileFaults.record = true;
+  t.faults.record = true;
   RunResult r = RunInProcess({t.dir});
   EXPECT_EQ(r.exit_code, 0);
   std::map<std::string, Bytes> after = Snapshot(t.dir);
   ASSERT_EQ(after.count("Riftlane.Log"), 1u);
   after.erase("Riftlane.Log");
   EXPECT_EQ(after, before);
-  for (const FileOpRecord& op : FileFaults.ops) EXPECT_EQ(op.name, "Riftlane.Log");
-  EXPECT_EQ(FileFaults.ops.back().kind, FOP_TEXT_CLOSE);
+  // Past the lock, every operation is one of the log's.
+  ASSERT_FALSE(t.faults.ops.empty());
+  EXPECT_EQ(t.faults.ops.front().kind, FOP_LOCK);
+  for (size_t i = 1; i < t.faults.ops.size(); i++) EXPECT_EQ(t.faults.ops[i].name, "Riftlane.Log");
+  EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
 }
 
 // The selection works on a copy with the turn files applied and gives it up:
@@ -170,13 +186,12 @@ class BeforeMovementWriteBack : public testing::Test {
 };
 
 TEST_F(BeforeMovementWriteBack, StatusPairsAndFriendlyCodes) {
-  RunResult r = RunInProcess({"/b", t.dir});
-  ASSERT_EQ(r.exit_code, 0);
+  ASSERT_EQ(RunRiftlane(t.run, {"/b", t.dir}), 0);
   Bytes status = ReadBytes(t.Path("Riftlane.Sta"));
   ASSERT_EQ(status.size(), 2000u);
   for (int k = 1; k <= kShips; k++) {
     ASSERT_EQ(StatusPair(status, k),
-              std::make_pair(ShipTable[k].travel_status, ShipTable[k].wormhole_link))
+              std::make_pair(t.run.ships[k].travel_status, t.run.ships[k].wormhole_link))
         << k;
   }
   EXPECT_EQ(StatusPair(status, 7), (std::pair<int16_t, int16_t>{84, 1}));
@@ -193,10 +208,10 @@ TEST_F(BeforeMovementWriteBack, StatusPairsAndFriendlyCodes) {
 // Riftlane.Sta is written before Ship.Hst: when the ships cannot be opened
 // or written at the end, the new pairs are already in the status file.
 TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
-  FileFaults.record = true;
+  t.faults.record = true;
   RunResult clean = RunInProcess({"/b", t.dir});
   ASSERT_EQ(clean.exit_code, 0);
-  std::vector<FileOpRecord> ops = FileFaults.ops;
+  std::vector<FileOpRecord> ops = t.faults.ops;
   Bytes pairs = ReadBytes(t.Path("Riftlane.Sta"));
   ASSERT_EQ(StatusPair(pairs, 7).first, 84);
   uint32_t last_open = 0, first_write = 0;
@@ -211,8 +226,8 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
     RemoveTree(t.dir);
     std::filesystem::create_directory(t.dir);
     WriteMatch(t.dir, m);
-    ResetFileFaults();
-    FileFaults.fail_at = op;
+    t.faults = FileFaultPlan();
+    t.faults.fail_at = op;
     RunResult r = RunInProcess({"/b", t.dir});
     EXPECT_EQ(r.exit_code, code);
     EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), pairs) << code;
@@ -225,15 +240,20 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
 TEST(WriteBack, ShipsThatCannotBeOpenedAtTheEndGive10) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
-  ASSERT_EQ(StepExitCode([] { Needs("lsx"); }), -1);
-  ShipTable[500].travel_status = 66;
-  ShipTable[500].wormhole_link = -2;
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           OpenLog(t.run);
+                           Needs(t.run, NEED_SHIPS | NEED_STATUS);
+                         }),
+            -1);
+  t.run.ships[500].travel_status = 66;
+  t.run.ships[500].wormhole_link = -2;
   std::filesystem::remove(t.Path("Ship.Hst"));
   std::filesystem::create_directory(t.Path("Ship.Hst"));
-  EXPECT_EQ(StepExitCode([] { Shutdown(); }), 10);
+  EXPECT_EQ(StepExitCode(t.run, [&] { Shutdown(t.run); }), 10);
   EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
   EXPECT_EQ(StatusPair(ReadBytes(t.Path("Riftlane.Sta")), 500),
             (std::pair<int16_t, int16_t>{66, -2}));
-  EXPECT_FALSE(status_open);
-  EXPECT_FALSE(log_open);  // Abort closed it
+  EXPECT_FALSE(t.run.status_open);
+  EXPECT_FALSE(t.run.log_open);  // Abort closed it
 }
