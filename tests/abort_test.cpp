@@ -1,6 +1,6 @@
-// Abort: the messages of the error table, the screen and log lines of a
-// report, the tone and the key wait, and the close sequence with a failing
-// close injected at each of its steps.
+// Abort: what a run that ends with a code shows (exit code, report lines,
+// the line on standard error), the tone and the key wait, and the close
+// sequence with a failing close injected at each of its steps.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,149 +10,150 @@
 #include <vector>
 
 #include "app/abort.h"
-#include "app/command_line.h"
-#include "app/error_codes.h"
+#include "app/report_output.h"
 #include "app/run.h"
-#include "app/write_log.h"
 #include "data/needs.h"
-#include "data/turn_files.h"
-#include "data/write_back.h"
+#include "data/run_error.h"
+#include "messages/message_files.h"
 #include "platform/console.h"
 #include "platform/file_faults.h"
+#include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
 #include "support/test_console.h"
 
 namespace {
 
-// ---------------------------------------------------------------- messages
-
-TEST(ErrorMessage, TableTexts) {
-  struct Case {
-    int16_t code;
-    const char* message;
-  };
-  const Case cases[] = {
-      {1, "Unknown command switch. Usage: Riftlane [/p] [/c] [/r] [/a] [/m] <Match dir>"},
-      {2, "Specify 1 directory only! Usage: Riftlane [/p] [/c] [/r] [/a] [/m] <Match dir>"},
-      {3, "Serious parameter errors. Usage: Riftlane [/p] [/c] [/r] [/a] [/m] <Match dir>"},
-      {4, "Nothing to do. Call Riftlane /? for help."},
-      {10, "Error opening file 'Ship.Hst'."},
-      {14, "Error closing file 'Riftlane.Log'."},
-      {15, "Error opening file 'Riftlane.Log'. Call Riftlane /? for help."},
-      {16, "Error writing to file 'Riftlane.Log'."},
-      {20, "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!"},
-      {24, "Error seeking position in 'Riftlane.Sta'."},
-      {28, "Error closing file 'Riftlane.Sta'."},
-      {29, "Error opening file 'Riftlane.Sta'."},
-      {33, "Error closing file 'MessPnt.Ext'."},
-      {38, "Error closing file 'Mess.Ext'."},
-      {44, "Error opening file 'Wormhole.Txt'."},
-      {54, "Error opening file 'BData.Hst'."},
-      {99, "Error: Demand to open unavailable file in procedure 'Needs'!"},
-      {0, ""},
-      {-1, ""},
-      {5, "Error 5: This error is not documented."},
-      {21, "Error 21: This error is not documented."},
-      {55, "Error 55: This error is not documented."},
-      {57, "Error 57: This error is not documented."},
-      {100, "Error 100: This error is not documented."},
-      {-2, "Error -2: This error is not documented."},
-      {-32768, "Error -32768: This error is not documented."},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ErrorMessage(c.code), c.message) << c.code;
-}
-
-TEST(ErrorMessage, TurnFileCodesNameTheFileBeingRead) {
-  std::string saved = TurnFileName;
-  TurnFileName = "Player3.TRN";
-  EXPECT_EQ(ErrorMessage(56), "Error reading file 'Player3.TRN'.");
-  EXPECT_EQ(ErrorMessage(58), "Error closing file 'Player3.TRN'.");
-  TurnFileName = "Player11.TRN";
-  EXPECT_EQ(ErrorMessage(56), "Error reading file 'Player11.TRN'.");
-  TurnFileName = saved;
-}
-
 // ---------------------------------------------------------------- a report with nothing open
 
-class AbortTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetRunState();
-    InstallTestConsole();
-    ResetFileFaults();
-  }
-  void TearDown() override {
-    ResetRunState();
-    RemoveTestConsole();
-    ResetFileFaults();
-  }
-};
-
 struct ReportCase {
-  int16_t code;
+  RunError error;
   int exit_code;
-  const char* line;  // the report line; nullptr when nothing is written
+  const char* line;        // the report line; nullptr when nothing is written
+  const char* error_line;  // the line on standard error; nullptr when none
 };
 
-TEST_F(AbortTest, ReportWithNothingOpen) {
+std::string Describe(const RunError& e) { return std::to_string(e.code) + " " + e.file; }
+
+TEST(AbortReport, CodesThroughAbortWithNothingOpen) {
   const ReportCase cases[] = {
-      {4, 4, "Nothing to do. Call Riftlane /? for help."},
-      {21, 21, "Error 21: This error is not documented."},
-      {99, 99, "Error: Demand to open unavailable file in procedure 'Needs'!"},
-      {100, 100, "Error: Error 100: This error is not documented."},
-      {300, 300 & 255, "Error: Error 300: This error is not documented."},
-      {0, 0, nullptr},
-      {-1, 255, nullptr},
-      {-2, 254, nullptr},
+      {{4, "", "", ""},
+       4,
+       "Nothing to do. Call Riftlane /? for help.",
+       "riftlane: error 4: Nothing to do. Call Riftlane /? for help."},
+      {{1, "", "", ""},
+       1,
+       "Unknown command switch. Usage: Riftlane [/p] [/c] [/r] [/a] [/m] <Match dir>",
+       "riftlane: error 1: Unknown command switch. Usage: Riftlane [/p] [/c] [/r] [/a] [/m] "
+       "<Match dir>"},
+      {{10, "Ship.Hst", "/srv/game/Ship.Hst", "No such file or directory"},
+       10,
+       "Error opening file 'Ship.Hst'.",
+       "riftlane: error 10: Error opening file 'Ship.Hst'. (/srv/game/Ship.Hst: No such file or "
+       "directory)"},
+      {{11, "Ship.Hst", "/srv/game/Ship.Hst", "53000 bytes, 53502 needed"},
+       11,
+       "Error reading file 'Ship.Hst'.",
+       "riftlane: error 11: Error reading file 'Ship.Hst'. (/srv/game/Ship.Hst: 53000 bytes, "
+       "53502 needed)"},
+      // A reason without a path still stands in parentheses.
+      {{16, "Riftlane.Log", "", "No space left on device"},
+       16,
+       "Error writing to file 'Riftlane.Log'.",
+       "riftlane: error 16: Error writing to file 'Riftlane.Log'. (No space left on device)"},
+      // The turn-file codes name the file being read, without its directory.
+      {{56, "Player3.TRN", "/g/Player3.TRN", "Input/output error"},
+       56,
+       "Error reading file 'Player3.TRN'.",
+       "riftlane: error 56: Error reading file 'Player3.TRN'. (/g/Player3.TRN: Input/output "
+       "error)"},
+      {{58, "Player11.TRN", "", ""},
+       58,
+       "Error closing file 'Player11.TRN'.",
+       "riftlane: error 58: Error closing file 'Player11.TRN'."},
+      {{20, "", "", ""},
+       20,
+       "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!",
+       "riftlane: error 20: Error: No Wormhole found in wormhole file. Must have at least one "
+       "Wormhole!"},
+      {{99, "", "", ""},
+       99,
+       "Error: Demand to open unavailable file in procedure 'Needs'!",
+       "riftlane: error 99: Error: Demand to open unavailable file in procedure 'Needs'!"},
+      {{21, "", "", ""},
+       21,
+       "Error 21: This error is not documented.",
+       "riftlane: error 21: Error 21: This error is not documented."},
+      {{55, "", "", ""},
+       55,
+       "Error 55: This error is not documented.",
+       "riftlane: error 55: Error 55: This error is not documented."},
+      // From 100 on the report line says "Error: " first; the exit code is
+      // the low byte.
+      {{100, "", "", ""},
+       100,
+       "Error: Error 100: This error is not documented.",
+       "riftlane: error 100: Error 100: This error is not documented."},
+      {{300, "", "", ""},
+       300 & 255,
+       "Error: Error 300: This error is not documented.",
+       "riftlane: error 300: Error 300: This error is not documented."},
+      // 0 and below end the program without a report.
+      {{0, "", "", ""}, 0, nullptr, nullptr},
+      {{-1, "", "", ""}, 255, nullptr, nullptr},
+      {{-2, "", "", ""}, 254, nullptr, nullptr},
   };
   for (const ReportCase& c : cases) {
-    InstallTestConsole();
-    EXPECT_EQ(StepExitCode([&] { Abort(c.code); }), c.exit_code) << c.code;
+    InProcessMatch m;
+    EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, c.error); }), c.exit_code)
+        << Describe(c.error);
     // The report follows the last line written; the cursor is never moved.
-    EXPECT_FALSE(CursorSequenceOnScreen()) << c.code;
+    EXPECT_FALSE(CursorSequenceOnScreen()) << Describe(c.error);
     if (c.line) {
-      EXPECT_EQ(test_console.screen, AbortScreen({c.line})) << c.code;
-      EXPECT_EQ(test_console.tones, 1) << c.code;
-      EXPECT_EQ(test_console.waited_ms, 100 * 300) << c.code;
-      EXPECT_EQ(test_console.key_waits_begun, 1) << c.code;
+      EXPECT_EQ(test_console.screen, AbortScreen({c.line})) << Describe(c.error);
+      EXPECT_EQ(test_console.errors, std::vector<std::string>{c.error_line}) << Describe(c.error);
+      EXPECT_EQ(test_console.tones, 1) << Describe(c.error);
+      EXPECT_EQ(test_console.waited_ms, 100 * 300) << Describe(c.error);
+      EXPECT_EQ(test_console.key_waits_begun, 1) << Describe(c.error);
     } else {
-      EXPECT_TRUE(test_console.screen.empty()) << c.code;
-      EXPECT_EQ(test_console.tones, 0) << c.code;
-      EXPECT_EQ(test_console.waited_ms, 0) << c.code;
-      EXPECT_EQ(test_console.key_waits_begun, 0) << c.code;
+      EXPECT_TRUE(test_console.screen.empty()) << Describe(c.error);
+      EXPECT_TRUE(test_console.errors.empty()) << Describe(c.error);
+      EXPECT_EQ(test_console.tones, 0) << Describe(c.error);
+      EXPECT_EQ(test_console.waited_ms, 0) << Describe(c.error);
+      EXPECT_EQ(test_console.key_waits_begun, 0) << Describe(c.error);
     }
-    EXPECT_EQ(test_console.key_waits_begun, test_console.key_waits_ended) << c.code;
+    EXPECT_EQ(test_console.key_waits_begun, test_console.key_waits_ended) << Describe(c.error);
+    // Nothing of the match directory was touched.
+    EXPECT_TRUE(DirEntries(m.dir).empty()) << Describe(c.error);
   }
-}
-
-TEST_F(AbortTest, TurnFileErrorNamesTheFileWithoutTheDirectory) {
-  TurnFileName = "Player3.TRN";
-  EXPECT_EQ(StepExitCode([] { Abort(56); }), 56);
-  EXPECT_EQ(test_console.screen, AbortScreen({"Error reading file 'Player3.TRN'."}));
 }
 
 // ---------------------------------------------------------------- the key wait
 
 struct KeyCase {
   const char* name;
-  std::vector<int> keys;       // waiting before the report
+  std::vector<int> keys;  // waiting before the report
+  bool input_ended;       // standard input is at its end or closed
   int waited_ms;
   std::vector<int> keys_left;  // not consumed
 };
 
-TEST_F(AbortTest, KeyWait) {
+TEST(AbortKeyWait, Table) {
   const KeyCase cases[] = {
-      {"no key", {}, 30000, {}},
-      {"a key", {65}, 0, {}},
-      {"an extended key takes both codes", {0, 59}, 0, {}},
-      {"only one key is read", {65, 66}, 0, {66}},
-      {"an extended key, then another key", {0, 72, 13}, 0, {13}},
+      {"no key", {}, false, 30000, {}},
+      {"a key", {65}, false, 0, {}},
+      {"an extended key takes both codes", {0, 59}, false, 0, {}},
+      {"only one key is read", {65, 66}, false, 0, {66}},
+      {"an extended key, then another key", {0, 72, 13}, false, 0, {13}},
+      // Nobody can press a key: the wait ends at once.
+      {"input at its end", {}, true, 0, {}},
+      {"a last key before the end is still read", {65}, true, 0, {}},
   };
   for (const KeyCase& c : cases) {
-    InstallTestConsole();
+    InProcessMatch m;
     test_console.keys.assign(c.keys.begin(), c.keys.end());
-    EXPECT_EQ(StepExitCode([] { Abort(4); }), 4) << c.name;
+    test_console.input_ended = c.input_ended;
+    EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4) << c.name;
     EXPECT_EQ(test_console.waited_ms, c.waited_ms) << c.name;
     EXPECT_EQ(std::vector<int>(test_console.keys.begin(), test_console.keys.end()), c.keys_left)
         << c.name;
@@ -172,13 +173,14 @@ bool LateKeyWaiting() {
   return base_console->key_waiting();
 }
 
-TEST_F(AbortTest, KeyArrivingDuringTheWaitEndsIt) {
+TEST(AbortKeyWait, KeyArrivingDuringTheWaitEndsIt) {
+  InProcessMatch m;
   base_console = &Console();
   late_key_console = *base_console;
   late_key_console.key_waiting = LateKeyWaiting;
   polls = 0;
   SetConsole(&late_key_console);
-  EXPECT_EQ(StepExitCode([] { Abort(4); }), 4);
+  EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
   SetConsole(base_console);
   EXPECT_EQ(test_console.waited_ms, 5 * 300);
   EXPECT_TRUE(test_console.keys.empty());
@@ -186,23 +188,34 @@ TEST_F(AbortTest, KeyArrivingDuringTheWaitEndsIt) {
   EXPECT_EQ(test_console.key_waits_ended, 1);
 }
 
-TEST_F(AbortTest, ToneComesAfterThePromptAndTheWaitAfterTheTone) {
-  // The order of screen output, tone and wait, seen through a console that
-  // writes each event into the screen list.
+TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
+  // The order of screen output, standard error, tone and wait, seen through
+  // a console that writes each event into the screen list.
+  InProcessMatch m;
   static ConsoleOps ordered;
   static const ConsoleOps* base;
   base = &Console();
   ordered = *base;
+  ordered.write_error_line = [](const std::string& text) {
+    test_console.screen.push_back("<stderr " + text + ">");
+  };
   ordered.tone = [](int frequency, int ms) {
-    test_console.screen.push_back("<tone " + std::to_string(frequency) + " " + std::to_string(ms) + ">");
+    test_console.screen.push_back("<tone " + std::to_string(frequency) + " " + std::to_string(ms) +
+                                  ">");
   };
   ordered.begin_key_wait = [] { test_console.screen.push_back("<begin wait>"); };
   ordered.end_key_wait = [] { test_console.screen.push_back("<end wait>"); };
   SetConsole(&ordered);
   test_console.keys.push_back('k');
-  EXPECT_EQ(StepExitCode([] { Abort(4); }), 4);
+  EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
   SetConsole(base);
-  Lines expected = {"", ErrorMessage(4), kAborted, kPressKey, "<tone 800 200>", "<begin wait>",
+  Lines expected = {"",
+                    ErrorMessage(4),
+                    kAborted,
+                    kPressKey,
+                    "<stderr riftlane: error 4: " + ErrorMessage(4) + ">",
+                    "<tone 800 200>",
+                    "<begin wait>",
                     "<end wait>"};
   EXPECT_EQ(test_console.screen, expected);
 }
@@ -217,18 +230,17 @@ const char kLog[] = "Riftlane.Log";
 bool IsClose(FileOpKind kind) { return kind == FOP_CLOSE || kind == FOP_TEXT_CLOSE; }
 
 // Names of the closes recorded from operation number `from` (1-based) on.
-std::vector<std::string> ClosesFrom(size_t from) {
+std::vector<std::string> ClosesFrom(const FileFaultPlan& plan, size_t from) {
   std::vector<std::string> names;
-  for (size_t i = from - 1; i < FileFaults.ops.size(); i++)
-    if (IsClose(FileFaults.ops[i].kind)) names.push_back(FileFaults.ops[i].name);
+  for (size_t i = from - 1; i < plan.ops.size(); i++)
+    if (IsClose(plan.ops[i].kind)) names.push_back(plan.ops[i].name);
   return names;
 }
 
 // Number of the first close of `name` from operation `from` on; 0 if none.
-uint32_t CloseNumber(size_t from, const std::string& name) {
-  for (size_t i = from - 1; i < FileFaults.ops.size(); i++)
-    if (IsClose(FileFaults.ops[i].kind) && FileFaults.ops[i].name == name)
-      return static_cast<uint32_t>(i + 1);
+uint32_t CloseNumber(const FileFaultPlan& plan, size_t from, const std::string& name) {
+  for (size_t i = from - 1; i < plan.ops.size(); i++)
+    if (IsClose(plan.ops[i].kind) && plan.ops[i].name == name) return static_cast<uint32_t>(i + 1);
   return 0;
 }
 
@@ -247,95 +259,104 @@ Lines LogTail(const std::vector<int>& codes) {
   return lines;
 }
 
+using Step = std::function<void(RunState&)>;
+
 // One scenario: open what `setup` opens in a fresh match, then run `trigger`
 // (which ends the program), with the close of `fail_name` after the start of
 // the trigger failing. A dry run finds that close's operation number first.
 struct Outcome {
   int exit_code;
-  Lines screen_tail;               // screen lines written by the trigger
-  Lines log_tail;                  // log lines written by the trigger
-  std::vector<std::string> closes; // closes performed by the trigger, in order
+  Lines screen_tail;                // screen lines written by the trigger
+  Lines log_tail;                   // log lines written by the trigger
+  std::vector<std::string> closes;  // closes performed by the trigger, in order
   TestConsole console;
+  bool status_open, messages_open, log_open;
 };
 
-Outcome RunScenario(const std::function<void()>& setup, const std::function<void()>& trigger,
-                    const std::string& fail_name) {
+Outcome RunScenario(const Step& setup, const Step& trigger, const std::string& fail_name) {
   uint32_t fail_at = 0;
+  Outcome out{};
   for (int attempt = 0; attempt < 2; attempt++) {
-    ResetRunState();
-    InstallTestConsole();
-    ResetFileFaults();
-    FileFaults.record = true;
-    std::string dir = MakeTempDir();
-    WriteMatch(dir, NewMatch());
-    Outcome out{};
-    out.exit_code = StepExitCode([&] {
-      ParseCommandLine({dir});
-      setup();
-    });
+    InProcessMatch m;
+    m.faults.record = true;
+    WriteMatch(m.dir, NewMatch());
+    out = Outcome{};
+    out.exit_code = StepExitCode(m.run, [&] { setup(m.run); });
     EXPECT_EQ(out.exit_code, -1) << "the setup ended the program";
     size_t screen_before = test_console.screen.size();
-    size_t log_before = ReadLines(dir + kLog).size();
-    size_t first_op = FileFaults.ops.size() + 1;
-    if (attempt == 1) FileFaults.fail_at = fail_at;
-    out.exit_code = StepExitCode(trigger);
+    size_t log_before = ReadLines(m.dir + kLog).size();
+    size_t first_op = m.faults.ops.size() + 1;
+    if (attempt == 1) m.faults.fail_at = fail_at;
+    out.exit_code = StepExitCode(m.run, [&] { trigger(m.run); });
     out.screen_tail.assign(test_console.screen.begin() + static_cast<long>(screen_before),
                            test_console.screen.end());
-    Lines log = ReadLines(dir + kLog);
-    if (log.size() >= log_before) out.log_tail.assign(log.begin() + static_cast<long>(log_before), log.end());
-    out.closes = ClosesFrom(first_op);
+    Lines log = ReadLines(m.dir + kLog);
+    if (log.size() >= log_before)
+      out.log_tail.assign(log.begin() + static_cast<long>(log_before), log.end());
+    out.closes = ClosesFrom(m.faults, first_op);
     out.console = test_console;
+    out.status_open = m.run.status_open;
+    out.messages_open = m.run.messages_open;
+    out.log_open = m.run.log_open;
     if (attempt == 0) {
-      fail_at = fail_name.empty() ? 0 : CloseNumber(first_op, fail_name);
+      fail_at = fail_name.empty() ? 0 : CloseNumber(m.faults, first_op, fail_name);
       EXPECT_TRUE(fail_name.empty() || fail_at != 0) << "no close of " << fail_name;
+      if (fail_name.empty()) break;
     }
-    ResetRunState();
-    RemoveTree(dir);
-    if (attempt == 1 || fail_name.empty()) return out;
   }
-  return {};
+  return out;
 }
 
 struct CloseCase {
   const char* name;
-  int code;                  // the code Abort is called with
-  const char* fail;          // the close that fails ("" none)
+  int code;          // the code Abort is called with
+  const char* fail;  // the close that fails ("" none)
   int exit_code;
-  std::vector<int> screen;   // reported codes on the screen, in order
-  std::vector<int> logged;   // reported codes that reach the log
+  std::vector<int> screen;  // reported codes on the screen, in order
+  std::vector<int> logged;  // reported codes that reach the log
   std::vector<std::string> closes;
-  bool log_closed = false;   // the log is closed before Abort, as the write-back leaves it
+  bool log_closed = false;  // the log is closed before Abort, as the write-back leaves it
 };
 
-void OpenEverything() { Needs("lsxm"); }
-
-void OpenEverythingThenCloseTheLog() {
-  Needs("lsxm");
-  log_open = false;
-  CloseLogFile();
+void OpenEverything(RunState& run) {
+  OpenLog(run);
+  Needs(run, NEED_SHIPS | NEED_STATUS);
+  OpenMessageFiles(run);
 }
 
-class CloseSequence : public testing::TestWithParam<CloseCase> {
- protected:
-  void TearDown() override {
-    ResetRunState();
-    RemoveTestConsole();
-    ResetFileFaults();
-  }
-};
+void OpenEverythingThenCloseTheLog(RunState& run) {
+  OpenEverything(run);
+  FlushReport(run);
+  run.log_open = false;
+  CloseLogFile(run);
+}
+
+class CloseSequence : public testing::TestWithParam<CloseCase> {};
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(CloseSequence, WithStatusMessagesAndLogOpen) {
   const CloseCase& c = GetParam();
-  Outcome out = RunScenario(c.log_closed ? OpenEverythingThenCloseTheLog : OpenEverything, [&] { Abort(static_cast<int16_t>(c.code)); }, c.fail);
+  Outcome out = RunScenario(
+      c.log_closed ? OpenEverythingThenCloseTheLog : OpenEverything,
+      [&](RunState& run) { Abort(run, static_cast<int16_t>(c.code)); }, c.fail);
   EXPECT_EQ(out.exit_code, c.exit_code);
   EXPECT_EQ(out.screen_tail, AbortScreen(Messages(c.screen)));
   EXPECT_EQ(out.log_tail, LogTail(c.logged));
   EXPECT_EQ(out.closes, c.closes);
-  EXPECT_FALSE(status_open);
-  EXPECT_FALSE(messages_open);
-  // Only the last call runs its tone and wait; the taken-over call never resumes.
+  // What was closed is flagged closed; a report of 28 leaves the status
+  // file to the caller, whose failed close it tells of.
+  if (c.code != E_STATUS_CLOSE) {
+    EXPECT_FALSE(out.status_open);
+  }
+  EXPECT_FALSE(out.messages_open);
+  EXPECT_FALSE(out.log_open);
+  // Only the last call runs its tone, wait and error line; the taken-over
+  // call never resumes.
+  std::string error_start = "riftlane: error " + std::to_string(c.exit_code) + ": " +
+                            ErrorMessage(static_cast<int16_t>(c.exit_code));
+  ASSERT_EQ(out.console.errors.size(), 1u);
+  EXPECT_EQ(out.console.errors[0].substr(0, error_start.size()), error_start);
   EXPECT_EQ(out.console.tones, 1);
   EXPECT_EQ(out.console.waited_ms, 30000);
   EXPECT_EQ(out.console.key_waits_begun, 1);
@@ -356,39 +377,52 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"Code28LeavesTheStatusFile", 28, "", 28, {28}, {28}, {kMess, kMessPnt, kLog}},
         CloseCase{"Code38LeavesMessExt", 38, "", 38, {38}, {38}, {kSta, kMessPnt, kLog}},
         CloseCase{"Code33LeavesMessPntExt", 33, "", 33, {33}, {33}, {kSta, kMess, kLog}},
-        CloseCase{"Code16IgnoresAFailingStatusClose", 16, kSta, 16, {16}, {16}, kAllFour},
-        CloseCase{"Code16IgnoresAFailingMessClose", 16, kMess, 16, {16}, {16}, kAllFour},
-        CloseCase{"Code16IgnoresAFailingLogClose", 16, kLog, 16, {16}, {16}, kAllFour},
-        CloseCase{"Code14IgnoresAFailingStatusClose", 14, kSta, 14, {14}, {},
-                  {kSta, kMess, kMessPnt}, true},
-        CloseCase{"Code14IgnoresAFailingMessPntClose", 14, kMessPnt, 14, {14}, {},
-                  {kSta, kMess, kMessPnt}, true}),
+        // A report of a failed log write is not tried on the log again.
+        CloseCase{"Code16IgnoresAFailingStatusClose", 16, kSta, 16, {16}, {}, kAllFour},
+        CloseCase{"Code16IgnoresAFailingMessClose", 16, kMess, 16, {16}, {}, kAllFour},
+        CloseCase{"Code16IgnoresAFailingLogClose", 16, kLog, 16, {16}, {}, kAllFour},
+        CloseCase{"Code14IgnoresAFailingStatusClose",
+                  14,
+                  kSta,
+                  14,
+                  {14},
+                  {},
+                  {kSta, kMess, kMessPnt},
+                  true},
+        CloseCase{"Code14IgnoresAFailingMessPntClose",
+                  14,
+                  kMessPnt,
+                  14,
+                  {14},
+                  {},
+                  {kSta, kMess, kMessPnt},
+                  true}),
     [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 // Errors of the write-back arrive with the failing file's flag already cleared.
 struct WriteBackCase {
   const char* name;
-  const char* needs;
+  unsigned needs;  // besides the log
+  bool messages;   // the message files are open too
   const char* fail;
   int exit_code;
-  bool logged;  // the report reaches the log
+  bool logged;                      // the report reaches the log
   std::vector<std::string> closes;  // from the failing one on
 };
 
-class WriteBackFailure : public testing::TestWithParam<WriteBackCase> {
- protected:
-  void TearDown() override {
-    ResetRunState();
-    RemoveTestConsole();
-    ResetFileFaults();
-  }
-};
+class WriteBackFailure : public testing::TestWithParam<WriteBackCase> {};
 
 void PrintTo(const WriteBackCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(WriteBackFailure, AbortClosesOnlyWhatIsStillFlagged) {
   const WriteBackCase& c = GetParam();
-  Outcome out = RunScenario([&] { Needs(c.needs); }, [] { Shutdown(); }, c.fail);
+  Outcome out = RunScenario(
+      [&](RunState& run) {
+        OpenLog(run);
+        Needs(run, c.needs);
+        if (c.messages) OpenMessageFiles(run);
+      },
+      [](RunState& run) { Shutdown(run); }, c.fail);
   EXPECT_EQ(out.exit_code, c.exit_code);
   EXPECT_EQ(out.screen_tail, AbortScreen(Messages({c.exit_code})));
   EXPECT_EQ(out.log_tail, c.logged ? LogTail({c.exit_code}) : Lines{});
@@ -407,95 +441,47 @@ TEST_P(WriteBackFailure, AbortClosesOnlyWhatIsStillFlagged) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WriteBackFailure,
     testing::Values(
-        WriteBackCase{"MessExtClose", "lm", kMess, 38, true, {kMess, kLog}},
-        WriteBackCase{"MessPntExtClose", "lm", kMessPnt, 33, true, {kMessPnt, kLog}},
-        WriteBackCase{"StatusClose", "lsxm", kSta, 28, true, {kSta, kLog}},
-        WriteBackCase{"LogClose", "l", kLog, 14, false, {kLog}}),
+        WriteBackCase{"MessExtClose", 0, true, kMess, 38, true, {kMess, kLog}},
+        WriteBackCase{"MessPntExtClose", 0, true, kMessPnt, 33, true, {kMessPnt, kLog}},
+        WriteBackCase{"StatusClose", NEED_SHIPS | NEED_STATUS, true, kSta, 28, true, {kSta, kLog}},
+        WriteBackCase{"LogClose", 0, false, kLog, 14, false, {kLog}}),
     [](const testing::TestParamInfo<WriteBackCase>& info) { return std::string(info.param.name); });
 
-// ---------------------------------------------------------------- log write failures
+// ---------------------------------------------------------------- whole runs
 
-class LogWriteFailure : public testing::Test {
+class AbortRun : public testing::Test {
  protected:
-  void SetUp() override {
-    ResetFileFaults();
-    dir = MakeTempDir();
-  }
+  void SetUp() override { dir = MakeTempDir(); }
   void TearDown() override {
-    ResetRunState();
     RemoveTestConsole();
-    ResetFileFaults();
     RemoveTree(dir);
-  }
-  // Number of the nth write to the log in a recorded run of params.
-  uint32_t NthLogWrite(const std::vector<std::string>& params, int n) {
-    ResetFileFaults();
-    FileFaults.record = true;
-    RunInProcess(params);
-    int seen = 0;
-    for (size_t i = 0; i < FileFaults.ops.size(); i++)
-      if (FileFaults.ops[i].kind == FOP_TEXT_WRITE_LINE && FileFaults.ops[i].name == kLog &&
-          ++seen == n)
-        return static_cast<uint32_t>(i + 1);
-    return 0;
   }
   std::string dir;
 };
 
-TEST_F(LogWriteFailure, FailedOpeningLineEndsWithError16) {
-  uint32_t banner = NthLogWrite({dir}, 2);
-  ASSERT_NE(banner, 0u);
-  ASSERT_EQ(unlink((dir + kLog).c_str()), 0);
-  ResetFileFaults();
-  FileFaults.fail_at = banner;
-  RunResult r = RunInProcess({dir});
-  EXPECT_EQ(r.exit_code, 16);
-  // The banner reached the screen before its log write failed.
-  EXPECT_EQ(r.screen, Concat({"", kBanner}, AbortScreen({ErrorMessage(16)})));
-  EXPECT_EQ(ReadLines(dir + kLog), Concat({""}, LogTail({16})));
-  EXPECT_FALSE(log_open);
-}
-
-TEST_F(LogWriteFailure, FailedReportLineTakesOverTheReport) {
-  std::vector<std::string> params = {"/x", dir};
-  // Writes 1 to 5 are the opening lines, 6 the empty line of error 1, 7 its message.
-  uint32_t message = NthLogWrite(params, 7);
-  ASSERT_NE(message, 0u);
-  ASSERT_EQ(unlink((dir + kLog).c_str()), 0);
-  ResetFileFaults();
-  FileFaults.fail_at = message;
-  RunResult r = RunInProcess(params);
-  EXPECT_EQ(r.exit_code, 16);
-  Lines opening = OpeningLines(params);
-  EXPECT_EQ(r.screen, Concat(opening, Concat({"", ErrorMessage(1)}, AbortScreen({ErrorMessage(16)}))));
-  EXPECT_EQ(ReadLines(dir + kLog), Concat(opening, Concat({""}, LogTail({16}))));
-  EXPECT_EQ(test_console.key_waits_begun, 1);
-  EXPECT_EQ(test_console.key_waits_ended, 1);
-}
-
-TEST_F(LogWriteFailure, LogThatRefusesEveryWriteIsReportedOnce) {
+TEST_F(AbortRun, LogThatRefusesEveryWriteIsReportedOnce) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   ASSERT_EQ(symlink("/dev/full", (dir + kLog).c_str()), 0);
   RunResult r = RunInProcess({dir});
   EXPECT_EQ(r.exit_code, 16);
-  // The first opening line fails; the report's own lines fail again unreported.
+  // The first opening line fails; the report's own lines are not tried again.
   EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorMessage(16)})));
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorMessage(16) + " (" +
+                                               dir + kLog + ": No space left on device)"});
   EXPECT_EQ(test_console.tones, 1);
   EXPECT_EQ(test_console.key_waits_begun, 1);
   EXPECT_EQ(test_console.key_waits_ended, 1);
 }
 
-// ---------------------------------------------------------------- a parameter error with the log open
-
-TEST_F(LogWriteFailure, ParameterErrorReachesTheLogButNotTheAbortedLine) {
+TEST_F(AbortRun, ParameterErrorReachesTheLogButNotTheAbortedLine) {
   RunResult r = RunInProcess({"/sx", dir});
   EXPECT_EQ(r.exit_code, 1);
   Lines opening = OpeningLines({"/sx", dir});
   EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorMessage(1)})));
   EXPECT_EQ(ReadLines(dir + kLog), Concat(opening, LogTail({1})));
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorMessage(1)});
   // The selection phase never ran.
   EXPECT_FALSE(FileExists(dir + "Wormhole.Txt"));
-  EXPECT_FALSE(log_open);
 }
 
 }  // namespace

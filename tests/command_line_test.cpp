@@ -1,5 +1,6 @@
 // ParseCommandLine in the POSIX notation: which parameters are options, which
-// one is the match directory, and the error bits they leave in ParamErrors.
+// one is the match directory, and the error bits they leave in the run's
+// parameters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,20 +68,18 @@ std::vector<ParseCase> ParseCases() {
   };
 }
 
-class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {
- protected:
-  void SetUp() override { ResetCommandLine(); }
-  void TearDown() override { ResetCommandLine(); }
-};
+class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLineTest, FillsTheThreeValues) {
   const ParseCase& c = GetParam();
-  ParseCommandLine(c.params);
-  EXPECT_EQ(ParamErrors, c.errors);
-  EXPECT_EQ(OptionLetters, c.letters);
-  EXPECT_EQ(MatchDir, c.dir);
+  RunParams params;
+  ParseCommandLine(params, c.params);
+  EXPECT_EQ(params.param_errors, c.errors);
+  EXPECT_EQ(params.option_letters, c.letters);
+  EXPECT_EQ(params.match_dir, c.dir);
   // The parameters are kept as given, for the log's call line.
-  EXPECT_EQ(ProgramParams, c.params);
+  EXPECT_EQ(params.given, c.params);
+  EXPECT_FALSE(params.log_erase_failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseCommandLineTest, testing::ValuesIn(ParseCases()),
@@ -89,27 +88,29 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseCommandLineTest, testing::ValuesIn(ParseCas
                          });
 
 TEST(HasOption, AsksOnlyWhetherTheLetterOccurs) {
-  ResetCommandLine();
-  ParseCommandLine({"/Bm", "/A", "game"});
-  EXPECT_TRUE(HasOption('a'));
-  EXPECT_TRUE(HasOption('b'));
-  EXPECT_TRUE(HasOption('m'));
-  EXPECT_FALSE(HasOption('s'));
-  EXPECT_FALSE(HasOption('d'));
+  RunParams params;
+  ParseCommandLine(params, {"/Bm", "/A", "game"});
+  EXPECT_TRUE(HasOption(params, 'a'));
+  EXPECT_TRUE(HasOption(params, 'b'));
+  EXPECT_TRUE(HasOption(params, 'm'));
+  EXPECT_FALSE(HasOption(params, 's'));
+  EXPECT_FALSE(HasOption(params, 'd'));
   // Upper case has been folded away.
-  EXPECT_FALSE(HasOption('A'));
-  ResetCommandLine();
+  EXPECT_FALSE(HasOption(params, 'A'));
 }
 
-TEST(ResetCommandLine, StartsAFreshRun) {
-  ResetCommandLine();
-  ParseCommandLine({"/sx", "a", "b"});
-  ResetCommandLine();
-  EXPECT_EQ(ParamErrors, 0);
-  EXPECT_EQ(OptionLetters, "");
-  EXPECT_EQ(MatchDir, "");
-  EXPECT_TRUE(ProgramParams.empty());
-  EXPECT_FALSE(LogEraseFailed);
+// Parameters that already hold a parse (and a failed log erase) are
+// replaced whole: nothing of the earlier values stays.
+TEST(ParseCommandLine, ReplacesEarlierValues) {
+  RunParams params;
+  ParseCommandLine(params, {"/sx", "a", "b"});
+  params.log_erase_failed = true;
+  ParseCommandLine(params, {"/b"});
+  EXPECT_EQ(params.param_errors, 0);
+  EXPECT_EQ(params.option_letters, "b");
+  EXPECT_EQ(params.match_dir, "");
+  EXPECT_EQ(params.given, std::vector<std::string>{"/b"});
+  EXPECT_FALSE(params.log_erase_failed);
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-#include "app/error_codes.h"
-#include "data/turn_files.h"
+#include "data/run_error.h"
 #include "support/match_builder.h"
 #include "support/program_runner.h"
 
@@ -156,10 +155,9 @@ TEST(Install, ProgramsAreStripped) {
 // program shows it, so the page cannot drift from the table.
 TEST(Install, ManPageListsEveryErrorMessage) {
   std::string page = PlainPage();
-  TurnFileName = "PlayerN.TRN";
   int listed = 0;
   for (int code = 1; code <= 254; code++) {
-    std::string message = ErrorMessage(static_cast<int16_t>(code));
+    std::string message = ErrorMessage(static_cast<int16_t>(code), "PlayerN.TRN");
     if (message == "Error " + std::to_string(code) + ": This error is not documented.") continue;
     listed++;
     EXPECT_NE(page.find(".B " + std::to_string(code) + "\n" + message), std::string::npos)
@@ -167,5 +165,4 @@ TEST(Install, ManPageListsEveryErrorMessage) {
   }
   EXPECT_GT(listed, 40);
   EXPECT_NE(page.find(".B 255\n"), std::string::npos);
-  TurnFileName.clear();
 }

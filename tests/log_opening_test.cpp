@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/error_codes.h"
 #include "app/run.h"
+#include "data/run_error.h"
 #include "platform/clock.h"
 #include "platform/file_faults.h"
 #include "support/match_builder.h"
@@ -22,36 +22,35 @@ ClockReading clock_now;
 ClockReading ClockNow() { return clock_now; }
 
 // 1-based number of the first recorded operation of that kind on that file; 0 if none.
-uint32_t OpNumber(FileOpKind kind, const std::string& name) {
-  for (size_t i = 0; i < FileFaults.ops.size(); i++)
-    if (FileFaults.ops[i].kind == kind && FileFaults.ops[i].name == name)
-      return static_cast<uint32_t>(i + 1);
+uint32_t OpNumber(const FileFaultPlan& plan, FileOpKind kind, const std::string& name) {
+  for (size_t i = 0; i < plan.ops.size(); i++)
+    if (plan.ops[i].kind == kind && plan.ops[i].name == name) return static_cast<uint32_t>(i + 1);
   return 0;
 }
 
 class LogOpening : public testing::Test {
  protected:
   void SetUp() override {
-    ResetFileFaults();
+    SetFileFaults(&faults);
     dir = MakeTempDir();
     bare = dir.substr(0, dir.size() - 1);
     log = dir + "Riftlane.Log";
   }
   void TearDown() override {
-    ResetRunState();
     RemoveTestConsole();
-    ResetFileFaults();
+    SetFileFaults(nullptr);
     RemoveTree(dir);
   }
 
   RunResult RunAt(const ClockReading& when, const std::vector<std::string>& params) {
-    ResetRunState();
     InstallTestConsole();
     clock_now = when;
     SetClock(ClockNow);
     int code = RunRiftlane(params);
-    return {code, test_console.screen};
+    return {code, test_console.screen, test_console.errors};
   }
+
+  FileFaultPlan faults;
 
   std::string dir;   // ends in "/"
   std::string bare;  // the same folder without the final "/"
@@ -75,7 +74,8 @@ TEST_F(LogOpening, ExistingLogReceivesTheNewLinesAfterItsOldOnes) {
   WriteText(log, "old one\r\nold two\r\n");
   ASSERT_EQ(RunInProcess({dir}).exit_code, 0);
   ASSERT_EQ(RunInProcess({"/m", dir}).exit_code, 0);
-  Lines expected = Concat(Concat({"old one", "old two"}, OpeningLines({dir})), OpeningLines({"/m", dir}));
+  Lines expected =
+      Concat(Concat({"old one", "old two"}, OpeningLines({dir})), OpeningLines({"/m", dir}));
   EXPECT_EQ(ReadLines(log), expected);
 }
 
@@ -150,17 +150,17 @@ TEST_F(LogOpening, OptionDWithoutALogCreatesOne) {
 
 TEST_F(LogOpening, OptionDWhoseEraseFailsCreatesTheLogAfresh) {
   WriteText(log, "old\r\n");
-  FileFaults.record = true;
+  faults.record = true;
   ASSERT_EQ(RunInProcess({"/d", dir}).exit_code, 0);
-  uint32_t erase = OpNumber(FOP_ERASE, "Riftlane.Log");
+  uint32_t erase = OpNumber(faults, FOP_ERASE, "Riftlane.Log");
   ASSERT_NE(erase, 0u);
 
   WriteText(log, "old\r\n");
-  ResetFileFaults();
-  FileFaults.fail_at = erase;
+  faults = FileFaultPlan();
+  faults.fail_at = erase;
   RunResult r = RunInProcess({"/d", dir});
   EXPECT_EQ(r.exit_code, 0);
-  ASSERT_GE(FileFaults.op_count, erase);
+  ASSERT_GE(faults.op_count, erase);
   // The old line is gone although the erase failed: the log was not appended to.
   EXPECT_EQ(ReadLines(log), OpeningLines({"/d", dir}));
 }

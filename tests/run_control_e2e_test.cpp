@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/error_codes.h"
+#include "data/run_error.h"
 #include "support/match_builder.h"
 #include "support/process_runner.h"
 #include "support/run_control_expect.h"
@@ -59,7 +59,8 @@ TEST_F(RunControlE2e, NoParametersEndsWithError4AfterTheOpeningLines) {
   EXPECT_EQ(opening[3], "You called 'Riftlane'.");
   EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorMessage(4)})));
   // The log in the working folder has the report but not the aborted line.
-  EXPECT_EQ(WithFixedDate(ReadLines(work + "Riftlane.Log")), Concat(opening, {"", ErrorMessage(4)}));
+  EXPECT_EQ(WithFixedDate(ReadLines(work + "Riftlane.Log")),
+            Concat(opening, {"", ErrorMessage(4)}));
 }
 
 TEST_F(RunControlE2e, HelpShowsTheWholeScreenAndLogsOnlyTheUsageLine) {
@@ -90,7 +91,8 @@ TEST_F(RunControlE2e, UnknownLetterEndsWithError1AfterTheOpeningLines) {
   EXPECT_EQ(r.exit_code, 1) << r.output;
   Lines opening = OpeningLines(args);
   EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorMessage(1)})));
-  EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")), Concat(opening, {"", ErrorMessage(1)}));
+  EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")),
+            Concat(opening, {"", ErrorMessage(1)}));
   // No phase ran.
   EXPECT_EQ(DirEntries(match), std::vector<std::string>{"Riftlane.Log"});
 }
@@ -118,7 +120,8 @@ TEST_F(RunControlE2e, DashIsADirectoryAndTheRealOneASecondDirectory) {
   ProcessResult with = Run(args);
   EXPECT_EQ(with.exit_code, 2) << with.output;
   EXPECT_EQ(WithFixedDate(with.lines), Concat(opening, AbortScreen({ErrorMessage(2)})));
-  EXPECT_EQ(WithFixedDate(ReadLines(work + "-s/Riftlane.Log")), Concat(opening, {"", ErrorMessage(2)}));
+  EXPECT_EQ(WithFixedDate(ReadLines(work + "-s/Riftlane.Log")),
+            Concat(opening, {"", ErrorMessage(2)}));
   EXPECT_TRUE(DirEntries(match).empty());
 }
 
@@ -143,7 +146,8 @@ TEST_F(RunControlE2e, QuestionMarkFolderReceivesTheOpeningLinesPosix) {
 TEST_F(RunControlE2e, MissingDirectoryEndsWithError15OnTheScreenOnly) {
   ProcessResult r = Run({"/s", MatchDirArg(match + "missing/")});
   EXPECT_EQ(r.exit_code, 15) << r.output;
-  EXPECT_EQ(r.lines, AbortScreen({"Error opening file 'Riftlane.Log'. Call Riftlane /? for help."}));
+  EXPECT_EQ(r.lines,
+            AbortScreen({"Error opening file 'Riftlane.Log'. Call Riftlane /? for help."}));
   EXPECT_TRUE(DirEntries(work).empty());
   EXPECT_TRUE(DirEntries(match).empty());
 }
