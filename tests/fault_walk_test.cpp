@@ -1,9 +1,10 @@
 // The fault walk: each run is performed once to list its file operations,
 // then once more for every operation N with operation N failing, on a fresh
 // copy of the match. Every such run must end with the code of that operation
-// on that file, show its message, and leave Ship.Hst, Riftlane.Sta and the
-// counted part of the message files as a run that ends there leaves them:
-// what was written before the failure stays written, nothing is written after.
+// on that file, show its message, and leave Ship.Hst, Riftlane.Sta, the
+// counted part of the message files and Wormhole.Txt as a run that ends there
+// leaves them: what was written before the failure stays written, nothing is
+// written after, and a file the run created and had not finished is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/error_codes.h"
 #include "app/run.h"
+#include "data/layouts.h"
+#include "data/run_error.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "support/fault_table.h"
 #include "support/match_builder.h"
 #include "support/test_console.h"
+#include "support/walk_matches.h"
 
 namespace {
 
@@ -32,13 +35,16 @@ struct Walk {
 struct Snapshot {
   Bytes ship_hst;
   std::optional<Bytes> status;
-  Bytes messpnt_counted;  // the count and the counted records
-  Bytes mess_counted;     // the bytes up to the end of the last counted message
+  std::optional<Bytes> messpnt;  // the whole index
+  Bytes messpnt_counted;         // the count and the counted records
+  Bytes mess_counted;            // the bytes up to the end of the last counted message
+  std::optional<Bytes> wormhole_txt;
 };
 
 struct Outcome {
   int code = -1;
   std::vector<std::string> screen;
+  std::vector<std::string> errors;  // standard error
   std::vector<FileOpRecord> ops;
   Snapshot files;
 };
@@ -47,6 +53,8 @@ Snapshot TakeSnapshot(const std::string& dir) {
   Snapshot s;
   s.ship_hst = ReadBytes(dir + "Ship.Hst");
   if (FileExists(dir + "Riftlane.Sta")) s.status = ReadBytes(dir + "Riftlane.Sta");
+  if (FileExists(dir + "MessPnt.Ext")) s.messpnt = ReadBytes(dir + "MessPnt.Ext");
+  if (FileExists(dir + "Wormhole.Txt")) s.wormhole_txt = ReadBytes(dir + "Wormhole.Txt");
   Bytes index = ReadBytes(dir + "MessPnt.Ext");
   Bytes text = ReadBytes(dir + "Mess.Ext");
   if (FileExists(dir + "MessPnt.Ext") && index.size() < 2) s.messpnt_counted = index;
@@ -66,23 +74,27 @@ Snapshot TakeSnapshot(const std::string& dir) {
   return s;
 }
 
-Outcome RunWalk(const Walk& walk, uint32_t fail_at, const std::vector<uint32_t>& fail_also = {}) {
+Outcome RunWalk(const Walk& walk, uint32_t fail_at, const std::vector<uint32_t>& fail_also = {},
+                uint32_t short_write_bytes = 0) {
   std::string dir = MakeTempDir();
   WriteMatch(dir, walk.match);
   std::vector<std::string> params = walk.options;
   params.push_back(dir);
-  ResetFileFaults();
-  FileFaults.record = true;
-  FileFaults.fail_at = fail_at;
-  FileFaults.fail_also = fail_also;
+  FileFaultPlan plan;
+  plan.record = true;
+  plan.fail_at = fail_at;
+  plan.fail_also = fail_also;
+  plan.short_write_bytes = short_write_bytes;
+  SetFileFaults(&plan);
+  // The run's state goes away with the run, letting go of what an aborted
+  // run left open, as the end of the program does.
   RunResult r = RunInProcess(params);
-  // The end of the program lets go of the files an aborted run left open.
-  ResetRunState();
+  SetFileFaults(nullptr);
   Outcome out;
   out.code = r.exit_code;
   out.screen = r.screen;
-  out.ops = FileFaults.ops;
-  ResetFileFaults();
+  out.errors = r.errors;
+  out.ops = plan.ops;
   out.files = TakeSnapshot(dir);
   RemoveTree(dir);
   return out;
@@ -103,7 +115,8 @@ FilesAtStart StartFiles(const Walk& walk) {
 
 // The files after a run whose operation failed (0-based in the fault-free
 // list) ended with code: operations before it took effect; when the run went
-// on (code 0), so did every operation after it.
+// on (code 0), so did every operation after it. A file the failure left half
+// made is erased.
 Snapshot ExpectedFiles(const std::vector<FileOpRecord>& ops, size_t failed, int code,
                        const Snapshot& start, const Snapshot& end) {
   auto effective = [&](size_t i) { return i < failed || (code == 0 && i != failed); };
@@ -118,7 +131,8 @@ Snapshot ExpectedFiles(const std::vector<FileOpRecord>& ops, size_t failed, int 
 
   long count_write = -1;  // the message count written at the close
   for (size_t i = 0; i < ops.size(); i++)
-    if (ops[i].kind == FOP_WRITE && ops[i].name == "MessPnt.Ext") count_write = static_cast<long>(i);
+    if (ops[i].kind == FOP_WRITE && ops[i].name == "MessPnt.Ext")
+      count_write = static_cast<long>(i);
 
   for (size_t i = 0; i < ops.size(); i++) {
     if (!effective(i)) continue;
@@ -139,21 +153,62 @@ Snapshot ExpectedFiles(const std::vector<FileOpRecord>& ops, size_t failed, int 
         s.mess_counted = end.mess_counted;
       }
     }
+    if (op.name == "Wormhole.Txt" && op.kind == FOP_TEXT_CLOSE && prev >= 0 &&
+        ops[prev].kind != FOP_TEXT_OPEN_READ && ops[prev].kind != FOP_TEXT_READ_LINE)
+      s.wormhole_txt = end.wormhole_txt;  // the new list, written and closed
+  }
+  if (code != 0) {
+    for (const std::string& file : HalfMadeBy(ops, failed)) {
+      if (file == "Riftlane.Sta") s.status.reset();
+      if (file == "MessPnt.Ext") s.messpnt_counted = Bytes();
+      if (file == "Wormhole.Txt") s.wormhole_txt.reset();
+    }
   }
   return s;
+}
+
+// No file the run created and did not finish is left behind: a status file
+// is whole, an index holds the records its count word counts, and a
+// wormhole list is the old one or the new one written out whole.
+std::string CheckNoHalfMadeFiles(const Snapshot& got, const Snapshot& start, const Snapshot& end) {
+  std::string problem;
+  if (got.status && got.status->size() != kStatusFileSize)
+    problem += " Riftlane.Sta of " + std::to_string(got.status->size()) + " bytes left;";
+  if (got.messpnt) {
+    size_t need = got.messpnt->size() < 2
+                      ? 2
+                      : 2 + 8 * static_cast<size_t>(static_cast<uint16_t>(Le16(*got.messpnt, 0)));
+    if (got.messpnt->size() < need)
+      problem += " MessPnt.Ext of " + std::to_string(got.messpnt->size()) + " bytes left, " +
+                 std::to_string(need) + " counted;";
+  }
+  if (got.wormhole_txt && got.wormhole_txt != start.wormhole_txt &&
+      got.wormhole_txt != end.wormhole_txt)
+    problem += " a half written Wormhole.Txt left;";
+  return problem;
 }
 
 std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
   std::string diff;
   if (want.ship_hst != got.ship_hst) {
     size_t k = 0;
-    while (k < want.ship_hst.size() && k < got.ship_hst.size() && want.ship_hst[k] == got.ship_hst[k]) k++;
+    while (k < want.ship_hst.size() && k < got.ship_hst.size() &&
+           want.ship_hst[k] == got.ship_hst[k])
+      k++;
     diff += " Ship.Hst differs at byte " + std::to_string(k) + ";";
   }
   if (want.status != got.status)
-    diff += " Riftlane.Sta " + std::string(got.status ? std::to_string(got.status->size()) + " bytes" : "absent") +
-            ", wanted " + (want.status ? std::to_string(want.status->size()) + " bytes" : "absent") + ";";
+    diff += " Riftlane.Sta " +
+            std::string(got.status ? std::to_string(got.status->size()) + " bytes" : "absent") +
+            ", wanted " +
+            (want.status ? std::to_string(want.status->size()) + " bytes" : "absent") + ";";
   if (want.messpnt_counted != got.messpnt_counted) diff += " MessPnt.Ext counted part differs;";
+  if (want.wormhole_txt != got.wormhole_txt)
+    diff += std::string(" Wormhole.Txt ") + (got.wormhole_txt ? "present" : "absent") +
+            ", wanted " +
+            (want.wormhole_txt ? (want.wormhole_txt == got.wormhole_txt ? "" : "other bytes")
+                               : "absent") +
+            ";";
   if (want.mess_counted != got.mess_counted) diff += " Mess.Ext counted part differs;";
   return diff;
 }
@@ -164,8 +219,17 @@ std::string ExpectedMessage(int code, const std::string& file) {
   return ErrorMessage(static_cast<int16_t>(code));
 }
 
+// The line on standard error that names the code.
+bool ErrorLineFor(const std::vector<std::string>& errors, int code) {
+  std::string prefix = "riftlane: error " + std::to_string(code) + ": ";
+  for (const std::string& line : errors)
+    if (line.compare(0, prefix.size(), prefix) == 0) return true;
+  return false;
+}
+
 // The screen line index of an error message after its empty line, from "from" on; -1 if absent.
-long MessageLine(const std::vector<std::string>& screen, const std::string& message, long from = 1) {
+long MessageLine(const std::vector<std::string>& screen, const std::string& message,
+                 long from = 1) {
   for (long i = from < 1 ? 1 : from; i < static_cast<long>(screen.size()); i++)
     if (screen[i] == message && screen[i - 1].empty()) return i;
   return -1;
@@ -178,21 +242,29 @@ bool Aborted(const std::vector<std::string>& screen) {
 }
 
 std::string CheckScreen(const Outcome& out, int code, const std::string& file) {
-  if (code == 0) return Aborted(out.screen) ? " the run was aborted;" : "";
+  if (code == 0) {
+    if (Aborted(out.screen)) return " the run was aborted;";
+    return out.errors.empty() ? "" : " a line on standard error;";
+  }
   if (MessageLine(out.screen, ExpectedMessage(code, file)) < 0) return " message not shown;";
   if (!Aborted(out.screen)) return " no abort line;";
+  if (out.errors.size() != 1 || !ErrorLineFor(out.errors, code))
+    return " no error line on standard error;";
   return "";
 }
 
-// After a reported failure only Abort acts: it writes its lines to the log
-// and closes files; no other operation of the run follows. A failed
-// positioning is reported by the next read or write on its file.
-std::string CheckNothingAfter(const Outcome& out, uint32_t n) {
+// After a reported failure only Abort acts: it erases the files the failure
+// left half made, writes its lines to the log and closes files; no other
+// operation of the run follows. A failed positioning is reported by the
+// next read or write on its file.
+std::string CheckNothingAfter(const Outcome& out, uint32_t n,
+                              const std::vector<std::string>& half_made) {
   size_t from = n;
   if (n >= 1 && n <= out.ops.size() && out.ops[n - 1].kind == FOP_SEEK) {
     const std::string& file = out.ops[n - 1].name;
-    while (from < out.ops.size() && !(out.ops[from].name == file && (out.ops[from].kind == FOP_READ ||
-                                                                     out.ops[from].kind == FOP_WRITE)))
+    while (from < out.ops.size() &&
+           !(out.ops[from].name == file &&
+             (out.ops[from].kind == FOP_READ || out.ops[from].kind == FOP_WRITE)))
       from++;
     from++;
   }
@@ -200,10 +272,21 @@ std::string CheckNothingAfter(const Outcome& out, uint32_t n) {
     const FileOpRecord& op = out.ops[i];
     bool closing = op.kind == FOP_CLOSE || op.kind == FOP_TEXT_CLOSE;
     bool log_line = op.kind == FOP_TEXT_WRITE_LINE && op.name == "Riftlane.Log";
-    if (!closing && !log_line)
+    bool erasing_half_made = op.kind == FOP_ERASE && std::find(half_made.begin(), half_made.end(),
+                                                               op.name) != half_made.end();
+    if (!closing && !log_line && !erasing_half_made)
       return std::string(" ") + FileOpKindName(op.kind) + " " + op.name + " after the failure;";
   }
   return "";
+}
+
+// The 1-based number of the index-th (0-based) operation of that kind on that file; 0 if none.
+uint32_t OpNumberOf(const std::vector<FileOpRecord>& ops, FileOpKind kind, const std::string& name,
+                    int index) {
+  for (size_t i = 0; i < ops.size(); i++)
+    if (ops[i].kind == kind && ops[i].name == name && index-- == 0)
+      return static_cast<uint32_t>(i + 1);
+  return 0;
 }
 
 struct Row {
@@ -219,15 +302,15 @@ void PrintTable(const std::string& walk, const std::vector<Row>& rows) {
   std::printf("%-11s %-16s %-13s %8s %4s\n", "N", "operation", "file", "expected", "got");
   for (size_t i = 0; i < rows.size();) {
     size_t j = i;
-    while (j + 1 < rows.size() && rows[j + 1].op == rows[i].op && rows[j + 1].file == rows[i].file &&
-           rows[j + 1].expected == rows[i].expected && rows[j + 1].got == rows[i].got &&
-           rows[j + 1].problem.empty() && rows[i].problem.empty())
+    while (j + 1 < rows.size() && rows[j + 1].op == rows[i].op &&
+           rows[j + 1].file == rows[i].file && rows[j + 1].expected == rows[i].expected &&
+           rows[j + 1].got == rows[i].got && rows[j + 1].problem.empty() && rows[i].problem.empty())
       j++;
     std::string n = std::to_string(rows[i].n);
     if (j > i) n += "-" + std::to_string(rows[j].n);
-    std::printf("%-11s %-16s %-13s %8d %4d%s%s\n", n.c_str(), rows[i].op.c_str(), rows[i].file.c_str(),
-                rows[i].expected, rows[i].got, rows[i].problem.empty() ? "" : "  MISMATCH:",
-                rows[i].problem.c_str());
+    std::printf("%-11s %-16s %-13s %8d %4d%s%s\n", n.c_str(), rows[i].op.c_str(),
+                rows[i].file.c_str(), rows[i].expected, rows[i].got,
+                rows[i].problem.empty() ? "" : "  MISMATCH:", rows[i].problem.c_str());
     i = j + 1;
   }
 }
@@ -249,84 +332,16 @@ void WalkEveryOperation(const Walk& walk) {
     if (out.code != expected) row.problem += " exit code;";
     if (expected >= 0) {
       row.problem += CheckScreen(out, expected, op.name);
-      if (expected != 0) row.problem += CheckNothingAfter(out, row.n);
-      row.problem += CompareFiles(ExpectedFiles(clean.ops, i, expected, start, clean.files), out.files);
+      if (expected != 0) row.problem += CheckNothingAfter(out, row.n, HalfMadeBy(clean.ops, i));
+      row.problem +=
+          CompareFiles(ExpectedFiles(clean.ops, i, expected, start, clean.files), out.files);
+      row.problem += CheckNoHalfMadeFiles(out.files, start, clean.files);
     }
     if (!row.problem.empty()) mismatches++;
     rows.push_back(row);
   }
   PrintTable(walk.name, rows);
   EXPECT_EQ(mismatches, 0) << "see the MISMATCH rows of the table above";
-}
-
-// ---- The matches -------------------------------------------------------
-
-MatchFiles SelectionMatch() {
-  MatchFiles m = NewMatch();
-  m.wormhole_ori = std::vector<std::string>{
-      "; the full list",  WormholeLine(100, 100, 900, 900, 5, 3),
-      WormholeLine(300, 300, 1500, 1500, 0, 1), WormholeLine(2000, 150, 100, 2000, 0, 0)};
-  SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});
-  SetShip(m, 8, {2, "abc", 300, 290, 0, 0, 1});  // its turn file asks for travel
-  SetShip(m, 9, {5, "WRS", 2000, 180, 0, 0, 3});  // Bohemian scan
-  SetShip(m, 10, {5, "xyz", 1490, 1500, 0, 0, 1});
-  SetPlanet(m, 12, 905, 900, 3);
-  m.turn_files[2] = BuildTurnFile({FcCommand(8, "WTB"), WaypointCommand(8, 0, 10), FcCommand(10, "WRT")});
-  m.turn_files[5] = BuildTurnFile({FcCommand(10, "WRS")});
-  m.log = std::string("an older run\r\n");
-  return m;
-}
-
-MatchFiles BeforeMovementMatch() {
-  MatchFiles m = NewMatch();
-  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
-                                            WormholeLine(300, 300, 1500, 1500, 0, 1)};
-  SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});    // granted: base 12 near the exit
-  SetShip(m, 8, {2, "WRT", 300, 290, 0, 10, 1});   // no base of its owner
-  SetShip(m, 9, {4, "WRT", 50, 50, 0, 0, 1});      // misses
-  SetPlanet(m, 12, 905, 900, 3);
-  m.log = std::string("an older run\r\n");
-  return m;
-}
-
-MatchFiles AfterMovementMatch() {
-  MatchFiles m = NewMatch();
-  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
-                                            WormholeLine(300, 300, 1500, 1500, 0, 1)};
-  SetShip(m, 7, {3, "WRT", 897, 902, 0, 0, 1});  // came out at the exit: dragged
-  SetShip(m, 8, {3, "WRT", 400, 400, 0, 0, 1});  // not at the entry of wormhole 2: stuck
-  SetShip(m, 9, {2, "WTN", 300, 300, 0, 0, 1});  // refused for want of a base
-  SetPlanet(m, 12, 905, 900, 3);
-  m.status = BuildStatus({{7, {66, 1}}, {8, {66, -2}}, {9, {-2, 0}}});
-  std::vector<std::string> first = {"an earlier message", "", "for player one"};
-  std::vector<std::string> second = {"another one", "for player four"};
-  Bytes text = EncodeLines(first);
-  Bytes more = EncodeLines(second);
-  Bytes index(2 + 16, 0);
-  PutLe16(index, 0, 2);
-  PutLe16(index, 2, 1);
-  PutLe16(index, 4, 1);  // position 1
-  PutLe16(index, 8, static_cast<int16_t>(text.size()));
-  PutLe16(index, 10, 4);
-  PutLe16(index, 12, static_cast<int16_t>(1 + text.size()));
-  PutLe16(index, 16, static_cast<int16_t>(more.size()));
-  text.insert(text.end(), more.begin(), more.end());
-  m.messpnt = index;
-  m.mess = text;
-  m.log = std::string("an older run\r\n");
-  return m;
-}
-
-MatchFiles AllPhasesMatch() {
-  MatchFiles m = NewMatch();
-  m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
-                                            WormholeLine(500, 500, 505, 500, 0, 0)};
-  SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});  // granted, but no host moves it: stuck
-  SetShip(m, 8, {2, "WRT", 100, 110, 0, -10, 1}); // no base of its owner
-  SetShip(m, 9, {3, "WTB", 500, 490, 0, 10, 1});  // a short wormhole: dragged
-  SetPlanet(m, 12, 905, 900, 3);
-  SetPlanet(m, 13, 510, 500, 3);
-  return m;  // no log, no status file, no message files
 }
 
 Walk SelectionWalk() { return {"/s", {"/s"}, SelectionMatch()}; }
@@ -416,7 +431,8 @@ TEST(FaultWalk, RefusedOpenOfAMissingFileCreatesIt) {
     Outcome clean = RunWalk(walk, 0);
     uint32_t open = 0;
     for (size_t i = 0; i < clean.ops.size() && open == 0; i++)
-      if (clean.ops[i].kind == FOP_OPEN && clean.ops[i].name == c.file) open = static_cast<uint32_t>(i + 1);
+      if (clean.ops[i].kind == FOP_OPEN && clean.ops[i].name == c.file)
+        open = static_cast<uint32_t>(i + 1);
     ASSERT_NE(open, 0u);
     Outcome refused = RunWalk(walk, open);
     EXPECT_EQ(refused.code, c.code);
@@ -442,55 +458,73 @@ TEST(FaultWalk, BeforeMovementWithOldLogErased) { WalkEveryOperation(DeleteLogWa
 TEST(FaultWalk, NestedCloseFailures) {
   struct Case {
     Walk (*walk)();
-    FileOpKind kind;  // the first failure: the nth operation of this kind on this file
+    // The first failure: the nth (1-based) operation of this kind on this
+    // file at or after the first operation on after_file (nullptr: from the start).
+    FileOpKind kind;
     const char* file;
     int nth;
-    const char* close_file;  // then its close fails
+    const char* after_file;
+    const char* close_file;  // then its close in the close sequence fails
+    int code;                // of the first failure
+    int exit_code;
+    bool nested_shown;
   } cases[] = {
-      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 2, "Riftlane.Sta"},  // 27, then 28
-      {BeforeMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 7, "Riftlane.Sta"},  // 16 hides 28
-      {BeforeMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 7, "Riftlane.Log"},  // 16 hides 14
-      {BeforeMovementWalk, FOP_OPEN, "Ship.Hst", 1, "Riftlane.Log"},            // 10, then 14
-      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 3, "Mess.Ext"},                // 37, then 38
-      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 3, "MessPnt.Ext"},             // 37, then 33
-      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 3, "Riftlane.Log"},            // 37, then 14
-      {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 2, "Riftlane.Sta"},          // 31, then 28
-      {AfterMovementWalk, FOP_SEEK, "MessPnt.Ext", 3, "Mess.Ext"},  // 32, then 38
-      {AllPhasesWalk, FOP_WRITE, "Ship.Hst", 250, "Riftlane.Log"},              // 12, then 14
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 2, nullptr, "Riftlane.Sta", 27, 28, true},
+      // The log fails while the status file is open: its failed close is not reported.
+      {BeforeMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta",
+       16, 16, false},
+      {BeforeMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
+       16, 16, false},
+      {BeforeMovementWalk, FOP_OPEN, "Ship.Hst", 1, nullptr, "Riftlane.Log", 10, 14, true},
+      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 3, nullptr, "Mess.Ext", 37, 38, true},
+      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 3, nullptr, "MessPnt.Ext", 37, 33, true},
+      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 3, nullptr, "Riftlane.Log", 37, 14, true},
+      {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 2, nullptr, "Riftlane.Sta", 31, 28, true},
+      {AfterMovementWalk, FOP_SEEK, "MessPnt.Ext", 3, nullptr, "Mess.Ext", 32, 38, true},
+      {AllPhasesWalk, FOP_WRITE, "Ship.Hst", 250, nullptr, "Riftlane.Log", 12, 14, true},
   };
   for (const Case& c : cases) {
     Walk walk = c.walk();
+    SCOPED_TRACE(walk.name + ": code " + std::to_string(c.code) + ", then closing " + c.close_file);
     Outcome clean = RunWalk(walk, 0);
     ASSERT_EQ(clean.code, 0);
+    size_t from = 0;
+    if (c.after_file != nullptr)
+      while (from < clean.ops.size() && clean.ops[from].name != c.after_file) from++;
     size_t first = 0;
     int seen = 0;
-    for (size_t i = 0; i < clean.ops.size() && first == 0; i++)
-      if (clean.ops[i].kind == c.kind && clean.ops[i].name == c.file && ++seen == c.nth) first = i + 1;
+    for (size_t i = from; i < clean.ops.size() && first == 0; i++)
+      if (clean.ops[i].kind == c.kind && clean.ops[i].name == c.file && ++seen == c.nth)
+        first = i + 1;
     ASSERT_NE(first, 0u) << walk.name << " " << c.file;
-    int code = FaultCode(clean.ops, first - 1, StartFiles(walk));
-    SCOPED_TRACE(walk.name + ": code " + std::to_string(code) + ", then closing " + c.close_file);
-    ASSERT_GT(code, 0);
 
     Outcome single = RunWalk(walk, static_cast<uint32_t>(first));
-    ASSERT_EQ(single.code, code);
+    ASSERT_EQ(single.code, c.code);
     size_t close = 0;
     for (size_t i = first; i < single.ops.size() && close == 0; i++) {
       FileOpKind k = single.ops[i].kind;
-      if ((k == FOP_CLOSE || k == FOP_TEXT_CLOSE) && single.ops[i].name == c.close_file) close = i + 1;
+      if ((k == FOP_CLOSE || k == FOP_TEXT_CLOSE) && single.ops[i].name == c.close_file)
+        close = i + 1;
     }
     ASSERT_NE(close, 0u) << "the close sequence does not close " << c.close_file;
 
     Outcome twice = RunWalk(walk, static_cast<uint32_t>(first), {static_cast<uint32_t>(close)});
-    int nested = NestedCloseCode(c.close_file);
-    bool reported = NestedCloseReported(code);
-    EXPECT_EQ(twice.code, reported ? nested : code);
-    long outer_line = MessageLine(twice.screen, ExpectedMessage(code, c.file));
+    EXPECT_EQ(twice.code, c.exit_code);
+    long outer_line = MessageLine(twice.screen, ExpectedMessage(c.code, c.file));
     EXPECT_GE(outer_line, 0);
-    long nested_line = MessageLine(twice.screen, ErrorMessage(static_cast<int16_t>(nested)));
-    if (reported) {
+    long nested_line =
+        c.exit_code == c.code
+            ? -1
+            : MessageLine(twice.screen, ErrorMessage(static_cast<int16_t>(c.exit_code)));
+    if (c.nested_shown) {
       EXPECT_GT(nested_line, outer_line);
-    } else {
-      EXPECT_LT(nested_line, 0);
+      EXPECT_TRUE(ErrorLineFor(twice.errors, c.exit_code));
+    }
+    // No message of a failed close, whatever its code, while the log's own failure is reported.
+    if (!c.nested_shown) {
+      for (const char* message :
+           {"Error closing file 'Riftlane.Sta'.", "Error closing file 'Riftlane.Log'."})
+        EXPECT_LT(MessageLine(twice.screen, message), 0) << message;
     }
     // The file whose close failed is not closed again.
     int closes = 0;
@@ -502,4 +536,60 @@ TEST(FaultWalk, NestedCloseFailures) {
     // The files are as after the single failure: a close writes nothing.
     EXPECT_EQ(CompareFiles(single.files, twice.files), "");
   }
+}
+
+// A disk that fills part-way through the write that would make a created
+// file whole leaves a file that every later run would trip over: it is
+// erased before the report. A file that was whole before the failing write
+// stays as the failure left it.
+TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
+  constexpr uint32_t kPassed = 700;  // bytes a refused write still passes on
+  struct Case {
+    Walk (*walk)();
+    FileOpKind kind;  // the first operation of this kind on file after its creation fails
+    const char* file;
+    int code;
+  } cases[] = {
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 27},
+      {AllPhasesWalk, FOP_WRITE, "MessPnt.Ext", 32},
+      {SelectionWalk, FOP_TEXT_WRITE_LINE, "Wormhole.Txt", 42},
+      {SelectionWalk, FOP_TEXT_CLOSE, "Wormhole.Txt", 43},
+  };
+  for (const Case& c : cases) {
+    Walk walk = c.walk();
+    SCOPED_TRACE(walk.name + " " + FileOpKindName(c.kind) + " " + c.file);
+    Outcome clean = RunWalk(walk, 0);
+    ASSERT_EQ(clean.code, 0);
+    uint32_t created = 0;
+    uint32_t failing = 0;
+    for (size_t i = 0; i < clean.ops.size() && failing == 0; i++) {
+      if (clean.ops[i].name != c.file) continue;
+      if (clean.ops[i].kind == FOP_CREATE || clean.ops[i].kind == FOP_TEXT_CREATE)
+        created = static_cast<uint32_t>(i + 1);
+      if (created != 0 && clean.ops[i].kind == c.kind) failing = static_cast<uint32_t>(i + 1);
+    }
+    ASSERT_NE(failing, 0u);
+    Outcome out = RunWalk(walk, failing, {}, kPassed);
+    EXPECT_EQ(out.code, c.code);
+    EXPECT_EQ(CheckNoHalfMadeFiles(out.files, StartSnapshot(walk), clean.files), "");
+    std::string file = c.file;
+    bool left = file == "Riftlane.Sta"  ? out.files.status.has_value()
+                : file == "MessPnt.Ext" ? out.files.messpnt.has_value()
+                                        : out.files.wormhole_txt.has_value();
+    EXPECT_FALSE(left);
+  }
+
+  // The write-back's rewrite of a whole status file: left as the failure left it.
+  Walk walk = BeforeMovementWalk();
+  Outcome clean = RunWalk(walk, 0);
+  ASSERT_TRUE(clean.files.status.has_value());
+  uint32_t rewrite = OpNumberOf(clean.ops, FOP_WRITE, "Riftlane.Sta", 1);
+  ASSERT_NE(rewrite, 0u);
+  Outcome out = RunWalk(walk, rewrite, {}, kPassed);
+  EXPECT_EQ(out.code, 27);
+  ASSERT_TRUE(out.files.status.has_value());
+  Bytes want(kStatusFileSize,
+             0);  // as created from the loaded ships, then the part that got through
+  std::copy(clean.files.status->begin(), clean.files.status->begin() + kPassed, want.begin());
+  EXPECT_EQ(*out.files.status, want);
 }

@@ -1,8 +1,9 @@
 // The code a run must end with when one file operation fails, by operation
-// and file. Most rows depend on the kind and the file only; a few depend on
-// where the operation stands in the run (the positioning inside OpenAt, the
-// status file's removal, the look for an old log), which the neighbouring
-// operations on the same file tell.
+// and file, and the files such a failure leaves half made. Most rows depend
+// on the kind and the file only; a few depend on where the operation stands
+// in the run (the positioning inside OpenAt, the status file's removal, the
+// look for an old log), which the neighbouring operations on the same file
+// tell.
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@ struct FaultCodeRow {
 // Rows that do not depend on the place of the operation in the run.
 inline const std::vector<FaultCodeRow>& FaultCodeTable() {
   static const std::vector<FaultCodeRow> rows = {
+      {"", FOP_LOCK, 0},  // a lock that cannot be taken: the run goes on unlocked
       {"Riftlane.Log", FOP_TEXT_OPEN_READ, 0},    // /d looks for an old log; none is no error
       {"Riftlane.Log", FOP_ERASE, 0},             // /d: not tested, the log is created afresh
       {"Riftlane.Log", FOP_TEXT_OPEN_APPEND, 0},  // a log that will not append is created
@@ -134,15 +136,38 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   return -1;
 }
 
-// The close that fails inside Abort's close sequence, by file: its code.
-inline int NestedCloseCode(const std::string& file) {
-  if (file == "Riftlane.Sta") return 28;
-  if (file == "Mess.Ext") return 38;
-  if (file == "MessPnt.Ext") return 33;
-  if (file == "Riftlane.Log") return 14;
-  return -1;
+// The files a run creates and must finish, and the operation that finishes
+// each: the status file and the message index are whole once their first
+// write after the creation (all pairs, the count word) is done; a new
+// wormhole list once it is closed.
+struct CreatedFileRule {
+  const char* file;
+  FileOpKind create;
+  FileOpKind finish;
+};
+
+inline const std::vector<CreatedFileRule>& CreatedFileRules() {
+  static const std::vector<CreatedFileRule> rules = {
+      {"Riftlane.Sta", FOP_CREATE, FOP_WRITE},
+      {"MessPnt.Ext", FOP_CREATE, FOP_WRITE},
+      {"Wormhole.Txt", FOP_TEXT_CREATE, FOP_TEXT_CLOSE},
+  };
+  return rules;
 }
 
-// Whether Abort reporting code reports a failed close in its close sequence:
-// not while it reports a failure of the log itself.
-inline bool NestedCloseReported(int code) { return code != 14 && code != 16; }
+// The files that a failure of operation failed (0-based in the fault-free
+// list) leaves half made: created by an earlier operation and not finished
+// up to and including the failed one. The run must erase them.
+inline std::vector<std::string> HalfMadeBy(const std::vector<FileOpRecord>& ops, size_t failed) {
+  std::vector<std::string> half_made;
+  for (const CreatedFileRule& rule : CreatedFileRules()) {
+    for (size_t c = 0; c < failed && c < ops.size(); c++) {
+      if (ops[c].name != rule.file || ops[c].kind != rule.create) continue;
+      long finish = NeighbourOnFile(ops, c, 1);
+      while (finish >= 0 && ops[finish].kind != rule.finish)
+        finish = NeighbourOnFile(ops, finish, 1);
+      if (finish >= static_cast<long>(failed)) half_made.push_back(rule.file);
+    }
+  }
+  return half_made;
+}

@@ -1,0 +1,79 @@
+// The small matches the fault walk and the process tests run on: one per
+// phase and one for all three, each made so that its run changes every file
+// the phase writes (the ships, the status file, the message files, the
+// selected wormholes and the log).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/match_builder.h"
+
+inline MatchFiles SelectionMatch() {
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{
+      "; the full list", WormholeLine(100, 100, 900, 900, 5, 3),
+      WormholeLine(300, 300, 1500, 1500, 0, 1), WormholeLine(2000, 150, 100, 2000, 0, 0)};
+  SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});
+  SetShip(m, 8, {2, "abc", 300, 290, 0, 0, 1});   // its turn file asks for travel
+  SetShip(m, 9, {5, "WRS", 2000, 180, 0, 0, 3});  // Bohemian scan
+  SetShip(m, 10, {5, "xyz", 1490, 1500, 0, 0, 1});
+  SetPlanet(m, 12, 905, 900, 3);
+  m.turn_files[2] =
+      BuildTurnFile({FcCommand(8, "WTB"), WaypointCommand(8, 0, 10), FcCommand(10, "WRT")});
+  m.turn_files[5] = BuildTurnFile({FcCommand(10, "WRS")});
+  m.log = std::string("an older run\r\n");
+  return m;
+}
+
+inline MatchFiles BeforeMovementMatch() {
+  MatchFiles m = NewMatch();
+  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
+                                            WormholeLine(300, 300, 1500, 1500, 0, 1)};
+  SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});   // granted: base 12 near the exit
+  SetShip(m, 8, {2, "WRT", 300, 290, 0, 10, 1});  // no base of its owner
+  SetShip(m, 9, {4, "WRT", 50, 50, 0, 0, 1});     // misses
+  SetPlanet(m, 12, 905, 900, 3);
+  m.log = std::string("an older run\r\n");
+  return m;
+}
+
+inline MatchFiles AfterMovementMatch() {
+  MatchFiles m = NewMatch();
+  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
+                                            WormholeLine(300, 300, 1500, 1500, 0, 1)};
+  SetShip(m, 7, {3, "WRT", 897, 902, 0, 0, 1});  // came out at the exit: dragged
+  SetShip(m, 8, {3, "WRT", 400, 400, 0, 0, 1});  // not at the entry of wormhole 2: stuck
+  SetShip(m, 9, {2, "WTN", 300, 300, 0, 0, 1});  // refused for want of a base
+  SetPlanet(m, 12, 905, 900, 3);
+  m.status = BuildStatus({{7, {66, 1}}, {8, {66, -2}}, {9, {-2, 0}}});
+  std::vector<std::string> first = {"an earlier message", "", "for player one"};
+  std::vector<std::string> second = {"another one", "for player four"};
+  Bytes text = EncodeLines(first);
+  Bytes more = EncodeLines(second);
+  Bytes index(2 + 16, 0);
+  PutLe16(index, 0, 2);
+  PutLe16(index, 2, 1);
+  PutLe16(index, 4, 1);  // position 1
+  PutLe16(index, 8, static_cast<int16_t>(text.size()));
+  PutLe16(index, 10, 4);
+  PutLe16(index, 12, static_cast<int16_t>(1 + text.size()));
+  PutLe16(index, 16, static_cast<int16_t>(more.size()));
+  text.insert(text.end(), more.begin(), more.end());
+  m.messpnt = index;
+  m.mess = text;
+  m.log = std::string("an older run\r\n");
+  return m;
+}
+
+inline MatchFiles AllPhasesMatch() {
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
+                                            WormholeLine(500, 500, 505, 500, 0, 0)};
+  SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});    // granted, but no host moves it: stuck
+  SetShip(m, 8, {2, "WRT", 100, 110, 0, -10, 1});  // no base of its owner
+  SetShip(m, 9, {3, "WTB", 500, 490, 0, 10, 1});   // a short wormhole: dragged
+  SetPlanet(m, 12, 905, 900, 3);
+  SetPlanet(m, 13, 510, 500, 3);
+  return m;  // no log, no status file, no message files
+}
