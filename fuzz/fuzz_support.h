@@ -1,6 +1,7 @@
 // Shared pieces of the fuzz targets: a console that neither waits nor sounds
-// (Abort would otherwise wait 30 seconds for a key), a private scratch folder
-// for the files a target reads, and plain file helpers for the harness.
+// (Abort would otherwise wait 30 seconds for a key), a fresh run state per
+// input on a private scratch folder, a step run as the entry runs it, and
+// plain file helpers for the harness.
 #pragma once
 
 #include <stdlib.h>
@@ -10,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/abort.h"
+#include "app/report_output.h"
+#include "data/run_error.h"
+#include "data/run_state.h"
 #include "platform/console.h"
 
 namespace fuzz {
@@ -30,6 +35,7 @@ inline void WaitMs(int) {}
 inline void InstallQuietConsole() {
   static const ConsoleOps quiet = {.write_line = WriteLine,
                                    .write_lines = WriteLines,
+                                   .write_error_line = WriteLine,
                                    .begin_key_wait = Nothing,
                                    .end_key_wait = Nothing,
                                    .key_waiting = KeyWaiting,
@@ -41,7 +47,7 @@ inline void InstallQuietConsole() {
 }
 
 // One folder per process, made once under TMPDIR (or /tmp); its path ends in
-// "/". A small folder keeps the case-blind name lookup cheap.
+// "/". Each run lists it afresh, so a small folder keeps every input cheap.
 inline const std::string& ScratchDir() {
   static std::string dir = [] {
     const char* base = std::getenv("TMPDIR");
@@ -80,10 +86,28 @@ inline std::vector<uint8_t> GetFile(const std::string& path) {
 
 inline void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
-// The exit code a step ended with through Abort, or -1 when it returned.
-inline int ExitCodeOf(const std::function<void()>& step) {
+// A run state of its own for one input, on the scratch folder, its report
+// gathered as the entry's is (the log stays closed). It lives on the heap:
+// the tables and the turn buffer are too large for the stack of a fuzzer.
+inline std::unique_ptr<RunState> FreshRun() {
+  InstallQuietConsole();
+  auto run = std::make_unique<RunState>();
+  run->params.match_dir = ScratchDir();
+  SetMatchFolder(run->folder, ScratchDir());
+  AttachReport(*run);
+  return run;
+}
+
+// Runs a step as the entry does: a raised error goes to Abort, which closes
+// what is open and ends with the code. The exit code, or -1 when it returned.
+inline int ExitCodeOf(RunState& run, const std::function<void()>& step) {
   try {
-    step();
+    try {
+      step();
+      FlushReport(run);
+    } catch (const RunError& error) {
+      Abort(run, error);
+    }
   } catch (const ProgramExit& end) {
     return end.code;
   }
@@ -98,7 +122,5 @@ inline int ExitCodeOf(const std::function<void()>& step) {
       abort();                                                                       \
     }                                                                                \
   } while (0)
-
-inline uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace fuzz
