@@ -68,8 +68,8 @@ void PrintMap(FILE* out, const WormholeList& wormholes, const std::vector<Starba
   // Sizes of marks and letters in map units, so that they read the same on
   // a small map and a large one.
   double unit = std::max(view.Width(), view.Height()) / kPictureSize;
-  double font = 12 * unit, mark = 5 * unit, row = 17 * unit;
-  double legend_x = view.Width() + 10 * unit, legend_width = 420 * unit;
+  double font = 12 * unit, mark = 7 * unit, row = 18 * unit;
+  double legend_x = view.Width() + 10 * unit, legend_width = 620 * unit;
   size_t legend_rows = 3 + kPlayers + 2 + outcomes.size() + 2;
   double width = legend_x + legend_width;
   double height = std::max(view.Height(), (legend_rows + 1) * row);
