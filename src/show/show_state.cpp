@@ -60,10 +60,17 @@ static void ReadLastRun(ShowContext& ctx, TurnState& state) {
   }
   state.log_present = true;
   // The log grows with every run; only the last call and what followed it
-  // are kept while it streams past.
+  // are kept while it streams past. An aborted run ends with an empty line
+  // and the error's message (the line "*** Program aborted! ***" normally
+  // reaches the screen only, as the log is closed by then); a run that ends
+  // normally writes no empty line after the one that closes its opening.
   const size_t start = sizeof kCallStart - 1;
+  int after_call = 0;  // lines since the call line
+  bool previous_empty = false, abort_line = false;
+  std::string line;
   while (!TextEnded(log)) {
-    std::string line;
+    bool was_empty = line.empty();
+    line.clear();
     if (!TextReadLine(log, line)) {
       ReportProblem(ctx, "Riftlane.Log", "cannot be read");
       break;
@@ -71,10 +78,17 @@ static void ReadLastRun(ShowContext& ctx, TurnState& state) {
     if (line.compare(0, start, kCallStart) == 0) {
       size_t quote = line.rfind('\'');
       state.last_call = line.substr(start, quote > start ? quote - start : std::string::npos);
+      after_call = 0;
+      abort_line = false;
       state.last_aborted = false;
-    } else if (line == kAbortLine) {
-      state.last_aborted = true;
+      continue;
     }
+    after_call++;
+    previous_empty = was_empty;
+    abort_line = abort_line || line == kAbortLine;
+    state.last_aborted =
+        !state.last_call.empty() &&
+        (abort_line || (after_call >= 3 && !line.empty() && previous_empty));
   }
   TextClose(log);
 }
