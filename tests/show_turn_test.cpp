@@ -57,12 +57,26 @@ struct JsonReader {
       }
       if (++at >= s.size()) return false;
       switch (s[at]) {
-        case '"': case '\\': case '/': out += s[at]; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
+        case '"':
+        case '\\':
+        case '/':
+          out += s[at];
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
         case 'u': {
           if (at + 4 >= s.size()) return false;
           for (int i = 1; i <= 4; i++)
@@ -71,7 +85,8 @@ struct JsonReader {
           at += 4;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     return false;
@@ -92,7 +107,10 @@ struct JsonReader {
         Blanks();
         if (at >= s.size() || s[at++] != ':' || !Value(v.fields[key])) return false;
         Blanks();
-        if (at < s.size() && s[at] == ',') { at++; continue; }
+        if (at < s.size() && s[at] == ',') {
+          at++;
+          continue;
+        }
         return at < s.size() && s[at++] == '}';
       }
     }
@@ -105,7 +123,10 @@ struct JsonReader {
         v.items.emplace_back();
         if (!Value(v.items.back())) return false;
         Blanks();
-        if (at < s.size() && s[at] == ',') { at++; continue; }
+        if (at < s.size() && s[at] == ',') {
+          at++;
+          continue;
+        }
         return at < s.size() && s[at++] == ']';
       }
     }
@@ -116,8 +137,8 @@ struct JsonReader {
     size_t start = at;
     if (s[at] == '-') at++;
     if (at >= s.size() || !std::isdigit(static_cast<unsigned char>(s[at]))) return false;
-    while (at < s.size() && (std::isdigit(static_cast<unsigned char>(s[at])) ||
-                             std::strchr(".eE+-", s[at])))
+    while (at < s.size() &&
+           (std::isdigit(static_cast<unsigned char>(s[at])) || std::strchr(".eE+-", s[at])))
       at++;
     v.kind = Json::NUMBER;
     v.number = std::stod(s.substr(start, at - start));
@@ -155,8 +176,8 @@ struct ShowTurn : ::testing::Test {
 }  // namespace
 
 TEST(ShowJsonReader, RejectsWhatIsNoJson) {
-  for (const char* bad : {"{\"a\": 1,}", "{\"a\" 1}", "[1 2]", "\"tab\there\"", "{\"a\": 1, \"a\": 2}",
-                          "\"\\x\"", "{} {}", "nul"}) {
+  for (const char* bad : {"{\"a\": 1,}", "{\"a\" 1}", "[1 2]", "\"tab\there\"",
+                          "{\"a\": 1, \"a\": 2}", "\"\\x\"", "{} {}", "nul"}) {
     Json v;
     EXPECT_FALSE(ParseJson(bad, v)) << bad;
   }
@@ -183,19 +204,32 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
   const std::string drag = "granted: travels, then moved onto its owner's nearest starbase";
   const std::string missed = "refused: waypoint not at a wormhole end";
   const std::string no_base = "refused: no starbase of its owner within 81 of the far end";
-  const std::string scan = "asks for a wormhole scan", bohemian = "asks for a Bohemian wormhole scan";
+  const std::string scan = "asks for a wormhole scan",
+                    bohemian = "asks for a Bohemian wormhole scan";
   Step steps[] = {
-      {"before /s", [] {},
+      {"before /s",
+       [] {},
        "Turn state: before /s (no wormholes selected yet; Riftlane /s comes before the host runs "
        "the turn)",
        "before /s",
-       {{12, unchecked}, {45, unchecked}, {77, scan}, {103, unchecked}, {150, unchecked},
-        {201, unchecked}, {333, bohemian}}},
-      {"after /s", [this] { Phase("/s"); },
+       {{12, unchecked},
+        {45, unchecked},
+        {77, scan},
+        {103, unchecked},
+        {150, unchecked},
+        {201, unchecked},
+        {333, bohemian}}},
+      {"after /s",
+       [this] { Phase("/s"); },
        "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)",
        "after /s",
-       {{12, unchecked}, {45, unchecked}, {77, scan}, {103, unchecked}, {150, unchecked},
-        {201, unchecked}, {333, bohemian}}},
+       {{12, unchecked},
+        {45, unchecked},
+        {77, scan},
+        {103, unchecked},
+        {150, unchecked},
+        {201, unchecked},
+        {333, bohemian}}},
       {"after /b",
        [this] {
          ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
@@ -203,7 +237,12 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
        },
        "Turn state: after /b (travel checked; Riftlane /a comes after the host's movement)",
        "after /b",
-       {{12, conventional}, {45, drag}, {77, scan}, {103, drag}, {150, missed}, {201, no_base},
+       {{12, conventional},
+        {45, drag},
+        {77, scan},
+        {103, drag},
+        {150, missed},
+        {201, no_base},
         {333, bohemian}}},
       {"after /a",
        [this] {
@@ -213,11 +252,15 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
        "Turn state: after /a (turn finished: ships moved to their bases, reports written, travel "
        "states removed)",
        "after /a",
-       {{12, conventional}, {45, "moved onto its owner's nearest starbase"}, {77, scan},
-        {103, "stuck: did not come out at the far end"}, {150, missed}, {201, no_base},
+       {{12, conventional},
+        {45, "moved onto its owner's nearest starbase"},
+        {77, scan},
+        {103, "stuck: did not come out at the far end"},
+        {150, missed},
+        {201, no_base},
         {333, bohemian}}},
   };
-  const std::map<int, int> owners = {{12, 1}, {45, 1}, {77, 1}, {103, 4},
+  const std::map<int, int> owners = {{12, 1},  {45, 1},  {77, 1}, {103, 4},
                                      {150, 4}, {201, 7}, {333, 7}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -235,7 +278,8 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
     ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
     std::vector<std::string> keys;
     for (const auto& [key, value] : doc.fields) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "ships", "state", "status", "wormholes"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"messages", "ships", "state", "status", "wormholes"}));
     EXPECT_EQ(doc["state"]["turn"].text, step.turn);
     EXPECT_EQ(doc["state"]["last_run_aborted"].boolean, false);
     std::map<int, std::string> outcomes;
@@ -268,10 +312,11 @@ TEST_F(ShowTurn, AbortedLastRun) {
   ASSERT_TRUE(WriteExampleMatch(match.path));  // the ships back, for riftlane-show
   ProgramResult r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out_lines.at(0),
-            "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)");
-  EXPECT_EQ(r.out_lines.at(1), "Last run: 'Riftlane /b " + MatchDirArg(match.path) +
-                                   "', aborted (see Riftlane.Log)");
+  EXPECT_EQ(
+      r.out_lines.at(0),
+      "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)");
+  EXPECT_EQ(r.out_lines.at(1),
+            "Last run: 'Riftlane /b " + MatchDirArg(match.path) + "', aborted (see Riftlane.Log)");
   Json doc;
   ASSERT_TRUE(ParseJson(Show({"--json", "wormholes"}).out, doc));
   EXPECT_TRUE(doc["state"]["last_run_aborted"].boolean);

@@ -84,7 +84,7 @@ struct MessageRecord {
 };
 struct MessageFiles {
   bool present = false;
-  uint32_t count = 0;  // as the index claims
+  uint32_t count = 0;                  // as the index claims
   std::vector<MessageRecord> records;  // by player, then in index order
   uint64_t text_size = 0;
   BinaryFile text;
@@ -94,7 +94,7 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages);
 // not read (a fault of the index); a text cut short is a fault of Mess.Ext.
 enum MessageRead { MESSAGE_WHOLE, MESSAGE_OUTSIDE, MESSAGE_BROKEN };
 MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
-                      std::vector<std::string>& lines, std::string& problem);
+                             std::vector<std::string>& lines, std::string& problem);
 
 // --- the state of the turn -------------------------------------------------
 

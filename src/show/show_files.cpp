@@ -57,11 +57,20 @@ std::string XmlText(const std::string& text) {
   std::string s;
   for (unsigned char c : text) {
     switch (c) {
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '&': s += "&amp;"; break;
-      case '"': s += "&quot;"; break;
-      default: s += c < 0x20 || c >= 0x7F ? '?' : static_cast<char>(c);
+      case '<':
+        s += "&lt;";
+        break;
+      case '>':
+        s += "&gt;";
+        break;
+      case '&':
+        s += "&amp;";
+        break;
+      case '"':
+        s += "&quot;";
+        break;
+      default:
+        s += c < 0x20 || c >= 0x7F ? '?' : static_cast<char>(c);
     }
   }
   return s;
@@ -70,9 +79,15 @@ std::string XmlText(const std::string& text) {
 static const uint8_t* Record(const ShipRecords& ships, int k) {
   return ships.bytes.data() + kShipFileHeader + kShipRecordSize * (k - 1);
 }
-int16_t RecordOwner(const ShipRecords& ships, int k) { return GetI16(Record(ships, k) + kShipOffOwner); }
-int16_t RecordX(const ShipRecords& ships, int k) { return GetI16(Record(ships, k) + kShipOffX); }
-int16_t RecordY(const ShipRecords& ships, int k) { return GetI16(Record(ships, k) + kShipOffY); }
+int16_t RecordOwner(const ShipRecords& ships, int k) {
+  return GetI16(Record(ships, k) + kShipOffOwner);
+}
+int16_t RecordX(const ShipRecords& ships, int k) {
+  return GetI16(Record(ships, k) + kShipOffX);
+}
+int16_t RecordY(const ShipRecords& ships, int k) {
+  return GetI16(Record(ships, k) + kShipOffY);
+}
 int16_t RecordHull(const ShipRecords& ships, int k) {
   return GetI16(Record(ships, k) + kShipOffHullType);
 }
@@ -95,8 +110,9 @@ void LoadShips(ShowContext& ctx, ShipRecords& ships) {
     return;
   }
   if (ships.bytes.size() < kShipFileSize) {
-    ReportProblem(ctx, "Ship.Hst", "has " + std::to_string(ships.bytes.size()) + " bytes, " +
-                                       std::to_string(kShipFileSize) + " needed");
+    ReportProblem(ctx, "Ship.Hst",
+                  "has " + std::to_string(ships.bytes.size()) + " bytes, " +
+                      std::to_string(kShipFileSize) + " needed");
     return;
   }
   ships.present = true;
@@ -166,8 +182,9 @@ void LoadStarbases(ShowContext& ctx, std::vector<Starbase>& bases) {
     return;
   }
   if (planets.size() < kPlanetFileSize) {
-    ReportProblem(ctx, "XYPlan.Dat", "has " + std::to_string(planets.size()) + " bytes, " +
-                                         std::to_string(kPlanetFileSize) + " needed");
+    ReportProblem(ctx, "XYPlan.Dat",
+                  "has " + std::to_string(planets.size()) + " bytes, " +
+                      std::to_string(kPlanetFileSize) + " needed");
     return;
   }
   if (!ReadSmallFile(ctx.dir + "BData.Hst", kBaseFileSize, starbases, missing, problem)) {
@@ -175,13 +192,13 @@ void LoadStarbases(ShowContext& ctx, std::vector<Starbase>& bases) {
     return;
   }
   if (starbases.size() < kBaseFileSize) {
-    ReportProblem(ctx, "BData.Hst", "has " + std::to_string(starbases.size()) + " bytes, " +
-                                        std::to_string(kBaseFileSize) + " needed");
+    ReportProblem(ctx, "BData.Hst",
+                  "has " + std::to_string(starbases.size()) + " bytes, " +
+                      std::to_string(kBaseFileSize) + " needed");
     return;
   }
   for (int k = 1; k <= kPlanets; k++) {
-    int16_t owner =
-        GetI16(&starbases[kBaseFileHeader + kBaseRecordSize * (k - 1) + kBaseOffOwner]);
+    int16_t owner = GetI16(&starbases[kBaseFileHeader + kBaseRecordSize * (k - 1) + kBaseOffOwner]);
     if (owner == 0) continue;
     const uint8_t* planet = &planets[kPlanetRecordSize * (k - 1)];
     bases.push_back({k, GetI16(planet + kPlanetOffX), GetI16(planet + kPlanetOffY), owner});

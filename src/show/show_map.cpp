@@ -9,13 +9,13 @@
 namespace {
 
 const char* const kRaceColours[kPlayers] = {"#e6194b", "#3cb44b", "#ffe119", "#4363d8",
-                                           "#f58231", "#911eb4", "#42d4f4", "#f032e6",
-                                           "#bfef45", "#469990", "#9a6324"};
+                                            "#f58231", "#911eb4", "#42d4f4", "#f032e6",
+                                            "#bfef45", "#469990", "#9a6324"};
 const char kOtherOwnerColour[] = "#a9a9a9";
-const char* const kOutcomeColours[] = {"#000000", "#800000", "#000075", "#808000",
-                                       "#ff0000", "#00a000", "#ff8c00", "#8b008b", "#707070"};
+const char* const kOutcomeColours[] = {"#000000", "#800000", "#000075", "#808000", "#ff0000",
+                                       "#00a000", "#ff8c00", "#8b008b", "#707070"};
 constexpr int kOutcomeColourCount = sizeof kOutcomeColours / sizeof kOutcomeColours[0];
-constexpr double kMargin = 80;       // map units around what is drawn
+constexpr double kMargin = 80;        // map units around what is drawn
 constexpr double kPictureSize = 900;  // pixels of the longer side of the map
 
 struct View {

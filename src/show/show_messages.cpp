@@ -15,11 +15,13 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   // Neither file: the host has no external messages yet.
   if (index_opened == OPEN_MISSING && text_opened == OPEN_MISSING) return;
   if (index_opened != OPEN_OK) {
-    ReportProblem(ctx, "MessPnt.Ext", index_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
+    ReportProblem(ctx, "MessPnt.Ext",
+                  index_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
     return;
   }
   if (text_opened != OPEN_OK) {
-    ReportProblem(ctx, "Mess.Ext", text_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
+    ReportProblem(ctx, "Mess.Ext",
+                  text_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
     return;
   }
   uint32_t index_size = 0, text_size = 0;
@@ -30,8 +32,8 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   messages.text_size = text_size;
   uint8_t head[kMessageIndexHeader];
   if (index_size < kMessageIndexHeader || !BinRead(index, head, kMessageIndexHeader)) {
-    ReportProblem(ctx, "MessPnt.Ext", "has " + std::to_string(index_size) +
-                                          " bytes, too short for the message count");
+    ReportProblem(ctx, "MessPnt.Ext",
+                  "has " + std::to_string(index_size) + " bytes, too short for the message count");
     return;
   }
   messages.present = true;
@@ -39,9 +41,9 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   uint64_t held = (static_cast<uint64_t>(index_size) - kMessageIndexHeader) / kMessagePointerSize;
   uint32_t count = messages.count;
   if (held < count) {
-    ReportProblem(ctx, "MessPnt.Ext", "counts " + std::to_string(count) +
-                                          " messages but holds " + std::to_string(held) +
-                                          " records");
+    ReportProblem(ctx, "MessPnt.Ext",
+                  "counts " + std::to_string(count) + " messages but holds " +
+                      std::to_string(held) + " records");
     count = static_cast<uint32_t>(held);
   }
   messages.records.reserve(count);
@@ -58,8 +60,9 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   BinClose(index);
   // By player, each player's messages in index order: one sort, not a pass
   // over all messages per player.
-  std::stable_sort(messages.records.begin(), messages.records.end(),
-                   [](const MessageRecord& a, const MessageRecord& b) { return a.player < b.player; });
+  std::stable_sort(
+      messages.records.begin(), messages.records.end(),
+      [](const MessageRecord& a, const MessageRecord& b) { return a.player < b.player; });
 }
 
 // The character a byte of Mess.Ext stands for; '?' where the encoding does
@@ -71,7 +74,7 @@ static char DecodeByte(uint8_t byte) {
 }
 
 MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
-                      std::vector<std::string>& lines, std::string& problem) {
+                             std::vector<std::string>& lines, std::string& problem) {
   lines.clear();
   uint64_t end = static_cast<uint64_t>(record.position) - 1 + record.length;
   if (record.position == 0 || end > messages.text_size) {
@@ -96,7 +99,8 @@ MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record
   }
   if (!line.empty()) {
     lines.push_back(line);
-    problem = "message " + std::to_string(record.number) + " does not end with a line end (byte 26)";
+    problem =
+        "message " + std::to_string(record.number) + " does not end with a line end (byte 26)";
     return MESSAGE_BROKEN;
   }
   return MESSAGE_WHOLE;
@@ -131,7 +135,8 @@ void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json) {
       bool whole = read == MESSAGE_WHOLE;
       if (!whole) ReportProblem(ctx, read == MESSAGE_OUTSIDE ? "MessPnt.Ext" : "Mess.Ext", problem);
       if (json) {
-        std::fprintf(out, "%s\n      {\"number\": %u, \"position\": %u, \"length\": %u, \"lines\": [",
+        std::fprintf(out,
+                     "%s\n      {\"number\": %u, \"position\": %u, \"length\": %u, \"lines\": [",
                      i > first ? "," : "", m.number, m.position, m.length);
         for (size_t l = 0; l < lines.size(); l++)
           std::fprintf(out, "%s%s", l ? ", " : "", JsonString(lines[l]).c_str());

@@ -35,8 +35,8 @@ static void ReadReport(const std::vector<std::string>& lines, int16_t reported[k
     if (category == 0) continue;
     std::string text = lines[i].substr(std::string(ReportHeading(category)).size());
     size_t j = i;
-    while (lines[j].size() == kMessageLineChars && j + 1 < lines.size() &&
-           !lines[j + 1].empty() && CategoryAtStart(lines[j + 1]) == 0)
+    while (lines[j].size() == kMessageLineChars && j + 1 < lines.size() && !lines[j + 1].empty() &&
+           CategoryAtStart(lines[j + 1]) == 0)
       text += lines[++j];
     int16_t state = StateOfCategory(category);
     int number = -1;
@@ -56,7 +56,8 @@ static void ReadReport(const std::vector<std::string>& lines, int16_t reported[k
 
 static std::string CodeText(const uint8_t* code) {
   std::string s;
-  for (int c = 0; c < 3; c++) s += code[c] >= 32 && code[c] < 127 ? static_cast<char>(code[c]) : '?';
+  for (int c = 0; c < 3; c++)
+    s += code[c] >= 32 && code[c] < 127 ? static_cast<char>(code[c]) : '?';
   return s;
 }
 
@@ -86,9 +87,16 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
     bool has_status = status.present && status.status[k] != TS_NONE;
     if (request == nullptr && !has_status && reported[k] == TS_NONE) continue;
 
-    TravellingShip ship{k, RecordOwner(ships, k), RecordX(ships, k), RecordY(ships, k),
-                        CodeText(now), request ? request->code : "", "", TS_NONE,
-                        NO_OUTCOME, status.present ? status.link[k] : int16_t{0}};
+    TravellingShip ship{k,
+                        RecordOwner(ships, k),
+                        RecordX(ships, k),
+                        RecordY(ships, k),
+                        CodeText(now),
+                        request ? request->code : "",
+                        "",
+                        TS_NONE,
+                        NO_OUTCOME,
+                        status.present ? status.link[k] : int16_t{0}};
     if (has_status) {
       ship.state = status.status[k];
       ship.source = FROM_STATUS;
@@ -117,10 +125,14 @@ static std::string RequestMeaning(const std::string& code) {
 
 static const char* SourceName(OutcomeSource source) {
   switch (source) {
-    case FROM_STATUS: return "Riftlane.Sta";
-    case FROM_REPORT: return "Mess.Ext";
-    case FROM_REQUEST: return "friendly code";
-    case NO_OUTCOME: break;
+    case FROM_STATUS:
+      return "Riftlane.Sta";
+    case FROM_REPORT:
+      return "Mess.Ext";
+    case FROM_REQUEST:
+      return "friendly code";
+    case NO_OUTCOME:
+      break;
   }
   return nullptr;
 }
@@ -133,14 +145,17 @@ void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json) {
       const char* source = SourceName(s.source);
       std::fprintf(out,
                    "%s\n    {\"ship\": %d, \"owner\": %d, \"x\": %d, \"y\": %d, "
-                   "\"friendly_code\": %s, \"request\": %s, \"request_meaning\": %s, \"outcome\": %s, \"outcome_from\": %s, "
+                   "\"friendly_code\": %s, \"request\": %s, \"request_meaning\": %s, \"outcome\": "
+                   "%s, \"outcome_from\": %s, "
                    "\"wormhole\": %d, \"wormhole_end\": %s}",
                    i ? "," : "", s.ship, s.owner, s.x, s.y, JsonString(s.friendly_code).c_str(),
                    s.request.empty() ? "null" : JsonString(s.request).c_str(),
                    s.request.empty() ? "null" : JsonString(RequestMeaning(s.request)).c_str(),
                    JsonString(s.outcome).c_str(), source ? JsonString(source).c_str() : "null",
                    s.wormhole_link < 0 ? -s.wormhole_link : s.wormhole_link,
-                   s.wormhole_link > 0 ? "\"entry\"" : s.wormhole_link < 0 ? "\"exit\"" : "null");
+                   s.wormhole_link > 0   ? "\"entry\""
+                   : s.wormhole_link < 0 ? "\"exit\""
+                                         : "null");
     }
     std::fprintf(out, "%s]", list.empty() ? "" : "\n  ");
     return;

@@ -11,10 +11,14 @@ static const char kAbortLine[] = "*** Program aborted! ***";
 
 const char* TurnPhaseLabel(TurnPhase phase) {
   switch (phase) {
-    case TURN_BEFORE_SELECTION: return "before /s";
-    case TURN_AFTER_SELECTION: return "after /s";
-    case TURN_AFTER_CHECK: return "after /b";
-    case TURN_FINISHED: return "after /a";
+    case TURN_BEFORE_SELECTION:
+      return "before /s";
+    case TURN_AFTER_SELECTION:
+      return "after /s";
+    case TURN_AFTER_CHECK:
+      return "after /b";
+    case TURN_FINISHED:
+      return "after /a";
   }
   return "";
 }
@@ -25,7 +29,8 @@ const char* TurnPhaseWords(TurnPhase phase) {
       return "no wormholes selected yet; Riftlane /s comes before the host runs the turn";
     case TURN_AFTER_SELECTION:
       return "wormholes selected; Riftlane /b comes before the host's movement";
-    case TURN_AFTER_CHECK: return "travel checked; Riftlane /a comes after the host's movement";
+    case TURN_AFTER_CHECK:
+      return "travel checked; Riftlane /a comes after the host's movement";
     case TURN_FINISHED:
       return "turn finished: ships moved to their bases, reports written, travel states removed";
   }
@@ -42,7 +47,8 @@ static std::string CallLetters(const std::string& call) {
     if (end == std::string::npos) end = call.size();
     std::string word = call.substr(at, end - at);
     if (word.size() > 1 && word[0] == '/' && word.find('/', 1) == std::string::npos)
-      for (char c : word.substr(1)) letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char c : word.substr(1))
+        letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     at = end + 1;
   }
   return letters;
@@ -86,9 +92,8 @@ static void ReadLastRun(ShowContext& ctx, TurnState& state) {
     after_call++;
     previous_empty = was_empty;
     abort_line = abort_line || line == kAbortLine;
-    state.last_aborted =
-        !state.last_call.empty() &&
-        (abort_line || (after_call >= 3 && !line.empty() && previous_empty));
+    state.last_aborted = !state.last_call.empty() &&
+                         (abort_line || (after_call >= 3 && !line.empty() && previous_empty));
   }
   TextClose(log);
 }
@@ -126,8 +131,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
 
 void PrintState(FILE* out, const TurnState& state, bool json) {
   if (json) {
-    std::fprintf(out,
-                 "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s}",
+    std::fprintf(out, "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s}",
                  JsonString(TurnPhaseLabel(state.phase)).c_str(),
                  JsonString(TurnPhaseWords(state.phase)).c_str(),
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),

@@ -21,13 +21,16 @@ void PrintStatus(FILE* out, const StatusPairs& pairs, bool json) {
                    "%s\n    {\"ship\": %d, \"state\": %s, \"wormhole\": %d, \"wormhole_end\": %s}",
                    shown++ ? "," : "", k, JsonString(TravelStateOf(pairs.status[k]).name).c_str(),
                    link < 0 ? -link : link,
-                   link > 0 ? "\"entry\"" : link < 0 ? "\"exit\"" : "null");
+                   link > 0   ? "\"entry\""
+                   : link < 0 ? "\"exit\""
+                              : "null");
     }
     std::fprintf(out, "%s]}", shown ? "\n  " : "");
     return;
   }
   if (!pairs.present) {
-    std::fprintf(out, "Travel states of Riftlane.Sta: none (Riftlane /b writes them, /a removes them)\n");
+    std::fprintf(
+        out, "Travel states of Riftlane.Sta: none (Riftlane /b writes them, /a removes them)\n");
     return;
   }
   int shown = 0;

@@ -33,8 +33,9 @@ void LoadWormholes(ShowContext& ctx, WormholeList& list) {
     if (ParseWormholeFields(line, entry)) {
       list.holes.push_back(entry);
     } else {
-      ReportProblem(ctx, name, "line " + std::to_string(line_number) +
-                                   " is no wormhole line (Riftlane drops it): '" + line + "'");
+      ReportProblem(ctx, name,
+                    "line " + std::to_string(line_number) +
+                        " is no wormhole line (Riftlane drops it): '" + line + "'");
       malformed = true;
     }
   }
