@@ -3,7 +3,8 @@
 // changes nothing.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <algorithm>
+#include <cstdio>
 
 #include "support/match_builder.h"
 #include "support/program_runner.h"
@@ -11,8 +12,14 @@
 namespace {
 
 struct ShowDir : ::testing::Test {
-  std::string dir = MakeTempDir();
+  std::string dir = NewMatchDir();
   ~ShowDir() override { RemoveTree(dir); }
+  // A folder holding a match: riftlane-show looks at nothing else.
+  static std::string NewMatchDir() {
+    std::string d = MakeTempDir();
+    WriteBytes(d + "Ship.Hst", NewMatch().ship_hst);
+    return d;
+  }
   ProgramResult Show(std::vector<std::string> sections) {
     sections.insert(sections.begin(), dir);
     return RunProgram(ShowBinaryPath(), sections);
@@ -21,6 +28,13 @@ struct ShowDir : ::testing::Test {
 
 std::vector<std::string> Lines(std::initializer_list<const char*> lines) {
   return std::vector<std::string>(lines.begin(), lines.end());
+}
+
+// The lines of one section: from its first line to the next empty line.
+std::vector<std::string> Section(const ProgramResult& r, const std::string& first) {
+  auto at = std::find(r.out_lines.begin(), r.out_lines.end(), first);
+  auto end = std::find(at, r.out_lines.end(), std::string());
+  return std::vector<std::string>(at, end);
 }
 
 // Three messages: to player 7, 2 and 7 again, one holding a character that
@@ -54,10 +68,11 @@ TEST_F(ShowDir, WormholesAsTheyAreListed) {
   ProgramResult r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out_lines, Lines({"Wormholes of Wormhole.Txt: 2",
-                                "    #      entry x,y       exit x,y   value5  value6",
-                                "    1     100    200    1500   1700        5       3",
-                                "    2      -7     16    2000   1000        1     2.5"}));
+  EXPECT_EQ(Section(r, "Wormholes of Wormhole.Txt: 2"),
+            Lines({"Wormholes of Wormhole.Txt: 2",
+                   "    #      entry x,y       exit x,y  host value 1  host value 2",
+                   "    1     100    200    1500   1700             5             3",
+                   "    2      -7     16    2000   1000             1           2.5"}));
 }
 
 TEST_F(ShowDir, WormholeErrors) {
@@ -67,7 +82,6 @@ TEST_F(ShowDir, WormholeErrors) {
     const char* error;
     size_t shown;  // wormholes still listed
   } cases[] = {
-      {"missing file", nullptr, "riftlane-show: Wormhole.Txt: cannot be opened (Riftlane /s writes it)", 0},
       {"only comments", "; nothing here, only a comment\r\n",
        "riftlane-show: Wormhole.Txt: holds no wormhole line (Riftlane stops with error 20)", 0},
       {"a line that does not convert", "  100  200  300  400  5  6\r\n  100  200  300\t400  5  6\r\n",
@@ -77,56 +91,69 @@ TEST_F(ShowDir, WormholeErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RemoveTree(dir);
-    dir = MakeTempDir();
-    if (c.text) WriteText(dir + "Wormhole.Txt", c.text);
+    WriteText(dir + "Wormhole.Txt", c.text);
     ProgramResult r = Show({"wormholes"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, std::string(c.error) + "\n");
-    if (c.text) {
-      EXPECT_EQ(r.out_lines.at(0), "Wormholes of Wormhole.Txt: " + std::to_string(c.shown));
-    }
+    EXPECT_EQ(Section(r, "Wormholes of Wormhole.Txt: " + std::to_string(c.shown)).size(),
+              c.shown ? c.shown + 2 : 1);
   }
+  // Before /s there is no list yet: that is said, and is no error.
+  std::remove((dir + "Wormhole.Txt").c_str());
+  ProgramResult none = Show({"wormholes"});
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out_lines.at(3), "Wormholes of Wormhole.Txt: none selected yet (Riftlane /s writes them)");
 }
 
-TEST_F(ShowDir, TravelStatesByShipWithTheirNames) {
+// Every travel state in words, never as a code name or a bare number.
+TEST_F(ShowDir, TravelStatesByShipInWords) {
   WriteBytes(dir + "RIFTLANE.STA", BuildStatus({{1, {84, 3}},
                                                 {7, {66, -12}},
                                                 {45, {-1, 0}},
                                                 {46, {-2, 0}},
                                                 {47, {-3, 2}},
                                                 {48, {32767, 1}},
-                                                {49, {1, 0}},
-                                                {50, {3, 0}},
                                                 {51, {0, 4}},
+                                                {499, {200, 0}},
                                                 {500, {-9, 0}}}));
   ProgramResult r = Show({"status"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out_lines, Lines({"Travel states of Riftlane.Sta: 10 ships",
-                                "  ship  travel_status           wormhole_link",
-                                "     1  TS_CONVENTIONAL (84)    +3 (entry end of wormhole 3)",
-                                "     7  TS_DRAG (66)            -12 (exit end of wormhole 12)",
-                                "    45  TS_MISSED (-1)          none",
-                                "    46  TS_NO_BASE (-2)         none",
-                                "    47  TS_STUCK (-3)           +2 (entry end of wormhole 2)",
-                                "    48  TS_MOVED (32767)        +1 (entry end of wormhole 1)",
-                                "    49  TS_SCAN (1)             none",
-                                "    50  TS_BOHEMIAN_SCAN (3)    none",
-                                "    51  TS_NONE (0)             +4 (entry end of wormhole 4)",
-                                "   500  unknown (-9)            none"}));
+  EXPECT_EQ(r.out_lines.at(0),
+            "Turn state: after /b (travel checked; Riftlane /a comes after the host's movement)");
+  EXPECT_EQ(
+      Section(r, "Travel states of Riftlane.Sta: 9 ships"),
+      Lines({"Travel states of Riftlane.Sta: 9 ships",
+             "  ship  wormhole end               travel state",
+             "     1  entry end of wormhole 3    granted: conventional wormhole travel",
+             "     7  exit end of wormhole 12    granted: travels, then moved onto its owner's "
+             "nearest starbase",
+             "    45  none                       refused: waypoint not at a wormhole end",
+             "    46  none                       refused: no starbase of its owner within 81 of the "
+             "far end",
+             "    47  entry end of wormhole 2    stuck: did not come out at the far end",
+             "    48  entry end of wormhole 1    moved onto its owner's nearest starbase",
+             "    51  entry end of wormhole 4    no wormhole request",
+             "   499  none                       another travel request",
+             "   500  none                       unknown travel state"}));
 }
 
-TEST_F(ShowDir, StatusErrors) {
+TEST_F(ShowDir, StatusFileMissingOrMalformed) {
   ProgramResult missing = Show({"status"});
-  EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.err,
-            "riftlane-show: Riftlane.Sta: no such file (Riftlane /b writes it, /a removes it)\n");
-  EXPECT_EQ(missing.out, "");
-  for (size_t size : {0, 1999, 2001}) {
-    WriteBytes(dir + "Riftlane.Sta", Bytes(size, 0));
+  EXPECT_EQ(missing.exit_code, 0) << missing.err;
+  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(missing.out_lines.at(3),
+            "Travel states of Riftlane.Sta: none (Riftlane /b writes them, /a removes them)");
+  struct Case {
+    size_t size;
+    const char* error;
+  } cases[] = {{0, "has 0 bytes, not 2000"},
+               {1999, "has 1999 bytes, not 2000"},
+               {2001, "has more than 2000 bytes"}};
+  for (const Case& c : cases) {
+    WriteBytes(dir + "Riftlane.Sta", Bytes(c.size, 0));
     ProgramResult r = Show({"status"});
-    EXPECT_EQ(r.exit_code, 1) << size;
-    EXPECT_EQ(r.err, "riftlane-show: Riftlane.Sta: has " + std::to_string(size) + " bytes, not 2000\n");
+    EXPECT_EQ(r.exit_code, 1) << c.size;
+    EXPECT_EQ(r.err, "riftlane-show: Riftlane.Sta: " + std::string(c.error) + "\n");
   }
 }
 
@@ -134,47 +161,49 @@ TEST_F(ShowDir, MessagesDecodedByPlayerWithTheirRecords) {
   WriteMessages(dir);
   ProgramResult r = Show({"messages"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out_lines, Lines({"Messages of MessPnt.Ext and Mess.Ext: 3",
-                                "Player 2: 1 message",
-                                "  message 2 (index record at byte 10): position 10, length 12",
-                                "    | Two",
-                                "    | lines ?",
-                                "Player 7: 2 messages",
-                                "  message 1 (index record at byte 2): position 1, length 9",
-                                "    | Hello 7",
-                                "    |",
-                                "  message 3 (index record at byte 18): position 22, length 6",
-                                "    | Again"}));
+  EXPECT_EQ(std::vector<std::string>(r.out_lines.begin() + 3, r.out_lines.end()),
+            Lines({"Messages of MessPnt.Ext and Mess.Ext: 3",
+                   "Player 2: 1 message",
+                   "  message 2 (index record at byte 10): position 10, length 12",
+                   "    | Two",
+                   "    | lines ?",
+                   "Player 7: 2 messages",
+                   "  message 1 (index record at byte 2): position 1, length 9",
+                   "    | Hello 7",
+                   "    |",
+                   "  message 3 (index record at byte 18): position 22, length 6",
+                   "    | Again"}));
 }
 
 TEST_F(ShowDir, MessageErrors) {
   struct Case {
     const char* name;
-    void (*damage)(Bytes& index, Bytes& mess, const std::string& dir);
+    void (*damage)(Bytes& index, Bytes& mess);
     const char* error;
   } cases[] = {
-      {"index of one byte", [](Bytes& index, Bytes&, const std::string&) { index.resize(1); },
+      {"index of one byte", [](Bytes& index, Bytes&) { index.resize(1); },
        "riftlane-show: MessPnt.Ext: has 1 bytes, too short for the message count"},
-      {"count beyond the records", [](Bytes& index, Bytes&, const std::string&) { PutLe16(index, 0, 4); },
+      {"count beyond the records", [](Bytes& index, Bytes&) { PutLe16(index, 0, 4); },
        "riftlane-show: MessPnt.Ext: counts 4 messages but holds 3 records"},
-      {"record beyond Mess.Ext", [](Bytes&, Bytes& mess, const std::string&) { mess.resize(25); },
-       "riftlane-show: MessPnt.Ext: record 3 lies outside Mess.Ext (25 bytes)"},
-      {"position 0", [](Bytes& index, Bytes&, const std::string&) { PutLe16(index, 2 + 8 + 2, 0); },
-       "riftlane-show: MessPnt.Ext: record 2 lies outside Mess.Ext (27 bytes)"},
-      {"no line end", [](Bytes&, Bytes& mess, const std::string&) { mess.back() = 'x'; },
+      {"record beyond Mess.Ext", [](Bytes&, Bytes& mess) { mess.resize(25); },
+       "riftlane-show: MessPnt.Ext: record 3 lies outside Mess.Ext (25 bytes); not read"},
+      {"position 0", [](Bytes& index, Bytes&) { PutLe16(index, 2 + 8 + 2, 0); },
+       "riftlane-show: MessPnt.Ext: record 2 lies outside Mess.Ext (27 bytes); not read"},
+      {"no line end", [](Bytes&, Bytes& mess) { mess.back() = 'x'; },
        "riftlane-show: Mess.Ext: message 3 does not end with a line end (byte 26)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteMessages(dir);
     Bytes index = ReadBytes(dir + "MessPnt.Ext"), mess = ReadBytes(dir + "Mess.Ext");
-    c.damage(index, mess, dir);
+    c.damage(index, mess);
     WriteBytes(dir + "MessPnt.Ext", index);
     WriteBytes(dir + "Mess.Ext", mess);
     ProgramResult r = Show({"messages"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, std::string(c.error) + "\n");
   }
+  // One of the pair alone is a fault; neither is a host with no messages yet.
   for (const char* gone : {"MessPnt.Ext", "Mess.Ext"}) {
     WriteMessages(dir);
     std::remove((dir + gone).c_str());
@@ -182,32 +211,97 @@ TEST_F(ShowDir, MessageErrors) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "riftlane-show: " + std::string(gone) + ": no such file\n");
   }
+  std::remove((dir + "MessPnt.Ext").c_str());
+  ProgramResult none = Show({"messages"});
+  EXPECT_EQ(none.exit_code, 0) << none.err;
+  EXPECT_EQ(none.out_lines.at(3), "Messages of MessPnt.Ext and Mess.Ext: none");
 }
 
-// All three sections by default; one that fails does not hide the others,
+// The request comes from this turn's turn file where there is one (the check
+// overwrites the code in Ship.Hst); another player's order for a ship counts
+// not. Ships without business are left out.
+TEST_F(ShowDir, ShipsWithTheirRequestsAndOutcomes) {
+  MatchFiles m = NewMatch();
+  SetShip(m, 3, {2, "WRT", 100, 200});
+  SetShip(m, 4, {2, "abc", 110, 210});
+  SetShip(m, 5, {5, "WRS", 120, -220, 0, 0, 3});
+  SetShip(m, 6, {6, "WTN", 130, 230});
+  SetShip(m, 7, {6, "xyz", 140, 240});  // ordered by player 2: not its ship
+  SetShip(m, 8, {9, "zzz", 150, 250});  // nothing asked
+  m.turn_files[2] = BuildTurnFile({FcCommand(4, "WTB"), FcCommand(7, "WRT")});
+  m.turn_files[6] = BuildTurnFile({FcCommand(6, "WRT")});
+  WriteMatch(dir, m);
+  WriteBytes(dir + "Riftlane.Sta", BuildStatus({{3, {84, 1}}, {6, {-2, 0}}}));
+  ProgramResult r = Show({"ships"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(Section(r, "Ships with wormhole business: 4"),
+            Lines({"Ships with wormhole business: 4",
+                   "  ship  owner      x      y  request  code  outcome",
+                   "     3      2    100    200  WRT      WRT   granted: conventional wormhole travel",
+                   "     4      2    110    210  WTB      abc   no outcome recorded this turn",
+                   "     5      5    120   -220  WRS      WRS   asks for a Bohemian wormhole scan",
+                   "     6      6    130    230  WRT      WTN   refused: no starbase of its owner "
+                   "within 81 of the far end",
+                   "  WRT: travel through the wormhole at the waypoint; the ship stays where it "
+                   "comes out",
+                   "  WTB: travel through the wormhole at the waypoint, then be moved onto the "
+                   "owner's nearest starbase",
+                   "  WRS: scan the wormholes within 200 of the waypoint (a Bohemian scan for "
+                   "hull type 3)"}));
+}
+
+// Every text section by default; one that fails does not hide the others,
 // and nothing in the directory changes.
-TEST_F(ShowDir, AllSectionsByDefaultAndNothingWritten) {
+TEST_F(ShowDir, AllTextSectionsByDefaultAndNothingWritten) {
   WriteText(dir + "Wormhole.Txt", WormholeLine(1, 2, 3, 4, 5, 6) + "\r\n");
+  WriteBytes(dir + "Riftlane.Sta", Bytes(10, 0));
   WriteMessages(dir);
-  auto listing = [this] {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = readdir(d)) names.push_back(e->d_name);
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  std::vector<std::string> before = listing();
+  std::vector<std::string> before = DirEntries(dir);
   Bytes index = ReadBytes(dir + "MessPnt.Ext"), mess = ReadBytes(dir + "Mess.Ext");
   ProgramResult r = RunProgram(ShowBinaryPath(), {dir.substr(0, dir.size() - 1)});  // no final "/"
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "riftlane-show: Riftlane.Sta: no such file (Riftlane /b writes it, /a removes it)\n");
-  EXPECT_EQ(r.out_lines.at(0), "Wormholes of Wormhole.Txt: 1");
-  EXPECT_NE(std::find(r.out_lines.begin(), r.out_lines.end(), "Messages of MessPnt.Ext and Mess.Ext: 3"),
-            r.out_lines.end());
-  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(r.err, "riftlane-show: Riftlane.Sta: has 10 bytes, not 2000\n");
+  for (const char* first : {"Wormholes of Wormhole.Txt: 1",
+                            "Messages of MessPnt.Ext and Mess.Ext: 3",
+                            "Ships with wormhole business: 0"})
+    EXPECT_NE(std::find(r.out_lines.begin(), r.out_lines.end(), first), r.out_lines.end()) << first;
+  EXPECT_EQ(DirEntries(dir), before);
   EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), index);
   EXPECT_EQ(ReadBytes(dir + "Mess.Ext"), mess);
+}
+
+// Names of the match directory in any letter case, as Riftlane finds them.
+TEST_F(ShowDir, FileNamesInAnyLetterCase) {
+  std::string other = MakeTempDir();
+  WriteBytes(other + "SHIP.HST", NewMatch().ship_hst);
+  WriteText(other + "wormhole.TXT", WormholeLine(1, 2, 3, 4, 5, 6) + "\r\n");
+  ProgramResult r = RunProgram(ShowBinaryPath(), {other, "wormholes"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out_lines.at(3), "Wormholes of Wormhole.Txt: 1");
+  RemoveTree(other);
+}
+
+TEST(ShowUsage, NoMatchThere) {
+  std::string empty = MakeTempDir();
+  struct Case {
+    std::string dir;
+    std::string error;
+  } cases[] = {
+      {empty, empty + ": holds no match (no Ship.Hst)"},
+      {"/etc/", "/etc/: holds no match (no Ship.Hst)"},
+      {"/etc/passwd", "/etc/passwd: is not a folder"},
+      {empty + "gone/", empty + "gone/: no such folder"},
+  };
+  for (const Case& c : cases) {
+    for (bool json : {false, true}) {
+      ProgramResult r = RunProgram(ShowBinaryPath(), json ? std::vector<std::string>{"--json", c.dir}
+                                                          : std::vector<std::string>{c.dir});
+      EXPECT_EQ(r.exit_code, 1) << c.dir;
+      EXPECT_EQ(r.err, "riftlane-show: " + c.error + "\n");
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  RemoveTree(empty);
 }
 
 TEST(ShowUsage, HelpAndUsageErrors) {
@@ -221,8 +315,13 @@ TEST(ShowUsage, HelpAndUsageErrors) {
     const char* error;
   } cases[] = {
       {{}, "riftlane-show: no match directory given"},
-      {{"/tmp/", "ships"}, "riftlane-show: unknown section 'ships' (wormholes, status or messages)"},
+      {{"/tmp/", "planets"},
+       "riftlane-show: unknown section 'planets' (wormholes, status, messages, ships or map)"},
       {{"--verbose", "/tmp/"}, "riftlane-show: unknown option '--verbose'"},
+      {{"--json", "/tmp/", "map"},
+       "riftlane-show: map is an SVG picture of its own; ask for it alone, without --json"},
+      {{"/tmp/", "map", "ships"},
+       "riftlane-show: map is an SVG picture of its own; ask for it alone, without --json"},
   };
   for (const Case& c : cases) {
     ProgramResult r = RunProgram(ShowBinaryPath(), c.args);

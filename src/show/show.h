@@ -1,7 +1,7 @@
 // riftlane-show: a read-only view of a match directory as Riftlane sees it.
-// Each section prints to out and reports problems to err as
-// "riftlane-show: <file>: <problem>"; its result is false when a file it
-// needs is missing or malformed. Nothing here writes a file.
+// Loaders read one file each and state what is wrong with it on standard
+// error; the sections then print what was loaded as text, JSON or SVG.
+// Nothing here writes a file of the match.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,138 @@
 #include <string>
 #include <vector>
 
-// dir ends in the directory separator.
-bool ShowWormholes(const std::string& dir, FILE* out, FILE* err);
-bool ShowStatus(const std::string& dir, FILE* out, FILE* err);
-bool ShowMessages(const std::string& dir, FILE* out, FILE* err);
+#include "data/tables.h"
+#include "platform/files.h"
 
-// The name of a travel_status code ("TS_MOVED"); "unknown" for other values.
-const char* TravelStatusName(int16_t status);
+struct ShowContext {
+  std::string dir;  // ends in the directory separator
+  FILE* out;
+  FILE* err;
+  bool ok = true;  // false once a file was found missing or malformed
+};
 
-// Reads a whole binary file through the platform layer, read-only. On
-// failure sets problem ("no such file", "cannot be opened", "cannot be read").
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& problem);
+// "riftlane-show: <file>: <problem>" on err; the run then ends with 1.
+void ReportProblem(ShowContext& ctx, const std::string& file, const std::string& problem);
 
-void ReportProblem(FILE* err, const std::string& file, const std::string& problem);
+// A small file read whole through the platform layer. missing is set when
+// there is no file of that name in any letter case; other failures set problem.
+bool ReadSmallFile(const std::string& path, uint32_t limit, std::vector<uint8_t>& bytes,
+                   bool& missing, std::string& problem);
+
+// A JSON string literal of text, quotes included.
+std::string JsonString(const std::string& text);
+// The same text made safe inside XML character data and attribute values.
+std::string XmlText(const std::string& text);
+
+// --- the files -------------------------------------------------------------
+
+struct WormholeList {
+  bool present = false;
+  std::vector<WormholeEntry> holes;
+};
+void LoadWormholes(ShowContext& ctx, WormholeList& list);
+
+struct StatusPairs {
+  bool present = false;
+  int16_t status[kShips + 1] = {};
+  int16_t link[kShips + 1] = {};
+};
+void LoadStatus(ShowContext& ctx, StatusPairs& pairs);
+
+struct ShipRecords {
+  bool present = false;
+  std::vector<uint8_t> bytes;  // kShipFileSize bytes once loaded
+};
+int16_t RecordOwner(const ShipRecords& ships, int k);
+int16_t RecordX(const ShipRecords& ships, int k);
+int16_t RecordY(const ShipRecords& ships, int k);
+int16_t RecordHull(const ShipRecords& ships, int k);
+const uint8_t* RecordCode(const ShipRecords& ships, int k);  // three bytes
+// Checks that dir holds a match at all (a Ship.Hst in any letter case).
+bool HoldsMatch(const std::string& dir);
+void LoadShips(ShowContext& ctx, ShipRecords& ships);
+
+// This turn's friendly-code orders from Player1.TRN to Player11.TRN, as
+// Riftlane's selection applies them: only to the ordering player's ships.
+struct TurnOrders {
+  bool has_code[kShips + 1] = {};
+  uint8_t code[kShips + 1][3] = {};
+};
+void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders);
+
+struct Starbase {
+  int planet;
+  int16_t x, y, owner;
+};
+void LoadStarbases(ShowContext& ctx, std::vector<Starbase>& bases);
+
+// MessPnt.Ext and Mess.Ext. The index records are held (each is printed);
+// the text is read message by message, never whole.
+struct MessageRecord {
+  uint32_t number;  // 1-based, in index order
+  int16_t player;
+  uint32_t position;  // 1-based byte of Mess.Ext
+  uint16_t length;
+};
+struct MessageFiles {
+  bool present = false;
+  uint32_t count = 0;                  // as the index claims
+  std::vector<MessageRecord> records;  // by player, then in index order
+  uint64_t text_size = 0;
+  BinaryFile text;
+};
+void LoadMessages(ShowContext& ctx, MessageFiles& messages);
+// The decoded lines of one message. A record that lies outside Mess.Ext is
+// not read (a fault of the index); a text cut short is a fault of Mess.Ext.
+enum MessageRead { MESSAGE_WHOLE, MESSAGE_OUTSIDE, MESSAGE_BROKEN };
+MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
+                             std::vector<std::string>& lines, std::string& problem);
+
+// --- the state of the turn -------------------------------------------------
+
+enum TurnPhase { TURN_BEFORE_SELECTION, TURN_AFTER_SELECTION, TURN_AFTER_CHECK, TURN_FINISHED };
+
+struct TurnState {
+  TurnPhase phase = TURN_BEFORE_SELECTION;
+  bool log_present = false;
+  std::string last_call;  // "Riftlane /b /srv/game/", empty without a recorded run
+  bool last_aborted = false;
+};
+const char* TurnPhaseLabel(TurnPhase phase);  // "after /b"
+const char* TurnPhaseWords(TurnPhase phase);
+// The travel event reports found in the messages.
+bool HoldsTravelReport(MessageFiles& messages);
+void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
+                      MessageFiles& messages, TurnState& state);
+
+// --- the ships of this turn ------------------------------------------------
+
+enum OutcomeSource { FROM_STATUS, FROM_REPORT, FROM_REQUEST, NO_OUTCOME };
+
+struct TravellingShip {
+  int ship;
+  int16_t owner;
+  int16_t x, y;
+  std::string friendly_code;  // as Ship.Hst holds it now
+  std::string request;        // the code asked for this turn, empty for none
+  std::string outcome;        // words for people
+  int16_t state;              // the travel state behind the outcome, when there is one
+  OutcomeSource source;
+  int16_t wormhole_link;
+};
+void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const StatusPairs& status,
+                  MessageFiles& messages, const TurnState& state,
+                  std::vector<TravellingShip>& list);
+// The words for a ship whose outcome is not known yet.
+extern const char kOutcomeUnchecked[];
+extern const char kOutcomeUnreported[];
+
+// --- printing --------------------------------------------------------------
+
+void PrintState(FILE* out, const TurnState& state, bool json);
+void PrintWormholes(FILE* out, const WormholeList& list, bool json);
+void PrintStatus(FILE* out, const StatusPairs& pairs, bool json);
+void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json);
+void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json);
+void PrintMap(FILE* out, const WormholeList& wormholes, const std::vector<Starbase>& bases,
+              const std::vector<TravellingShip>& ships, const TurnState& state);

@@ -1,7 +1,10 @@
-// riftlane-show: prints a match directory's Riftlane view in readable form.
-// It reads through the program's own file layer and parsers and never writes.
+// riftlane-show: prints a match directory's Riftlane view in readable form,
+// as JSON, or as an SVG map. It reads through the program's own file layer
+// and never writes.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,30 +12,63 @@
 #include "show/show.h"
 
 static const char kUsage[] =
-    "Usage: riftlane-show [--help] [--version] [--] <match_dir> [wormholes|status|messages]...\n"
+    "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships]...\n"
+    "       riftlane-show [--] <match_dir> map\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
+    "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
-    "Sections (all three when none is named):\n"
+    "Sections (all but map when none is named):\n"
     "  wormholes  the wormholes selected for this turn (Wormhole.Txt, written by /s)\n"
     "  status     the travel states of the ships that have one (Riftlane.Sta, written\n"
-    "             by /b and removed by /a), with their TS_ names and wormhole ends\n"
+    "             by /b and removed by /a), with the wormhole end each ship is at\n"
     "  messages   the host's external messages (MessPnt.Ext, Mess.Ext), decoded,\n"
     "             by player, each with its index record\n"
+    "  ships      every ship with wormhole business this turn: owner, position,\n"
+    "             its request and its outcome\n"
+    "  map        an SVG picture of the wormholes, starbases and travelling ships\n"
+    "\n"
+    "Options:\n"
+    "  --json     the sections as one JSON document (see riftlane-show(1))\n"
     "\n"
     "Exit status:\n"
     "  0  every section asked for was shown\n"
-    "  1  a file is missing or malformed (stated on standard error; the other\n"
-    "     sections are still shown)\n"
+    "  1  no match there, or a file is malformed (stated on standard error; the\n"
+    "     other sections are still shown)\n"
     "  2  usage error\n";
+
+static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "map"};
 
 static int UsageError(const std::string& problem) {
   std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n", problem.c_str());
   return 2;
 }
 
+static bool Asked(const std::vector<std::string>& sections, const char* name) {
+  for (const std::string& s : sections)
+    if (s == name) return true;
+  return false;
+}
+
+// A folder that can hold a match: it exists, it is a folder, and a Ship.Hst
+// is there in some letter case.
+static bool CheckFolder(const std::string& given, const std::string& dir) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(given, error);
+  const char* problem = nullptr;
+  if (!std::filesystem::exists(status))
+    problem = "no such folder";
+  else if (!std::filesystem::is_directory(status))
+    problem = "is not a folder";
+  else if (!HoldsMatch(dir))
+    problem = "holds no match (no Ship.Hst)";
+  if (problem == nullptr) return true;
+  std::fprintf(stderr, "riftlane-show: %s: %s\n", given.c_str(), problem);
+  return false;
+}
+
 int main(int argc, char** argv) {
-  std::string dir;
-  bool have_dir = false, options_ended = false;
+  std::string given;
+  bool have_dir = false, options_ended = false, json = false;
   std::vector<std::string> sections;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
@@ -44,28 +80,69 @@ int main(int argc, char** argv) {
     } else if (!options_ended && arg == "--version") {
       std::puts("riftlane-show 1.0");
       return 0;
+    } else if (!options_ended && arg == "--json") {
+      json = true;
     } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option '" + arg + "'");
     } else if (!have_dir) {
-      dir = arg;
+      given = arg;
       have_dir = true;
-    } else if (arg == "wormholes" || arg == "status" || arg == "messages") {
-      sections.push_back(arg);
     } else {
-      return UsageError("unknown section '" + arg + "' (wormholes, status or messages)");
+      bool known = false;
+      for (const char* s : kSections) known = known || arg == s;
+      if (!known)
+        return UsageError("unknown section '" + arg +
+                          "' (wormholes, status, messages, ships or map)");
+      if (!Asked(sections, arg.c_str())) sections.push_back(arg);
     }
   }
-  if (!have_dir || dir.empty()) return UsageError("no match directory given");
-  if (!EndsWithSeparator(dir)) dir += DirectorySeparator();
-  if (sections.empty()) sections = {"wormholes", "status", "messages"};
+  if (!have_dir || given.empty()) return UsageError("no match directory given");
+  bool map = Asked(sections, "map");
+  if (map && (json || sections.size() > 1))
+    return UsageError("map is an SVG picture of its own; ask for it alone, without --json");
+  if (sections.empty()) sections = {"wormholes", "status", "messages", "ships"};
 
-  bool ok = true;
-  for (size_t i = 0; i < sections.size(); i++) {
-    if (i > 0) std::fputc('\n', stdout);
-    if (sections[i] == "wormholes") ok = ShowWormholes(dir, stdout, stderr) && ok;
-    if (sections[i] == "status") ok = ShowStatus(dir, stdout, stderr) && ok;
-    if (sections[i] == "messages") ok = ShowMessages(dir, stdout, stderr) && ok;
+  ShowContext ctx;
+  ctx.dir = EndsWithSeparator(given) ? given : given + DirectorySeparator();
+  ctx.out = stdout;
+  ctx.err = stderr;
+  if (!CheckFolder(given, ctx.dir)) return 1;
+
+  // Tables of 500 entries each: kept off the stack.
+  auto wormholes = std::make_unique<WormholeList>();
+  auto status = std::make_unique<StatusPairs>();
+  auto ships = std::make_unique<ShipRecords>();
+  auto orders = std::make_unique<TurnOrders>();
+  auto messages = std::make_unique<MessageFiles>();
+  std::vector<Starbase> bases;
+  std::vector<TravellingShip> travelling;
+  bool need_ships = map || Asked(sections, "ships");
+  LoadWormholes(ctx, *wormholes);
+  LoadStatus(ctx, *status);
+  LoadMessages(ctx, *messages);
+  if (need_ships) {
+    LoadShips(ctx, *ships);
+    LoadTurnOrders(ctx, *ships, *orders);
+  }
+  TurnState state;
+  WorkOutTurnState(ctx, *wormholes, *status, *messages, state);
+  if (need_ships) CollectShips(*ships, *orders, *status, *messages, state, travelling);
+
+  if (map) {
+    LoadStarbases(ctx, bases);
+    PrintMap(stdout, *wormholes, bases, travelling, state);
+    return ctx.ok ? 0 : 1;
+  }
+  if (json) std::fputs("{\n  \"state\": ", stdout);
+  PrintState(stdout, state, json);
+  for (const std::string& section : sections) {
+    std::fputs(json ? (",\n  " + JsonString(section) + ": ").c_str() : "\n", stdout);
+    if (section == "wormholes") PrintWormholes(stdout, *wormholes, json);
+    if (section == "status") PrintStatus(stdout, *status, json);
+    if (section == "messages") PrintMessages(ctx, *messages, json);
+    if (section == "ships") PrintShips(stdout, travelling, json);
     std::fflush(stdout);
   }
-  return ok ? 0 : 1;
+  if (json) std::fputs("\n}\n", stdout);
+  return ctx.ok ? 0 : 1;
 }

@@ -1,103 +1,155 @@
 // The host's external messages: the index MessPnt.Ext (a count and 8-byte
 // records of player, position, length) and the encoded text Mess.Ext (each
 // character + 13, each line ended by byte 26), decoded and grouped by player.
+// Both files are streamed: the index record by record, the text one message
+// at a time, so a huge or lying index costs only what is printed.
+#include <algorithm>
+
 #include "data/little_endian.h"
-#include "data/layouts.h"
 #include "show/show.h"
 
-namespace {
-
-struct Message {
-  uint32_t number;  // 1-based, in index order
-  int16_t player;
-  uint32_t position;
-  uint16_t length;
-};
+void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
+  BinaryFile index;
+  OpenResult index_opened = BinOpenReadOnly(index, ctx.dir + "MessPnt.Ext");
+  OpenResult text_opened = BinOpenReadOnly(messages.text, ctx.dir + "Mess.Ext");
+  // Neither file: the host has no external messages yet.
+  if (index_opened == OPEN_MISSING && text_opened == OPEN_MISSING) return;
+  if (index_opened != OPEN_OK) {
+    ReportProblem(ctx, "MessPnt.Ext",
+                  index_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
+    return;
+  }
+  if (text_opened != OPEN_OK) {
+    ReportProblem(ctx, "Mess.Ext",
+                  text_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
+    return;
+  }
+  uint32_t index_size = 0, text_size = 0;
+  if (!BinSize(index, index_size) || !BinSize(messages.text, text_size)) {
+    ReportProblem(ctx, "MessPnt.Ext", "cannot be read");
+    return;
+  }
+  messages.text_size = text_size;
+  uint8_t head[kMessageIndexHeader];
+  if (index_size < kMessageIndexHeader || !BinRead(index, head, kMessageIndexHeader)) {
+    ReportProblem(ctx, "MessPnt.Ext",
+                  "has " + std::to_string(index_size) + " bytes, too short for the message count");
+    return;
+  }
+  messages.present = true;
+  messages.count = GetU16(head);
+  uint64_t held = (static_cast<uint64_t>(index_size) - kMessageIndexHeader) / kMessagePointerSize;
+  uint32_t count = messages.count;
+  if (held < count) {
+    ReportProblem(ctx, "MessPnt.Ext",
+                  "counts " + std::to_string(count) + " messages but holds " +
+                      std::to_string(held) + " records");
+    count = static_cast<uint32_t>(held);
+  }
+  messages.records.reserve(count);
+  for (uint32_t n = 1; n <= count; n++) {
+    uint8_t record[kMessagePointerSize];
+    if (!BinRead(index, record, kMessagePointerSize)) {
+      ReportProblem(ctx, "MessPnt.Ext", "cannot be read");
+      break;
+    }
+    messages.records.push_back({n, GetI16(record + kMessageOffPlayer),
+                                GetU32(record + kMessageOffPosition),
+                                GetU16(record + kMessageOffLength)});
+  }
+  BinClose(index);
+  // By player, each player's messages in index order: one sort, not a pass
+  // over all messages per player.
+  std::stable_sort(
+      messages.records.begin(), messages.records.end(),
+      [](const MessageRecord& a, const MessageRecord& b) { return a.player < b.player; });
+}
 
 // The character a byte of Mess.Ext stands for; '?' where the encoding does
 // not tell (byte 20 is every code from 243 up) or the character is not plain.
-char DecodeByte(uint8_t byte) {
-  if (byte < 13 || byte == 20) return '?';
-  int c = byte - 13;
+static char DecodeByte(uint8_t byte) {
+  if (byte < kMessageCharShift || byte == kMessageOverflowByte) return '?';
+  int c = byte - kMessageCharShift;
   return c >= 32 && c < 127 ? static_cast<char>(c) : '?';
 }
 
-bool ShowOne(const Message& m, const std::vector<uint8_t>& text, FILE* out, FILE* err) {
-  std::fprintf(out, "  message %u (index record at byte %u): position %u, length %u\n", m.number,
-               2 + 8 * (m.number - 1), m.position, m.length);
-  uint64_t first = static_cast<uint64_t>(m.position) - 1;
-  if (m.position == 0 || first + m.length > text.size()) {
-    ReportProblem(err, "MessPnt.Ext", "record " + std::to_string(m.number) +
-                                          " lies outside Mess.Ext (" + std::to_string(text.size()) +
-                                          " bytes)");
-    return false;
+MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
+                             std::vector<std::string>& lines, std::string& problem) {
+  lines.clear();
+  uint64_t end = static_cast<uint64_t>(record.position) - 1 + record.length;
+  if (record.position == 0 || end > messages.text_size) {
+    problem = "record " + std::to_string(record.number) + " lies outside Mess.Ext (" +
+              std::to_string(messages.text_size) + " bytes); not read";
+    return MESSAGE_OUTSIDE;
+  }
+  std::vector<uint8_t> bytes(record.length);
+  if (!BinSeek(messages.text, record.position - 1) ||
+      (record.length > 0 && !BinRead(messages.text, bytes.data(), record.length))) {
+    problem = "message " + std::to_string(record.number) + " cannot be read from Mess.Ext";
+    return MESSAGE_BROKEN;
   }
   std::string line;
-  for (uint32_t i = 0; i < m.length; i++) {
-    uint8_t byte = text[first + i];
+  for (uint8_t byte : bytes) {
     if (byte == kMessageLineEnd) {
-      std::fprintf(out, line.empty() ? "    |\n" : "    | %s\n", line.c_str());
+      lines.push_back(line);
       line.clear();
     } else {
       line.push_back(DecodeByte(byte));
     }
   }
   if (!line.empty()) {
-    std::fprintf(out, "    | %s\n", line.c_str());
-    ReportProblem(err, "Mess.Ext", "message " + std::to_string(m.number) +
-                                       " does not end with a line end (byte 26)");
-    return false;
+    lines.push_back(line);
+    problem =
+        "message " + std::to_string(record.number) + " does not end with a line end (byte 26)";
+    return MESSAGE_BROKEN;
   }
-  return true;
+  return MESSAGE_WHOLE;
 }
 
-}  // namespace
-
-bool ShowMessages(const std::string& dir, FILE* out, FILE* err) {
-  std::vector<uint8_t> index, text;
-  std::string problem;
-  if (!ReadWholeFile(dir + "MessPnt.Ext", index, problem)) {
-    ReportProblem(err, "MessPnt.Ext", problem);
-    return false;
+void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json) {
+  FILE* out = ctx.out;
+  const std::vector<MessageRecord>& records = messages.records;
+  if (json) {
+    std::fprintf(out, "{\"files_present\": %s, \"count\": %u, \"players\": [",
+                 messages.present ? "true" : "false", messages.count);
+  } else if (!messages.present) {
+    std::fprintf(out, "Messages of MessPnt.Ext and Mess.Ext: none\n");
+    return;
+  } else {
+    std::fprintf(out, "Messages of MessPnt.Ext and Mess.Ext: %u\n", messages.count);
   }
-  if (!ReadWholeFile(dir + "Mess.Ext", text, problem)) {
-    ReportProblem(err, "Mess.Ext", problem);
-    return false;
+  std::vector<std::string> lines;
+  for (size_t first = 0; first < records.size();) {
+    size_t last = first;
+    while (last < records.size() && records[last].player == records[first].player) last++;
+    int player = records[first].player;
+    size_t n = last - first;
+    if (json)
+      std::fprintf(out, "%s\n    {\"player\": %d, \"messages\": [", first ? "," : "", player);
+    else
+      std::fprintf(out, "Player %d: %zu message%s\n", player, n, n == 1 ? "" : "s");
+    for (size_t i = first; i < last; i++) {
+      const MessageRecord& m = records[i];
+      std::string problem;
+      MessageRead read = ReadMessageLines(messages, m, lines, problem);
+      bool whole = read == MESSAGE_WHOLE;
+      if (!whole) ReportProblem(ctx, read == MESSAGE_OUTSIDE ? "MessPnt.Ext" : "Mess.Ext", problem);
+      if (json) {
+        std::fprintf(out,
+                     "%s\n      {\"number\": %u, \"position\": %u, \"length\": %u, \"lines\": [",
+                     i > first ? "," : "", m.number, m.position, m.length);
+        for (size_t l = 0; l < lines.size(); l++)
+          std::fprintf(out, "%s%s", l ? ", " : "", JsonString(lines[l]).c_str());
+        std::fprintf(out, "], \"problem\": %s}", whole ? "null" : JsonString(problem).c_str());
+      } else {
+        std::fprintf(out, "  message %u (index record at byte %u): position %u, length %u\n",
+                     m.number, MessageRecordOffset(m.number), m.position, m.length);
+        for (const std::string& line : lines)
+          std::fprintf(out, line.empty() ? "    |\n" : "    | %s\n", line.c_str());
+      }
+    }
+    if (json) std::fprintf(out, "]}");
+    first = last;
   }
-  if (index.size() < 2) {
-    ReportProblem(err, "MessPnt.Ext", "has " + std::to_string(index.size()) +
-                                          " bytes, too short for the message count");
-    return false;
-  }
-  uint32_t count = GetU16(index.data());
-  std::fprintf(out, "Messages of MessPnt.Ext and Mess.Ext: %u\n", count);
-  bool ok = true;
-  if (index.size() < 2 + 8ull * count) {
-    ReportProblem(err, "MessPnt.Ext", "counts " + std::to_string(count) + " messages but holds " +
-                                          std::to_string((index.size() - 2) / 8) + " records");
-    ok = false;
-    count = static_cast<uint32_t>((index.size() - 2) / 8);
-  }
-  std::vector<Message> messages;
-  for (uint32_t k = 1; k <= count; k++) {
-    const uint8_t* record = &index[2 + 8 * (k - 1)];
-    messages.push_back({k, GetI16(record), GetU32(record + 2), GetU16(record + 6)});
-  }
-  // By player, and within a player in index order.
-  std::vector<int> players;
-  for (const Message& m : messages) {
-    bool known = false;
-    for (int p : players) known = known || p == m.player;
-    if (!known) players.push_back(m.player);
-  }
-  for (size_t i = 1; i < players.size(); i++)
-    for (size_t j = i; j > 0 && players[j - 1] > players[j]; j--) std::swap(players[j - 1], players[j]);
-  for (int p : players) {
-    int n = 0;
-    for (const Message& m : messages) n += m.player == p;
-    std::fprintf(out, "Player %d: %d message%s\n", p, n, n == 1 ? "" : "s");
-    for (const Message& m : messages)
-      if (m.player == p && !ShowOne(m, text, out, err)) ok = false;
-  }
-  return ok;
+  if (json) std::fprintf(out, "%s]}", records.empty() ? "" : "\n  ");
 }

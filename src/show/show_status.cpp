@@ -1,56 +1,45 @@
 // The travel states that the before-movement check leaves for the
-// after-movement drag: 500 pairs of travel_status and wormhole_link.
-#include "data/little_endian.h"
-#include "data/tables.h"
+// after-movement drag: 500 pairs of travel_status and wormhole_link, shown
+// with the words for each state and the wormhole end each ship stands at.
 #include "show/show.h"
 
-const char* TravelStatusName(int16_t status) {
-  switch (status) {
-    case TS_NONE: return "TS_NONE";
-    case TS_SCAN: return "TS_SCAN";
-    case TS_BOHEMIAN_SCAN: return "TS_BOHEMIAN_SCAN";
-    case TS_DRAG: return "TS_DRAG";
-    case TS_CONVENTIONAL: return "TS_CONVENTIONAL";
-    case TS_MISSED: return "TS_MISSED";
-    case TS_NO_BASE: return "TS_NO_BASE";
-    case TS_STUCK: return "TS_STUCK";
-    case TS_MOVED: return "TS_MOVED";
-  }
-  return "unknown";
-}
-
-static std::string LinkText(int16_t link) {
+static std::string LinkWords(int16_t link) {
   if (link == 0) return "none";
   int number = link > 0 ? link : -link;
-  return std::string(link > 0 ? "+" : "-") + std::to_string(number) +
-         (link > 0 ? " (entry end of wormhole " : " (exit end of wormhole ") +
-         std::to_string(number) + ")";
+  return std::string(link > 0 ? "entry end of wormhole " : "exit end of wormhole ") +
+         std::to_string(number);
 }
 
-bool ShowStatus(const std::string& dir, FILE* out, FILE* err) {
-  const std::string name = "Riftlane.Sta";
-  std::vector<uint8_t> pairs;
-  std::string problem;
-  if (!ReadWholeFile(dir + name, pairs, problem)) {
-    ReportProblem(err, name, problem + " (Riftlane /b writes it, /a removes it)");
-    return false;
+void PrintStatus(FILE* out, const StatusPairs& pairs, bool json) {
+  if (json) {
+    std::fprintf(out, "{\"file_present\": %s, \"ships\": [", pairs.present ? "true" : "false");
+    int shown = 0;
+    for (int k = 1; pairs.present && k <= kShips; k++) {
+      if (pairs.status[k] == 0 && pairs.link[k] == 0) continue;
+      int16_t link = pairs.link[k];
+      std::fprintf(out,
+                   "%s\n    {\"ship\": %d, \"state\": %s, \"wormhole\": %d, \"wormhole_end\": %s}",
+                   shown++ ? "," : "", k, JsonString(TravelStateOf(pairs.status[k]).name).c_str(),
+                   link < 0 ? -link : link,
+                   link > 0   ? "\"entry\""
+                   : link < 0 ? "\"exit\""
+                              : "null");
+    }
+    std::fprintf(out, "%s]}", shown ? "\n  " : "");
+    return;
   }
-  if (pairs.size() != kStatusFileSize) {
-    ReportProblem(err, name, "has " + std::to_string(pairs.size()) + " bytes, not " +
-                                 std::to_string(kStatusFileSize));
-    return false;
+  if (!pairs.present) {
+    std::fprintf(
+        out, "Travel states of Riftlane.Sta: none (Riftlane /b writes them, /a removes them)\n");
+    return;
   }
   int shown = 0;
-  for (int k = 1; k <= kShips; k++)
-    if (GetI16(&pairs[4 * (k - 1)]) != 0 || GetI16(&pairs[4 * (k - 1) + 2]) != 0) shown++;
-  std::fprintf(out, "Travel states of %s: %d ships\n", name.c_str(), shown);
-  if (shown > 0) std::fprintf(out, "  ship  travel_status           wormhole_link\n");
+  for (int k = 1; k <= kShips; k++) shown += pairs.status[k] != 0 || pairs.link[k] != 0;
+  std::fprintf(out, "Travel states of Riftlane.Sta: %d ship%s\n", shown, shown == 1 ? "" : "s");
+  if (shown > 0) std::fprintf(out, "  ship  wormhole end               travel state\n");
   for (int k = 1; k <= kShips; k++) {
-    int16_t status = GetI16(&pairs[4 * (k - 1)]);
-    int16_t link = GetI16(&pairs[4 * (k - 1) + 2]);
-    if (status == 0 && link == 0) continue;
-    std::string state = std::string(TravelStatusName(status)) + " (" + std::to_string(status) + ")";
-    std::fprintf(out, "  %4d  %-22s  %s\n", k, state.c_str(), LinkText(link).c_str());
+    if (pairs.status[k] == 0 && pairs.link[k] == 0) continue;
+    std::fprintf(out, "  %4d  %-25s  %s\n", k, LinkWords(pairs.link[k]).c_str(),
+                 TravelStateOf(pairs.status[k]).name);
   }
-  return true;
 }

@@ -1,0 +1,176 @@
+// The ships with wormhole business this turn: a travel or scan request in
+// their friendly code, a travel state in Riftlane.Sta, or a place in a Worm
+// Travel Event Report. Each gets one outcome in words, taken from the most
+// direct evidence there is: the status file, then the report, then the
+// request itself.
+#include <cctype>
+
+#include "show/show.h"
+
+const char kOutcomeUnchecked[] = "not checked yet (Riftlane /b decides)";
+const char kOutcomeUnreported[] = "no outcome recorded this turn";
+
+// The states a report lists, in the order their categories are tried; the
+// report's own table says which heading belongs to which.
+static const int16_t kReportedStates[] = {TS_MISSED, TS_NO_BASE, TS_STUCK, TS_MOVED,
+                                          TS_CONVENTIONAL};
+
+static int16_t StateOfCategory(int category) {
+  for (int16_t s : kReportedStates)
+    if (TravelStateOf(s).category == category) return s;
+  return TS_NONE;
+}
+
+static int CategoryAtStart(const std::string& line) {
+  for (int c = 1; c <= kReportCategories; c++)
+    if (line.rfind(ReportHeading(c), 0) == 0) return c;
+  return 0;
+}
+
+// A category text is broken into lines of exactly 40 characters; its pieces
+// are joined again before the ship numbers are read.
+static void ReadReport(const std::vector<std::string>& lines, int16_t reported[kShips + 1]) {
+  for (size_t i = 0; i < lines.size(); i++) {
+    int category = CategoryAtStart(lines[i]);
+    if (category == 0) continue;
+    std::string text = lines[i].substr(std::string(ReportHeading(category)).size());
+    size_t j = i;
+    while (lines[j].size() == kMessageLineChars && j + 1 < lines.size() && !lines[j + 1].empty() &&
+           CategoryAtStart(lines[j + 1]) == 0)
+      text += lines[++j];
+    int16_t state = StateOfCategory(category);
+    int number = -1;
+    for (char c : text + ".") {
+      if (std::isdigit(static_cast<unsigned char>(c))) {
+        number = (number < 0 ? 0 : number * 10) + (c - '0');
+        if (number > kShips) number = kShips + 1;
+      } else {
+        if (number >= 1 && number <= kShips) reported[number] = state;
+        number = -1;
+        if (c == '.') break;
+      }
+    }
+    i = j;
+  }
+}
+
+static std::string CodeText(const uint8_t* code) {
+  std::string s;
+  for (int c = 0; c < 3; c++)
+    s += code[c] >= 32 && code[c] < 127 ? static_cast<char>(code[c]) : '?';
+  return s;
+}
+
+static const FriendlyCodeInfo* KnownCode(const uint8_t* code) {
+  for (int i = 0; i < kFriendlyCodeCount; i++)
+    if (CodeText(code) == kFriendlyCodes[i].code) return &kFriendlyCodes[i];
+  return nullptr;
+}
+
+void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const StatusPairs& status,
+                  MessageFiles& messages, const TurnState& state,
+                  std::vector<TravellingShip>& list) {
+  if (!ships.present) return;
+  int16_t reported[kShips + 1] = {};
+  std::vector<std::string> lines;
+  std::string problem;
+  for (const MessageRecord& m : messages.records)
+    if (ReadMessageLines(messages, m, lines, problem) == MESSAGE_WHOLE) ReadReport(lines, reported);
+
+  for (int k = 1; k <= kShips; k++) {
+    const uint8_t* now = RecordCode(ships, k);
+    // The code asked for this turn: the turn file's order when there is one,
+    // since /b overwrites the code in Ship.Hst with its answer.
+    const uint8_t* asked = orders.has_code[k] ? orders.code[k] : now;
+    const FriendlyCodeInfo* request = KnownCode(asked);
+    if (request == nullptr) request = KnownCode(now);
+    bool has_status = status.present && status.status[k] != TS_NONE;
+    if (request == nullptr && !has_status && reported[k] == TS_NONE) continue;
+
+    TravellingShip ship{k,
+                        RecordOwner(ships, k),
+                        RecordX(ships, k),
+                        RecordY(ships, k),
+                        CodeText(now),
+                        request ? request->code : "",
+                        "",
+                        TS_NONE,
+                        NO_OUTCOME,
+                        status.present ? status.link[k] : int16_t{0}};
+    if (has_status) {
+      ship.state = status.status[k];
+      ship.source = FROM_STATUS;
+    } else if (reported[k] != TS_NONE) {
+      ship.state = reported[k];
+      ship.source = FROM_REPORT;
+    } else if (request != nullptr && request->use == FC_SCAN) {
+      ship.state = RecordHull(ships, k) == kBohemianHull ? TS_BOHEMIAN_SCAN : TS_SCAN;
+      ship.source = FROM_REQUEST;
+    }
+    if (ship.source != NO_OUTCOME)
+      ship.outcome = TravelStateOf(ship.state).name;
+    else if (state.phase == TURN_BEFORE_SELECTION || state.phase == TURN_AFTER_SELECTION)
+      ship.outcome = kOutcomeUnchecked;
+    else
+      ship.outcome = kOutcomeUnreported;
+    list.push_back(ship);
+  }
+}
+
+static std::string RequestMeaning(const std::string& code) {
+  for (int i = 0; i < kFriendlyCodeCount; i++)
+    if (code == kFriendlyCodes[i].code) return kFriendlyCodes[i].meaning;
+  return "";
+}
+
+static const char* SourceName(OutcomeSource source) {
+  switch (source) {
+    case FROM_STATUS:
+      return "Riftlane.Sta";
+    case FROM_REPORT:
+      return "Mess.Ext";
+    case FROM_REQUEST:
+      return "friendly code";
+    case NO_OUTCOME:
+      break;
+  }
+  return nullptr;
+}
+
+void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json) {
+  if (json) {
+    std::fprintf(out, "[");
+    for (size_t i = 0; i < list.size(); i++) {
+      const TravellingShip& s = list[i];
+      const char* source = SourceName(s.source);
+      std::fprintf(out,
+                   "%s\n    {\"ship\": %d, \"owner\": %d, \"x\": %d, \"y\": %d, "
+                   "\"friendly_code\": %s, \"request\": %s, \"request_meaning\": %s, \"outcome\": "
+                   "%s, \"outcome_from\": %s, "
+                   "\"wormhole\": %d, \"wormhole_end\": %s}",
+                   i ? "," : "", s.ship, s.owner, s.x, s.y, JsonString(s.friendly_code).c_str(),
+                   s.request.empty() ? "null" : JsonString(s.request).c_str(),
+                   s.request.empty() ? "null" : JsonString(RequestMeaning(s.request)).c_str(),
+                   JsonString(s.outcome).c_str(), source ? JsonString(source).c_str() : "null",
+                   s.wormhole_link < 0 ? -s.wormhole_link : s.wormhole_link,
+                   s.wormhole_link > 0   ? "\"entry\""
+                   : s.wormhole_link < 0 ? "\"exit\""
+                                         : "null");
+    }
+    std::fprintf(out, "%s]", list.empty() ? "" : "\n  ");
+    return;
+  }
+  std::fprintf(out, "Ships with wormhole business: %zu\n", list.size());
+  if (list.empty()) return;
+  std::fprintf(out, "  ship  owner      x      y  request  code  outcome\n");
+  for (const TravellingShip& s : list)
+    std::fprintf(out, "  %4d  %5d  %5d  %5d  %-7s  %-4s  %s\n", s.ship, s.owner, s.x, s.y,
+                 s.request.empty() ? "-" : s.request.c_str(), s.friendly_code.c_str(),
+                 s.outcome.c_str());
+  // The requests in words, for the codes that occur.
+  for (int i = 0; i < kFriendlyCodeCount; i++) {
+    bool used = false;
+    for (const TravellingShip& s : list) used = used || s.request == kFriendlyCodes[i].code;
+    if (used) std::fprintf(out, "  %s: %s\n", kFriendlyCodes[i].code, kFriendlyCodes[i].meaning);
+  }
+}

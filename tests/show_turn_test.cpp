@@ -1,0 +1,386 @@
+// riftlane-show on each state of one whole turn of the example match, played
+// as examples/demo.sh plays it: the turn state, the ships' outcomes in text
+// and JSON (read back by a small checking JSON parser), and the map as SVG.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "example_match.h"
+#include "host_movement.h"
+#include "host_orders.h"
+#include "support/match_builder.h"
+#include "support/phase_run.h"
+#include "support/program_runner.h"
+
+namespace {
+
+// A strict JSON reader: objects, arrays, strings with escapes, numbers,
+// true, false, null. Anything else makes the document invalid.
+struct Json {
+  enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
+  bool boolean = false;
+  double number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::map<std::string, Json> fields;
+  const Json& operator[](const std::string& key) const { return fields.at(key); }
+};
+
+struct JsonReader {
+  const std::string& s;
+  size_t at = 0;
+  void Blanks() {
+    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) at++;
+  }
+  bool Literal(const char* word) {
+    size_t n = std::strlen(word);
+    if (s.compare(at, n, word) != 0) return false;
+    at += n;
+    return true;
+  }
+  bool String(std::string& out) {
+    if (at >= s.size() || s[at] != '"') return false;
+    for (at++; at < s.size(); at++) {
+      unsigned char c = s[at];
+      if (c == '"') {
+        at++;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c != '\\') {
+        out += static_cast<char>(c);
+        continue;
+      }
+      if (++at >= s.size()) return false;
+      switch (s[at]) {
+        case '"':
+        case '\\':
+        case '/':
+          out += s[at];
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'u': {
+          if (at + 4 >= s.size()) return false;
+          for (int i = 1; i <= 4; i++)
+            if (!std::isxdigit(static_cast<unsigned char>(s[at + i]))) return false;
+          out += static_cast<char>(std::stoi(s.substr(at + 1, 4), nullptr, 16));
+          at += 4;
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+    return false;
+  }
+  bool Value(Json& v) {
+    Blanks();
+    if (at >= s.size()) return false;
+    char c = s[at];
+    if (c == '{') {
+      v.kind = Json::OBJECT;
+      at++;
+      Blanks();
+      if (at < s.size() && s[at] == '}') return ++at, true;
+      for (;;) {
+        std::string key;
+        Blanks();
+        if (!String(key) || v.fields.count(key)) return false;
+        Blanks();
+        if (at >= s.size() || s[at++] != ':' || !Value(v.fields[key])) return false;
+        Blanks();
+        if (at < s.size() && s[at] == ',') {
+          at++;
+          continue;
+        }
+        return at < s.size() && s[at++] == '}';
+      }
+    }
+    if (c == '[') {
+      v.kind = Json::ARRAY;
+      at++;
+      Blanks();
+      if (at < s.size() && s[at] == ']') return ++at, true;
+      for (;;) {
+        v.items.emplace_back();
+        if (!Value(v.items.back())) return false;
+        Blanks();
+        if (at < s.size() && s[at] == ',') {
+          at++;
+          continue;
+        }
+        return at < s.size() && s[at++] == ']';
+      }
+    }
+    if (c == '"') return v.kind = Json::STRING, String(v.text);
+    if (Literal("true")) return v.kind = Json::BOOL, v.boolean = true, true;
+    if (Literal("false")) return v.kind = Json::BOOL, true;
+    if (Literal("null")) return true;
+    size_t start = at;
+    if (s[at] == '-') at++;
+    if (at >= s.size() || !std::isdigit(static_cast<unsigned char>(s[at]))) return false;
+    while (at < s.size() &&
+           (std::isdigit(static_cast<unsigned char>(s[at])) || std::strchr(".eE+-", s[at])))
+      at++;
+    v.kind = Json::NUMBER;
+    v.number = std::stod(s.substr(start, at - start));
+    return true;
+  }
+};
+
+bool ParseJson(const std::string& text, Json& v) {
+  JsonReader reader{text};
+  if (!reader.Value(v)) return false;
+  reader.Blanks();
+  return reader.at == text.size();
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool Installed(const char* program) {
+  return RunProgram("sh", {"-c", std::string("command -v ") + program}).exit_code == 0;
+}
+
+struct ShowTurn : ::testing::Test {
+  TempMatch match;
+  ProgramResult Show(std::vector<std::string> args) {
+    args.insert(args.begin(), match.path);
+    return RunProgram(ShowBinaryPath(), args);
+  }
+  void Phase(const std::string& option) {
+    PhaseRun run = RunPhase(match.path, option);
+    ASSERT_EQ(run.process.exit_code, 0) << option << "\n" << run.process.output;
+  }
+};
+
+}  // namespace
+
+TEST(ShowJsonReader, RejectsWhatIsNoJson) {
+  for (const char* bad : {"{\"a\": 1,}", "{\"a\" 1}", "[1 2]", "\"tab\there\"",
+                          "{\"a\": 1, \"a\": 2}", "\"\\x\"", "{} {}", "nul"}) {
+    Json v;
+    EXPECT_FALSE(ParseJson(bad, v)) << bad;
+  }
+  Json v;
+  ASSERT_TRUE(ParseJson("{\"a\": [1, -2.5e1, true, null, \"q\\\"\\u0041\"]}", v));
+  EXPECT_EQ(v["a"].items.at(1).number, -25);
+  EXPECT_EQ(v["a"].items.at(4).text, "q\"A");
+}
+
+// The state of the turn after each step, and each ship's outcome as it
+// becomes known: requests before the check, the status file after it, the
+// players' reports once /a has removed the status file.
+TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
+  ASSERT_TRUE(WriteExampleMatch(match.path));
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    const char* state;  // the state line
+    const char* turn;   // the JSON "turn"
+    std::map<int, std::string> outcomes;
+  };
+  const std::string unchecked = "not checked yet (Riftlane /b decides)";
+  const std::string conventional = "granted: conventional wormhole travel";
+  const std::string drag = "granted: travels, then moved onto its owner's nearest starbase";
+  const std::string missed = "refused: waypoint not at a wormhole end";
+  const std::string no_base = "refused: no starbase of its owner within 81 of the far end";
+  const std::string scan = "asks for a wormhole scan",
+                    bohemian = "asks for a Bohemian wormhole scan";
+  Step steps[] = {
+      {"before /s",
+       [] {},
+       "Turn state: before /s (no wormholes selected yet; Riftlane /s comes before the host runs "
+       "the turn)",
+       "before /s",
+       {{12, unchecked},
+        {45, unchecked},
+        {77, scan},
+        {103, unchecked},
+        {150, unchecked},
+        {201, unchecked},
+        {333, bohemian}}},
+      {"after /s",
+       [this] { Phase("/s"); },
+       "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)",
+       "after /s",
+       {{12, unchecked},
+        {45, unchecked},
+        {77, scan},
+        {103, unchecked},
+        {150, unchecked},
+        {201, unchecked},
+        {333, bohemian}}},
+      {"after /b",
+       [this] {
+         ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+         Phase("/b");
+       },
+       "Turn state: after /b (travel checked; Riftlane /a comes after the host's movement)",
+       "after /b",
+       {{12, conventional},
+        {45, drag},
+        {77, scan},
+        {103, drag},
+        {150, missed},
+        {201, no_base},
+        {333, bohemian}}},
+      {"after /a",
+       [this] {
+         ASSERT_TRUE(MoveShipsLikeHost(match.path));
+         Phase("/a");
+       },
+       "Turn state: after /a (turn finished: ships moved to their bases, reports written, travel "
+       "states removed)",
+       "after /a",
+       {{12, conventional},
+        {45, "moved onto its owner's nearest starbase"},
+        {77, scan},
+        {103, "stuck: did not come out at the far end"},
+        {150, missed},
+        {201, no_base},
+        {333, bohemian}}},
+  };
+  const std::map<int, int> owners = {{12, 1},  {45, 1},  {77, 1}, {103, 4},
+                                     {150, 4}, {201, 7}, {333, 7}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    ProgramResult text = Show({});
+    EXPECT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    ASSERT_FALSE(text.out_lines.empty());
+    EXPECT_EQ(text.out_lines[0], step.state);
+    EXPECT_TRUE(Has(text.out_lines, "Ships with wormhole business: 7")) << text.out;
+
+    ProgramResult json = Show({"--json"});
+    EXPECT_EQ(json.exit_code, 0) << json.err;
+    Json doc;
+    ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : doc.fields) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"messages", "ships", "state", "status", "wormholes"}));
+    EXPECT_EQ(doc["state"]["turn"].text, step.turn);
+    EXPECT_EQ(doc["state"]["last_run_aborted"].boolean, false);
+    std::map<int, std::string> outcomes;
+    for (const Json& ship : doc["ships"].items) {
+      int number = static_cast<int>(ship["ship"].number);
+      outcomes[number] = ship["outcome"].text;
+      EXPECT_EQ(static_cast<int>(ship["owner"].number), owners.at(number)) << number;
+      // The text section says the same.
+      EXPECT_NE(text.out.find(ship["outcome"].text), std::string::npos);
+    }
+    EXPECT_EQ(outcomes, step.outcomes);
+  }
+  // After the turn: the reports, decoded, in the JSON messages section.
+  Json doc;
+  ASSERT_TRUE(ParseJson(Show({"--json", "messages"}).out, doc));
+  EXPECT_EQ(doc["messages"]["count"].number, 3);
+  const Json& race7 = doc["messages"]["players"].items.at(2);
+  EXPECT_EQ(race7["player"].number, 7);
+  EXPECT_EQ(race7["messages"].items.at(0)["lines"].items.at(4).text,
+            "Ships disabled (no base @ WH exit): 201.");
+}
+
+// A run that ended with an error is named as such.
+TEST_F(ShowTurn, AbortedLastRun) {
+  ASSERT_TRUE(WriteExampleMatch(match.path));
+  Phase("/s");
+  std::remove((match.path + "Ship.Hst").c_str());
+  PhaseRun failed = RunPhase(match.path, "/b");
+  ASSERT_NE(failed.process.exit_code, 0);
+  ASSERT_TRUE(WriteExampleMatch(match.path));  // the ships back, for riftlane-show
+  ProgramResult r = Show({"wormholes"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(
+      r.out_lines.at(0),
+      "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)");
+  EXPECT_EQ(r.out_lines.at(1),
+            "Last run: 'Riftlane /b " + MatchDirArg(match.path) + "', aborted (see Riftlane.Log)");
+  Json doc;
+  ASSERT_TRUE(ParseJson(Show({"--json", "wormholes"}).out, doc));
+  EXPECT_TRUE(doc["state"]["last_run_aborted"].boolean);
+  EXPECT_EQ(doc["wormholes"]["wormholes"].items.size(), 5u);
+  EXPECT_EQ(doc["wormholes"]["wormholes"].items.at(0)["host_value_2"].number, 13);
+}
+
+// Text that needs escaping stays valid JSON.
+TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
+  WriteBytes(match.path + "Ship.Hst", NewMatch().ship_hst);
+  Bytes index(2 + 8, 0), mess = EncodeLines({"say \"hi\" \\ back"});
+  PutLe16(index, 0, 1);
+  PutLe16(index, 2, 3);
+  index[4] = 1;
+  PutLe16(index, 8, static_cast<int16_t>(mess.size()));
+  mess.push_back(5 + 13);  // a control character, then no line end
+  index[8] = static_cast<uint8_t>(mess.size());
+  WriteBytes(match.path + "MessPnt.Ext", index);
+  WriteBytes(match.path + "Mess.Ext", mess);
+  ProgramResult r = Show({"--json", "messages"});
+  EXPECT_EQ(r.exit_code, 1);
+  Json doc;
+  ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;
+  const Json& message = doc["messages"]["players"].items.at(0)["messages"].items.at(0);
+  EXPECT_EQ(message["lines"].items.at(0).text, "say \"hi\" \\ back");
+  EXPECT_EQ(message["lines"].items.at(1).text, "?");
+  EXPECT_EQ(message["problem"].text, "message 1 does not end with a line end (byte 26)");
+}
+
+// The map after /a: valid SVG with one arrow per wormhole, a starbase mark
+// per starbase, a mark per travelling ship, and it renders.
+TEST_F(ShowTurn, MapOfTheTurn) {
+  ASSERT_TRUE(WriteExampleMatch(match.path));
+  Phase("/s");
+  ProgramResult r = Show({"map"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = r.out.find(what); at != std::string::npos; at = r.out.find(what, at + 1)) n++;
+    return n;
+  };
+  EXPECT_NE(r.out.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_EQ(count("marker-end=\"url(#arrow)\""), 5u);
+  EXPECT_EQ(count("<circle class=\"starbase\""), 7u);
+  EXPECT_EQ(count("<g class=\"ship\">"), 7u);
+  EXPECT_NE(r.out.find("Turn state: after /s"), std::string::npos);
+  // North up: wormhole 1 runs from (1200, 1200) to (2400, 1300), so its exit
+  // is drawn higher, at a smaller SVG y.
+  size_t line = r.out.find("<line ");
+  double y1 = std::stod(r.out.substr(r.out.find("y1=\"", line) + 4));
+  double y2 = std::stod(r.out.substr(r.out.find("y2=\"", line) + 4));
+  EXPECT_GT(y1, y2);
+
+  std::string svg = match.path + "map.svg", png = match.path + "map.png";
+  WriteText(svg, r.out);
+  if (Installed("xmllint")) {
+    ProgramResult lint = RunProgram("xmllint", {"--noout", svg});
+    EXPECT_EQ(lint.exit_code, 0) << lint.err;
+  } else {
+    EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
+    EXPECT_EQ(r.out.substr(r.out.size() - 7), "</svg>\n");
+  }
+  if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed here";
+  ProgramResult rendered = RunProgram("rsvg-convert", {"-o", png, svg});
+  EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
+  EXPECT_GT(ReadBytes(png).size(), 0u);
+}
