@@ -307,8 +307,7 @@ TEST(MessageFiles, LineEncoding) {
 TEST(MessageFiles, WrittenMessageLengthAndCutLine) {
   // Through the operations themselves, on a fresh folder.
   InProcessMatch m;
-  std::string high = {'a', static_cast<char>(242), static_cast<char>(243),
-                      static_cast<char>(255)};
+  std::string high = {'a', static_cast<char>(242), static_cast<char>(243), static_cast<char>(255)};
   std::vector<std::string> lines = {std::string(41, 'q'), high, ""};
   EXPECT_EQ(EncodedMessageSize(lines), 47u);
   int code = StepExitCode(m.run, [&] {
