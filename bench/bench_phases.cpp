@@ -7,7 +7,7 @@
 //
 // The phases run on the states a turn passes through: /s on the template,
 // /b on the result of /s, /a on the result of /b after the host stand-in's
-// movement. Exit status 0 when every phase is within 2 times cat's CPU time.
+// movement. Exit status 0 when every phase is within 1.3 times cat's CPU time.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,6 +25,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr double kTargetRatio = 1.3;
 
 struct Usage {
   double cpu_ms, wall_ms;
@@ -144,11 +146,11 @@ int main(int argc, char** argv) {
       rss = std::max(rss, r.max_rss_kib);
     }
     double m = Median(ratio);
-    bool within = m <= 2.0;
+    bool within = m <= kTargetRatio;
     all_within = all_within && within;
     std::printf("%-5s  %15.3f  %10.3f  %9.2f  %16.3f  %11.3f  %20ld  %s\n", phase.option,
                 Median(r_cpu), Median(c_cpu), m, Median(r_wall), Median(c_wall), rss,
-                within ? "within 2x" : "MISSED (over 2x)");
+                within ? "within 1.3x" : "MISSED (over 1.3x)");
   }
   fs::remove_all(run_dir);
   return all_within ? 0 : 1;

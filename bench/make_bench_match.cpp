@@ -1,34 +1,56 @@
 // make-bench-match: writes the largest match Riftlane is made for, for the
-// benchmark (bench/run_bench.sh): 500 ships of 11 races, 130 wormholes, 11
+// benchmark (bench/run_bench.sh), laid out so that every phase writes as many
+// report lines as a turn can give: 500 ships of 11 races, 130 wormholes, 11
 // turn files of 65000 bytes, a starbase at each of the 500 planets, and
 // external message files holding 65000 messages (room is left for the
 // reports of a few more turns below the count's limit of 65535).
 //
-// A fifth of the ships ask for travel (WRT or WTB) at a wormhole end, a fifth
-// ask for a scan (some on hull type 3); their codes and waypoints are both in
-// Ship.Hst and, repeated until each file is full, in their owners' turn files.
+// Every ship asks for something. 499 ask for drag travel (WTB) with their
+// waypoint exactly on an end of one of the first 99 wormholes, each of which
+// has a starbase of its race beside both ends: every travel wormhole is
+// selected, every request granted, and every ship is carried and dragged.
+// One ship asks for a Bohemian scan beside the entries of the other 31
+// wormholes, so all 130 are marked and every warning of the selection shows.
+// The codes and waypoints are both in Ship.Hst and, repeated until each file
+// is full, in their owners' turn files.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "data/layouts.h"
 #include "data/little_endian.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-uint32_t state = 12345;
-int Draw(int range) {  // a fixed sequence, so every run gets the same match
-  state = state * 1103515245u + 12345u;
-  return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
-}
+constexpr int kWormholes = 130;
+constexpr int kTravelWormholes = 99;  // as many as the selection keeps
+constexpr int kMessages = 65000;
+constexpr int kBaseBeside = 30;       // a base this far from each travel end
+// The travel ends lie on a grid in the west of the map; the scanned
+// wormholes' ends, far from it, around two points in the east.
+constexpr int kGridColumns = 11, kGridRows = 18;  // 198 ends
+constexpr int kScanEntryX = 2650, kScanEntryY = 2000, kScanExitX = 2650, kScanExitY = 1300;
+
+struct Rng {
+  uint32_t state = 12345;
+  int Draw(int range) {  // a fixed sequence, so every run gets the same match
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
+  }
+};
 
 void Put16(Bytes& b, size_t at, int v) { PutI16(b.data() + at, static_cast<int16_t>(v)); }
 
+struct Point {
+  int x, y;
+};
+
 struct Hole {
-  int ex, ey, xx, xy;
+  Point entry, exit;
 };
 
 struct Ship {
@@ -42,6 +64,27 @@ bool Write(const std::string& path, const Bytes& bytes) {
   return static_cast<bool>(out);
 }
 
+int RaceOfWormhole(int j) { return 1 + (j - 1) % kPlayers; }
+
+std::vector<Hole> Wormholes(Rng& rng) {
+  // The grid points, shuffled, two to a travel wormhole.
+  std::vector<Point> grid;
+  for (int c = 0; c < kGridColumns; c++)
+    for (int r = 0; r < kGridRows; r++) grid.push_back({1000 + 118 * c, 1000 + 111 * r});
+  for (size_t i = grid.size() - 1; i > 0; i--)
+    std::swap(grid[i], grid[static_cast<size_t>(rng.Draw(static_cast<int>(i) + 1))]);
+  std::vector<Hole> holes(kWormholes + 1);
+  for (int j = 1; j <= kTravelWormholes; j++)
+    holes[j] = {grid[2 * static_cast<size_t>(j - 1)], grid[2 * static_cast<size_t>(j - 1) + 1]};
+  // The other wormholes on a 6 by 6 grid of 25 around each point: every
+  // entry lies well within the 200 of a scan aimed at the middle.
+  for (int j = kTravelWormholes + 1; j <= kWormholes; j++) {
+    int n = j - kTravelWormholes - 1, dx = 25 * (n % 6) - 62, dy = 25 * (n / 6) - 62;
+    holes[j] = {{kScanEntryX + dx, kScanEntryY + dy}, {kScanExitX + dx, kScanExitY + dy}};
+  }
+  return holes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,112 +94,126 @@ int main(int argc, char** argv) {
   }
   std::string dir = argv[1];
   if (dir.back() != '/') dir += '/';
+  Rng rng;
 
-  std::vector<Hole> holes(130);
+  std::vector<Hole> holes = Wormholes(rng);
   std::string ori = "; the benchmark's 130 wormholes\r\n";
-  for (Hole& h : holes) {
-    h = {1000 + Draw(2000), 1000 + Draw(2000), 1000 + Draw(2000), 1000 + Draw(2000)};
+  for (int j = 1; j <= kWormholes; j++) {
+    const Hole& h = holes[j];
     char line[80];
-    std::snprintf(line, sizeof line, "%6d%6d%6d%6d%4d%8.2f\r\n", h.ex, h.ey, h.xx, h.xy, Draw(10),
-                  Draw(10000) / 100.0);
+    std::snprintf(line, sizeof line, "%6d%6d%6d%6d%4d%8.2f\r\n", h.entry.x, h.entry.y, h.exit.x,
+                  h.exit.y, rng.Draw(10), rng.Draw(10000) / 100.0);
     ori += line;
   }
 
-  std::vector<Ship> ships(501);
-  Bytes hst(2 + 500 * 107, 0);
-  for (int k = 1; k <= 500; k++) {
+  // Ship k of race r aims at one of the nine travel wormholes of race r, at
+  // its entry or its exit; the last ship scans.
+  std::vector<Ship> ships(kShips + 1);
+  Bytes hst(kShipFileSize, 0);
+  for (int k = 1; k <= kShips; k++) {
     Ship& s = ships[k];
-    s.owner = 1 + (k - 1) % 11;
-    s.x = 1000 + Draw(2000);
-    s.y = 1000 + Draw(2000);
-    s.hull = 1 + Draw(100);
-    s.dx = Draw(160) - 80;
-    s.dy = Draw(160) - 80;
-    const char* code = "abc";
-    switch (k % 5) {
-      case 0: code = k % 2 ? "WRT" : "WTB"; break;
-      case 1: code = "WRS"; if (k % 3 == 0) s.hull = 3; break;
-      default: break;
+    s.owner = 1 + (k - 1) % kPlayers;
+    s.x = 1000 + rng.Draw(2000);
+    s.y = 1000 + rng.Draw(2000);
+    s.hull = 1 + rng.Draw(100);
+    if (s.hull == kBohemianHull) s.hull++;
+    Point to;
+    if (k < kShips) {
+      int turn = (k - 1) / kPlayers, per_race = kTravelWormholes / kPlayers;
+      const Hole& h = holes[s.owner + kPlayers * (turn % per_race)];
+      to = (turn / per_race) % 2 ? h.exit : h.entry;
+      std::snprintf(s.fc, sizeof s.fc, "WTB");
+    } else {
+      to = {kScanEntryX, kScanEntryY};
+      s.hull = kBohemianHull;
+      std::snprintf(s.fc, sizeof s.fc, "WRS");
     }
-    std::snprintf(s.fc, sizeof s.fc, "%s", code);
-    if (k % 5 == 0) {  // aimed at an end of a wormhole, one in seven of them a little beside it
-      const Hole& h = holes[static_cast<size_t>(Draw(130))];
-      bool exit = Draw(2) == 1;
-      s.dx = (exit ? h.xx : h.ex) - s.x + (k % 7 == 0 ? 3 : 0);
-      s.dy = (exit ? h.xy : h.ey) - s.y;
-    }
-    size_t at = 2 + 107 * static_cast<size_t>(k - 1);
-    for (size_t i = 0; i < 107; i++) hst[at + i] = static_cast<uint8_t>(Draw(256));
-    Put16(hst, at + 2, s.owner);
-    for (int i = 0; i < 3; i++) hst[at + 4 + i] = static_cast<uint8_t>(s.fc[i]);
-    Put16(hst, at + 9, s.dx);
-    Put16(hst, at + 11, s.dy);
-    Put16(hst, at + 13, s.x);
-    Put16(hst, at + 15, s.y);
-    Put16(hst, at + 19, s.hull);
+    s.dx = to.x - s.x;
+    s.dy = to.y - s.y;
+    size_t at = kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1);
+    for (size_t i = 0; i < kShipRecordSize; i++) hst[at + i] = static_cast<uint8_t>(rng.Draw(256));
+    Put16(hst, at + kShipOffOwner, s.owner);
+    for (int i = 0; i < 3; i++) hst[at + kShipOffFriendlyCode + i] = static_cast<uint8_t>(s.fc[i]);
+    Put16(hst, at + kShipOffWaypointDx, s.dx);
+    Put16(hst, at + kShipOffWaypointDy, s.dy);
+    Put16(hst, at + kShipOffX, s.x);
+    Put16(hst, at + kShipOffY, s.y);
+    Put16(hst, at + kShipOffHullType, s.hull);
   }
 
-  Bytes xy(3000, 0), bdata(2 + 500 * 156, 0);
-  for (int k = 1; k <= 500; k++) {
-    Put16(xy, 6 * static_cast<size_t>(k - 1), 1000 + Draw(2000));
-    Put16(xy, 6 * static_cast<size_t>(k - 1) + 2, 1000 + Draw(2000));
-    Put16(bdata, 2 + 156 * static_cast<size_t>(k - 1) + 2, 1 + k % 11);
+  // Planets 1 to 198 beside the travel ends, with a base of the wormhole's
+  // race; the others anywhere, with a base of any race.
+  Bytes xy(kPlanetFileSize, 0), bdata(kBaseFileSize, 0);
+  for (int k = 1; k <= kPlanets; k++) {
+    Point at{1000 + rng.Draw(2000), 1000 + rng.Draw(2000)};
+    int owner = 1 + k % kPlayers;
+    if (k <= 2 * kTravelWormholes) {
+      int j = (k + 1) / 2;
+      const Point& end = k % 2 ? holes[j].entry : holes[j].exit;
+      at = {end.x + kBaseBeside, end.y};
+      owner = RaceOfWormhole(j);
+    }
+    size_t planet = kPlanetRecordSize * static_cast<size_t>(k - 1);
+    Put16(xy, planet + kPlanetOffX, at.x);
+    Put16(xy, planet + kPlanetOffY, at.y);
+    Put16(bdata, kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1) + kBaseOffOwner, owner);
   }
 
   bool ok = Write(dir + "Ship.Hst", hst) && Write(dir + "XYPlan.Dat", xy) &&
             Write(dir + "BData.Hst", bdata) &&
             Write(dir + "Wormhole.Ori", Bytes(ori.begin(), ori.end()));
 
-  // Turn files: the pointer table and the commands behind it fill 65000 bytes.
-  for (int p = 1; p <= 11; p++) {
+  // Turn files: the pointer table and the commands behind it fill the most a
+  // turn file may hold, friendly codes and waypoints taking turns.
+  for (int p = 1; p <= kPlayers; p++) {
     std::vector<Bytes> commands;
-    size_t used = 29;
-    for (int round = 0; used < 65000; round++) {
-      for (int k = p; k <= 500 && used < 65000; k += 11) {
+    size_t used = kTurnPointerTable;
+    for (int round = 0; used < kMaxTurnFileBytes; round++) {
+      bool waypoint = round % 2 == 1;
+      for (int k = p; k <= kShips && used < kMaxTurnFileBytes; k += kPlayers) {
         const Ship& s = ships[k];
-        Bytes c(round % 2 ? 8 : 7, 0);
-        Put16(c, 0, round % 2 ? 3 : 1);
+        Bytes c(waypoint ? kTurnWaypointSize : kTurnFriendlyCodeSize, 0);
+        Put16(c, 0, waypoint ? kTurnCommandWaypoint : kTurnCommandFriendlyCode);
         Put16(c, 2, k);
-        if (round % 2) {
-          Put16(c, 4, s.dx);
-          Put16(c, 6, s.dy);
+        if (waypoint) {
+          Put16(c, kTurnCommandHead, s.dx);
+          Put16(c, kTurnCommandHead + 2, s.dy);
         } else {
-          for (int i = 0; i < 3; i++) c[4 + i] = static_cast<uint8_t>(s.fc[i]);
+          for (int i = 0; i < 3; i++) c[kTurnCommandHead + i] = static_cast<uint8_t>(s.fc[i]);
         }
-        if (used + 4 + c.size() > 65000) {
-          used = 65000;
+        if (used + kTurnPointerSize + c.size() > kMaxTurnFileBytes) {
+          used = kMaxTurnFileBytes;
           break;
         }
-        used += 4 + c.size();
+        used += kTurnPointerSize + c.size();
         commands.push_back(c);
       }
     }
-    Bytes trn(29 + 4 * commands.size(), 0);
-    Put16(trn, 2, static_cast<int>(commands.size()));
+    Bytes trn(kTurnPointerTable + kTurnPointerSize * commands.size(), 0);
+    Put16(trn, kTurnCountOffset, static_cast<int>(commands.size()));
     for (size_t j = 0; j < commands.size(); j++) {
-      PutU16(trn.data() + 29 + 4 * j, static_cast<uint16_t>(trn.size() + 1));
+      PutU16(trn.data() + kTurnPointerTable + kTurnPointerSize * j, static_cast<uint16_t>(trn.size() + 1));
       trn.insert(trn.end(), commands[j].begin(), commands[j].end());
     }
-    trn.resize(65000, 0);
+    trn.resize(kMaxTurnFileBytes, 0);
     ok = ok && Write(dir + "Player" + std::to_string(p) + ".TRN", trn);
   }
 
   // 65000 messages of three lines each from the host's earlier turns.
-  const uint32_t kMessages = 65000;
-  Bytes index(2 + 8 * kMessages, 0), text;
+  Bytes index(MessageRecordOffset(kMessages + 1), 0), text;
   PutU16(index.data(), static_cast<uint16_t>(kMessages));
-  for (uint32_t m = 0; m < kMessages; m++) {
+  for (uint32_t m = 1; m <= kMessages; m++) {
     uint32_t position = static_cast<uint32_t>(text.size() + 1);
     std::string lines[3] = {"(-h0000)<<< Host message >>>", "Turn " + std::to_string(m / 100),
                             "Event " + std::to_string(m)};
     for (const std::string& line : lines) {
-      for (unsigned char c : line) text.push_back(static_cast<uint8_t>(c + 13));
-      text.push_back(26);
+      for (unsigned char c : line) text.push_back(static_cast<uint8_t>(c + kMessageCharShift));
+      text.push_back(kMessageLineEnd);
     }
-    uint8_t* record = index.data() + 2 + 8 * m;
-    PutI16(record, static_cast<int16_t>(1 + m % 11));
-    PutU32(record + 2, position);
-    PutU16(record + 6, static_cast<uint16_t>(text.size() + 1 - position));
+    uint8_t* record = index.data() + MessageRecordOffset(m);
+    PutI16(record + kMessageOffPlayer, static_cast<int16_t>(1 + m % kPlayers));
+    PutU32(record + kMessageOffPosition, position);
+    PutU16(record + kMessageOffLength, static_cast<uint16_t>(text.size() + 1 - position));
   }
   ok = ok && Write(dir + "MessPnt.Ext", index) && Write(dir + "Mess.Ext", text);
   if (!ok) {

@@ -4,8 +4,8 @@
 # make-bench-match, then measures:
 #   1. each phase's CPU time (user + system) and wall time against cat reading
 #      the same input files, side by side, REPS repetitions, medians
-#      (bench-phases); target: the median CPU ratio at most 2;
-#   2. each phase's peak resident memory (/usr/bin/time -v); target: < 4 MiB;
+#      (bench-phases); target: the median CPU ratio at most 1.3;
+#   2. each phase's peak resident memory (/usr/bin/time -v); target: at most 3 MiB;
 #   3. each phase's system calls (strace -c) and the read and write calls on
 #      each binary file (strace -y); target: Ship.Hst read in at most 14 calls.
 # Usage: bench/run_bench.sh [REPS]   (default 31)
@@ -39,7 +39,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/match"
 "$bin/make-bench-match" "$work/match"
 echo "Match: $(ls "$work/match" | wc -l) files, $(du -sk "$work/match" | cut -f1) KiB" \
-     "(500 ships of 11 races, 130 wormholes, 11 turn files of 65000 bytes, 500 starbases, 65000 messages)"
+     "(500 ships of 11 races, each asking for travel or a scan, 130 wormholes," \
+     "11 turn files of 65000 bytes, 500 starbases, 65000 messages)"
 echo "Machine: $(nproc) cores, $(uname -sr), $(g++ --version | head -n 1)"
 echo
 
@@ -65,8 +66,8 @@ for phase in /s /b /a; do
   fresh "$phase"
   kib=$(echo | /usr/bin/time -v "$riftlane" "$phase" "$work/run/" 2>&1 >/dev/null |
         sed -n 's/.*Maximum resident set size (kbytes): //p')
-  verdict="under 4 MiB"
-  [ "$kib" -lt 4096 ] || { verdict="OVER 4 MiB"; status=1; }
+  verdict="within 3 MiB"
+  [ "$kib" -le 3072 ] || { verdict="OVER 3 MiB"; status=1; }
   printf '%-3s %6s KiB  %s\n' "$phase" "$kib" "$verdict"
 done
 
