@@ -14,14 +14,15 @@ TEST(DemoScript, PlaysTheTurnAndShowsEveryPhase) {
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
   const char* const kShown[] = {
-      "Wormhole 5 is set to status -114.",                     // /s
-      "Wormholes of Wormhole.Txt: 5",                          // riftlane-show
-      "[host stand-in] turn files applied to Ship.Hst",        //
-      "Ship 201 of player 7 tries WH travel without base.",    // /b
-      "    45  TS_DRAG (66)            +2 (entry end of wormhole 2)",
-      "[host stand-in] ships moved to their waypoints",        //
-      "Race 4: 103 got stuck, 150 misses.",                    // /a
-      "Player 7: 1 message",                                   // riftlane-show
+      "Wormhole 5 is set to status -114.",                   // /s
+      "Wormholes of Wormhole.Txt: 5",                        // riftlane-show
+      "[host stand-in] turn files applied to Ship.Hst",      //
+      "Ship 201 of player 7 tries WH travel without base.",  // /b
+      "    45  entry end of wormhole 2    granted: travels, then moved onto its owner's nearest "
+      "starbase",
+      "[host stand-in] ships moved to their waypoints",  //
+      "Race 4: 103 got stuck, 150 misses.",              // /a
+      "Player 7: 1 message",                             // riftlane-show
       "    | Ships disabled (no base @ WH exit): 201.",
   };
   size_t from = 0;

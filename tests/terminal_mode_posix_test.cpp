@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/match_builder.h"
 #include "support/process_runner.h"
@@ -113,6 +114,57 @@ TEST_F(TerminalModePosix, KeyEndsTheWaitAndTheModeIsRestored) {
   EXPECT_EQ(run.output.find("\x1b["), std::string::npos) << run.output;
   EXPECT_NE(run.output.find('\a'), std::string::npos);
   close(run.master);
+}
+
+// The terminal's text split at its line ends, the tone taken out.
+std::vector<std::string> TerminalLines(std::string text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\a' || c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(c);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(TerminalModePosix, ErrorReportFollowsTheLastLineThenTheToneSounds) {
+  TerminalRun run = StartOnTerminal(dir);
+  ASSERT_GT(run.child, 0);
+  ASSERT_TRUE(ReadUntil(run, "Press any key to continue ...")) << run.output;
+  ASSERT_TRUE(WaitForKeyMode(run.master));
+  ASSERT_EQ(write(run.master, "k", 1), 1);
+  int status = 0;
+  waitpid(run.child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  Drain(run);
+  close(run.master);
+  EXPECT_EQ(run.output.find("\x1b["), std::string::npos) << run.output;
+  // One tone, after the error line on standard error.
+  size_t bell = run.output.find('\a');
+  ASSERT_NE(bell, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\a', bell + 1), std::string::npos);
+  size_t error_line = run.output.find("riftlane: error 4: ");
+  ASSERT_NE(error_line, std::string::npos) << run.output;
+  EXPECT_GT(bell, error_line);
+  // The five opening lines, then the report straight after them, line by line.
+  std::vector<std::string> lines = TerminalLines(run.output);
+  ASSERT_EQ(lines.size(), 10u) << run.output;
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1].rfind("This is Riftlane", 0), 0u);
+  EXPECT_EQ(lines[3], "You called 'Riftlane'.");
+  EXPECT_EQ(lines[4], "");
+  std::vector<std::string> report(lines.begin() + 5, lines.end());
+  EXPECT_EQ(report, (std::vector<std::string>{
+                        "", "Nothing to do. Call Riftlane /? for help.", "*** Program aborted! ***",
+                        "Press any key to continue ...",
+                        "riftlane: error 4: Nothing to do. Call Riftlane /? for help."}));
 }
 
 TEST_F(TerminalModePosix, InterruptDuringTheWaitRestoresTheMode) {
