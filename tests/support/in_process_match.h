@@ -20,6 +20,7 @@
 // A fresh run state whose match directory is dir, its report connected to
 // the test console; the log is not open.
 std::unique_ptr<RunState> NewRunState(const std::string& dir);
+void PrepareRunState(RunState& run, const std::string& dir);
 
 struct InProcessMatch {
   std::string dir;
@@ -41,9 +42,12 @@ struct InProcessMatch {
   InProcessMatch& operator=(const InProcessMatch&) = delete;
 
   std::string Path(const std::string& name) const { return dir + name; }
-  // A second run on the same folder: a fresh state, the fault plan cleared.
+  // A second run on the same folder: a fresh state in the same place, so
+  // that run stays valid, and the fault plan cleared.
   RunState& NextRun() {
-    state = NewRunState(dir);
+    std::destroy_at(state.get());
+    std::construct_at(state.get());
+    PrepareRunState(*state, dir);
     faults = FileFaultPlan();
     return *state;
   }

@@ -62,11 +62,15 @@ void RemoveTestConsole() {
   SetClock(nullptr);
 }
 
+void PrepareRunState(RunState& run, const std::string& dir) {
+  run.params.match_dir = dir;
+  SetMatchFolder(run.folder, dir);
+  AttachReport(run);
+}
+
 std::unique_ptr<RunState> NewRunState(const std::string& dir) {
   auto run = std::make_unique<RunState>();
-  run->params.match_dir = dir;
-  SetMatchFolder(run->folder, dir);
-  AttachReport(*run);
+  PrepareRunState(*run, dir);
   return run;
 }
 
