@@ -45,15 +45,13 @@ MatchFiles ReportMatch() {
 
 // The operations of a fault-free run of option on a copy of the match.
 std::vector<FileOpRecord> OpsOf(const MatchFiles& m, const std::string& option) {
-  std::string dir = MakeTempDir();
-  WriteMatch(dir, m);
+  TempMatch dir(m);
   FileFaultPlan plan;
   plan.record = true;
   SetFileFaults(&plan);
-  int code = RunInProcess({option, dir}).exit_code;
+  int code = RunInProcess({option, dir.path}).exit_code;
   SetFileFaults(nullptr);
   RemoveTestConsole();
-  RemoveTree(dir);
   EXPECT_EQ(code, 0) << option;
   return plan.ops;
 }
@@ -122,24 +120,20 @@ TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
     SCOPED_TRACE(c.name);
     uint32_t fail_at = OpNumber(OpsOf(c.match, c.option), c.kind, c.file, c.index);
     ASSERT_NE(fail_at, 0u);
-    std::string dir = MakeTempDir();
-    WriteMatch(dir, c.match);
-    FailedRun run = RunFailing(dir, c.option, fail_at, c.short_bytes);
+    TempMatch dir(c.match);
+    FailedRun run = RunFailing(dir.path, c.option, fail_at, c.short_bytes);
     EXPECT_EQ(run.code, c.code);
-    EXPECT_FALSE(FileExists(dir + c.file));
+    EXPECT_FALSE(FileExists(dir.path + c.file));
     // Erased by this run, after the failure.
     EXPECT_GT(OpNumber(run.ops, FOP_ERASE, c.file), fail_at);
-    EXPECT_EQ(RunClean(dir, c.next_option), c.next_code);
-    RemoveTree(dir);
+    EXPECT_EQ(RunClean(dir.path, c.next_option), c.next_code);
   }
   // The runs after the faults left whole files.
-  std::string dir = MakeTempDir();
-  WriteMatch(dir, CheckMatch());
+  TempMatch dir(CheckMatch());
   uint32_t fail_at = OpNumber(OpsOf(CheckMatch(), "/b"), FOP_WRITE, "Riftlane.Sta");
-  RunFailing(dir, "/b", fail_at, 1000);
-  ASSERT_EQ(RunClean(dir, "/b"), 0);
-  EXPECT_EQ(ReadBytes(dir + "Riftlane.Sta"), BuildStatus({{4, {-1, 0}}, {300, {-1, 0}}}));
-  RemoveTree(dir);
+  RunFailing(dir.path, "/b", fail_at, 1000);
+  ASSERT_EQ(RunClean(dir.path, "/b"), 0);
+  EXPECT_EQ(ReadBytes(dir.path + "Riftlane.Sta"), BuildStatus({{4, {-1, 0}}, {300, {-1, 0}}}));
 }
 
 // A status pair file whose first 1000 bytes (pairs 1 to 250) come from one

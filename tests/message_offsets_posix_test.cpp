@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/match_builder.h"
+#include "support/phase_run.h"
 #include "support/test_console.h"
 
 namespace {
@@ -137,14 +138,13 @@ class MessageOffsetsPosix : public testing::Test {
  protected:
   void SetUp() override {
     // Without holes a 4 GiB text file would be written out in full.
-    std::string dir = MakeTempDir();
-    std::string probe = dir + "probe";
+    TempMatch dir;
+    std::string probe = dir.path + "probe";
     WriteSparse(probe, k4GiB, {});
     int fd = open(probe.c_str(), O_RDONLY);
     errno = 0;
     bool sparse = fd >= 0 && lseek(fd, 0, SEEK_DATA) < 0 && errno == ENXIO;
     if (fd >= 0) close(fd);
-    RemoveTree(dir);
     if (!sparse) GTEST_SKIP() << "the temporary folder keeps no sparse files";
   }
 };
@@ -177,8 +177,8 @@ TEST_F(MessageOffsetsPosix, LastRecordAndAppendsAroundTheLastOffset) {
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string dir = MakeTempDir();
-    WriteMatch(dir, EventMatch(c.races));
+    TempMatch match(EventMatch(c.races));
+    const std::string& dir = match.path;
     const Record first{2, 1, 500};
     const Record last{1, static_cast<uint32_t>(c.end - c.length), c.length};
     const Bytes index = Index(2, {first, last});
@@ -210,7 +210,6 @@ TEST_F(MessageOffsetsPosix, LastRecordAndAppendsAroundTheLastOffset) {
     EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), Index(count, records));
     EXPECT_TRUE(HoldsExactly(dir + "Mess.Ext", next - 1, pieces));
     EXPECT_EQ(FileExists(dir + "Riftlane.Sta"), c.code != 0);
-    RemoveTree(dir);
   }
 }
 
