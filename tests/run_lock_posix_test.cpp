@@ -28,8 +28,10 @@ void NoteWait(void* context) {
 
 struct RunLockPosix : ::testing::Test {
   std::string dir = MakeTempDir();  // ends in "/"
+  FileFaultPlan faults;
+  RunLockPosix() { SetFileFaults(&faults); }
   ~RunLockPosix() override {
-    ResetFileFaults();
+    SetFileFaults(nullptr);
     RemoveTree(dir);
   }
 };
@@ -111,9 +113,9 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedOrTheSeamRefuses) {
       {"refused by the fault seam", dir, true},
   };
   for (const Case& c : cases) {
-    ResetFileFaults();
-    FileFaults.record = true;
-    if (c.refuse) FileFaults.fail_at = 1;
+    faults = FileFaultPlan();
+    faults.record = true;
+    if (c.refuse) faults.fail_at = 1;
     RunLock lock;
     WaitNote note;
     EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note), LOCK_NOT_TAKEN) << c.name;
@@ -121,8 +123,8 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedOrTheSeamRefuses) {
     EXPECT_EQ(lock.fd, -1) << c.name;
     EXPECT_EQ(note.waits, 0) << c.name;
     // The lock is one operation of the fault seam, asked first.
-    ASSERT_EQ(FileFaults.ops.size(), 1u) << c.name;
-    EXPECT_EQ(FileFaults.ops[0].kind, FOP_LOCK) << c.name;
+    ASSERT_EQ(faults.ops.size(), 1u) << c.name;
+    EXPECT_EQ(faults.ops[0].kind, FOP_LOCK) << c.name;
     EXPECT_STREQ(FileOpKindName(FOP_LOCK), "lock");
   }
 }

@@ -78,9 +78,10 @@ TEST_F(SignalHoldPosix, FaultSeamRaisesTheSignalBeforeTheChosenOperation) {
     PrepareChild();
     SignalHold hold;
     HoldEndingSignals(hold);
-    ResetFileFaults();
-    FileFaults.signal_at = 2;
-    FileFaults.signal_which = 2;
+    FileFaultPlan faults;
+    faults.signal_at = 2;
+    faults.signal_which = 2;
+    SetFileFaults(&faults);
     if (!FileOpPermitted(FOP_WRITE, "a")) return 1;
     if (Pending(SIGTERM)) return 2;                  // too early
     if (!FileOpPermitted(FOP_WRITE, "b")) return 3;  // the operation itself goes ahead
