@@ -31,32 +31,48 @@ double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return Hypot(dx, dy) + 0.5;
 }
 
+// The searches compare squared map distances, exact whole numbers, and take
+// the root of the nearest only: the root orders them as the squares do, and
+// the root of the nearest is the very MapDistance, so the result is the same
+// without a square root per candidate.
+static int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int32_t dx = WrapDistance(x1, x2);
+  int32_t dy = WrapDistance(y1, y2);
+  return dx * dx + dy * dy;
+}
+
+static double DistanceOfSquare(int32_t square) {
+  return square == 0 ? 0.0 : std::sqrt(static_cast<double>(square));
+}
+
+constexpr int32_t kSearchStartSquare = static_cast<int32_t>(kSearchStart * kSearchStart);
+
 void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
                         double& distance) {
-  double best = kSearchStart;
+  int32_t best = kSearchStartSquare;
   int16_t found = 0;
   int16_t count = run.wormhole_count;
   for (int16_t i = 1; i <= count && i <= kMaxWormholes; i++) {
     const WormholeEntry& w = run.wormholes[i];
-    double d = MapDistance(x, y, w.entry_x, w.entry_y);
+    int32_t d = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
     if (d < best) best = d, found = i;
-    d = MapDistance(x, y, w.exit_x, w.exit_y);
+    d = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
     if (d < best) best = d, found = static_cast<int16_t>(-i);
   }
   end = found;
-  distance = best;
+  distance = found == 0 ? kSearchStart : DistanceOfSquare(best);
 }
 
 void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
                  double& distance) {
-  double best = kSearchStart;
+  int32_t best = kSearchStartSquare;
   int16_t found = 0;
   for (int16_t i = 1; i <= kPlanets; i++) {
     const PlanetEntry& p = run.planets[i];
     if (owner != 0 && p.base_owner != owner) continue;
-    double d = MapDistance(x, y, p.x, p.y);
+    int32_t d = SquaredMapDistance(x, y, p.x, p.y);
     if (d < best) best = d, found = i;
   }
   planet = found;
-  distance = best;
+  distance = found == 0 ? kSearchStart : DistanceOfSquare(best);
 }
