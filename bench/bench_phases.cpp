@@ -58,7 +58,8 @@ Usage Run(const std::vector<std::string>& argv_text, bool key_on_stdin) {
   int status = 0;
   struct rusage usage;
   wait4(child, &status, 0, &usage);
-  double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  double wall =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   return {cpu, wall, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
@@ -81,7 +82,8 @@ struct Phase {
   std::vector<std::string> inputs;
 };
 
-bool Prepare(const std::string& riftlane, const fs::path& from, const fs::path& to, const char* option) {
+bool Prepare(const std::string& riftlane, const fs::path& from, const fs::path& to,
+             const char* option) {
   CopyMatch(from, to);
   if (option == nullptr) return MoveShipsLikeHost(to.string() + "/");
   return Run({riftlane, option, to.string() + "/"}, true).exit_code == 0;
@@ -91,7 +93,8 @@ bool Prepare(const std::string& riftlane, const fs::path& from, const fs::path& 
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "Usage: bench-phases <riftlane> <match_template> <work_folder> <repetitions>\n");
+    std::fprintf(stderr,
+                 "Usage: bench-phases <riftlane> <match_template> <work_folder> <repetitions>\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line out at once, also into a file
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
   fs::path work = argv[3];
   int repetitions = std::max(1, std::atoi(argv[4]));
   fs::create_directories(work);
-  fs::path s0 = work / "before_s", s1 = work / "before_b", s2 = work / "after_b", s3 = work / "before_a";
+  fs::path s0 = work / "before_s", s1 = work / "before_b", s2 = work / "after_b",
+           s3 = work / "before_a";
   CopyMatch(argv[2], s0);
   if (!Prepare(riftlane, s0, s1, "/s") || !Prepare(riftlane, s1, s2, "/b") ||
       !Prepare(riftlane, s2, s3, nullptr)) {
@@ -109,15 +113,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> turn_files;
   for (int p = 1; p <= 11; p++) turn_files.push_back("Player" + std::to_string(p) + ".TRN");
   std::vector<std::string> tables = {"Ship.Hst", "XYPlan.Dat", "BData.Hst"};
-  std::vector<Phase> phases = {{"/s", s0, {"Wormhole.Ori"}}, {"/b", s1, {"Wormhole.Txt"}},
+  std::vector<Phase> phases = {{"/s", s0, {"Wormhole.Ori"}},
+                               {"/b", s1, {"Wormhole.Txt"}},
                                {"/a", s3, {"Wormhole.Txt", "Riftlane.Sta", "MessPnt.Ext"}}};
   phases[0].inputs.insert(phases[0].inputs.end(), tables.begin(), tables.end());
   phases[0].inputs.insert(phases[0].inputs.end(), turn_files.begin(), turn_files.end());
-  for (size_t i = 1; i < 3; i++) phases[i].inputs.insert(phases[i].inputs.end(), tables.begin(), tables.end());
+  for (size_t i = 1; i < 3; i++)
+    phases[i].inputs.insert(phases[i].inputs.end(), tables.begin(), tables.end());
 
   std::printf("%d repetitions per phase, medians; CPU = user + system\n", repetitions);
-  std::printf("phase  riftlane CPU ms  cat CPU ms  CPU ratio  riftlane wall ms  cat wall ms  "
-              "riftlane max RSS KiB  target\n");
+  std::printf(
+      "phase  riftlane CPU ms  cat CPU ms  CPU ratio  riftlane wall ms  cat wall ms  "
+      "riftlane max RSS KiB  target\n");
   bool all_within = true;
   fs::path run_dir = work / "run";
   for (const Phase& phase : phases) {

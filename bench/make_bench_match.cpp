@@ -29,7 +29,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kWormholes = 130;
 constexpr int kTravelWormholes = 99;  // as many as the selection keeps
 constexpr int kMessages = 65000;
-constexpr int kBaseBeside = 30;       // a base this far from each travel end
+constexpr int kBaseBeside = 30;  // a base this far from each travel end
 // The travel ends lie on a grid in the west of the map; the scanned
 // wormholes' ends, far from it, around two points in the east.
 constexpr int kGridColumns = 11, kGridRows = 18;  // 198 ends
@@ -60,7 +60,8 @@ struct Ship {
 
 bool Write(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
     size_t planet = kPlanetRecordSize * static_cast<size_t>(k - 1);
     Put16(xy, planet + kPlanetOffX, at.x);
     Put16(xy, planet + kPlanetOffY, at.y);
-    Put16(bdata, kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1) + kBaseOffOwner, owner);
+    Put16(bdata, kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1) + kBaseOffOwner,
+          owner);
   }
 
   bool ok = Write(dir + "Ship.Hst", hst) && Write(dir + "XYPlan.Dat", xy) &&
@@ -192,7 +194,8 @@ int main(int argc, char** argv) {
     Bytes trn(kTurnPointerTable + kTurnPointerSize * commands.size(), 0);
     Put16(trn, kTurnCountOffset, static_cast<int>(commands.size()));
     for (size_t j = 0; j < commands.size(); j++) {
-      PutU16(trn.data() + kTurnPointerTable + kTurnPointerSize * j, static_cast<uint16_t>(trn.size() + 1));
+      PutU16(trn.data() + kTurnPointerTable + kTurnPointerSize * j,
+             static_cast<uint16_t>(trn.size() + 1));
       trn.insert(trn.end(), commands[j].begin(), commands[j].end());
     }
     trn.resize(kMaxTurnFileBytes, 0);

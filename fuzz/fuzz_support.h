@@ -79,7 +79,8 @@ inline std::vector<uint8_t> GetFile(const std::string& path) {
   if (f == nullptr) return bytes;
   uint8_t block[4096];
   size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.insert(bytes.end(), block, block + n);
+  while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+    bytes.insert(bytes.end(), block, block + n);
   std::fclose(f);
   return bytes;
 }
@@ -115,12 +116,12 @@ inline int ExitCodeOf(RunState& run, const std::function<void()>& step) {
 }
 
 // A property that does not hold: stop with a report libFuzzer records.
-#define FUZZ_CHECK(condition)                                                        \
-  do {                                                                               \
-    if (!(condition)) {                                                              \
+#define FUZZ_CHECK(condition)                                                               \
+  do {                                                                                      \
+    if (!(condition)) {                                                                     \
       std::fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition); \
-      abort();                                                                       \
-    }                                                                                \
+      abort();                                                                              \
+    }                                                                                       \
   } while (0)
 
 }  // namespace fuzz

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (kind == 3) n += static_cast<size_t>(amount);
     bytes[f].resize(n);
     for (size_t i = 0; i < n; i++)
-      bytes[f][i] = fill_size ? static_cast<uint8_t>(fill[(i + 977 * f) % fill_size] + i / fill_size) : 0;
+      bytes[f][i] =
+          fill_size ? static_cast<uint8_t>(fill[(i + 977 * f) % fill_size] + i / fill_size) : 0;
     fuzz::PutFile(path, bytes[f]);
   }
   auto short_of = [&](int f) { return there[f] && bytes[f].size() < kFiles[f].nominal; };
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ships != -1) state = fuzz::FreshRun();
   RunState& bases_run = *state;
   int bases = fuzz::ExitCodeOf(bases_run, [&] { LoadBases(bases_run); });
-  int want_bases = !there[1]   ? E_PLANET_OPEN
+  int want_bases = !there[1]     ? E_PLANET_OPEN
                    : short_of(1) ? E_PLANET_READ
                    : !there[2]   ? E_BASE_OPEN
                    : short_of(2) ? E_BASE_READ

@@ -92,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(new_index.size() >= counted + kMessagePointerSize);
   FUZZ_CHECK(GetU16(new_index.data()) == count + 1);
   if (index_there && counted > kMessageIndexHeader)
-    FUZZ_CHECK(std::memcmp(new_index.data() + kMessageIndexHeader, index.data() + kMessageIndexHeader,
-                           counted - kMessageIndexHeader) == 0);
+    FUZZ_CHECK(std::memcmp(new_index.data() + kMessageIndexHeader,
+                           index.data() + kMessageIndexHeader, counted - kMessageIndexHeader) == 0);
   const uint8_t* record = new_index.data() + counted;
   FUZZ_CHECK(GetI16(record + kMessageOffPlayer) == 3);
   FUZZ_CHECK(GetU32(record + kMessageOffPosition) == next + 1);
@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(new_text.size() >= static_cast<size_t>(next) + 4);
   size_t kept = text_there ? (text.size() < next ? text.size() : next) : 0;
   if (kept > 0) FUZZ_CHECK(std::memcmp(new_text.data(), text.data(), kept) == 0);
-  const uint8_t line[4] = {'a' + kMessageCharShift, 'b' + kMessageCharShift, 'c' + kMessageCharShift,
-                          kMessageLineEnd};
+  const uint8_t line[4] = {'a' + kMessageCharShift, 'b' + kMessageCharShift,
+                           'c' + kMessageCharShift, kMessageLineEnd};
   FUZZ_CHECK(std::memcmp(new_text.data() + next, line, sizeof line) == 0);
   return 0;
 }

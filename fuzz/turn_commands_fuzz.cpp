@@ -42,10 +42,12 @@ static void ApplyModel(const uint8_t* bytes, uint32_t size, int player) {
     if (GetI16(model[ship].record + kShipOffOwner) != player) continue;
     const uint8_t* data = bytes + start + kTurnCommandHead;
     if (code == kTurnCommandFriendlyCode && start + kTurnFriendlyCodeSize <= size) {
-      std::memcpy(model[ship].record + kShipOffFriendlyCode, data, kTurnFriendlyCodeSize - kTurnCommandHead);
+      std::memcpy(model[ship].record + kShipOffFriendlyCode, data,
+                  kTurnFriendlyCodeSize - kTurnCommandHead);
     } else if (code == kTurnCommandWaypoint && start + kTurnWaypointSize <= size) {
       // dx and dy lie side by side in the command and in the record.
-      std::memcpy(model[ship].record + kShipOffWaypointDx, data, kTurnWaypointSize - kTurnCommandHead);
+      std::memcpy(model[ship].record + kShipOffWaypointDx, data,
+                  kTurnWaypointSize - kTurnCommandHead);
     }
   }
 }
@@ -80,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Only the friendly code and the waypoint may change.
     const int code_end = kShipOffFriendlyCode + 3;
     FUZZ_CHECK(std::memcmp(got.record, was, kShipOffFriendlyCode) == 0);
-    FUZZ_CHECK(std::memcmp(got.record + code_end, was + code_end, kShipOffWaypointDx - code_end) == 0);
+    FUZZ_CHECK(std::memcmp(got.record + code_end, was + code_end, kShipOffWaypointDx - code_end) ==
+               0);
     FUZZ_CHECK(std::memcmp(got.record + kShipOffWaypointDy + 2, was + kShipOffWaypointDy + 2,
                            kShipRecordSize - kShipOffWaypointDy - 2) == 0);
     FUZZ_CHECK(std::memcmp(got.record, model[k].record, kShipRecordSize) == 0);

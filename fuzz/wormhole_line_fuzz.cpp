@@ -20,7 +20,8 @@ static bool ReferenceInteger(const std::string& field, int16_t& value) {
   if (hex) digits = digits.substr(1);
   if (digits.empty()) return false;
   for (char c : digits)
-    if (hex ? !std::isxdigit(static_cast<unsigned char>(c)) : !std::isdigit(static_cast<unsigned char>(c)))
+    if (hex ? !std::isxdigit(static_cast<unsigned char>(c))
+            : !std::isdigit(static_cast<unsigned char>(c)))
       return false;
   size_t first = digits.find_first_not_of('0');
   std::string significant = first == std::string::npos ? "" : digits.substr(first);
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string line = FormatWormholeLine(entry);
   int32_t rounded = RoundedValue6(entry.wh_value6);
-  long columns[6] = {entry.entry_x, entry.entry_y, entry.exit_x, entry.exit_y, entry.wh_value5, rounded};
+  long columns[6] = {entry.entry_x, entry.entry_y,   entry.exit_x,
+                     entry.exit_y,  entry.wh_value5, rounded};
   bool later_fit = true;
   for (int c = 1; c < 6; c++) later_fit = later_fit && std::to_string(columns[c]).size() < 5;
   size_t width = 0;

@@ -38,9 +38,13 @@ static uint32_t Le32(const Bytes& b, size_t at) {
   return GetU32(b.data() + at);
 }
 
-static size_t ShipAt(int k) { return kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1); }
+static size_t ShipAt(int k) {
+  return kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1);
+}
 static size_t PlanetAt(int k) { return kPlanetRecordSize * static_cast<size_t>(k - 1); }
-static size_t BaseAt(int k) { return kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1); }
+static size_t BaseAt(int k) {
+  return kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1);
+}
 static size_t StatusAt(int k) { return kStatusPairSize * static_cast<size_t>(k - 1); }
 
 MatchFiles NewMatch() {
@@ -155,7 +159,8 @@ void RemoveTree(const std::string& dir) {
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
@@ -235,8 +240,10 @@ std::vector<DecodedMessage> ReadMessages(const std::string& dir) {
   uint16_t count = LeU16(index, 0);
   for (uint32_t k = 1; k <= count && MessageRecordOffset(k + 1) <= index.size(); k++) {
     size_t at = MessageRecordOffset(k);
-    DecodedMessage msg{Le16(index, at + kMessageOffPlayer), Le32(index, at + kMessageOffPosition),
-                       LeU16(index, at + kMessageOffLength), {}};
+    DecodedMessage msg{Le16(index, at + kMessageOffPlayer),
+                       Le32(index, at + kMessageOffPosition),
+                       LeU16(index, at + kMessageOffLength),
+                       {}};
     std::string line;
     for (uint32_t i = 0; i < msg.length; i++) {
       size_t offset = msg.position - 1 + i;
@@ -246,7 +253,8 @@ std::vector<DecodedMessage> ReadMessages(const std::string& dir) {
         msg.lines.push_back(line);
         line.clear();
       } else {
-        line.push_back(static_cast<char>(byte == kMessageOverflowByte ? '?' : byte - kMessageCharShift));
+        line.push_back(
+            static_cast<char>(byte == kMessageOverflowByte ? '?' : byte - kMessageCharShift));
       }
     }
     messages.push_back(msg);
@@ -259,7 +267,7 @@ Bytes EncodeLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     for (unsigned char c : line)
       out.push_back(static_cast<uint8_t>(c <= kMessageHighestShifted ? c + kMessageCharShift
-                                                                    : kMessageOverflowByte));
+                                                                     : kMessageOverflowByte));
     out.push_back(kMessageLineEnd);
   }
   return out;

@@ -28,7 +28,7 @@ struct ShipSpec {
 struct TurnCommand {
   int16_t code;  // kTurnCommandFriendlyCode or kTurnCommandWaypoint
   int16_t ship;
-  Bytes data;    // the command's data: a friendly code or a waypoint offset
+  Bytes data;  // the command's data: a friendly code or a waypoint offset
 };
 
 struct MatchFiles {
@@ -40,7 +40,7 @@ struct MatchFiles {
   std::map<int, Bytes> turn_files;  // player -> PlayerN.TRN
   std::optional<Bytes> status;      // Riftlane.Sta
   std::optional<Bytes> messpnt, mess;
-  std::optional<std::string> log;   // Riftlane.Log, as raw text
+  std::optional<std::string> log;  // Riftlane.Log, as raw text
 };
 
 // Every ship with owner 0, code "   " at (0, 0); planet k at (10 + k, 20 + k) with
