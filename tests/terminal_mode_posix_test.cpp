@@ -33,6 +33,12 @@ TerminalRun StartOnTerminal(const std::string& dir) {
   std::string slave = ptsname(run.master);
   run.child = fork();
   if (run.child == 0) {
+    // As a shell starts it: no signal blocked, whatever the test program
+    // holds at the moment.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
     setsid();
     int tty = open(slave.c_str(), O_RDWR);
     if (tty < 0) _exit(120);

@@ -91,7 +91,11 @@ ProcessResult RunRiftlaneBinary(const std::string& work_dir, const std::vector<s
     close(out_pipe[1]);
     close(err_pipe[0]);
     close(err_pipe[1]);
-    signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    // As a shell would start it: default dispositions, no signal blocked.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
     if (!work_dir.empty() && chdir(work_dir.c_str()) != 0) _exit(120);
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());
