@@ -31,6 +31,7 @@ constexpr int16_t kBohemianHull = 3;
 constexpr int kPlanetRecordSize = 6;
 constexpr int kPlanetOffX = 0;
 constexpr int kPlanetOffY = 2;
+constexpr int kPlanetOffThird = 4;  // read, then replaced by the starbase owner
 constexpr uint32_t kPlanetFileSize = kPlanets * kPlanetRecordSize;  // 3000
 
 // BData.Hst: a 2-byte header, then 500 starbase records of 156 bytes; the

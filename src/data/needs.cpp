@@ -57,7 +57,7 @@ void LoadBases(RunState& run) {
     const uint8_t* record = positions + kPlanetRecordSize * (k - 1);
     run.planets[k].x = GetI16(record + kPlanetOffX);
     run.planets[k].y = GetI16(record + kPlanetOffY);
-    run.planets[k].base_owner = GetI16(record + 4);  // replaced below
+    run.planets[k].base_owner = GetI16(record + kPlanetOffThird);  // replaced below
   }
   if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, "XYPlan.Dat", planets.failure);
 

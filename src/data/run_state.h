@@ -92,6 +92,12 @@ struct RunState {
   SignalHold signals;
 
   RunState() = default;
+  // A run state that goes away still holding the signals or the lock (a
+  // test that drove single steps) lets go of them.
+  ~RunState() {
+    ReleaseEndingSignals(signals);
+    ReleaseRunLock(lock);
+  }
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 };
