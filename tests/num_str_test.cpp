@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/abort.h"
-#include "app/write_log.h"
+#include "data/report.h"
 #include "support/test_console.h"
 
 TEST(NumStr, Table) {

@@ -38,7 +38,8 @@ void FlushReport(RunState& run) {
     size_t written = 0;
     if (!TextWriteLines(run.log_file, lines, written)) {
       failed = true;
-      lines.resize(written + 1);  // the screen stops at the line the log refused
+      // The screen stops at the line the log refused.
+      if (written < lines.size()) lines.resize(written + 1);
     }
   }
   Console().write_lines(lines);
