@@ -14,6 +14,7 @@
 #include "app/run.h"
 #include "data/run_state.h"
 #include "platform/file_faults.h"
+#include "platform/signal_hold.h"
 #include "support/match_builder.h"
 #include "support/test_console.h"
 
@@ -33,6 +34,9 @@ struct InProcessMatch {
     InstallTestConsole();
   }
   ~InProcessMatch() {
+    // A step that began writing game files holds the ending signals; the
+    // test process must not keep them blocked for the tests after it.
+    ReleaseEndingSignals(state->signals);
     state.reset();  // closes whatever the test left open
     SetFileFaults(nullptr);
     RemoveTestConsole();
