@@ -45,6 +45,25 @@ void LoadShips(RunState& run) {
   run.ships_loaded = true;
 }
 
+void IndexBases(RunState& run) {
+  BaseIndex& index = run.bases_by_owner;
+  int16_t count[kPlayers + 2] = {};
+  for (int k = 1; k <= kPlanets; k++) {
+    int16_t owner = run.planets[k].base_owner;
+    if (owner >= 1 && owner <= kPlayers) count[owner]++;
+  }
+  index.start[1] = 0;
+  for (int owner = 1; owner <= kPlayers; owner++)
+    index.start[owner + 1] = static_cast<int16_t>(index.start[owner] + count[owner]);
+  int16_t next[kPlayers + 2];
+  for (int owner = 1; owner <= kPlayers + 1; owner++) next[owner] = index.start[owner];
+  for (int k = 1; k <= kPlanets; k++) {
+    int16_t owner = run.planets[k].base_owner;
+    if (owner >= 1 && owner <= kPlayers) index.planets[next[owner]++] = static_cast<int16_t>(k);
+  }
+  index.built = true;
+}
+
 // Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
 void LoadBases(RunState& run) {
   BinaryFile planets;
@@ -71,5 +90,6 @@ void LoadBases(RunState& run) {
     run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
   }
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, "BData.Hst", bases.failure);
+  IndexBases(run);
   run.bases_loaded = true;
 }

@@ -52,6 +52,14 @@ struct CreatedFiles {
   bool wormhole_list = false;  // Wormhole.Txt created anew, not yet closed
 };
 
+// The planets with a starbase of each owner 1 to 11, in planet order, so a
+// search for an owner's nearest base looks at that owner's bases only.
+struct BaseIndex {
+  bool built = false;
+  int16_t start[kPlayers + 2] = {};  // owner k's planets: planets[start[k] .. start[k + 1] - 1]
+  int16_t planets[kPlanets] = {};
+};
+
 struct RunState {
   RunParams params;
   MatchFolder folder;  // the match directory, its names looked up once
@@ -74,6 +82,7 @@ struct RunState {
 
   ShipSlot ships[kShips + 1];
   PlanetEntry planets[kPlanets + 1];
+  BaseIndex bases_by_owner;  // built by the base load
   WormholeEntry wormholes[kMaxWormholes + 1];
   int16_t wormhole_count = 0;
 

@@ -35,7 +35,7 @@ double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 // the root of the nearest only: the root orders them as the squares do, and
 // the root of the nearest is the very MapDistance, so the result is the same
 // without a square root per candidate.
-static int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   int32_t dx = WrapDistance(x1, x2);
   int32_t dy = WrapDistance(y1, y2);
   return dx * dx + dy * dy;
@@ -58,6 +58,7 @@ void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
     if (d < best) best = d, found = i;
     d = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
     if (d < best) best = d, found = static_cast<int16_t>(-i);
+    if (best == 0) break;  // nothing comes nearer, and the first of equals stays
   }
   end = found;
   distance = found == 0 ? kSearchStart : DistanceOfSquare(best);
@@ -67,11 +68,22 @@ void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16
                  double& distance) {
   int32_t best = kSearchStartSquare;
   int16_t found = 0;
-  for (int16_t i = 1; i <= kPlanets; i++) {
-    const PlanetEntry& p = run.planets[i];
-    if (owner != 0 && p.base_owner != owner) continue;
-    int32_t d = SquaredMapDistance(x, y, p.x, p.y);
-    if (d < best) best = d, found = i;
+  const BaseIndex& index = run.bases_by_owner;
+  if (index.built && owner >= 1 && owner <= kPlayers) {
+    // The owner's bases in planet order: the same candidates in the same order.
+    for (int16_t n = index.start[owner]; n < index.start[owner + 1] && best != 0; n++) {
+      int16_t i = index.planets[n];
+      const PlanetEntry& p = run.planets[i];
+      int32_t d = SquaredMapDistance(x, y, p.x, p.y);
+      if (d < best) best = d, found = i;
+    }
+  } else {
+    for (int16_t i = 1; i <= kPlanets && best != 0; i++) {
+      const PlanetEntry& p = run.planets[i];
+      if (owner != 0 && p.base_owner != owner) continue;
+      int32_t d = SquaredMapDistance(x, y, p.x, p.y);
+      if (d < best) best = d, found = i;
+    }
   }
   planet = found;
   distance = found == 0 ? kSearchStart : DistanceOfSquare(best);

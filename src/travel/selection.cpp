@@ -12,6 +12,10 @@
 
 constexpr int16_t kMaxSelected = 99;
 constexpr double kScanReach = 200.0;
+// The largest squared distance whose rounded distance is within the scan
+// reach (sqrt(39800) + 0.5 < 200 < sqrt(39801) + 0.5); a wormhole farther
+// from a ship than this is beyond every request's reach.
+constexpr int32_t kScanReachSquare = 39800;
 
 static int16_t RequestOf(const ShipSlot& ship) {
   const uint8_t* code = ShipFriendlyCode(ship);
@@ -46,6 +50,9 @@ static void ScanShips(RunState& run) {
     int16_t x = DestinationX(ship), y = DestinationY(ship);
     for (int j = 1; j <= run.wormhole_count; j++) {
       WormholeEntry& w = run.wormholes[j];
+      int32_t near_entry = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
+      int32_t near_exit = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
+      if (near_entry > kScanReachSquare && near_exit > kScanReachSquare) continue;
       double to_entry = RoundedDistance(x, y, w.entry_x, w.entry_y);
       double to_exit = RoundedDistance(x, y, w.exit_x, w.exit_y);
       MarkWormhole(w, ship.travel_status, to_entry < to_exit ? to_entry : to_exit);
