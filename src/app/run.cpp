@@ -56,11 +56,10 @@ int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
       case REQUEST_NONE: break;
     }
     try {
-      RunPhases(run, params);
+      RunPhases(run, params);  // a normal end returns: nothing is thrown
     } catch (const RunError& error) {
       Abort(run, error);
     }
-    EndProgram(0);
   } catch (const ProgramExit& end) {
     code = end.code;
   }
@@ -70,6 +69,8 @@ int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
 }
 
 int RunRiftlane(const std::vector<std::string>& params) {
-  auto run = std::make_unique<RunState>();
+  // Default-initialised: the tables and buffers are filled before they are
+  // read, so their pages are not cleared (or touched) in vain at every start.
+  std::unique_ptr<RunState> run(new RunState);
   return RunRiftlane(*run, params);
 }

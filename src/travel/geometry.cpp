@@ -5,12 +5,16 @@
 
 #include "data/tables.h"
 
+// In 16 bits: d = a - b, made positive, over 1000 taken as 2000 - d, and a
+// negative result as 0. |-32768| stays -32768 there and so gives 0; in 32
+// bits it is 32768, and 2000 - 32768 < 0 gives the same 0. Written without
+// branches, as the searches call it for every candidate.
 int16_t WrapDistance(int16_t a, int16_t b) {
-  int16_t d = Sub16(a, b);
-  if (d < 0) d = Sub16(0, d);  // |-32768| stays -32768 in 16 bits and becomes 0 below
-  if (d > 1000) d = Sub16(2000, d);
-  if (d < 0) d = 0;
-  return d;
+  int32_t d = Sub16(a, b);
+  int32_t m = d < 0 ? -d : d;
+  int32_t folded = 2000 - m;
+  if (folded < 0) folded = 0;
+  return static_cast<int16_t>(m > 1000 ? folded : m);
 }
 
 static double Hypot(int16_t dx, int16_t dy) {
