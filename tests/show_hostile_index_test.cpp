@@ -12,6 +12,13 @@
 #include "support/match_builder.h"
 #include "support/program_runner.h"
 
+// A few MiB of its own; under AddressSanitizer the shadow memory comes on top.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakKiB = 256 * 1024;
+#else
+constexpr long kPeakKiB = 32 * 1024;
+#endif
+
 TEST(ShowHostileIndex, ManyPlayersAndAHugeSparseText) {
   std::string dir = MakeTempDir();
   WriteBytes(dir + "Ship.Hst", NewMatch().ship_hst);
@@ -48,7 +55,7 @@ TEST(ShowHostileIndex, ManyPlayersAndAHugeSparseText) {
 
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_LT(seconds, 10.0);
-  EXPECT_LT(usage.ru_maxrss, 32 * 1024) << "KiB at the peak";
+  EXPECT_LT(usage.ru_maxrss, kPeakKiB) << "KiB at the peak";
   size_t players = 0, far_out = 0, beyond = 0;
   for (const std::string& l : r.out_lines) {
     players += l.rfind("Player ", 0) == 0 && l.find(": 1 message") != std::string::npos;

@@ -103,20 +103,11 @@ rm -rf "$scratch"
 echo "error 4 run: exit code $code after $elapsed_ms ms"
 [ "$code" -eq 4 ] && [ "$elapsed_ms" -lt 10000 ] || { echo "the error wait did not end on a key"; exit 1; }
 
-# The end-to-end tests: every suite of a test file that runs the binary (a
-# *_e2e_test.cpp file, or one that uses the process runner or RunPhase).
+# The end-to-end tests: the tests labelled "binary" (the test files that run
+# the built riftlane; see tests/CMakeLists.txt), against riftlane.exe.
 # Tests that hold only for the POSIX build carry "Posix" in their name.
-files=$(grep -lE 'RunRiftlaneBinary|RunPhase\(|support/(process_runner|phase_run)\.h' tests/*_test.cpp
-  ls tests/*_e2e_test.cpp 2>/dev/null || true)
-suites=$(sed -nE 's/^[[:space:]]*TEST(_F|_P)?\([[:space:]]*([A-Za-z0-9_]+),.*/\2/p' $(echo "$files" | sort -u) | sort -u)
-filter=""
-for s in $suites; do filter="$filter:$s.*:*/$s.*"; done
-filter="${filter#:}-*Posix*"
-echo "end-to-end filter: $filter"
-
-tests="${RIFTLANE_NATIVE_TESTS:-build/default/tests/riftlane_tests}"
-[ -x "$tests" ] || { cmake --preset default && cmake --build --preset default; }
+[ -x build/default/tests/riftlane_binary_tests ] || { cmake --preset default && cmake --build --preset default; }
 start=$(date +%s)
 RIFTLANE_EXE="$exe" RIFTLANE_RUNNER="$runner" RIFTLANE_DIR_STYLE=windows \
-  "$tests" --gtest_filter="$filter" --gtest_brief=1
+  ctest --test-dir build/default -L binary -E Posix -j 4 --output-on-failure
 echo "Windows end-to-end run took $(( $(date +%s) - start )) s"
