@@ -57,8 +57,9 @@ TEST(OperatorE2e, InputHeldOpenWithoutDataWaitsUntilAKeyComes) {
   ProcessResult r = RunRiftlaneBinary(f.work, {}, options);
   EXPECT_TRUE(r.running_after_hold) << r.output;
   EXPECT_EQ(r.exit_code, 4) << r.output;
-  // A poll lasts 300 ms: the key ends the wait within one of them.
-  EXPECT_LT(r.seconds_after_input, 1.5);
+  // A poll lasts 300 ms: the key ends the wait within one of them (under
+  // Wine, ending the program takes a few seconds of its own).
+  EXPECT_LT(r.seconds_after_input, RunsWindowsBuild() ? 5.0 : 1.5);
   EXPECT_EQ(r.error_lines, std::vector<std::string>{kNothingToDo});
 }
 
@@ -142,10 +143,13 @@ TEST(OperatorE2e, FileFailureNamesCodePathAndReason) {
       {"a folder in its place", SHIP_FOLDER, 10, "Is a directory"},
   };
   for (const StderrCase& c : cases) {
+    // A folder in a file's place is refused with another reason on Windows.
+    if (c.fault == SHIP_FOLDER && RunsWindowsBuild()) continue;
     Folders f;
     MatchFiles m = CheckableMatch();
     WriteMatch(f.match, m);
     std::string ship = f.match + "Ship.Hst";
+    std::string ship_as_opened = MatchDirArg(f.match) + "Ship.Hst";
     ASSERT_EQ(std::remove(ship.c_str()), 0) << c.name;
     if (c.fault == SHIP_SHORT) WriteBytes(ship, Bytes(53000, 0));
     if (c.fault == SHIP_FOLDER) {
@@ -156,7 +160,7 @@ TEST(OperatorE2e, FileFailureNamesCodePathAndReason) {
     std::string message = ErrorMessage(static_cast<int16_t>(c.exit_code));
     EXPECT_EQ(r.error_lines,
               std::vector<std::string>{"riftlane: error " + std::to_string(c.exit_code) + ": " +
-                                       message + " (" + ship + ": " + c.reason + ")"})
+                                       message + " (" + ship_as_opened + ": " + c.reason + ")"})
         << c.name;
     // The screen keeps its report; the error line is not on it.
     ASSERT_GE(r.lines.size(), 3u) << c.name;
@@ -180,7 +184,7 @@ TEST(OperatorE2e, ParameterErrorLineHasNoParentheses) {
   Folders f;
   ProcessResult r = RunRiftlaneBinary(f.work, {});
   EXPECT_EQ(r.exit_code, 4);
-  EXPECT_EQ(r.error_output, std::string(kNothingToDo) + "\n");
+  EXPECT_EQ(r.error_output, std::string(kNothingToDo) + (RunsWindowsBuild() ? "\r\n" : "\n"));
 }
 
 TEST(OperatorE2e, CleanRunWritesNothingToStandardError) {

@@ -22,9 +22,13 @@ std::string RiftlaneBinaryPath() {
 #endif
 }
 
-std::string MatchDirArg(const std::string& dir) {
+bool RunsWindowsBuild() {
   const char* style = std::getenv("RIFTLANE_DIR_STYLE");
-  if (!style || std::string(style) != "windows") return dir;
+  return style && std::string(style) == "windows";
+}
+
+std::string MatchDirArg(const std::string& dir) {
+  if (!RunsWindowsBuild()) return dir;
   std::string text = "Z:" + dir;
   for (char& c : text)
     if (c == '/') c = '\\';

@@ -46,3 +46,5 @@ std::string RiftlaneBinaryPath();
 // unchanged, or in drive notation (Z:\tmp\...\) when RIFTLANE_DIR_STYLE is
 // "windows" (the Windows build run under Wine).
 std::string MatchDirArg(const std::string& dir);
+// True when the binary under test is the Windows build (run under Wine).
+bool RunsWindowsBuild();
