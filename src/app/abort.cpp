@@ -8,8 +8,6 @@
 #include "platform/console.h"
 #include "platform/signal_hold.h"
 
-void EndProgram(int16_t code) { throw ProgramExit{static_cast<uint8_t>(code)}; }
-
 int16_t ReadKeyCode() {
   int c = Console().read_key();
   if (c != 0) return static_cast<int16_t>(c);

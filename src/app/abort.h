@@ -8,16 +8,12 @@
 
 #include <cstdint>
 
+#include "app/program_exit.h"
 #include "data/run_error.h"
 #include "data/run_state.h"
 
-struct ProgramExit {
-  int code;  // the process exit code, 0 to 255
-};
-
 [[noreturn]] void Abort(RunState& run, const RunError& error);
 [[noreturn]] void Abort(RunState& run, int16_t code);
-[[noreturn]] void EndProgram(int16_t code);
 
 int16_t ReadKeyCode();
 

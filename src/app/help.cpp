@@ -2,7 +2,7 @@
 // reaches the log when the log is open.
 #include "app/help.h"
 
-#include "app/abort.h"
+#include "app/program_exit.h"
 #include "app/report_output.h"
 #include "platform/console.h"
 

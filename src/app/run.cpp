@@ -7,6 +7,7 @@
 #include "app/abort.h"
 #include "app/command_line.h"
 #include "app/help.h"
+#include "app/log_opening.h"
 #include "app/report_output.h"
 #include "data/status_file.h"
 #include "data/write_back.h"

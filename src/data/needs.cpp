@@ -1,7 +1,7 @@
-// Needs, OpenAt and the ship and starbase loads.
+// Needs: each kind's load step at most once, in the fixed order.
 #include "data/needs.h"
 
-#include "data/little_endian.h"
+#include "data/host_files.h"
 #include "data/run_error.h"
 #include "data/status_file.h"
 #include "data/turn_files.h"
@@ -16,80 +16,4 @@ void Needs(RunState& run, unsigned kinds) {
   if ((kinds & NEED_BASES) && !run.bases_loaded) LoadBases(run);
   if ((kinds & NEED_TURN_FILES) && !run.turns_loaded) ApplyTurnFiles(run);
   if ((kinds & NEED_STATUS) && !run.status_open) LoadStatusFile(run);
-}
-
-bool OpenAt(RunState& run, BinaryFile& file, const std::string& name, uint32_t position,
-            OpenResult* result) {
-  OpenResult opened = BinOpenExisting(file, run.folder, name);
-  if (result) *result = opened;
-  if (opened != OPEN_OK) return false;
-  BinSeek(file, position);
-  return true;
-}
-
-void BeginGameWrites(RunState& run) { HoldEndingSignals(run.signals); }
-
-// Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
-// byte.
-void LoadShips(RunState& run) {
-  BinaryFile file;
-  if (!OpenAt(run, file, "Ship.Hst", kShipFileHeader))
-    RaiseFile(E_SHIP_OPEN, "Ship.Hst", file.failure);
-  bool ok = true;
-  for (int k = 1; k <= kShips; k++)
-    if (ok) ok = BinRead(file, run.ships[k].record, kShipRecordSize);
-  if (!ok) RaiseFile(E_SHIP_READ, "Ship.Hst", file.failure, kShipFileSize);
-  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, "Ship.Hst", file.failure);
-  for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
-  for (int k = 1; k <= kShips; k++) run.ships[k].wormhole_link = 0;
-  run.ships_loaded = true;
-}
-
-void IndexBases(RunState& run) {
-  BaseIndex& index = run.bases_by_owner;
-  int16_t count[kPlayers + 2] = {};
-  for (int k = 1; k <= kPlanets; k++) {
-    int16_t owner = run.planets[k].base_owner;
-    if (owner >= 1 && owner <= kPlayers) count[owner]++;
-  }
-  index.start[1] = 0;
-  for (int owner = 1; owner <= kPlayers; owner++)
-    index.start[owner + 1] = static_cast<int16_t>(index.start[owner] + count[owner]);
-  int16_t next[kPlayers + 2];
-  for (int owner = 1; owner <= kPlayers + 1; owner++) next[owner] = index.start[owner];
-  for (int k = 1; k <= kPlanets; k++) {
-    int16_t owner = run.planets[k].base_owner;
-    if (owner >= 1 && owner <= kPlayers) index.planets[next[owner]++] = static_cast<int16_t>(k);
-  }
-  index.built = true;
-}
-
-// Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
-void LoadBases(RunState& run) {
-  BinaryFile planets;
-  if (!OpenAt(run, planets, "XYPlan.Dat", 0))
-    RaiseFile(E_PLANET_OPEN, "XYPlan.Dat", planets.failure);
-  uint8_t positions[kPlanetFileSize];
-  if (!BinRead(planets, positions, sizeof positions))
-    RaiseFile(E_PLANET_READ, "XYPlan.Dat", planets.failure, kPlanetFileSize);
-  for (int k = 1; k <= kPlanets; k++) {
-    const uint8_t* record = positions + kPlanetRecordSize * (k - 1);
-    run.planets[k].x = GetI16(record + kPlanetOffX);
-    run.planets[k].y = GetI16(record + kPlanetOffY);
-    run.planets[k].base_owner = GetI16(record + kPlanetOffThird);  // replaced below
-  }
-  if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, "XYPlan.Dat", planets.failure);
-
-  BinaryFile bases;
-  if (!OpenAt(run, bases, "BData.Hst", kBaseFileHeader))
-    RaiseFile(E_BASE_OPEN, "BData.Hst", bases.failure);
-  for (int k = 1; k <= kPlanets; k++) {
-    uint8_t record[kBaseRecordSize];
-    if (!BinRead(bases, record, kBaseRecordSize))
-      RaiseFile(E_BASE_READ, "BData.Hst", bases.failure, kBaseFileSize);
-    run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
-  }
-  if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, "BData.Hst", bases.failure);
-  IndexBases(run);
-  run.bases_loaded = true;
 }

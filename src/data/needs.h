@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/host_files.h"
+#include "data/match_files.h"
 #include "data/run_state.h"
 
 enum NeedKind : unsigned {
@@ -21,19 +23,3 @@ enum NeedKind : unsigned {
 
 void Needs(RunState& run, unsigned kinds);
 
-// Opens an existing file of the match directory for reading and writing and
-// positions it. A failed positioning is left for the next read or write to
-// report. When result is given it tells a missing file from one that exists
-// but would not open.
-bool OpenAt(RunState& run, BinaryFile& file, const std::string& name, uint32_t position,
-            OpenResult* result = nullptr);
-
-// From the first write to a game file until the run's files are written and
-// closed, the ending signals wait (see the entry).
-void BeginGameWrites(RunState& run);
-
-void LoadShips(RunState& run);
-void LoadBases(RunState& run);
-// Lists the planets of each starbase owner (run.bases_by_owner) from the
-// planet table.
-void IndexBases(RunState& run);

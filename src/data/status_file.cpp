@@ -3,7 +3,8 @@
 #include "data/status_file.h"
 
 #include "data/little_endian.h"
-#include "data/needs.h"
+#include "data/host_files.h"
+#include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
 
@@ -18,7 +19,7 @@ static void PackPairs(const RunState& run, uint8_t* buffer) {
 }
 
 void LoadStatusFile(RunState& run) {
-  if (!run.ships_loaded) Needs(run, NEED_SHIPS);
+  if (!run.ships_loaded) LoadShips(run);
   uint8_t pairs[kStatusFileSize];
   OpenResult opened;
   BinaryFile& file = run.status_file;

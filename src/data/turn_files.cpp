@@ -5,7 +5,8 @@
 #include "data/turn_files.h"
 
 #include "data/little_endian.h"
-#include "data/needs.h"
+#include "data/host_files.h"
+#include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
 
@@ -38,7 +39,7 @@ void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int p
 }
 
 void ApplyTurnFiles(RunState& run) {
-  Needs(run, NEED_SHIPS);
+  if (!run.ships_loaded) LoadShips(run);
   for (int player = 1; player <= kPlayers; player++) {
     run.turn_file_name = "Player" + NumStr(static_cast<int16_t>(player)) + ".TRN";
     const std::string& name = run.turn_file_name;

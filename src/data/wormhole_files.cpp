@@ -2,7 +2,7 @@
 // are counted, not stored, and reported once after the file is closed.
 #include "data/wormhole_files.h"
 
-#include "data/needs.h"
+#include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
 #include "data/wormhole_line.h"

@@ -2,7 +2,7 @@
 // tested once.
 #include "data/write_back.h"
 
-#include "data/needs.h"
+#include "data/match_files.h"
 #include "data/run_error.h"
 
 void WriteShips(RunState& run) {

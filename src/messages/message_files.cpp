@@ -5,7 +5,7 @@
 #include "messages/message_files.h"
 
 #include "data/little_endian.h"
-#include "data/needs.h"
+#include "data/match_files.h"
 #include "data/run_error.h"
 
 static const char kIndexName[] = "MessPnt.Ext";

@@ -10,6 +10,7 @@
 
 #include "app/abort.h"
 #include "app/command_line.h"
+#include "app/log_opening.h"
 #include "app/report_output.h"
 #include "app/run.h"
 #include "data/run_state.h"

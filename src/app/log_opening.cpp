@@ -1,0 +1,42 @@
+// The log opening and its lines.
+#include "app/log_opening.h"
+
+#include "app/command_line.h"
+#include "app/help.h"
+#include "app/report_output.h"
+#include "data/report.h"
+#include "data/run_error.h"
+#include "platform/clock.h"
+
+const char* const MonthNames[13] = {"",       "January",  "February", "March",  "April",
+                                    "May",    "June",     "July",     "August", "September",
+                                    "October", "November", "December"};
+
+static std::string TodayLine() {
+  ClockReading now = ReadClock();
+  int month = now.month >= 1 && now.month <= 12 ? now.month : 1;
+  auto n = [](int v) { return NumStr(static_cast<int16_t>(v)); };
+  return "Today is " + std::string(MonthNames[month]) + " " + n(now.day) + ", " + n(now.year) +
+         ". Time is " + n(now.hour) + ":" + n(now.minute) + ":" + n(now.second) + ".";
+}
+
+static std::string CallLine(const RunParams& params) {
+  std::string call = "Riftlane";
+  for (const std::string& p : params.given) call = CutLine(call + " " + p);
+  return CutLine("You called '" + call + "'.");
+}
+
+void OpenLog(RunState& run) {
+  static const char kLogName[] = "Riftlane.Log";
+  bool opened = !run.params.log_erase_failed && TextOpenAppend(run.log_file, run.folder, kLogName);
+  if (!opened && !TextCreate(run.log_file, run.folder, kLogName))
+    RaiseFile(E_LOG_OPEN, kLogName, run.log_file.failure);
+  run.log_open = true;
+  WriteLog(run, "");
+  WriteLog(run, "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.");
+  WriteLog(run, TodayLine());
+  WriteLog(run, CallLine(run.params));
+  WriteLog(run, "");
+  if (run.params.param_errors & PE_HELP) ShowHelp(run);
+  if (run.params.param_errors != 0) Raise(static_cast<int16_t>(run.params.param_errors));
+}
