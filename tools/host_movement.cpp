@@ -2,6 +2,7 @@
 // put at its waypoint (or through a wormhole for WRT), written back whole.
 #include "host_movement.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "data/layouts.h"
 #include "data/little_endian.h"
+#include "data/travel_codes.h"
 
 namespace {
 
@@ -47,7 +49,8 @@ bool MoveShipsLikeHost(const std::string& dir) {
     int x = GetI16(ship + kShipOffX), y = GetI16(ship + kShipOffY);
     int wx = x + GetI16(ship + kShipOffWaypointDx), wy = y + GetI16(ship + kShipOffWaypointDy);
     const uint8_t* fc = ship + kShipOffFriendlyCode;
-    bool wrt = fc[0] == 'W' && fc[1] == 'R' && fc[2] == 'T';
+    // The host lets a ship through whose code is the one Riftlane grants.
+    bool wrt = std::equal(fc, fc + 3, kGrantedCode);
     int nx = wx, ny = wy;
     for (const Hole& h : holes) {
       if (!wrt) break;
