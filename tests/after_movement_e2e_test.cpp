@@ -79,8 +79,7 @@ TEST(AfterMovement, ArrivalRadiusFarEndAndTarget) {
     if (std::string(c.outcome) == "moved")
       expected_lines.push_back("Ship " + n + " dragged to base " + std::to_string(c.planet) +
                                " after Wormhole travel.");
-    else
-      expected_lines.push_back("Ship " + n + " didn't arrive at wormhole exit.");
+    else expected_lines.push_back("Ship " + n + " didn't arrive at wormhole exit.");
     if (c.planet != 0) {
       size_t at = 2 + 107 * static_cast<size_t>(c.slot - 1);
       PutLe16(expected_hst, at + 13, Le16(m.xyplan, 6 * (c.planet - 1)));

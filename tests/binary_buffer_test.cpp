@@ -46,7 +46,8 @@ TEST_F(BinaryBuffer, RecordReadsAcrossBlocksAndShortReadAtTheEnd) {
   for (int k = 0; k < 500; k++) {
     uint8_t record[107];
     ASSERT_TRUE(BinRead(file, record, 107)) << k;
-    ASSERT_EQ(Bytes(record, record + 107), Bytes(data.begin() + 2 + 107 * k, data.begin() + 2 + 107 * (k + 1)))
+    ASSERT_EQ(Bytes(record, record + 107),
+              Bytes(data.begin() + 2 + 107 * k, data.begin() + 2 + 107 * (k + 1)))
         << "record " << k + 1;
   }
   uint8_t extra[1];
@@ -64,7 +65,8 @@ TEST_F(BinaryBuffer, SeeksAndLargeReadsSeeTheFileAsItIs) {
   struct Step {
     uint32_t at, count;
   };
-  const Step steps[] = {{0, 10}, {5, 3}, {4000, 200}, {100, 9000}, {19990, 10}, {3, 4093}, {0, 20000}};
+  const Step steps[] = {{0, 10},     {5, 3},    {4000, 200}, {100, 9000},
+                        {19990, 10}, {3, 4093}, {0, 20000}};
   for (const Step& s : steps) {
     Bytes got(s.count);
     ASSERT_TRUE(BinSeek(file, s.at));
@@ -224,14 +226,15 @@ TEST_F(BinaryBuffer, FaultSeamCountsEachOperationOnce) {
   uint32_t size = 0;
   EXPECT_TRUE(BinSize(file, size));  // 3
   EXPECT_EQ(size, 10000u);
-  EXPECT_TRUE(BinSeek(file, 0));      // 4
-  EXPECT_TRUE(BinWrite(file, a, 3));  // 5
-  EXPECT_FALSE(BinWrite(file, b, 3)); // 6, refused
+  EXPECT_TRUE(BinSeek(file, 0));       // 4
+  EXPECT_TRUE(BinWrite(file, a, 3));   // 5
+  EXPECT_FALSE(BinWrite(file, b, 3));  // 6, refused
   faults.fail_at = 7;
   EXPECT_FALSE(BinClose(file));  // 7, refused
   EXPECT_EQ(file.handle, -1);
   ASSERT_EQ(faults.ops.size(), 7u);
-  const FileOpKind kinds[] = {FOP_CREATE, FOP_WRITE, FOP_SIZE, FOP_SEEK, FOP_WRITE, FOP_WRITE, FOP_CLOSE};
+  const FileOpKind kinds[] = {FOP_CREATE, FOP_WRITE, FOP_SIZE, FOP_SEEK,
+                              FOP_WRITE,  FOP_WRITE, FOP_CLOSE};
   for (size_t i = 0; i < 7; i++) EXPECT_EQ(faults.ops[i].kind, kinds[i]) << i;
 
   Bytes expected = large;

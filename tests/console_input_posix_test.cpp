@@ -15,13 +15,9 @@
 
 namespace {
 
-const ConsoleOps& Real() {
-  return PlatformConsole();
-}
+const ConsoleOps& Real() { return PlatformConsole(); }
 
-int EndedOnly() {
-  return Real().input_ended() ? 0 : 1;
-}
+int EndedOnly() { return Real().input_ended() ? 0 : 1; }
 
 int InputFromNull() {
   int fd = open("/dev/null", O_RDONLY);

@@ -41,12 +41,12 @@ TEST_F(ExampleTurn, EveryOutcomeOfOneTurn) {
   EXPECT_TRUE(Has(s.lines, "Ship 333 is set to status 3.")) << s.output;
   EXPECT_TRUE(Has(s.lines, "Wormhole 4 is set to status 114.")) << s.output;
   EXPECT_TRUE(Has(s.lines, "Wormhole 5 is set to status -114.")) << s.output;
-  EXPECT_EQ(ReadLines(dir + "Wormhole.Txt"),
-            (std::vector<std::string>{WormholeLine(1200, 1200, 2400, 1300, 5, 13),
-                                      WormholeLine(1500, 2500, 2600, 2200, 3, 40),
-                                      WormholeLine(1800, 1600, 2800, 2800, 7, 8),
-                                      WormholeLine(1100, 2800, 2000, 1000, 2, 61),
-                                      WormholeLine(2200, 1800, 1300, 1900, 4, 15)}));
+  EXPECT_EQ(
+      ReadLines(dir + "Wormhole.Txt"),
+      (std::vector<std::string>{
+          WormholeLine(1200, 1200, 2400, 1300, 5, 13), WormholeLine(1500, 2500, 2600, 2200, 3, 40),
+          WormholeLine(1800, 1600, 2800, 2800, 7, 8), WormholeLine(1100, 2800, 2000, 1000, 2, 61),
+          WormholeLine(2200, 1800, 1300, 1900, 4, 15)}));
   EXPECT_EQ(ReadBytes(dir + "Ship.Hst"), original_hst);
 
   ASSERT_TRUE(ApplyOrdersLikeHost(dir));
@@ -59,8 +59,9 @@ TEST_F(ExampleTurn, EveryOutcomeOfOneTurn) {
       {12, {84, 1}}, {45, {66, 2}}, {103, {66, 2}}, {150, {-1, 0}}, {201, {-2, 0}}};
   EXPECT_EQ(status, BuildStatus(kStates));
   Bytes hst = ReadBytes(dir + "Ship.Hst");
-  const std::pair<int, const char*> kCodes[] = {{12, "WRT"}, {45, "WRT"}, {77, "WRS"}, {103, "WRT"},
-                                                {150, "WTN"}, {201, "WTN"}, {333, "WRS"}};
+  const std::pair<int, const char*> kCodes[] = {{12, "WRT"},  {45, "WRT"},  {77, "WRS"},
+                                                {103, "WRT"}, {150, "WTN"}, {201, "WTN"},
+                                                {333, "WRS"}};
   for (const auto& [ship, fc] : kCodes) EXPECT_EQ(GetShip(hst, ship).fc, fc) << "ship " << ship;
 
   // The stand-in carries ships 12 and 45 (exactly on the entry); ship 103,
@@ -89,7 +90,8 @@ TEST_F(ExampleTurn, EveryOutcomeOfOneTurn) {
   for (size_t i = 0; i < 3; i++) {
     EXPECT_EQ(messages[i].player, kReports[i].first);
     ASSERT_EQ(messages[i].lines.size(), 19u);
-    EXPECT_EQ(messages[i].lines[2], "TO: " + std::to_string(kReports[i].first) + " (monthly review)");
+    EXPECT_EQ(messages[i].lines[2],
+              "TO: " + std::to_string(kReports[i].first) + " (monthly review)");
     for (size_t j = 0; j < kReports[i].second.size(); j++)
       EXPECT_EQ(messages[i].lines[4 + j], kReports[i].second[j]);
   }

@@ -14,13 +14,11 @@ struct FcCase {
 
 TEST(FriendlyCode, Matches) {
   const FcCase cases[] = {
-      {"WRT", "WRT", true},   {"wrt", "WRT", false},  {"WRt", "WRT", false},
-      {"WRT", "WR?", true},   {"WRS", "WR?", true},   {"WRX", "WR?", true},
-      {"WRT", "?RT", true},   {"XRT", "?RT", true},   {"W?T", "WRT", false},
-      {"W?T", "W?T", true},   {"???", "WRT", false},  {"abc", "???", true},
-      {"WRS", "WRT", false},  {"ART", "WRT", false},  {"WAT", "WRT", false},
-      {"WTB", "WRT", false},  {"WRT", "WRTX", true},  {"WRT", "WRT?", true},
-      {"WR ", "WRT", false},  {"WRT", "WTB", false},
+      {"WRT", "WRT", true},  {"wrt", "WRT", false}, {"WRt", "WRT", false}, {"WRT", "WR?", true},
+      {"WRS", "WR?", true},  {"WRX", "WR?", true},  {"WRT", "?RT", true},  {"XRT", "?RT", true},
+      {"W?T", "WRT", false}, {"W?T", "W?T", true},  {"???", "WRT", false}, {"abc", "???", true},
+      {"WRS", "WRT", false}, {"ART", "WRT", false}, {"WAT", "WRT", false}, {"WTB", "WRT", false},
+      {"WRT", "WRTX", true}, {"WRT", "WRT?", true}, {"WR ", "WRT", false}, {"WRT", "WTB", false},
   };
   for (const FcCase& c : cases)
     EXPECT_EQ(FcMatches(reinterpret_cast<const uint8_t*>(c.code), c.pattern), c.matches)

@@ -13,13 +13,14 @@ struct WrapCase {
 
 TEST(Geometry, WrapDistance) {
   const WrapCase cases[] = {
-      {1000, 2000, 1000}, {1000, 2001, 999}, {1000, 3000, 0},   {500, 2600, 0},
-      {1100, 2950, 150},  {2950, 1100, 150}, {0, 0, 0},         {0, 1, 1},
-      {-500, 500, 1000},  {0, 1001, 999},    {0, -1001, 999},   {0, 1999, 1},
+      {1000, 2000, 1000}, {1000, 2001, 999}, {1000, 3000, 0},    {500, 2600, 0},
+      {1100, 2950, 150},  {2950, 1100, 150}, {0, 0, 0},          {0, 1, 1},
+      {-500, 500, 1000},  {0, 1001, 999},    {0, -1001, 999},    {0, 1999, 1},
       {0, 2000, 0},       {0, 3001, 0},      {-32768, 32767, 1}, {32767, -32768, 1},
       {0, -32768, 0},     {0, 30000, 0},     {30000, -30000, 0},
   };
-  for (const WrapCase& c : cases) EXPECT_EQ(WrapDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
+  for (const WrapCase& c : cases)
+    EXPECT_EQ(WrapDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
 }
 
 struct DistanceCase {
@@ -136,8 +137,8 @@ TEST_F(NearestSearch, OwnerZeroTakesTheNearestPlanetWithOrWithoutBase) {
 
 TEST_F(NearestSearch, OwnersBasesOnly) {
   FarPlanets();
-  run.planets[77] = {3, 4, 0};      // nearer, no base
-  run.planets[79] = {1, 0, 6};      // nearer, another owner's base
+  run.planets[77] = {3, 4, 0};  // nearer, no base
+  run.planets[79] = {1, 0, 6};  // nearer, another owner's base
   run.planets[300] = {0, 10, 5};
   run.planets[200] = {10, 0, 5};    // as near as 300: the lower number wins
   run.planets[400] = {1990, 0, 5};  // across the edge, also 10 away

@@ -14,7 +14,8 @@ TEST(NumStr, Table) {
       {7, 3, "  7"},       {1234, 3, "+++"}, {5, 25, "                   5"},
       {32767, 0, "32767"}, {-12, 3, "-12"},  {-123, 3, "+++"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NumStr(c.value, c.width), c.text) << c.value << "/" << c.width;
+  for (const Case& c : cases)
+    EXPECT_EQ(NumStr(c.value, c.width), c.text) << c.value << "/" << c.width;
 }
 
 TEST(ReadKeyCode, PlainAndExtendedKeys) {

@@ -24,9 +24,7 @@ std::set<int> WrittenNumbers(const std::string& dir) {
   return numbers;
 }
 
-std::string Line(const std::string& prefix, int n) {
-  return prefix + std::to_string(n) + ".";
-}
+std::string Line(const std::string& prefix, int n) { return prefix + std::to_string(n) + "."; }
 
 const char* const kWarnAll = "Can't allow all scans.";
 const char* const kWarnNormal = "Warning: Can't allow any normal scans!!!";

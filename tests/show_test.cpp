@@ -40,8 +40,7 @@ std::vector<std::string> Section(const ProgramResult& r, const std::string& firs
 // Three messages: to player 7, 2 and 7 again, one holding a character that
 // the encoding folds (code 250, written as byte 20).
 void WriteMessages(const std::string& dir) {
-  std::vector<std::vector<std::string>> texts = {
-      {"Hello 7", ""}, {"Two", "lines \xFA"}, {"Again"}};
+  std::vector<std::vector<std::string>> texts = {{"Hello 7", ""}, {"Two", "lines \xFA"}, {"Again"}};
   std::vector<int16_t> players = {7, 2, 7};
   Bytes mess, index(2, 0);
   PutLe16(index, 0, 3);
@@ -84,7 +83,8 @@ TEST_F(ShowDir, WormholeErrors) {
   } cases[] = {
       {"only comments", "; nothing here, only a comment\r\n",
        "riftlane-show: Wormhole.Txt: holds no wormhole line (Riftlane stops with error 20)", 0},
-      {"a line that does not convert", "  100  200  300  400  5  6\r\n  100  200  300\t400  5  6\r\n",
+      {"a line that does not convert",
+       "  100  200  300  400  5  6\r\n  100  200  300\t400  5  6\r\n",
        "riftlane-show: Wormhole.Txt: line 2 is no wormhole line (Riftlane drops it): "
        "'  100  200  300\t400  5  6'",
        1},
@@ -102,7 +102,8 @@ TEST_F(ShowDir, WormholeErrors) {
   std::remove((dir + "Wormhole.Txt").c_str());
   ProgramResult none = Show({"wormholes"});
   EXPECT_EQ(none.exit_code, 0) << none.err;
-  EXPECT_EQ(none.out_lines.at(3), "Wormholes of Wormhole.Txt: none selected yet (Riftlane /s writes them)");
+  EXPECT_EQ(none.out_lines.at(3),
+            "Wormholes of Wormhole.Txt: none selected yet (Riftlane /s writes them)");
 }
 
 // Every travel state in words, never as a code name or a bare number.
@@ -122,19 +123,20 @@ TEST_F(ShowDir, TravelStatesByShipInWords) {
             "Turn state: after /b (travel checked; Riftlane /a comes after the host's movement)");
   EXPECT_EQ(
       Section(r, "Travel states of Riftlane.Sta: 9 ships"),
-      Lines({"Travel states of Riftlane.Sta: 9 ships",
-             "  ship  wormhole end               travel state",
-             "     1  entry end of wormhole 3    granted: conventional wormhole travel",
-             "     7  exit end of wormhole 12    granted: travels, then moved onto its owner's "
-             "nearest starbase",
-             "    45  none                       refused: waypoint not at a wormhole end",
-             "    46  none                       refused: no starbase of its owner within 81 of the "
-             "far end",
-             "    47  entry end of wormhole 2    stuck: did not come out at the far end",
-             "    48  entry end of wormhole 1    moved onto its owner's nearest starbase",
-             "    51  entry end of wormhole 4    no wormhole request",
-             "   499  none                       another travel request",
-             "   500  none                       unknown travel state"}));
+      Lines(
+          {"Travel states of Riftlane.Sta: 9 ships",
+           "  ship  wormhole end               travel state",
+           "     1  entry end of wormhole 3    granted: conventional wormhole travel",
+           "     7  exit end of wormhole 12    granted: travels, then moved onto its owner's "
+           "nearest starbase",
+           "    45  none                       refused: waypoint not at a wormhole end",
+           "    46  none                       refused: no starbase of its owner within 81 of the "
+           "far end",
+           "    47  entry end of wormhole 2    stuck: did not come out at the far end",
+           "    48  entry end of wormhole 1    moved onto its owner's nearest starbase",
+           "    51  entry end of wormhole 4    no wormhole request",
+           "   499  none                       another travel request",
+           "   500  none                       unknown travel state"}));
 }
 
 TEST_F(ShowDir, StatusFileMissingOrMalformed) {
@@ -161,18 +163,13 @@ TEST_F(ShowDir, MessagesDecodedByPlayerWithTheirRecords) {
   WriteMessages(dir);
   ProgramResult r = Show({"messages"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(std::vector<std::string>(r.out_lines.begin() + 3, r.out_lines.end()),
-            Lines({"Messages of MessPnt.Ext and Mess.Ext: 3",
-                   "Player 2: 1 message",
-                   "  message 2 (index record at byte 10): position 10, length 12",
-                   "    | Two",
-                   "    | lines ?",
-                   "Player 7: 2 messages",
-                   "  message 1 (index record at byte 2): position 1, length 9",
-                   "    | Hello 7",
-                   "    |",
-                   "  message 3 (index record at byte 18): position 22, length 6",
-                   "    | Again"}));
+  EXPECT_EQ(
+      std::vector<std::string>(r.out_lines.begin() + 3, r.out_lines.end()),
+      Lines({"Messages of MessPnt.Ext and Mess.Ext: 3", "Player 2: 1 message",
+             "  message 2 (index record at byte 10): position 10, length 12", "    | Two",
+             "    | lines ?", "Player 7: 2 messages",
+             "  message 1 (index record at byte 2): position 1, length 9", "    | Hello 7", "    |",
+             "  message 3 (index record at byte 18): position 22, length 6", "    | Again"}));
 }
 
 TEST_F(ShowDir, MessageErrors) {
@@ -234,20 +231,21 @@ TEST_F(ShowDir, ShipsWithTheirRequestsAndOutcomes) {
   WriteBytes(dir + "Riftlane.Sta", BuildStatus({{3, {84, 1}}, {6, {-2, 0}}}));
   ProgramResult r = Show({"ships"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(Section(r, "Ships with wormhole business: 4"),
-            Lines({"Ships with wormhole business: 4",
-                   "  ship  owner      x      y  request  code  outcome",
-                   "     3      2    100    200  WRT      WRT   granted: conventional wormhole travel",
-                   "     4      2    110    210  WTB      abc   no outcome recorded this turn",
-                   "     5      5    120   -220  WRS      WRS   asks for a Bohemian wormhole scan",
-                   "     6      6    130    230  WRT      WTN   refused: no starbase of its owner "
-                   "within 81 of the far end",
-                   "  WRT: travel through the wormhole at the waypoint; the ship stays where it "
-                   "comes out",
-                   "  WTB: travel through the wormhole at the waypoint, then be moved onto the "
-                   "owner's nearest starbase",
-                   "  WRS: scan the wormholes within 200 of the waypoint (a Bohemian scan for "
-                   "hull type 3)"}));
+  EXPECT_EQ(
+      Section(r, "Ships with wormhole business: 4"),
+      Lines({"Ships with wormhole business: 4",
+             "  ship  owner      x      y  request  code  outcome",
+             "     3      2    100    200  WRT      WRT   granted: conventional wormhole travel",
+             "     4      2    110    210  WTB      abc   no outcome recorded this turn",
+             "     5      5    120   -220  WRS      WRS   asks for a Bohemian wormhole scan",
+             "     6      6    130    230  WRT      WTN   refused: no starbase of its owner "
+             "within 81 of the far end",
+             "  WRT: travel through the wormhole at the waypoint; the ship stays where it "
+             "comes out",
+             "  WTB: travel through the wormhole at the waypoint, then be moved onto the "
+             "owner's nearest starbase",
+             "  WRS: scan the wormholes within 200 of the waypoint (a Bohemian scan for "
+             "hull type 3)"}));
 }
 
 // Every text section by default; one that fails does not hide the others,
@@ -261,9 +259,9 @@ TEST_F(ShowDir, AllTextSectionsByDefaultAndNothingWritten) {
   ProgramResult r = RunProgram(ShowBinaryPath(), {dir.substr(0, dir.size() - 1)});  // no final "/"
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "riftlane-show: Riftlane.Sta: has 10 bytes, not 2000\n");
-  for (const char* first : {"Wormholes of Wormhole.Txt: 1",
-                            "Messages of MessPnt.Ext and Mess.Ext: 3",
-                            "Ships with wormhole business: 0"})
+  for (const char* first :
+       {"Wormholes of Wormhole.Txt: 1", "Messages of MessPnt.Ext and Mess.Ext: 3",
+        "Ships with wormhole business: 0"})
     EXPECT_NE(std::find(r.out_lines.begin(), r.out_lines.end(), first), r.out_lines.end()) << first;
   EXPECT_EQ(DirEntries(dir), before);
   EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), index);
@@ -294,8 +292,9 @@ TEST(ShowUsage, NoMatchThere) {
   };
   for (const Case& c : cases) {
     for (bool json : {false, true}) {
-      ProgramResult r = RunProgram(ShowBinaryPath(), json ? std::vector<std::string>{"--json", c.dir}
-                                                          : std::vector<std::string>{c.dir});
+      ProgramResult r =
+          RunProgram(ShowBinaryPath(), json ? std::vector<std::string>{"--json", c.dir}
+                                            : std::vector<std::string>{c.dir});
       EXPECT_EQ(r.exit_code, 1) << c.dir;
       EXPECT_EQ(r.err, "riftlane-show: " + c.error + "\n");
       EXPECT_EQ(r.out, "");

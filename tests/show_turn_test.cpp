@@ -59,24 +59,12 @@ struct JsonReader {
       switch (s[at]) {
         case '"':
         case '\\':
-        case '/':
-          out += s[at];
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
+        case '/': out += s[at]; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
         case 'u': {
           if (at + 4 >= s.size()) return false;
           for (int i = 1; i <= 4; i++)
@@ -85,8 +73,7 @@ struct JsonReader {
           at += 4;
           break;
         }
-        default:
-          return false;
+        default: return false;
       }
     }
     return false;

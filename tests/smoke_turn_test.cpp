@@ -14,7 +14,8 @@ TEST(SmokeTurn, SelectCheckDrag) {
   WriteMatch(dir, m);
   ProcessResult s = RunRiftlaneBinary(dir, {"/s", MatchDirArg(dir)});
   EXPECT_EQ(s.exit_code, 0) << s.output;
-  EXPECT_EQ(ReadLines(dir + "Wormhole.Txt"), std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)});
+  EXPECT_EQ(ReadLines(dir + "Wormhole.Txt"),
+            std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)});
   ProcessResult b = RunRiftlaneBinary(dir, {"/b", MatchDirArg(dir)});
   EXPECT_EQ(b.exit_code, 0) << b.output;
   EXPECT_EQ(GetShip(ReadBytes(dir + "Ship.Hst"), 7).fc, "WRT");

@@ -26,10 +26,8 @@ int CheckStreams(const std::string& dir, unsigned closed) {
   struct stat kept, null_device;
   if (keep < 0 || fstat(keep, &kept) != 0 || stat("/dev/null", &null_device) != 0) return 1;
   for (int fd = 0; fd <= 2; fd++) {
-    if (closed & (1u << fd))
-      close(fd);
-    else
-      dup2(keep, fd);
+    if (closed & (1u << fd)) close(fd);
+    else dup2(keep, fd);
   }
   close(keep);
 

@@ -135,9 +135,8 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     bool at_write_back;
     int code;
   } cases[] = {
-      {FOP_READ, true, false, 26},  {FOP_CREATE, false, false, 25},
-      {FOP_WRITE, false, false, 27}, {FOP_SEEK, true, true, 24},
-      {FOP_WRITE, true, true, 27},  {FOP_CLOSE, true, true, 28},
+      {FOP_READ, true, false, 26}, {FOP_CREATE, false, false, 25}, {FOP_WRITE, false, false, 27},
+      {FOP_SEEK, true, true, 24},  {FOP_WRITE, true, true, 27},    {FOP_CLOSE, true, true, 28},
   };
   for (const Case& c : cases) {
     InProcessMatch t;

@@ -56,14 +56,23 @@ TEST_F(TextFiles, LinesAndTheEndOfText) {
       {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
       {"LF LF", "a\n\n", {"a", ""}},
       {"no line end at the end", "abc", {"abc"}},
-      {"code 26 ends the text", "a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
-      {"code 26 first", "\x1a" "abc\r\n", {}},
+      {"code 26 ends the text",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"code 26 first",
+       "\x1a"
+       "abc\r\n",
+       {}},
       {"code 26 after the last line end", "a\r\n\x1a", {"a"}},
       {"tab and odd bytes kept", "a\tb\x01\xff\r\n", {"a\tb\x01\xff"}},
       {"long line cut to 255", std::string(300, 'x') + "\r\nb", {x255, "b"}},
       {"line longer than the read buffer", std::string(5000, 'x') + "\nb", {x255, "b"}},
       {"CR and LF in two buffers", cr_at_buffer_end, {std::string(255, 'y'), "z"}},
-      {"code 26 in the skipped rest", std::string(300, 'x') + "\x1a" "tail\r\n", {x255}},
+      {"code 26 in the skipped rest",
+       std::string(300, 'x') + "\x1a"
+                               "tail\r\n",
+       {x255}},
   };
   for (const TextCase& c : cases) EXPECT_EQ(ReadAll(c.content), c.lines) << c.what;
 }

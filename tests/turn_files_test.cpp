@@ -275,7 +275,8 @@ TEST_F(TurnFiles, NoTurnFileGivesElevenWarnings) {
   EXPECT_TRUE(t.run.ships_loaded);
   EXPECT_TRUE(t.run.turns_loaded);
   std::vector<std::string> expected;
-  for (int p = 1; p <= 11; p++) expected.push_back("Warning: Player" + std::to_string(p) + ".TRN not found.");
+  for (int p = 1; p <= 11; p++)
+    expected.push_back("Warning: Player" + std::to_string(p) + ".TRN not found.");
   EXPECT_EQ(test_console.screen, expected);
   EXPECT_EQ(t.run.turn_file_name, "Player11.TRN");
   EXPECT_EQ(std::memcmp(t.run.ships[3].record, &m.ship_hst[2 + 107 * 2], 107), 0);
@@ -301,9 +302,8 @@ TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
   uint32_t close = OpNumber(t.faults.ops, FOP_CLOSE, "Player10.TRN");
   ASSERT_NE(read, 0u);
   ASSERT_NE(close, 0u);
-  for (auto [op, code, line] :
-       {std::tuple{read, 56, "Error reading file 'Player10.TRN'."},
-        std::tuple{close, 58, "Error closing file 'Player10.TRN'."}}) {
+  for (auto [op, code, line] : {std::tuple{read, 56, "Error reading file 'Player10.TRN'."},
+                                std::tuple{close, 58, "Error closing file 'Player10.TRN'."}}) {
     RunState& next = t.NextRun();
     InstallTestConsole();
     t.faults.fail_at = op;
@@ -321,8 +321,8 @@ TEST_F(TurnFiles, OnlyTheOwnersFileCounts) {
   SetShip(m, 40, {3, "old", 0, 0, 1, 1, 1});
   SetShip(m, 41, {5, "old", 0, 0, 1, 1, 1});
   m.turn_files[3] = BuildTurnFile({WaypointCommand(40, 30, 30), WaypointCommand(41, 30, 30)});
-  m.turn_files[5] = BuildTurnFile({WaypointCommand(40, 50, 50), FcCommand(40, "P5!"),
-                                   WaypointCommand(41, 50, 50)});
+  m.turn_files[5] = BuildTurnFile(
+      {WaypointCommand(40, 50, 50), FcCommand(40, "P5!"), WaypointCommand(41, 50, 50)});
   WriteMatch(t.dir, m);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
   EXPECT_EQ(ShipWaypointDx(t.run.ships[40]), 30);

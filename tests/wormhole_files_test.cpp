@@ -151,9 +151,9 @@ TEST(WormholeFiles, ReadingReplacesTheTable) {
 TEST(WormholeFiles, WriterWritesTheSelectedEntries) {
   InProcessMatch t;
   MatchFiles m = NewMatch();
-  m.wormhole_ori = std::vector<std::string>{
-      WormholeLine(1, 1, 1, 1), "  100  200 1500 1700    5    2.5", WormholeLine(3, 3, 3, 3),
-      "   -5   -6   -7   -8   -9 -2.7"};
+  m.wormhole_ori =
+      std::vector<std::string>{WormholeLine(1, 1, 1, 1), "  100  200 1500 1700    5    2.5",
+                               WormholeLine(3, 3, 3, 3), "   -5   -6   -7   -8   -9 -2.7"};
   m.wormhole_txt = std::vector<std::string>{"old contents of the list, twice as long"};
   WriteMatch(t.dir, m);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);

@@ -75,36 +75,17 @@ struct RealCase {
 
 TEST(WormholeField, Reals) {
   const RealCase cases[] = {
-      {"5", true, 5.0},
-      {"5.", true, 5.0},
-      {"5.25", true, 5.25},
-      {".25", true, 0.25},
-      {"-2.5", true, -2.5},
-      {"+.5", true, 0.5},
-      {"1e3", true, 1000.0},
-      {"1E5", true, 100000.0},
-      {"1e+5", true, 100000.0},
-      {"1.5E-2", true, 0.015},
-      {"007", true, 7.0},
-      {"1e-999", true, 0.0},  // too small: 0
-      {"1e999", false, 0},    // too large: no number
-      {"-1e999", false, 0},
-      {"e5", false, 0},
-      {"1e", false, 0},
-      {"1e+", false, 0},
-      {".", false, 0},
-      {".e1", false, 0},
-      {"", false, 0},
-      {"-", false, 0},
-      {"1.2.3", false, 0},
-      {"1e5.0", false, 0},
-      {"6abc", false, 0},
-      {"--1", false, 0},
-      {"1,5", false, 0},
-      {"0x10", false, 0},
-      {"inf", false, 0},
-      {"nan", false, 0},
-      {"$10", false, 0},
+      {"5", true, 5.0},        {"5.", true, 5.0},       {"5.25", true, 5.25},
+      {".25", true, 0.25},     {"-2.5", true, -2.5},    {"+.5", true, 0.5},
+      {"1e3", true, 1000.0},   {"1E5", true, 100000.0}, {"1e+5", true, 100000.0},
+      {"1.5E-2", true, 0.015}, {"007", true, 7.0},      {"1e-999", true, 0.0},  // too small: 0
+      {"1e999", false, 0},  // too large: no number
+      {"-1e999", false, 0},    {"e5", false, 0},        {"1e", false, 0},
+      {"1e+", false, 0},       {".", false, 0},         {".e1", false, 0},
+      {"", false, 0},          {"-", false, 0},         {"1.2.3", false, 0},
+      {"1e5.0", false, 0},     {"6abc", false, 0},      {"--1", false, 0},
+      {"1,5", false, 0},       {"0x10", false, 0},      {"inf", false, 0},
+      {"nan", false, 0},       {"$10", false, 0},
   };
   for (const RealCase& c : cases) {
     double value = 777.0;
@@ -125,7 +106,9 @@ struct LineCase {
   double v6;
 };
 
-static void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what << ": '" << c.line << "'"; }
+static void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.what << ": '" << c.line << "'";
+}
 
 static const std::string kLastLine = "  900  901  902  903  904  905";
 
@@ -164,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"twelve: one blank behind", "1 2 3 4 5 6 ", true, 1, 2, 3, 4, 5, 6},
         LineCase{"written form", "  100  200 1500 1700    5    3", true, 100, 200, 1500, 1700, 5,
                  3},
-        LineCase{"several blanks read as one", "100    200   300  400 500     2.5", true, 100,
-                 200, 300, 400, 500, 2.5},
+        LineCase{"several blanks read as one", "100    200   300  400 500     2.5", true, 100, 200,
+                 300, 400, 500, 2.5},
         Dropped("twelve blanks", std::string(12, ' ')),
         Dropped("four numbers and blanks", "1 2 3 4     "),
         Dropped("five numbers and blanks", "1 2 3 4 5        "),
@@ -176,14 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
         Dropped("tab between numbers", "100\t200 300 400 500 600 7"),
         Dropped("tab before the sixth", "100 200 300 400 500\t600"),
         Dropped("sixth number followed by letters", "100 200 300 400 500 6abc"),
-        LineCase{"text after the sixth number and a blank", "100 200 300 400 500 6 abc", true,
-                 100, 200, 300, 400, 500, 6},
+        LineCase{"text after the sixth number and a blank", "100 200 300 400 500 6 abc", true, 100,
+                 200, 300, 400, 500, 6},
         LineCase{"more numbers after the sixth", "1 2 3 4 5 6 7 8 9 ; x", true, 1, 2, 3, 4, 5, 6},
-        LineCase{"17-character integer cut to 16", "00000000000000012 2 3 4 5 6", true, 1, 2, 3,
-                 4, 5, 6},
+        LineCase{"17-character integer cut to 16", "00000000000000012 2 3 4 5 6", true, 1, 2, 3, 4,
+                 5, 6},
         Dropped("cut field still too large", "1234567890123456789 2 3 4 5 6"),
-        LineCase{"19-character real cut to 16", "1 2 3 4 5 2.50000000000000xyz", true, 1, 2, 3,
-                 4, 5, 2.5},
+        LineCase{"19-character real cut to 16", "1 2 3 4 5 2.50000000000000xyz", true, 1, 2, 3, 4,
+                 5, 2.5},
         LineCase{"low 16 bits", "70000 -70000 2147483647 -2147483647 $FFFFFFFF 0", true, 4464,
                  -4464, -1, 1, -1, 0},
         Dropped("2147483648", "2147483648 2 3 4 5 6"),
@@ -195,10 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"real forms", "1 2 3 4 5 1.5E-2", true, 1, 2, 3, 4, 5, 0.015},
         LineCase{"exponent", "1 2 3 4 5 1e3", true, 1, 2, 3, 4, 5, 1000},
         LineCase{"tiny real", "1 2 3 4 5 1e-999", true, 1, 2, 3, 4, 5, 0},
-        Dropped("huge real", "1 2 3 4 5 1e999"),
-        Dropped("exponent only", "1 2 3 4 5 e5"),
-        Dropped("point only", "1 2 3 4 5 ."),
-        Dropped("exponent without digits", "1 2 3 4 5 1e"),
+        Dropped("huge real", "1 2 3 4 5 1e999"), Dropped("exponent only", "1 2 3 4 5 e5"),
+        Dropped("point only", "1 2 3 4 5 ."), Dropped("exponent without digits", "1 2 3 4 5 1e"),
         LineCase{"signs", "+7 -8 +0 -0 -5 +5.", true, 7, -8, 0, 0, -5, 5}),
     [](const testing::TestParamInfo<LineCase>& info) {
       std::string name;
@@ -292,8 +273,7 @@ TEST(WormholeWriter, WrittenLinesReadBack) {
   EXPECT_EQ(back.wh_value6, 4.0);
   for (const WormholeEntry& wide :
        {Entry(1, 10000, 2, 3, 4, 5), Entry(1, 2, 3, 4, -1000, 5), Entry(1, 2, 3, 4, 5, 99999)}) {
-    EXPECT_FALSE(ParseWormholeFields(FormatWormholeLine(wide), back))
-        << FormatWormholeLine(wide);
+    EXPECT_FALSE(ParseWormholeFields(FormatWormholeLine(wide), back)) << FormatWormholeLine(wide);
   }
   EXPECT_TRUE(ParseWormholeFields(FormatWormholeLine(Entry(10000, 2, 3, 4, 5, 6)), back));
   EXPECT_EQ(back.entry_x, 10000);

@@ -81,12 +81,12 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
     int index;  // from the end: 0 the last operation of that kind on that file
     int code;
   } cases[] = {
-      {FOP_WRITE, "MessPnt.Ext", 0, 32}, {FOP_CLOSE, "MessPnt.Ext", 0, 33},
-      {FOP_CLOSE, "Mess.Ext", 0, 38},    {FOP_SEEK, "Riftlane.Sta", 0, 24},
+      {FOP_WRITE, "MessPnt.Ext", 0, 32},  {FOP_CLOSE, "MessPnt.Ext", 0, 33},
+      {FOP_CLOSE, "Mess.Ext", 0, 38},     {FOP_SEEK, "Riftlane.Sta", 0, 24},
       {FOP_WRITE, "Riftlane.Sta", 0, 27}, {FOP_CLOSE, "Riftlane.Sta", 0, 28},
-      {FOP_OPEN, "Ship.Hst", 0, 10},     {FOP_SEEK, "Ship.Hst", 0, 12},
-      {FOP_WRITE, "Ship.Hst", 499, 12},  {FOP_WRITE, "Ship.Hst", 0, 12},
-      {FOP_CLOSE, "Ship.Hst", 0, 13},    {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
+      {FOP_OPEN, "Ship.Hst", 0, 10},      {FOP_SEEK, "Ship.Hst", 0, 12},
+      {FOP_WRITE, "Ship.Hst", 499, 12},   {FOP_WRITE, "Ship.Hst", 0, 12},
+      {FOP_CLOSE, "Ship.Hst", 0, 13},     {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
   };
   for (const Case& c : cases) {
     uint32_t op = 0;
@@ -176,10 +176,10 @@ class BeforeMovementWriteBack : public testing::Test {
   void SetUp() override {
     m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900),
                                               WormholeLine(1500, 1500, 300, 1700)};
-    SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});       // to wormhole 1, base at its exit
-    SetShip(m, 8, {4, "WTB", 300, 1690, 0, 10, 1});     // to the exit of 2, no base of 4
-    SetShip(m, 9, {3, "WRT", 500, 500, 0, 10, 1});      // nowhere near a wormhole
-    SetShip(m, 10, {3, "WTB", 1500, 1500, 0, 0, 1});    // at the entry of 2, no base near 300/1700
+    SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});     // to wormhole 1, base at its exit
+    SetShip(m, 8, {4, "WTB", 300, 1690, 0, 10, 1});   // to the exit of 2, no base of 4
+    SetShip(m, 9, {3, "WRT", 500, 500, 0, 10, 1});    // nowhere near a wormhole
+    SetShip(m, 10, {3, "WTB", 1500, 1500, 0, 0, 1});  // at the entry of 2, no base near 300/1700
     SetPlanet(m, 12, 905, 900, 3);
     WriteMatch(t.dir, m);
   }

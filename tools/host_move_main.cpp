@@ -14,13 +14,14 @@
 #include "host_orders.h"
 
 static int Usage(FILE* to, int code) {
-  std::fprintf(to,
-               "Usage: host-move-standin orders|move <match_dir>\n"
-               "A stand-in for the game host in the Riftlane demo (not the host itself).\n"
-               "  orders  apply Player1.TRN to Player11.TRN (friendly codes, waypoints) to Ship.Hst\n"
-               "  move    move the ships to their waypoints; WRT ships exactly on a wormhole end\n"
-               "          of Wormhole.Txt come out at its other end\n"
-               "Exit codes: 0 done, 1 Ship.Hst missing, short or not writable, 2 usage.\n");
+  std::fprintf(
+      to,
+      "Usage: host-move-standin orders|move <match_dir>\n"
+      "A stand-in for the game host in the Riftlane demo (not the host itself).\n"
+      "  orders  apply Player1.TRN to Player11.TRN (friendly codes, waypoints) to Ship.Hst\n"
+      "  move    move the ships to their waypoints; WRT ships exactly on a wormhole end\n"
+      "          of Wormhole.Txt come out at its other end\n"
+      "Exit codes: 0 done, 1 Ship.Hst missing, short or not writable, 2 usage.\n");
   return code;
 }
 
@@ -40,6 +41,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("[host stand-in] %s\n", step == "orders" ? "turn files applied to Ship.Hst"
-                                                      : "ships moved to their waypoints");
+                                                       : "ships moved to their waypoints");
   return 0;
 }

@@ -32,7 +32,8 @@ void ShowHelp(RunState& run) {
   Screen(run, "-d: delete log file: The log file is cummulative. Clear with this switch.");
   Screen(run, "Riftlane is a phase program. It is supposed to be run several times for each ");
   Screen(run, "Vastreach turn and with different switches. Run 'Riftlane /s' immediately before ");
-  Screen(run, "Turnwright, 'Riftlane /b' immediately before and 'Riftlane /a' immediately after the");
+  Screen(run,
+         "Turnwright, 'Riftlane /b' immediately before and 'Riftlane /a' immediately after the");
   Screen(run, "Turnwright movement. '/a' and '/b' make a pair, while '/s' can run independently.");
   Screen(run, "");
   Screen(run, "Run this program at your own risk. Please read the doc file.");

@@ -8,8 +8,8 @@
 #include "data/run_error.h"
 #include "platform/clock.h"
 
-const char* const MonthNames[13] = {"",       "January",  "February", "March",  "April",
-                                    "May",    "June",     "July",     "August", "September",
+const char* const MonthNames[13] = {"",        "January",  "February", "March",  "April",
+                                    "May",     "June",     "July",     "August", "September",
                                     "October", "November", "December"};
 
 static std::string TodayLine() {

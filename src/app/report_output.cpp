@@ -40,4 +40,3 @@ void FlushReport(RunState& run) {
 }
 
 bool CloseLogFile(RunState& run) { return TextClose(run.log_file); }
-

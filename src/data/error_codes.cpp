@@ -84,8 +84,7 @@ void Raise(int16_t code) {
   throw error;
 }
 
-void RaiseFile(int16_t code, const std::string& name, const FileFailure& failure,
-               uint64_t needed) {
+void RaiseFile(int16_t code, const std::string& name, const FileFailure& failure, uint64_t needed) {
   RunError error;
   error.code = code;
   error.file = name;

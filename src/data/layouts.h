@@ -7,22 +7,23 @@
 
 #include <cstdint>
 
-constexpr int kShips = 500;    // ships and planets are numbered 1 to 500
+constexpr int kShips = 500;  // ships and planets are numbered 1 to 500
 constexpr int kPlanets = 500;
-constexpr int kPlayers = 11;   // players (races) 1 to 11
+constexpr int kPlayers = 11;  // players (races) 1 to 11
 
 // Ship.Hst: a 2-byte header, then 500 records of 107 bytes, record k for
 // ship k. Only the named fields are interpreted; every other byte is carried.
 constexpr int kShipFileHeader = 2;
 constexpr int kShipRecordSize = 107;
-constexpr int kShipOffOwner = 2;          // int16
-constexpr int kShipOffFriendlyCode = 4;   // three bytes
-constexpr int kShipOffWaypointDx = 9;     // int16
-constexpr int kShipOffWaypointDy = 11;    // int16
-constexpr int kShipOffX = 13;             // int16
-constexpr int kShipOffY = 15;             // int16
-constexpr int kShipOffHullType = 19;      // int16
-constexpr uint32_t kShipFileSize = kShipFileHeader + kShips * kShipRecordSize;  // 53502
+constexpr int kShipOffOwner = 2;         // int16
+constexpr int kShipOffFriendlyCode = 4;  // three bytes
+constexpr int kShipOffWaypointDx = 9;    // int16
+constexpr int kShipOffWaypointDy = 11;   // int16
+constexpr int kShipOffX = 13;            // int16
+constexpr int kShipOffY = 15;            // int16
+constexpr int kShipOffHullType = 19;     // int16
+// 53502 bytes
+constexpr uint32_t kShipFileSize = kShipFileHeader + kShips * kShipRecordSize;
 
 // The hull whose scan requests are Bohemian scans.
 constexpr int16_t kBohemianHull = 3;
@@ -32,21 +33,24 @@ constexpr int kPlanetRecordSize = 6;
 constexpr int kPlanetOffX = 0;
 constexpr int kPlanetOffY = 2;
 constexpr int kPlanetOffThird = 4;  // read, then replaced by the starbase owner
-constexpr uint32_t kPlanetFileSize = kPlanets * kPlanetRecordSize;  // 3000
+// 3000 bytes
+constexpr uint32_t kPlanetFileSize = kPlanets * kPlanetRecordSize;
 
 // BData.Hst: a 2-byte header, then 500 starbase records of 156 bytes; the
 // owner word is 0 where planet k has no starbase.
 constexpr int kBaseFileHeader = 2;
 constexpr int kBaseRecordSize = 156;
 constexpr int kBaseOffOwner = 2;
-constexpr uint32_t kBaseFileSize = kBaseFileHeader + kPlanets * kBaseRecordSize;  // 78002
+// 78002 bytes
+constexpr uint32_t kBaseFileSize = kBaseFileHeader + kPlanets * kBaseRecordSize;
 
 // Riftlane.Sta: 500 pairs of int16 travel_status and int16 wormhole_link,
 // pair k at byte 4 * (k - 1).
 constexpr int kStatusPairSize = 4;
 constexpr int kStatusOffTravelStatus = 0;
 constexpr int kStatusOffWormholeLink = 2;
-constexpr uint32_t kStatusFileSize = kShips * kStatusPairSize;  // 2000
+// 2000 bytes
+constexpr uint32_t kStatusFileSize = kShips * kStatusPairSize;
 
 // PlayerN.TRN: a command count (int16) at byte 2, a table of 4-byte pointer
 // entries from byte 29 whose first word is the 1-based position of a

@@ -22,4 +22,3 @@ enum NeedKind : unsigned {
 };
 
 void Needs(RunState& run, unsigned kinds);
-

@@ -2,8 +2,8 @@
 // but will not open is never recreated empty: that would lose the states.
 #include "data/status_file.h"
 
-#include "data/little_endian.h"
 #include "data/host_files.h"
+#include "data/little_endian.h"
 #include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"

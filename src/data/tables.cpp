@@ -11,9 +11,7 @@ int16_t ShipY(const ShipSlot& ship) { return GetI16(ship.record + kShipOffY); }
 int16_t ShipWaypointDx(const ShipSlot& ship) { return GetI16(ship.record + kShipOffWaypointDx); }
 int16_t ShipWaypointDy(const ShipSlot& ship) { return GetI16(ship.record + kShipOffWaypointDy); }
 int16_t ShipHullType(const ShipSlot& ship) { return GetI16(ship.record + kShipOffHullType); }
-const uint8_t* ShipFriendlyCode(const ShipSlot& ship) {
-  return ship.record + kShipOffFriendlyCode;
-}
+const uint8_t* ShipFriendlyCode(const ShipSlot& ship) { return ship.record + kShipOffFriendlyCode; }
 
 void SetShipPosition(ShipSlot& ship, int16_t x, int16_t y) {
   PutI16(ship.record + kShipOffX, x);

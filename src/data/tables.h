@@ -51,10 +51,10 @@ int16_t DestinationY(const ShipSlot& ship);
 
 // 16-bit wrap-around sum and difference, written out.
 inline int16_t Add16(int16_t a, int16_t b) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a) +
-                                                    static_cast<uint16_t>(b)));
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(static_cast<uint16_t>(a) + static_cast<uint16_t>(b)));
 }
 inline int16_t Sub16(int16_t a, int16_t b) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a) -
-                                                    static_cast<uint16_t>(b)));
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(static_cast<uint16_t>(a) - static_cast<uint16_t>(b)));
 }

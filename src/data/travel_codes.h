@@ -28,10 +28,10 @@ constexpr int16_t WH_SELECTED = 32767;
 enum FriendlyCodeUse { FC_TRAVEL, FC_SCAN, FC_REFUSED };
 
 struct FriendlyCodeInfo {
-  char code[4];          // three letters, compared as bytes
+  char code[4];  // three letters, compared as bytes
   FriendlyCodeUse use;
-  int16_t request;       // the travel_status a travel request gets; TS_SCAN for scans
-  const char* meaning;   // for people
+  int16_t request;      // the travel_status a travel request gets; TS_SCAN for scans
+  const char* meaning;  // for people
 };
 
 // WRT, WTB, WRS and the WTN that refused ships get.
@@ -48,10 +48,10 @@ extern const uint8_t kRefusedCode[3];
 
 struct TravelStateInfo {
   int16_t status;
-  const char* name;       // one name for people, the same everywhere
-  const char* log_word;   // after the ship number in a race's log line
-  int category;           // the report's list of this state, 1 to 5; 0 none
-  bool is_event;          // a state that gives its race a report
+  const char* name;      // one name for people, the same everywhere
+  const char* log_word;  // after the ship number in a race's log line
+  int category;          // the report's list of this state, 1 to 5; 0 none
+  bool is_event;         // a state that gives its race a report
 };
 
 // The entry of a status; values not listed get the entry of their range

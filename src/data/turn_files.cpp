@@ -4,8 +4,8 @@
 // only the ships that player owns.
 #include "data/turn_files.h"
 
-#include "data/little_endian.h"
 #include "data/host_files.h"
+#include "data/little_endian.h"
 #include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"

@@ -16,8 +16,8 @@ bool ParseWormholeLine(RunState& run, const std::string& line) {
   return true;
 }
 
-void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
-                      int16_t read_code, int16_t close_code) {
+void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code, int16_t read_code,
+                      int16_t close_code) {
   TextFile file;
   if (!TextOpenRead(file, run.folder, name)) RaiseFile(open_code, name, file.failure);
   run.wormhole_count = 0;
@@ -28,8 +28,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
   }
   if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
-  if (overflow)
-    Report(run, "Warning: Only the first 130 wormholes of '" + name + "' are used.");
+  if (overflow) Report(run, "Warning: Only the first 130 wormholes of '" + name + "' are used.");
   if (run.wormhole_count == 0) {
     RunError error;
     error.code = E_NO_WORMHOLE;

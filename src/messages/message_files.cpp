@@ -65,8 +65,7 @@ static void ReadLastRecord(RunState& run) {
   // Positions count from 1; a record at 0 is no message the files can hold,
   // and one that ends past the last 32-bit offset would place the next
   // message at a wrapped position, over earlier ones.
-  if (current.position == 0)
-    IndexFailure(run, E_INDEX_READ, "last record at position 0");
+  if (current.position == 0) IndexFailure(run, E_INDEX_READ, "last record at position 0");
   if (static_cast<uint64_t>(current.position) + current.length > kLastOffset)
     IndexFailure(run, E_INDEX_READ, "last record ends past 4 GiB");
 }

@@ -39,8 +39,7 @@ static void AddCategory(const RunState& run, int16_t race, int category,
   bool any = false;
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
-    if (ShipOwner(ship) != race || TravelStateOf(ship.travel_status).category != category)
-      continue;
+    if (ShipOwner(ship) != race || TravelStateOf(ship.travel_status).category != category) continue;
     text += ThreeDigits(i) + ", ";
     any = true;
   }

@@ -23,8 +23,8 @@ namespace {
 bool have_saved_mode = false;
 termios saved_mode;
 
-int pending_byte = -1;   // a byte already taken from standard input
-int pending_second = -1; // the second code of an extended key
+int pending_byte = -1;    // a byte already taken from standard input
+int pending_second = -1;  // the second code of an extended key
 bool input_ended = false;
 
 void WriteLineReal(const std::string& text) {
@@ -94,7 +94,8 @@ void CatchEndingSignals() {
 }
 
 void ReleaseEndingSignals() {
-  for (int i = 0; i < kEndingSignalCount; i++) sigaction(kEndingSignals[i], &earlier_actions[i], nullptr);
+  for (int i = 0; i < kEndingSignalCount; i++)
+    sigaction(kEndingSignals[i], &earlier_actions[i], nullptr);
 }
 
 void BeginKeyWaitReal() {

@@ -36,16 +36,11 @@ InputKind Input() {
   if (input_kind != INPUT_UNKNOWN) return input_kind;
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode;
-  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE)
-    input_kind = INPUT_NONE;
-  else if (GetConsoleMode(input_handle, &mode))
-    input_kind = INPUT_CONSOLE;
-  else if (GetFileType(input_handle) == FILE_TYPE_PIPE)
-    input_kind = INPUT_PIPE;
-  else if (GetFileType(input_handle) == FILE_TYPE_DISK)
-    input_kind = INPUT_DISK;
-  else
-    input_kind = INPUT_NONE;  // NUL and other devices: nothing ever arrives
+  if (input_handle == nullptr || input_handle == INVALID_HANDLE_VALUE) input_kind = INPUT_NONE;
+  else if (GetConsoleMode(input_handle, &mode)) input_kind = INPUT_CONSOLE;
+  else if (GetFileType(input_handle) == FILE_TYPE_PIPE) input_kind = INPUT_PIPE;
+  else if (GetFileType(input_handle) == FILE_TYPE_DISK) input_kind = INPUT_DISK;
+  else input_kind = INPUT_NONE;  // NUL and other devices: nothing ever arrives
   return input_kind;
 }
 
@@ -134,10 +129,8 @@ bool StartPipeReader() {
 int TakeThreadByte(DWORD timeout_ms) {
   if (WaitForSingleObject(byte_ready, timeout_ms) != WAIT_OBJECT_0) return -1;
   int c = thread_byte;
-  if (c < 0)
-    input_ended = true;
-  else
-    SetEvent(byte_taken);
+  if (c < 0) input_ended = true;
+  else SetEvent(byte_taken);
   return c;
 }
 
@@ -196,11 +189,8 @@ bool KeyWaitingReal() {
       WaitForSingleObject(input_handle, 0);
       return _kbhit() != 0;
     case INPUT_PIPE:
-    case INPUT_DISK:
-      pending_byte = TakeByte(false);
-      return pending_byte >= 0;
-    default:
-      return false;
+    case INPUT_DISK: pending_byte = TakeByte(false); return pending_byte >= 0;
+    default: return false;
   }
 }
 
@@ -211,15 +201,13 @@ bool KeyWaitingReal() {
 bool InputEndedReal() {
   if (pending_second >= 0 || pending_byte >= 0) return false;
   switch (Input()) {
-    case INPUT_CONSOLE:
-      return false;
+    case INPUT_CONSOLE: return false;
     case INPUT_PIPE:
     case INPUT_DISK:
       if (input_ended) return true;
       pending_byte = TakeByte(false);
       return pending_byte < 0 && input_ended;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -249,14 +237,11 @@ int ReadKeyReal() {
       }
       return c;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-void WaitMsReal(int milliseconds) {
-  Sleep(static_cast<DWORD>(milliseconds));
-}
+void WaitMsReal(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }
 
 void ToneReal(int frequency, int milliseconds) {
   if (!OutputIsConsole()) return;
@@ -278,9 +263,7 @@ const ConsoleOps kWindowsConsole = {
 
 }  // namespace
 
-const ConsoleOps& PlatformConsole() {
-  return kWindowsConsole;
-}
+const ConsoleOps& PlatformConsole() { return kWindowsConsole; }
 
 // Writes to a closed pipe fail without ending the process on Windows.
 void PrepareConsole() {}

@@ -14,8 +14,7 @@ bool FileOpPermitted(FileOpKind kind, const std::string& name) {
   plan.op_count++;
   if (plan.record) plan.ops.push_back({kind, name});
   // The signal arrives first; the operation itself then goes ahead.
-  if (plan.signal_at != 0 && plan.op_count == plan.signal_at)
-    RaiseEndingSignal(plan.signal_which);
+  if (plan.signal_at != 0 && plan.op_count == plan.signal_at) RaiseEndingSignal(plan.signal_which);
   for (uint32_t n : plan.fail_also)
     if (plan.op_count == n) return false;
   return plan.op_count != plan.fail_at;

@@ -32,13 +32,13 @@ struct FileOpRecord {
 };
 
 struct FileFaultPlan {
-  uint32_t op_count = 0;  // operations performed so far
-  uint32_t fail_at = 0;   // 1-based operation to fail; 0 = none
+  uint32_t op_count = 0;            // operations performed so far
+  uint32_t fail_at = 0;             // 1-based operation to fail; 0 = none
   std::vector<uint32_t> fail_also;  // further operations to fail (nested faults)
   // A refused write first passes this many of its bytes on, as a disk that
   // fills part-way through a write does.
   uint32_t short_write_bytes = 0;
-  bool record = false;    // keep a list of the operations
+  bool record = false;     // keep a list of the operations
   uint32_t signal_at = 0;  // 1-based operation before which an ending signal is raised; 0 = none
   int signal_which = 0;    // 1 INT, 2 TERM, 3 HUP, 4 QUIT (see RaiseEndingSignal)
   std::vector<FileOpRecord> ops;

@@ -87,11 +87,11 @@ bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failur
 // The same by path, for tools and viewers: the folder is the path's own.
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path);  // read and write, no create
 OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path);  // for viewers
-bool BinCreate(BinaryFile& file, const std::string& path);  // read and write, emptied
+bool BinCreate(BinaryFile& file, const std::string& path);              // read and write, emptied
 bool FileErase(const std::string& path);
 
-bool BinSeek(BinaryFile& file, uint32_t position);          // also beyond the end
-bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);  // short read fails
+bool BinSeek(BinaryFile& file, uint32_t position);                       // also beyond the end
+bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);         // short read fails
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count);  // short write fails
 bool BinSize(BinaryFile& file, uint32_t& size);
 // A loop of writes tested once: BinEndBatch passes the held writes on and
@@ -115,10 +115,10 @@ struct TextFile {
   MatchFolder* folder = nullptr;
   FileFailure failure;
   uint8_t buffer[kTextBufferSize];
-  uint32_t filled = 0;     // bytes in buffer
-  uint32_t next = 0;       // next unread byte in buffer
-  bool data_ended = false; // no more bytes in the file
-  bool text_ended = false; // code 26 seen
+  uint32_t filled = 0;      // bytes in buffer
+  uint32_t next = 0;        // next unread byte in buffer
+  bool data_ended = false;  // no more bytes in the file
+  bool text_ended = false;  // code 26 seen
   bool read_failed = false;
 
   TextFile() = default;

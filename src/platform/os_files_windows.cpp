@@ -10,9 +10,7 @@
 
 #include "platform/os_files.h"
 
-std::string OsResolvePath(const std::string& path) {
-  return path;
-}
+std::string OsResolvePath(const std::string& path) { return path; }
 
 bool OsMatchesCaseBlind() { return true; }
 
@@ -33,18 +31,10 @@ bool OsExists(const std::string& path) {
 int OsOpen(const std::string& path, OsOpenMode mode) {
   int flags = 0;
   switch (mode) {
-    case OS_READ_WRITE:
-      flags = _O_RDWR;
-      break;
-    case OS_READ_ONLY:
-      flags = _O_RDONLY;
-      break;
-    case OS_CREATE_READ_WRITE:
-      flags = _O_RDWR | _O_CREAT | _O_TRUNC;
-      break;
-    case OS_APPEND:
-      flags = _O_WRONLY | _O_APPEND;
-      break;
+    case OS_READ_WRITE: flags = _O_RDWR; break;
+    case OS_READ_ONLY: flags = _O_RDONLY; break;
+    case OS_CREATE_READ_WRITE: flags = _O_RDWR | _O_CREAT | _O_TRUNC; break;
+    case OS_APPEND: flags = _O_WRONLY | _O_APPEND; break;
   }
   int handle = _open(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) return -1;
@@ -81,10 +71,6 @@ bool OsSize(int handle, uint32_t& size) {
   return true;
 }
 
-bool OsClose(int handle) {
-  return _close(handle) == 0;
-}
+bool OsClose(int handle) { return _close(handle) == 0; }
 
-bool OsErase(const std::string& path) {
-  return _unlink(path.c_str()) == 0;
-}
+bool OsErase(const std::string& path) { return _unlink(path.c_str()) == 0; }

@@ -11,6 +11,4 @@ bool EndsWithSeparator(const std::string& directory) {
   return !directory.empty() && (directory.back() == '\\' || directory.back() == ':');
 }
 
-char DirectorySeparator() {
-  return '\\';
-}
+char DirectorySeparator() { return '\\'; }

@@ -49,8 +49,6 @@ void ReleaseEndingSignals(SignalHold& hold) {
 // otherwise the end of the process.
 void RaiseEndingSignal(int which) {
   if (which < 1 || which > 4) return;
-  if (holding)
-    InterlockedExchange(&event_recorded, 1);
-  else
-    ExitProcess(kControlCExit);
+  if (holding) InterlockedExchange(&event_recorded, 1);
+  else ExitProcess(kControlCExit);
 }

@@ -57,20 +57,11 @@ std::string XmlText(const std::string& text) {
   std::string s;
   for (unsigned char c : text) {
     switch (c) {
-      case '<':
-        s += "&lt;";
-        break;
-      case '>':
-        s += "&gt;";
-        break;
-      case '&':
-        s += "&amp;";
-        break;
-      case '"':
-        s += "&quot;";
-        break;
-      default:
-        s += c < 0x20 || c >= 0x7F ? '?' : static_cast<char>(c);
+      case '<': s += "&lt;"; break;
+      case '>': s += "&gt;"; break;
+      case '&': s += "&amp;"; break;
+      case '"': s += "&quot;"; break;
+      default: s += c < 0x20 || c >= 0x7F ? '?' : static_cast<char>(c);
     }
   }
   return s;
@@ -82,12 +73,8 @@ static const uint8_t* Record(const ShipRecords& ships, int k) {
 int16_t RecordOwner(const ShipRecords& ships, int k) {
   return GetI16(Record(ships, k) + kShipOffOwner);
 }
-int16_t RecordX(const ShipRecords& ships, int k) {
-  return GetI16(Record(ships, k) + kShipOffX);
-}
-int16_t RecordY(const ShipRecords& ships, int k) {
-  return GetI16(Record(ships, k) + kShipOffY);
-}
+int16_t RecordX(const ShipRecords& ships, int k) { return GetI16(Record(ships, k) + kShipOffX); }
+int16_t RecordY(const ShipRecords& ships, int k) { return GetI16(Record(ships, k) + kShipOffY); }
 int16_t RecordHull(const ShipRecords& ships, int k) {
   return GetI16(Record(ships, k) + kShipOffHullType);
 }

@@ -55,12 +55,9 @@ static bool CheckFolder(const std::string& given, const std::string& dir) {
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(given, error);
   const char* problem = nullptr;
-  if (!std::filesystem::exists(status))
-    problem = "no such folder";
-  else if (!std::filesystem::is_directory(status))
-    problem = "is not a folder";
-  else if (!HoldsMatch(dir))
-    problem = "holds no match (no Ship.Hst)";
+  if (!std::filesystem::exists(status)) problem = "no such folder";
+  else if (!std::filesystem::is_directory(status)) problem = "is not a folder";
+  else if (!HoldsMatch(dir)) problem = "holds no match (no Ship.Hst)";
   if (problem == nullptr) return true;
   std::fprintf(stderr, "riftlane-show: %s: %s\n", given.c_str(), problem);
   return false;

@@ -126,8 +126,7 @@ void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json) {
     size_t n = last - first;
     if (json)
       std::fprintf(out, "%s\n    {\"player\": %d, \"messages\": [", first ? "," : "", player);
-    else
-      std::fprintf(out, "Player %d: %zu message%s\n", player, n, n == 1 ? "" : "s");
+    else std::fprintf(out, "Player %d: %zu message%s\n", player, n, n == 1 ? "" : "s");
     for (size_t i = first; i < last; i++) {
       const MessageRecord& m = records[i];
       std::string problem;

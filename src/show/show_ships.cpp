@@ -107,12 +107,10 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
       ship.state = RecordHull(ships, k) == kBohemianHull ? TS_BOHEMIAN_SCAN : TS_SCAN;
       ship.source = FROM_REQUEST;
     }
-    if (ship.source != NO_OUTCOME)
-      ship.outcome = TravelStateOf(ship.state).name;
+    if (ship.source != NO_OUTCOME) ship.outcome = TravelStateOf(ship.state).name;
     else if (state.phase == TURN_BEFORE_SELECTION || state.phase == TURN_AFTER_SELECTION)
       ship.outcome = kOutcomeUnchecked;
-    else
-      ship.outcome = kOutcomeUnreported;
+    else ship.outcome = kOutcomeUnreported;
     list.push_back(ship);
   }
 }
@@ -125,14 +123,10 @@ static std::string RequestMeaning(const std::string& code) {
 
 static const char* SourceName(OutcomeSource source) {
   switch (source) {
-    case FROM_STATUS:
-      return "Riftlane.Sta";
-    case FROM_REPORT:
-      return "Mess.Ext";
-    case FROM_REQUEST:
-      return "friendly code";
-    case NO_OUTCOME:
-      break;
+    case FROM_STATUS: return "Riftlane.Sta";
+    case FROM_REPORT: return "Mess.Ext";
+    case FROM_REQUEST: return "friendly code";
+    case NO_OUTCOME: break;
   }
   return nullptr;
 }

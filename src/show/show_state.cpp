@@ -11,14 +11,10 @@ static const char kAbortLine[] = "*** Program aborted! ***";
 
 const char* TurnPhaseLabel(TurnPhase phase) {
   switch (phase) {
-    case TURN_BEFORE_SELECTION:
-      return "before /s";
-    case TURN_AFTER_SELECTION:
-      return "after /s";
-    case TURN_AFTER_CHECK:
-      return "after /b";
-    case TURN_FINISHED:
-      return "after /a";
+    case TURN_BEFORE_SELECTION: return "before /s";
+    case TURN_AFTER_SELECTION: return "after /s";
+    case TURN_AFTER_CHECK: return "after /b";
+    case TURN_FINISHED: return "after /a";
   }
   return "";
 }
@@ -29,8 +25,7 @@ const char* TurnPhaseWords(TurnPhase phase) {
       return "no wormholes selected yet; Riftlane /s comes before the host runs the turn";
     case TURN_AFTER_SELECTION:
       return "wormholes selected; Riftlane /b comes before the host's movement";
-    case TURN_AFTER_CHECK:
-      return "travel checked; Riftlane /a comes after the host's movement";
+    case TURN_AFTER_CHECK: return "travel checked; Riftlane /a comes after the host's movement";
     case TURN_FINISHED:
       return "turn finished: ships moved to their bases, reports written, travel states removed";
   }

@@ -4,7 +4,6 @@
 #include "data/wormhole_line.h"
 #include "show/show.h"
 
-
 void LoadWormholes(ShowContext& ctx, WormholeList& list) {
   const std::string name = "Wormhole.Txt";
   BinaryFile probe;

@@ -38,8 +38,8 @@ static void CheckShip(RunState& run, int i, ShipSlot& ship, int16_t request) {
   const uint8_t* code = ShipFriendlyCode(ship);
   ship.travel_status = request;
   std::string asked(reinterpret_cast<const char*>(code), 3);
-  Report(run, "Ship " + Num(i) + " of player " + Num(player) + " will travel WH using FC " +
-                  asked + ".");
+  Report(run, "Ship " + Num(i) + " of player " + Num(player) + " will travel WH using FC " + asked +
+                  ".");
   SetShipFriendlyCode(ship, kGrantedCode);
 }
 

@@ -51,8 +51,7 @@ static double DistanceOfSquare(int32_t square) {
 
 constexpr int32_t kSearchStartSquare = static_cast<int32_t>(kSearchStart * kSearchStart);
 
-void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
-                        double& distance) {
+void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end, double& distance) {
   int32_t best = kSearchStartSquare;
   int16_t found = 0;
   int16_t count = run.wormhole_count;

@@ -13,8 +13,7 @@ double MapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // The square of MapDistance, a whole number: for comparing without a root.
 int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
-                        double& distance);
+void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end, double& distance);
 void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
                  double& distance);
 

@@ -71,8 +71,7 @@ static bool InClass(int16_t status, WormholeClass kind) {
   return false;
 }
 
-static void SelectClass(RunState& run, WormholeClass kind, int16_t class_count,
-                        int16_t& selected) {
+static void SelectClass(RunState& run, WormholeClass kind, int16_t class_count, int16_t& selected) {
   int16_t free_places = static_cast<int16_t>(kMaxSelected - selected);
   int count = run.wormhole_count;
   if (free_places >= class_count) {

@@ -53,8 +53,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   }
   int status = 0;
   waitpid(child, &status, 0);
-  ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out_path),
-                       ReadText(err_path), {}};
+  ProgramResult result{
+      WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out_path), ReadText(err_path), {}};
   result.out_lines = SplitAtNewlines(result.out);
   RemoveTree(scratch);
   return result;

@@ -11,7 +11,8 @@
 
 using Lines = std::vector<std::string>;
 
-inline const char kBanner[] = "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.";
+inline const char kBanner[] =
+    "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.";
 // The date line of the test console's fixed clock.
 inline const char kFixedDateLine[] = "Today is March 5, 2000. Time is 9:5:7.";
 inline const char kUsageLine[] = "Usage: Riftlane [options [more_options [...]]] [match_directory]";
@@ -75,4 +76,3 @@ inline Lines Concat(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-

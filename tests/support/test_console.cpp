@@ -2,11 +2,11 @@
 
 #include "app/abort.h"
 #include "app/report_output.h"
-#include "support/in_process_match.h"
 #include "app/run.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_faults.h"
+#include "support/in_process_match.h"
 
 TestConsole test_console;
 

@@ -10,9 +10,9 @@
 struct TestConsole {
   std::vector<std::string> screen;
   std::vector<std::string> errors;  // lines on standard error
-  std::deque<int> keys;  // codes as the platform delivers them (0, then second code)
-  bool input_ended = false;  // what input_ended answers once no key is left
-  int line_batches = 0;      // write_lines calls
+  std::deque<int> keys;             // codes as the platform delivers them (0, then second code)
+  bool input_ended = false;         // what input_ended answers once no key is left
+  int line_batches = 0;             // write_lines calls
   int tones = 0;
   int waited_ms = 0;
   int key_waits_begun = 0;
