@@ -76,8 +76,8 @@ echo "== System calls (strace -c; read/write calls per file with strace -y)"
 for phase in /s /b /a; do
   fresh "$phase"
   echo | strace -c -o "$work/calls.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
-  total=$(awk '$NF == "total" {print $(NF-2)}' "$work/calls.txt")
-  [ -n "$total" ] || total=$(awk '$NF == "total" {print $3}' "$work/calls.txt")
+  # The total line: % time, seconds, usecs/call, calls, [errors,] "total".
+  total=$(awk '$NF == "total" {print $4}' "$work/calls.txt")
   fresh "$phase"
   echo | strace -y -e trace=read,write -o "$work/rw.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
   per_file=$(sed -nE 's/^(read|write)\([0-9]+<[^>]*\/run\/([^>]+)>.*/\1 \2/p' "$work/rw.txt" |

@@ -109,8 +109,10 @@ TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
       {"new index, one byte of its count written", ReportMatch(), "/a", "MessPnt.Ext", FOP_WRITE, 0,
        1, 32, "/a", 0},
       // Half a list would be checked by /b as if whole; without one it stops.
-      {"new list, its second line refused", SelectionMatch(), "/s", "Wormhole.Txt",
-       FOP_TEXT_WRITE_LINE, 1, 0, 42, "/b", 44},
+      {"new list, its write refused", SelectionMatch(), "/s", "Wormhole.Txt", FOP_TEXT_WRITE_LINE,
+       0, 0, 42, "/b", 44},
+      {"new list, the disk full inside its second line", SelectionMatch(), "/s", "Wormhole.Txt",
+       FOP_TEXT_WRITE_LINE, 0, 40, 42, "/b", 44},
       {"new list, the disk full inside its first line", SelectionMatch(), "/s", "Wormhole.Txt",
        FOP_TEXT_WRITE_LINE, 0, 10, 42, "/b", 44},
       {"last turn's list written anew, its close refused", stale_list, "/s", "Wormhole.Txt",

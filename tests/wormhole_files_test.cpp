@@ -192,11 +192,12 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     int index;
     int code;
     bool list_erased;
+    uint32_t short_bytes;  // what the refused write still passes on
   } cases[] = {
-      {FOP_TEXT_CREATE, 0, 40, false},
-      {FOP_TEXT_WRITE_LINE, 0, 42, true},
-      {FOP_TEXT_WRITE_LINE, 1, 42, true},
-      {FOP_TEXT_CLOSE, 0, 43, true},
+      {FOP_TEXT_CREATE, 0, 40, false, 0},
+      {FOP_TEXT_WRITE_LINE, 0, 42, true, 0},
+      {FOP_TEXT_WRITE_LINE, 0, 42, true, 40},  // the disk full inside the second line
+      {FOP_TEXT_CLOSE, 0, 43, true, 0},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
@@ -220,6 +221,7 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     RunState& next = t.NextRun();
     WriteMatch(t.dir, m);
     t.faults.fail_at = op;
+    t.faults.short_write_bytes = c.short_bytes;
     t.faults.record = true;
     EXPECT_EQ(StepExitCode(next, select_all(next)), c.code) << FileOpKindName(c.kind) << c.index;
     if (c.list_erased) {

@@ -46,11 +46,15 @@ void WriteWormholeFile(RunState& run) {
   TextFile file;
   if (!TextCreate(file, run.folder, kName)) RaiseFile(E_SELECTED_CREATE, kName, file.failure);
   run.created.wormhole_list = true;
-  bool ok = true;
+  // The list in one write: the host reads it whole, and a failed write
+  // leaves no list (the half-made file is erased).
+  std::vector<std::string> lines;
   for (int i = 1; i <= run.wormhole_count; i++)
-    if (ok && run.wormholes[i].wh_status == WH_SELECTED)
-      ok = TextWriteLine(file, FormatWormholeLine(run.wormholes[i]));
-  if (!ok) RaiseFile(E_SELECTED_WRITE, kName, file.failure);
+    if (run.wormholes[i].wh_status == WH_SELECTED)
+      lines.push_back(FormatWormholeLine(run.wormholes[i]));
+  size_t written = 0;
+  if (!lines.empty() && !TextWriteLines(file, lines, written))
+    RaiseFile(E_SELECTED_WRITE, kName, file.failure);
   if (!TextClose(file)) RaiseFile(E_SELECTED_CLOSE, kName, file.failure);
   run.created.wormhole_list = false;
   run.wormholes_loaded = false;
