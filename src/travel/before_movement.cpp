@@ -1,6 +1,8 @@
 // The before-movement check: a ship that asks for wormhole travel may go only
 // when its waypoint is at an end of a listed wormhole and its owner has a
 // starbase near the other end. Refused ships get the code WTN.
+#include <memory>
+
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/travel_codes.h"
@@ -9,7 +11,36 @@
 
 static std::string Num(int value) { return NumStr(static_cast<int16_t>(value)); }
 
-static void CheckShip(RunState& run, int i, ShipSlot& ship, int16_t request) {
+// The nearest starbase of each race to each wormhole end, found once: the
+// ships of one race at one wormhole all ask for the same.
+struct NearestBaseOfEnd {
+  bool known = false;
+  int16_t planet = 0;
+  double distance = 0;
+};
+struct FarEndBases {
+  NearestBaseOfEnd of[2 * kMaxWormholes + 1][kPlayers + 1];
+};
+
+static void BaseNearFarEnd(const RunState& run, FarEndBases& cache, int16_t end, int16_t player,
+                           int16_t& base, double& distance) {
+  const WormholeEntry& w = run.wormholes[end > 0 ? end : -end];
+  int16_t x = end > 0 ? w.exit_x : w.entry_x;
+  int16_t y = end > 0 ? w.exit_y : w.entry_y;
+  if (player < 1 || player > kPlayers) {
+    NearestBase(run, x, y, player, base, distance);
+    return;
+  }
+  NearestBaseOfEnd& known = cache.of[end + kMaxWormholes][player];
+  if (!known.known) {
+    NearestBase(run, x, y, player, known.planet, known.distance);
+    known.known = true;
+  }
+  base = known.planet;
+  distance = known.distance;
+}
+
+static void CheckShip(RunState& run, FarEndBases& cache, int i, ShipSlot& ship, int16_t request) {
   int16_t player = ShipOwner(ship);
   int16_t end;
   double d;
@@ -21,11 +52,9 @@ static void CheckShip(RunState& run, int i, ShipSlot& ship, int16_t request) {
     return;
   }
   ship.wormhole_link = end;
-  const WormholeEntry& w = run.wormholes[end > 0 ? end : -end];
   int16_t base;
   double e;
-  if (end > 0) NearestBase(run, w.exit_x, w.exit_y, player, base, e);
-  else NearestBase(run, w.entry_x, w.entry_y, player, base, e);
+  BaseNearFarEnd(run, cache, end, player, base, e);
   Report(run, "Ship " + Num(i) + " at wormhole " + Num(ship.wormhole_link) + " finds base " +
                   Num(base) + " at distance " + Num(static_cast<int32_t>(e + 0.5)) + ".");
   if (e > kBaseReach) {
@@ -45,9 +74,10 @@ static void CheckShip(RunState& run, int i, ShipSlot& ship, int16_t request) {
 
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  auto cache = std::make_unique<FarEndBases>();
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
-    if (request != TS_NONE) CheckShip(run, i, ship, request);
+    if (request != TS_NONE) CheckShip(run, *cache, i, ship, request);
   }
 }
