@@ -5,21 +5,6 @@
 
 #include "data/tables.h"
 
-// In 16 bits: d = a - b, made positive, over 1000 taken as 2000 - d, and a
-// negative result as 0. |-32768| stays -32768 there and so gives 0; in 32
-// bits it is 32768, and 2000 - 32768 < 0 gives the same 0. Written with
-// masks instead of branches: the searches call it for every candidate, and
-// which way it goes cannot be predicted.
-int16_t WrapDistance(int16_t a, int16_t b) {
-  int32_t d = Sub16(a, b);
-  int32_t sign = d >> 31;
-  int32_t m = (d ^ sign) - sign;  // |d|
-  int32_t folded = 2000 - m;
-  folded &= ~(folded >> 31);        // a negative fold is 0
-  int32_t over = (1000 - m) >> 31;  // all ones when m > 1000
-  return static_cast<int16_t>((folded & over) | (m & ~over));
-}
-
 static double Hypot(int16_t dx, int16_t dy) {
   return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
 }
@@ -38,18 +23,13 @@ double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return Hypot(dx, dy) + 0.5;
 }
 
-// The searches compare squared map distances, exact whole numbers, and take
-// the root of the nearest only: the root orders them as the squares do, and
-// the root of the nearest is the very MapDistance, so the result is the same
-// without a square root per candidate.
-int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  int32_t dx = WrapDistance(x1, x2);
-  int32_t dy = WrapDistance(y1, y2);
-  return dx * dx + dy * dy;
-}
-
 static double DistanceOfSquare(int32_t square) {
   return square == 0 ? 0.0 : std::sqrt(static_cast<double>(square));
+}
+
+// The square is exact in a double, so its root is the very Hypot.
+double RoundedDistanceOfSquare(int32_t square) {
+  return square == 0 ? 0.0 : std::sqrt(static_cast<double>(square)) + 0.5;
 }
 
 constexpr int32_t kSearchStartSquare = static_cast<int32_t>(kSearchStart * kSearchStart);

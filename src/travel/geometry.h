@@ -5,14 +5,40 @@
 #include <cstdint>
 
 #include "data/run_state.h"
+#include "data/tables.h"
 
 constexpr double kSearchStart = 3000.0;  // beyond any distance on the map
 
-int16_t WrapDistance(int16_t a, int16_t b);
+// In 16 bits: d = a - b, made positive, over 1000 taken as 2000 - d, and a
+// negative result as 0. |-32768| stays -32768 there and so gives 0; in 32
+// bits it is 32768, and 2000 - 32768 < 0 gives the same 0. Written with
+// masks instead of branches: the searches call it for every candidate, and
+// which way it goes cannot be predicted.
+inline int16_t WrapDistance(int16_t a, int16_t b) {
+  int32_t d = Sub16(a, b);
+  int32_t sign = d >> 31;
+  int32_t m = (d ^ sign) - sign;  // |d|
+  int32_t folded = 2000 - m;
+  folded &= ~(folded >> 31);        // a negative fold is 0
+  int32_t over = (1000 - m) >> 31;  // all ones when m > 1000
+  return static_cast<int16_t>((folded & over) | (m & ~over));
+}
+
 double MapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-// The square of MapDistance, a whole number: for comparing without a root.
-int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The square of MapDistance, a whole number: the searches compare these and
+// take the root of the nearest only (the root orders them as the squares do,
+// and the root of the nearest is the very MapDistance). Inline, as it runs
+// for every ship against every candidate.
+inline int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  int32_t dx = WrapDistance(x1, x2);
+  int32_t dy = WrapDistance(y1, y2);
+  return dx * dx + dy * dy;
+}
+
+// RoundedDistance from the square of the map distance.
+double RoundedDistanceOfSquare(int32_t square);
+
 void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end, double& distance);
 void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
                  double& distance);

@@ -53,8 +53,8 @@ static void ScanShips(RunState& run) {
       int32_t near_entry = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
       int32_t near_exit = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
       if (near_entry > kScanReachSquare && near_exit > kScanReachSquare) continue;
-      double to_entry = RoundedDistance(x, y, w.entry_x, w.entry_y);
-      double to_exit = RoundedDistance(x, y, w.exit_x, w.exit_y);
+      double to_entry = RoundedDistanceOfSquare(near_entry);
+      double to_exit = RoundedDistanceOfSquare(near_exit);
       MarkWormhole(w, ship.travel_status, to_entry < to_exit ? to_entry : to_exit);
     }
   }
