@@ -6,7 +6,9 @@
 #include "platform/console.h"
 
 static void GatherLine(void* context, const std::string& text) {
-  static_cast<RunState*>(context)->pending_lines.push_back(text);
+  std::vector<std::string>& pending = static_cast<RunState*>(context)->pending_lines;
+  if (pending.capacity() == 0) pending.reserve(1024);  // most batches fit
+  pending.push_back(text);
 }
 
 static void BeforeFileOp(void* context) { FlushReport(*static_cast<RunState*>(context)); }
@@ -36,6 +38,8 @@ void FlushReport(RunState& run) {
   }
   Console().write_lines(lines);
   run.flushing = false;
+  lines.clear();
+  if (run.pending_lines.empty()) run.pending_lines.swap(lines);  // keeps the room it had
   if (failed) RaiseFile(E_LOG_WRITE, "Riftlane.Log", run.log_file.failure);
 }
 

@@ -35,7 +35,10 @@ void WriteLineReal(const std::string& text) {
 
 // One buffer, written by write(2) until all of it is out or the screen fails.
 void WriteLinesReal(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 1;
   std::string buffer;
+  buffer.reserve(size);
   for (const std::string& line : lines) {
     buffer += line;
     buffer += '\n';

@@ -67,7 +67,10 @@ void WriteErrorLineReal(const std::string& text) {
 // One buffer, written through the runtime until all of it is out or the
 // screen fails.
 void WriteLinesReal(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string buffer;
+  buffer.reserve(size);
   for (const std::string& line : lines) {
     buffer += line;
     buffer += "\r\n";

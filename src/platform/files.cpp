@@ -587,8 +587,12 @@ bool TextWriteLine(TextFile& file, const std::string& line) {
 bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written) {
   written = 0;
   BeforeOp(file.folder);
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string bytes;
+  bytes.reserve(size);
   std::vector<size_t> ends;  // where each line's bytes end
+  ends.reserve(lines.size());
   for (const std::string& line : lines) {
     bytes += line;
     bytes += "\r\n";
