@@ -1,14 +1,16 @@
 // The line writer: gathered lines to the log and the screen.
 #include "app/report_output.h"
 
+#include <utility>
+
 #include "data/report.h"
 #include "data/run_error.h"
 #include "platform/console.h"
 
-static void GatherLine(void* context, const std::string& text) {
+static void GatherLine(void* context, std::string&& text) {
   std::vector<std::string>& pending = static_cast<RunState*>(context)->pending_lines;
   if (pending.capacity() == 0) pending.reserve(1024);  // most batches fit
-  pending.push_back(text);
+  pending.push_back(std::move(text));
 }
 
 static void BeforeFileOp(void* context) { FlushReport(*static_cast<RunState*>(context)); }

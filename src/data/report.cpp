@@ -1,8 +1,19 @@
 // Handing report lines to the run's sink, and writing numbers for them.
 #include "data/report.h"
 
-void Report(RunState& run, const std::string& line) {
-  if (run.report.line != nullptr) run.report.line(run.report.context, line);
+#include <utility>
+
+void Report(RunState& run, std::string line) {
+  if (run.report.line != nullptr) run.report.line(run.report.context, std::move(line));
+}
+
+std::string Line(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string line;
+  line.reserve(size);
+  for (std::string_view piece : pieces) line += piece;
+  return line;
 }
 
 std::string NumStr(int16_t value, int16_t width) {

@@ -28,7 +28,7 @@ struct RunParams {
 // Report lines: the lower layers hand each line to the sink; the entry's
 // sink gathers them and writes them to the screen and the log together.
 struct ReportSink {
-  void (*line)(void* context, const std::string& text) = nullptr;
+  void (*line)(void* context, std::string&& text) = nullptr;  // takes the line over
   void* context = nullptr;
 };
 
@@ -112,4 +112,4 @@ struct RunState {
 };
 
 // Hands one report line to the run's sink (screen and log).
-void Report(RunState& run, const std::string& line);
+void Report(RunState& run, std::string line);

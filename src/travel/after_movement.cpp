@@ -30,7 +30,7 @@ static void DragShip(RunState& run, int i, ShipSlot& ship) {
   if (!FarEnd(run, ship.wormhole_link, ex, ey) ||
       RoundedDistance(ex, ey, ShipX(ship), ShipY(ship)) > kArrivalRadius) {
     ship.travel_status = TS_STUCK;
-    Report(run, "Ship " + Num(i) + " didn't arrive at wormhole exit.");
+    Report(run, Line({"Ship ", Num(i), " didn't arrive at wormhole exit."}));
     return;
   }
   ship.travel_status = TS_MOVED;
@@ -39,7 +39,7 @@ static void DragShip(RunState& run, int i, ShipSlot& ship) {
   NearestBase(run, ex, ey, ShipOwner(ship), base, unused);
   // An owner without any starbase: the ship stays where the host left it.
   if (base != 0) SetShipPosition(ship, run.planets[base].x, run.planets[base].y);
-  Report(run, "Ship " + Num(i) + " dragged to base " + Num(base) + " after Wormhole travel.");
+  Report(run, Line({"Ship ", Num(i), " dragged to base ", Num(base), " after Wormhole travel."}));
 }
 
 void DragShips(RunState& run) {

@@ -47,7 +47,7 @@ static void CheckShip(RunState& run, FarEndBases& cache, int i, ShipSlot& ship, 
   NearestWormholeEnd(run, DestinationX(ship), DestinationY(ship), end, d);
   if (d > kAtWormholeEnd) {
     ship.travel_status = TS_MISSED;
-    Report(run, "Ship " + Num(i) + " of player " + Num(player) + " misses a wormhole.");
+    Report(run, Line({"Ship ", Num(i), " of player ", Num(player), " misses a wormhole."}));
     SetShipFriendlyCode(ship, kRefusedCode);
     return;
   }
@@ -55,11 +55,12 @@ static void CheckShip(RunState& run, FarEndBases& cache, int i, ShipSlot& ship, 
   int16_t base;
   double e;
   BaseNearFarEnd(run, cache, end, player, base, e);
-  Report(run, "Ship " + Num(i) + " at wormhole " + Num(ship.wormhole_link) + " finds base " +
-                  Num(base) + " at distance " + Num(static_cast<int32_t>(e + 0.5)) + ".");
+  Report(run, Line({"Ship ", Num(i), " at wormhole ", Num(ship.wormhole_link), " finds base ",
+                    Num(base), " at distance ", Num(static_cast<int32_t>(e + 0.5)), "."}));
   if (e > kBaseReach) {
     ship.travel_status = TS_NO_BASE;
-    Report(run, "Ship " + Num(i) + " of player " + Num(player) + " tries WH travel without base.");
+    Report(run,
+           Line({"Ship ", Num(i), " of player ", Num(player), " tries WH travel without base."}));
     SetShipFriendlyCode(ship, kRefusedCode);
     ship.wormhole_link = 0;
     return;
@@ -67,8 +68,8 @@ static void CheckShip(RunState& run, FarEndBases& cache, int i, ShipSlot& ship, 
   const uint8_t* code = ShipFriendlyCode(ship);
   ship.travel_status = request;
   std::string asked(reinterpret_cast<const char*>(code), 3);
-  Report(run, "Ship " + Num(i) + " of player " + Num(player) + " will travel WH using FC " + asked +
-                  ".");
+  Report(run, Line({"Ship ", Num(i), " of player ", Num(player), " will travel WH using FC ", asked,
+                    "."}));
   SetShipFriendlyCode(ship, kGrantedCode);
 }
 

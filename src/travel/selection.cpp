@@ -45,8 +45,8 @@ static void ScanShips(RunState& run) {
     ShipSlot& ship = run.ships[i];
     ship.travel_status = RequestOf(ship);
     if (ship.travel_status == TS_NONE) continue;
-    Report(run, "Ship " + NumStr(static_cast<int16_t>(i)) + " is set to status " +
-                    NumStr(ship.travel_status) + ".");
+    Report(run, Line({"Ship ", NumStr(static_cast<int16_t>(i)), " is set to status ",
+                      NumStr(ship.travel_status), "."}));
     int16_t x = DestinationX(ship), y = DestinationY(ship);
     for (int j = 1; j <= run.wormhole_count; j++) {
       WormholeEntry& w = run.wormholes[j];
@@ -113,8 +113,8 @@ void SelectWormholes(RunState& run) {
 
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status != WH_NONE)
-      Report(run, "Wormhole " + NumStr(static_cast<int16_t>(i)) + " is set to status " +
-                      NumStr(run.wormholes[i].wh_status) + ".");
+      Report(run, Line({"Wormhole ", NumStr(static_cast<int16_t>(i)), " is set to status ",
+                        NumStr(run.wormholes[i].wh_status), "."}));
 
   int16_t selected = 0;
   SelectClass(run, CLASS_TRAVEL, travel, selected);
