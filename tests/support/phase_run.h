@@ -1,6 +1,5 @@
 // Running one phase of Riftlane on a match directory through the built
-// binary, and picking lines out of its log. Header-only, so that the support
-// library's source list stays as it is.
+// binary, and picking lines out of its log.
 #pragma once
 
 #include <string>

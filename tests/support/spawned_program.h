@@ -2,7 +2,7 @@
 // standard descriptors closed, its standard output and error collected, and
 // its raw wait status kept, so that a test can tell an exit code from an end
 // by a signal. Several children can run at once: start them all, then finish
-// each. Header-only, so that the support library's source list stays as it is.
+// each.
 #pragma once
 
 #include <fcntl.h>
