@@ -17,6 +17,7 @@
 
 #include "app/abort.h"
 #include "app/report_output.h"
+#include "app/run.h"
 #include "data/run_error.h"
 #include "data/run_state.h"
 #include "platform/console.h"
@@ -102,17 +103,7 @@ inline std::unique_ptr<RunState> FreshRun() {
 // Runs a step as the entry does: a raised error goes to Abort, which closes
 // what is open and ends with the code. The exit code, or -1 when it returned.
 inline int ExitCodeOf(RunState& run, const std::function<void()>& step) {
-  try {
-    try {
-      step();
-      FlushReport(run);
-    } catch (const RunError& error) {
-      Abort(run, error);
-    }
-  } catch (const ProgramExit& end) {
-    return end.code;
-  }
-  return -1;
+  return RunStep(run, step);
 }
 
 // A property that does not hold: stop with a report libFuzzer records.

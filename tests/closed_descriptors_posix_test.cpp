@@ -16,16 +16,8 @@ namespace {
 
 const char* const kBinary = RIFTLANE_BINARY;
 
-struct Phase {
-  const char* option;
-  MatchFiles (*match)();
-};
-
-const Phase kPhases[] = {
-    {"/s", SelectionMatch},
-    {"/b", BeforeMovementMatch},
-    {"/a", AfterMovementMatch},
-};
+using Phase = PhaseOnMatch;
+const auto& kPhases = kPhasesOnMatches;
 
 struct Outcome {
   FinishedProgram process;

@@ -18,24 +18,10 @@
 
 namespace {
 
-struct Record {
-  int16_t player;
-  uint32_t position;
-  uint16_t length;
-};
-
-void PutRecord(Bytes& b, size_t at, const Record& r) {
-  if (b.size() < at + 8) b.resize(at + 8, 0);
-  PutLe16(b, at, r.player);
-  for (int i = 0; i < 4; i++) b[at + 2 + i] = static_cast<uint8_t>(r.position >> (8 * i));
-  PutLe16(b, at + 6, static_cast<int16_t>(r.length));
-}
+using Record = MessageRecord;
 
 Bytes Index(uint16_t count, const std::vector<Record>& records) {
-  Bytes b(2, 0);
-  PutLe16(b, 0, static_cast<int16_t>(count));
-  for (size_t k = 0; k < records.size(); k++) PutRecord(b, 2 + 8 * k, records[k]);
-  return b;
+  return MessageIndex(count, records);
 }
 
 // The message that race 3 gets for its ship 17 moved.
@@ -152,7 +138,7 @@ TEST(MessageFiles, UncountedSurplusIsOverwrittenAndNeitherFileShortened) {
   ASSERT_EQ(RunPhase(dir.path, "/a").process.exit_code, 0);
   Bytes expected_index = index;
   PutLe16(expected_index, 0, 2);
-  PutRecord(expected_index, 10, {3, 6, static_cast<uint16_t>(kRace3.size())});
+  PutMessageRecord(expected_index, 10, {3, 6, static_cast<uint16_t>(kRace3.size())});
   EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
   Bytes expected_text = m.mess.value();
   std::copy(kRace3.begin(), kRace3.end(), expected_text.begin() + 5);
@@ -234,7 +220,7 @@ TEST(MessageFiles, FullIndexEndsTheRunWith32BeforeWriting) {
   MatchFiles m = EventMatch();
   Bytes index(2 + 8 * 65535u, 0);
   PutLe16(index, 0, static_cast<int16_t>(0xFFFF));
-  PutRecord(index, 2 + 8 * 65534u, {1, 1, 5});
+  PutMessageRecord(index, 2 + 8 * 65534u, {1, 1, 5});
   m.messpnt = index;
   m.mess = EncodeLines({"last"});
   TempMatch dir(m);

@@ -19,24 +19,10 @@ namespace {
 
 constexpr uint64_t k4GiB = 0x100000000ull;
 
-struct Record {
-  int16_t player;
-  uint32_t position;
-  uint16_t length;
-};
-
-void PutRecord(Bytes& b, size_t at, const Record& r) {
-  if (b.size() < at + 8) b.resize(at + 8, 0);
-  PutLe16(b, at, r.player);
-  for (int i = 0; i < 4; i++) b[at + 2 + i] = static_cast<uint8_t>(r.position >> (8 * i));
-  PutLe16(b, at + 6, static_cast<int16_t>(r.length));
-}
+using Record = MessageRecord;
 
 Bytes Index(uint16_t count, const std::vector<Record>& records) {
-  Bytes b(2, 0);
-  PutLe16(b, 0, static_cast<int16_t>(count));
-  for (size_t k = 0; k < records.size(); k++) PutRecord(b, 2 + 8 * k, records[k]);
-  return b;
+  return MessageIndex(count, records);
 }
 
 std::vector<std::string> MovedMessage(int race, const std::string& ship) {

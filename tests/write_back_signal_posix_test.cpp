@@ -21,16 +21,8 @@ namespace {
 
 const char* const kRunner = RIFTLANE_FAULT_RUNNER;
 
-struct Phase {
-  const char* option;
-  MatchFiles (*match)();
-};
-
-const Phase kPhases[] = {
-    {"/s", SelectionMatch},
-    {"/b", BeforeMovementMatch},
-    {"/a", AfterMovementMatch},
-};
+using Phase = PhaseOnMatch;
+const auto& kPhases = kPhasesOnMatches;
 
 struct RecordedOp {
   std::string kind, name;

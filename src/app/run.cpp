@@ -69,6 +69,20 @@ int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
   return code;
 }
 
+int RunStep(RunState& run, const std::function<void()>& step) {
+  try {
+    try {
+      step();
+      FlushReport(run);
+    } catch (const RunError& error) {
+      Abort(run, error);
+    }
+  } catch (const ProgramExit& end) {
+    return end.code;
+  }
+  return -1;
+}
+
 int RunRiftlane(const std::vector<std::string>& params) {
   // Default-initialised: the tables and buffers are filled before they are
   // read, so their pages are not cleared (or touched) in vain at every start.

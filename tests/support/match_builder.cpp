@@ -272,3 +272,18 @@ Bytes EncodeLines(const std::vector<std::string>& lines) {
   }
   return out;
 }
+
+void PutMessageRecord(Bytes& index, size_t at, const MessageRecord& record) {
+  if (index.size() < at + kMessagePointerSize) index.resize(at + kMessagePointerSize, 0);
+  PutI16(index.data() + at + kMessageOffPlayer, record.player);
+  PutU32(index.data() + at + kMessageOffPosition, record.position);
+  PutU16(index.data() + at + kMessageOffLength, record.length);
+}
+
+Bytes MessageIndex(uint16_t count, const std::vector<MessageRecord>& records) {
+  Bytes index(kMessageIndexHeader, 0);
+  PutU16(index.data(), count);
+  for (size_t k = 0; k < records.size(); k++)
+    PutMessageRecord(index, MessageRecordOffset(static_cast<uint32_t>(k + 1)), records[k]);
+  return index;
+}

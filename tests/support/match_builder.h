@@ -87,6 +87,16 @@ struct DecodedMessage {
   std::vector<std::string> lines;
 };
 std::vector<DecodedMessage> ReadMessages(const std::string& dir);
+// One record of MessPnt.Ext, and an index of count (which need not match the
+// records given) and those records.
+struct MessageRecord {
+  int16_t player;
+  uint32_t position;
+  uint16_t length;
+};
+void PutMessageRecord(Bytes& index, size_t at, const MessageRecord& record);
+Bytes MessageIndex(uint16_t count, const std::vector<MessageRecord>& records);
+
 // Encodes message lines as Mess.Ext holds them.
 Bytes EncodeLines(const std::vector<std::string>& lines);
 

@@ -82,16 +82,4 @@ RunResult RunInProcess(const std::vector<std::string>& params) {
   return result;
 }
 
-int StepExitCode(RunState& run, const std::function<void()>& step) {
-  try {
-    try {
-      step();
-      FlushReport(run);
-    } catch (const RunError& error) {
-      Abort(run, error);
-    }
-  } catch (const ProgramExit& end) {
-    return end.code;
-  }
-  return -1;
-}
+int StepExitCode(RunState& run, const std::function<void()>& step) { return RunStep(run, step); }

@@ -77,3 +77,14 @@ inline MatchFiles AllPhasesMatch() {
   SetPlanet(m, 13, 510, 500, 3);
   return m;  // no log, no status file, no message files
 }
+
+// The three phases, each on the match it changes most.
+struct PhaseOnMatch {
+  const char* option;
+  MatchFiles (*match)();
+};
+inline const PhaseOnMatch kPhasesOnMatches[] = {
+    {"/s", SelectionMatch},
+    {"/b", BeforeMovementMatch},
+    {"/a", AfterMovementMatch},
+};
