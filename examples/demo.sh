@@ -70,3 +70,6 @@ riftlane /a "$match/"
 
 banner "6. riftlane-show: the players' messages"
 "$bin/riftlane-show" "$match/" messages
+
+banner "7. riftlane-show: every ship's request and outcome after the turn"
+"$bin/riftlane-show" "$match/" ships

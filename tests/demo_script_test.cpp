@@ -24,6 +24,8 @@ TEST(DemoScript, PlaysTheTurnAndShowsEveryPhase) {
       "Race 4: 103 got stuck, 150 misses.",              // /a
       "Player 7: 1 message",                             // riftlane-show
       "    | Ships disabled (no base @ WH exit): 201.",
+      "Turn state: after /a (turn finished: ships moved to their bases, reports written, travel "
+      "states removed)",  // riftlane-show ships
   };
   size_t from = 0;
   for (const char* line : kShown) {
