@@ -63,6 +63,29 @@ runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/os_files_check.exe
 "$runner" build/mingw/tests/windows/run_lock_check.exe
 
+# Two runs of riftlane.exe on one match folder: the first fails (no
+# Wormhole.Txt for /b) and holds the folder through its key wait, which ends
+# when its input does, 3 s later; the second, started meanwhile, must say
+# that it waits and run only after the first has ended.
+winpath() { printf 'Z:%s\\' "$(printf '%s' "$1" | tr / '\\')"; }
+lockdir="$(mktemp -d /tmp/riftlane-wine-lock.XXXXXX)"
+[ -x build/default/make-example-match ] || { cmake --preset default && cmake --build --preset default; }
+build/default/make-example-match "$lockdir/" >/dev/null
+(sleep 3 | "$runner" "$exe" /b "$(winpath "$lockdir")" >/dev/null 2>&1 || true) &
+sleep 1
+started=$(date +%s%N)
+"$runner" "$exe" /m "$(winpath "$lockdir")" </dev/null >/dev/null 2>"$lockdir.err"
+waited_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+wait
+grep -q "^riftlane: waiting for the run that holds " "$lockdir.err" ||
+  { echo "the second run did not say that it waited"; cat "$lockdir.err"; exit 1; }
+[ "$waited_ms" -ge 1000 ] || { echo "the second run did not wait ($waited_ms ms)"; exit 1; }
+tr -d '\r' <"$lockdir/Riftlane.Log" | grep -n "Wormhole.Txt\|You called 'Riftlane /m" >"$lockdir.order"
+head -1 "$lockdir.order" | grep -q "Wormhole.Txt" ||
+  { echo "the second run wrote its log before the first ended"; cat "$lockdir.order"; exit 1; }
+echo "second run waited $waited_ms ms for the first, as the lock asks"
+rm -rf "$lockdir" "$lockdir.err" "$lockdir.order"
+
 # One turn by examples/turn.bat, as unpacked from the zip, on a fresh example
 # match; then the same turn on Linux by the steps of examples/demo.sh with the
 # native programs. The match files must come out byte for byte the same
