@@ -1,0 +1,317 @@
+// Binary files of the match directory, through one buffer per file (see
+// files.h). Each public operation is one counted operation of the fault
+// seam; when the seam refuses it, the operation fails without touching the
+// disk (a refused close still releases the handle, so nothing leaks; a
+// refused write may pass part of its bytes on, as a disk that fills does).
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_common.h"
+#include "platform/file_faults.h"
+#include "platform/files.h"
+#include "platform/os_files.h"
+
+static bool FlushBinary(BinaryFile& file);
+
+// Releases the handle; pending writes still reach the file, as they would
+// have without the buffer.
+static void ReleaseBinary(BinaryFile& file) {
+  if (file.handle >= 0) FlushBinary(file);
+  ReleaseHandle(file.handle);
+  file.position = file.buffer_start = 0;
+  file.buffer_count = 0;
+  file.buffer_pending = false;
+  file.os_position = -1;
+  file.seek_failed = false;
+  file.batching = false;
+}
+
+BinaryFile::~BinaryFile() { ReleaseBinary(*this); }
+
+// Puts the handle at a file offset, skipping the call when it stands there.
+static bool PlaceHandle(BinaryFile& file, uint64_t at) {
+  if (file.os_position >= 0 && static_cast<uint64_t>(file.os_position) == at) return true;
+  if (at > 0xFFFFFFFFu || !OsSeek(file.handle, static_cast<uint32_t>(at))) {
+    NoteError(file.failure, at > 0xFFFFFFFFu ? EINVAL : OsLastError());
+    file.os_position = -1;
+    return false;
+  }
+  file.os_position = static_cast<int64_t>(at);
+  return true;
+}
+
+static bool WriteAt(BinaryFile& file, uint64_t at, const uint8_t* data, uint32_t count) {
+  if (!PlaceHandle(file, at)) return false;
+  bool ok = WriteAll(file.handle, data, count, file.failure);
+  file.os_position = ok ? static_cast<int64_t>(at + count) : -1;
+  return ok;
+}
+
+// Passes pending writes on to the file. The buffer is empty afterwards even
+// when the write fails: the failure is reported once, by the caller.
+static bool FlushBinary(BinaryFile& file) {
+  if (!file.buffer_pending) return true;
+  bool ok = WriteAt(file, file.buffer_start, file.buffer, file.buffer_count);
+  file.buffer_pending = false;
+  file.buffer_count = 0;
+  return ok;
+}
+
+// One read of the operating system at the program's position, into the
+// caller's bytes or, for small requests, into the buffer as read-ahead.
+static int64_t ReadFromFile(BinaryFile& file, uint8_t* into, uint32_t count) {
+  if (!PlaceHandle(file, file.position)) return -1;
+  int64_t got = OsRead(file.handle, into, count);
+  if (got < 0) {
+    NoteError(file.failure, OsLastError());
+    file.os_position = -1;
+  } else if (got == 0) {
+    NoteShort(file.failure, file.position);
+  } else {
+    file.os_position += got;
+  }
+  return got;
+}
+
+static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name,
+                               OsOpenMode mode) {
+  ReleaseBinary(file);
+  file.name = name;
+  file.folder = &folder;
+  file.failure = FileFailure();
+  BeforeOp(&folder);
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  file.failure.path = real;
+  // A refused open of a file that is not there is a missing file, as the
+  // system would report it: callers then create it rather than giving up.
+  if (!FileOpPermitted(FOP_OPEN, file.name)) {
+    NoteRefused(file.failure);
+    return resolved && !OsExists(real) ? OPEN_MISSING : OPEN_FAILED;
+  }
+  if (!resolved) {
+    NoteError(file.failure, error);
+    return OPEN_FAILED;
+  }
+  file.handle = OsOpen(real, mode);
+  if (file.handle >= 0) {
+    file.os_position = 0;
+    return OPEN_OK;
+  }
+  NoteError(file.failure, OsLastError());
+  return OsExists(real) ? OPEN_FAILED : OPEN_MISSING;
+}
+
+OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenExisting(file, folder, name, OS_READ_WRITE);
+}
+
+OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenExisting(file, folder, name, OS_READ_ONLY);
+}
+
+bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  ReleaseBinary(file);
+  file.name = name;
+  file.folder = &folder;
+  file.failure = FileFailure();
+  BeforeOp(&folder);
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  file.failure.path = real;
+  if (!FileOpPermitted(FOP_CREATE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (!resolved) {
+    NoteError(file.failure, error);
+    return false;
+  }
+  file.handle = OsOpen(real, OS_CREATE_READ_WRITE);
+  if (file.handle < 0) {
+    NoteError(file.failure, OsLastError());
+    return false;
+  }
+  file.os_position = 0;
+  NoteCreated(folder, real);
+  return true;
+}
+
+bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure) {
+  BeforeOp(&folder);
+  FileFailure noted;
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  noted.path = real;
+  bool ok = false;
+  if (!FileOpPermitted(FOP_ERASE, name)) {
+    NoteRefused(noted);
+  } else if (!resolved) {
+    NoteError(noted, error);
+  } else if (!OsErase(real)) {
+    NoteError(noted, OsLastError());
+  } else {
+    NoteErased(folder, real);
+    ok = true;
+  }
+  if (failure) *failure = noted;
+  return ok;
+}
+
+OpenResult BinOpenExisting(BinaryFile& file, const std::string& path) {
+  return ByPath(file, path, [](BinaryFile& f, MatchFolder& d, const std::string& n) {
+    return BinOpenExisting(f, d, n);
+  });
+}
+
+OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path) {
+  return ByPath(file, path, [](BinaryFile& f, MatchFolder& d, const std::string& n) {
+    return BinOpenReadOnly(f, d, n);
+  });
+}
+
+bool BinCreate(BinaryFile& file, const std::string& path) {
+  return ByPath(file, path, [](BinaryFile& f, MatchFolder& d, const std::string& n) {
+    return BinCreate(f, d, n);
+  });
+}
+
+bool FileErase(const std::string& path) {
+  MatchFolder folder;
+  SetMatchFolder(folder, FolderOf(path));
+  return FileErase(folder, BaseName(path));
+}
+
+// A failed positioning is often not tested by the caller (OpenAt): the next
+// read or write then fails instead of moving bytes at the wrong place.
+bool BinSeek(BinaryFile& file, uint32_t position) {
+  BeforeOp(file.folder);
+  file.seek_failed = true;
+  if (!FileOpPermitted(FOP_SEEK, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (!PlaceHandle(file, position)) return false;
+  file.position = position;
+  file.seek_failed = false;
+  return true;
+}
+
+bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_READ, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0 || file.seek_failed || !FlushBinary(file)) return false;
+  uint32_t done = 0;
+  while (done < count) {
+    uint64_t held_end = file.buffer_start + file.buffer_count;
+    if (file.position >= file.buffer_start && file.position < held_end) {
+      uint32_t offset = static_cast<uint32_t>(file.position - file.buffer_start);
+      uint32_t n = file.buffer_count - offset;
+      if (n > count - done) n = count - done;
+      std::memcpy(buffer + done, file.buffer + offset, n);
+      done += n;
+      file.position += n;
+      continue;
+    }
+    uint32_t rest = count - done;
+    if (rest >= kBinaryBufferSize) {
+      int64_t got = ReadFromFile(file, buffer + done, rest);
+      if (got <= 0) return false;  // a short read fails
+      done += static_cast<uint32_t>(got);
+      file.position += static_cast<uint64_t>(got);
+      continue;
+    }
+    file.buffer_count = 0;
+    int64_t got = ReadFromFile(file, file.buffer, kBinaryBufferSize);
+    if (got <= 0) return false;
+    file.buffer_start = file.position;
+    file.buffer_count = static_cast<uint32_t>(got);
+  }
+  return true;
+}
+
+bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_WRITE, file.name)) {
+    NoteRefused(file.failure);
+    uint32_t part = RefusedWritePart(count);
+    if (part > 0 && file.handle >= 0 && !file.seek_failed && FlushBinary(file)) {
+      file.buffer_count = 0;
+      WriteAt(file, file.position, buffer, part);
+      NoteRefused(file.failure);
+    }
+    return false;
+  }
+  if (file.handle < 0 || file.seek_failed) return false;
+  if (!file.batching) {
+    if (!FlushBinary(file)) return false;
+    file.buffer_count = 0;  // read-ahead bytes may be about to change
+    if (!WriteAt(file, file.position, buffer, count)) return false;
+    file.position += count;
+    return true;
+  }
+  if (!file.buffer_pending) {
+    file.buffer_count = 0;  // read-ahead bytes may be about to change
+  } else if (file.buffer_start + file.buffer_count != file.position ||
+             file.buffer_count + count > kBinaryBufferSize) {
+    if (!FlushBinary(file)) return false;
+  }
+  if (count >= kBinaryBufferSize) {
+    if (!WriteAt(file, file.position, buffer, count)) return false;
+    file.position += count;
+    return true;
+  }
+  if (!file.buffer_pending) {
+    file.buffer_pending = true;
+    file.buffer_start = file.position;
+    file.buffer_count = 0;
+  }
+  std::memcpy(file.buffer + file.buffer_count, buffer, count);
+  file.buffer_count += count;
+  file.position += count;
+  return true;
+}
+
+bool BinSize(BinaryFile& file, uint32_t& size) {
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_SIZE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (OsSize(file.handle, size)) return true;
+  NoteError(file.failure, OsLastError());
+  return false;
+}
+
+void BinBeginBatch(BinaryFile& file) { file.batching = true; }
+
+bool BinEndBatch(BinaryFile& file) {
+  file.batching = false;
+  return file.handle >= 0 && FlushBinary(file);
+}
+
+bool BinClose(BinaryFile& file) {
+  BeforeOp(file.folder);
+  bool permitted = FileOpPermitted(FOP_CLOSE, file.name);
+  if (!permitted) NoteRefused(file.failure);
+  if (file.handle < 0) return false;
+  // Even a refused close passes on what earlier writes left pending: those
+  // writes succeeded, and their bytes would be on disk without the buffer.
+  bool flushed = FlushBinary(file);
+  bool closed = OsClose(file.handle);
+  if (!closed) NoteError(file.failure, OsLastError());
+  file.handle = -1;
+  ReleaseBinary(file);
+  return permitted && flushed && closed;
+}
+
+// Pending writes still reach the file: without the buffer they would be there.
+void BinRelease(BinaryFile& file) { ReleaseBinary(file); }

@@ -1,0 +1,36 @@
+// Pieces shared by the files of the platform's file layer (match_folder.cpp,
+// file_failures.cpp, binary_files.cpp, text_files.cpp); not for other layers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+
+// The folder's picture after Riftlane created or erased the entry at path.
+void NoteCreated(MatchFolder& folder, const std::string& path);
+void NoteErased(MatchFolder& folder, const std::string& path);
+// What the run gathered goes out first (see MatchFolder::before_op).
+void BeforeOp(MatchFolder* folder);
+
+// Recording why an operation failed.
+void NoteError(FileFailure& failure, int error);
+void NoteRefused(FileFailure& failure);  // refused by the fault seam
+void NoteShort(FileFailure& failure, uint64_t found);
+
+void ReleaseHandle(int& handle);
+// Moves count bytes or fails; done tells how many reached the file.
+bool WriteAll(int handle, const uint8_t* buffer, uint32_t count, FileFailure& failure,
+              uint32_t* done_out = nullptr);
+// A write the fault seam refused: the part a filling disk would still take.
+uint32_t RefusedWritePart(uint32_t count);
+
+// The path forms: a folder of the path's own, forgotten afterwards.
+template <typename File, typename Operation>
+inline auto ByPath(File& file, const std::string& path, Operation operation) {
+  MatchFolder folder;
+  SetMatchFolder(folder, FolderOf(path));
+  auto result = operation(file, folder, BaseName(path));
+  file.folder = nullptr;
+  return result;
+}

@@ -1,0 +1,181 @@
+// Text files of the match directory, read and written line by line (see
+// files.h), each operation counted by the fault seam.
+#include <cerrno>
+
+#include "platform/file_common.h"
+#include "platform/file_faults.h"
+#include "platform/files.h"
+#include "platform/os_files.h"
+
+TextFile::~TextFile() { ReleaseHandle(handle); }
+
+static void ResetTextState(TextFile& file, MatchFolder* folder, const std::string& name) {
+  ReleaseHandle(file.handle);
+  file.name = name;
+  file.folder = folder;
+  file.failure = FileFailure();
+  file.filled = file.next = 0;
+  file.data_ended = file.text_ended = file.read_failed = false;
+}
+
+enum TextOpenKind { TEXT_READ, TEXT_APPEND, TEXT_CREATE };
+
+static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& name,
+                     TextOpenKind kind) {
+  ResetTextState(file, &folder, name);
+  BeforeOp(&folder);
+  std::string real;
+  int error = 0;
+  bool resolved = ResolveName(folder, name, real, error);
+  file.failure.path = real;
+  FileOpKind op = kind == TEXT_READ     ? FOP_TEXT_OPEN_READ
+                  : kind == TEXT_APPEND ? FOP_TEXT_OPEN_APPEND
+                                        : FOP_TEXT_CREATE;
+  if (!FileOpPermitted(op, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (!resolved) {
+    NoteError(file.failure, error);
+    return false;
+  }
+  if (kind == TEXT_APPEND && !OsExists(real)) {
+    NoteError(file.failure, ENOENT);
+    return false;
+  }
+  OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
+                    : kind == TEXT_APPEND ? OS_APPEND
+                                          : OS_CREATE_READ_WRITE;
+  file.handle = OsOpen(real, mode);
+  if (file.handle < 0) {
+    NoteError(file.failure, OsLastError());
+    return false;
+  }
+  if (kind == TEXT_CREATE) NoteCreated(folder, real);
+  return true;
+}
+
+bool TextOpenRead(TextFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenText(file, folder, name, TEXT_READ);
+}
+
+bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenText(file, folder, name, TEXT_APPEND);
+}
+
+bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name) {
+  return OpenText(file, folder, name, TEXT_CREATE);
+}
+
+static bool OpenTextByPath(TextFile& file, const std::string& path, TextOpenKind kind) {
+  return ByPath(file, path, [kind](TextFile& f, MatchFolder& d, const std::string& n) {
+    return OpenText(f, d, n, kind);
+  });
+}
+
+bool TextOpenRead(TextFile& file, const std::string& path) {
+  return OpenTextByPath(file, path, TEXT_READ);
+}
+bool TextOpenAppend(TextFile& file, const std::string& path) {
+  return OpenTextByPath(file, path, TEXT_APPEND);
+}
+bool TextCreate(TextFile& file, const std::string& path) {
+  return OpenTextByPath(file, path, TEXT_CREATE);
+}
+
+// Makes at least one unread byte available unless the data has ended.
+static bool FillBuffer(TextFile& file) {
+  if (file.next < file.filled || file.data_ended) return true;
+  int64_t got = file.handle >= 0 ? OsRead(file.handle, file.buffer, kTextBufferSize) : -1;
+  if (got < 0) {
+    NoteError(file.failure, file.handle >= 0 ? OsLastError() : EBADF);
+    file.read_failed = true;
+    return false;
+  }
+  file.filled = static_cast<uint32_t>(got);
+  file.next = 0;
+  if (got == 0) file.data_ended = true;
+  return true;
+}
+
+// Looks at the next byte; -1 at the end of the text or on a failed read.
+static int PeekByte(TextFile& file) {
+  if (file.text_ended || !FillBuffer(file) || file.data_ended) return -1;
+  int c = file.buffer[file.next];
+  if (c == 26) {
+    file.text_ended = true;
+    return -1;
+  }
+  return c;
+}
+
+bool TextEnded(TextFile& file) {
+  if (file.read_failed) return false;  // the next read reports the failure
+  return PeekByte(file) < 0 && !file.read_failed;
+}
+
+bool TextReadLine(TextFile& file, std::string& line) {
+  line.clear();
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_TEXT_READ_LINE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0 || file.read_failed) return false;
+  for (;;) {
+    int c = PeekByte(file);
+    if (c < 0) return !file.read_failed;
+    file.next++;
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (PeekByte(file) == '\n') file.next++;
+      return !file.read_failed;
+    }
+    if (line.size() < kMaxTextLine) line.push_back(static_cast<char>(c));
+  }
+}
+
+bool TextWriteLine(TextFile& file, const std::string& line) {
+  size_t written = 0;
+  return TextWriteLines(file, std::vector<std::string>{line}, written);
+}
+
+bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written) {
+  written = 0;
+  BeforeOp(file.folder);
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  std::vector<size_t> ends;  // where each line's bytes end
+  ends.reserve(lines.size());
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+    ends.push_back(bytes.size());
+  }
+  bool permitted = FileOpPermitted(FOP_TEXT_WRITE_LINE, file.name);
+  if (!permitted) NoteRefused(file.failure);
+  if (file.handle < 0) return false;
+  uint32_t count = static_cast<uint32_t>(bytes.size());
+  if (!permitted) count = RefusedWritePart(count);
+  uint32_t done = 0;
+  bool ok = WriteAll(file.handle, reinterpret_cast<const uint8_t*>(bytes.data()), count,
+                     file.failure, &done);
+  while (written < ends.size() && ends[written] <= done) written++;
+  if (!permitted) NoteRefused(file.failure);
+  return ok && permitted;
+}
+
+bool TextClose(TextFile& file) {
+  BeforeOp(file.folder);
+  bool permitted = FileOpPermitted(FOP_TEXT_CLOSE, file.name);
+  if (!permitted) NoteRefused(file.failure);
+  if (file.handle < 0) return false;
+  bool closed = OsClose(file.handle);
+  if (!closed) NoteError(file.failure, OsLastError());
+  file.handle = -1;
+  return permitted && closed;
+}
+
+void TextRelease(TextFile& file) { ReleaseHandle(file.handle); }
