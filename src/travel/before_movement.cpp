@@ -40,11 +40,49 @@ static void BaseNearFarEnd(const RunState& run, FarEndBases& cache, int16_t end,
   distance = known.distance;
 }
 
-static void CheckShip(RunState& run, FarEndBases& cache, int i, ShipSlot& ship, int16_t request) {
+// The nearest wormhole end of each waypoint, found once: ships that travel
+// together share their waypoint. Open addressing over more places than ships.
+struct NearestEndOfPoint {
+  bool known = false;
+  int16_t x = 0, y = 0;
+  int16_t end = 0;
+  double distance = 0;
+};
+struct WaypointEnds {
+  static constexpr int kPlaces = 1024;
+  NearestEndOfPoint at[kPlaces];
+};
+
+static void EndNearWaypoint(const RunState& run, WaypointEnds& cache, int16_t x, int16_t y,
+                            int16_t& end, double& distance) {
+  uint32_t key = static_cast<uint16_t>(x) * 40503u ^ static_cast<uint16_t>(y) * 2654435761u;
+  for (int probe = 0; probe < WaypointEnds::kPlaces; probe++) {
+    NearestEndOfPoint& place = cache.at[(key + probe) % WaypointEnds::kPlaces];
+    if (!place.known) {
+      NearestWormholeEnd(run, x, y, place.end, place.distance);
+      place.known = true;
+      place.x = x;
+      place.y = y;
+    }
+    if (place.x == x && place.y == y) {
+      end = place.end;
+      distance = place.distance;
+      return;
+    }
+  }
+  NearestWormholeEnd(run, x, y, end, distance);  // never: the places outnumber the ships
+}
+
+struct CheckCaches {
+  FarEndBases bases;
+  WaypointEnds ends;
+};
+
+static void CheckShip(RunState& run, CheckCaches& cache, int i, ShipSlot& ship, int16_t request) {
   int16_t player = ShipOwner(ship);
   int16_t end;
   double d;
-  NearestWormholeEnd(run, DestinationX(ship), DestinationY(ship), end, d);
+  EndNearWaypoint(run, cache.ends, DestinationX(ship), DestinationY(ship), end, d);
   if (d > kAtWormholeEnd) {
     ship.travel_status = TS_MISSED;
     Report(run, Line({"Ship ", Num(i), " of player ", Num(player), " misses a wormhole."}));
@@ -54,7 +92,7 @@ static void CheckShip(RunState& run, FarEndBases& cache, int i, ShipSlot& ship, 
   ship.wormhole_link = end;
   int16_t base;
   double e;
-  BaseNearFarEnd(run, cache, end, player, base, e);
+  BaseNearFarEnd(run, cache.bases, end, player, base, e);
   Report(run, Line({"Ship ", Num(i), " at wormhole ", Num(ship.wormhole_link), " finds base ",
                     Num(base), " at distance ", Num(static_cast<int32_t>(e + 0.5)), "."}));
   if (e > kBaseReach) {
@@ -75,7 +113,7 @@ static void CheckShip(RunState& run, FarEndBases& cache, int i, ShipSlot& ship, 
 
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
-  auto cache = std::make_unique<FarEndBases>();
+  auto cache = std::make_unique<CheckCaches>();
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
