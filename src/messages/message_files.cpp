@@ -122,13 +122,19 @@ uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
 }
 
 void WriteMessageLine(RunState& run, const std::string& text) {
-  std::string bytes = EncodeMessageLine(text);
+  WriteMessageLines(run, std::vector<std::string>{text});
+}
+
+void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
+  std::string bytes;
+  bytes.reserve(EncodedMessageSize(lines));
+  for (const std::string& line : lines) bytes += EncodeMessageLine(line);
   BinaryFile& file = run.message_text;
   if (!BinWrite(file, reinterpret_cast<const uint8_t*>(bytes.data()),
                 static_cast<uint32_t>(bytes.size())))
     RaiseFile(E_TEXT_WRITE, kTextName, file.failure);
   MessageCursor& cursor = run.message_cursor;
-  cursor.message_lines++;
+  cursor.message_lines = static_cast<int16_t>(cursor.message_lines + lines.size());
   cursor.current.length = static_cast<uint16_t>(cursor.current.length + bytes.size());
 }
 

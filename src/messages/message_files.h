@@ -17,6 +17,8 @@ void OpenMessageFiles(RunState& run);
 // message would end past the last offset the index can hold.
 void BeginMessage(RunState& run, int16_t player, uint32_t bytes);
 void WriteMessageLine(RunState& run, const std::string& text);
+// Several lines of the message in one write; a full disk is reported by it.
+void WriteMessageLines(RunState& run, const std::vector<std::string>& lines);
 void EndMessage(RunState& run);
 void CloseMessageFiles(RunState& run);  // the write-back's part
 

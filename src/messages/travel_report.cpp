@@ -74,7 +74,7 @@ std::vector<std::string> RaceMessageLines(const RunState& run, int16_t race) {
 static void WriteRaceMessage(RunState& run, int16_t race) {
   std::vector<std::string> lines = RaceMessageLines(run, race);
   BeginMessage(run, race, EncodedMessageSize(lines));
-  for (const std::string& line : lines) WriteMessageLine(run, line);
+  WriteMessageLines(run, lines);  // the whole message in one write
   EndMessage(run);
 }
 
