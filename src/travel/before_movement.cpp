@@ -8,6 +8,7 @@
 #include "data/travel_codes.h"
 #include "travel/geometry.h"
 #include "travel/phases.h"
+#include "travel/waypoint_table.h"
 
 static std::string Num(int value) { return NumStr(static_cast<int16_t>(value)); }
 
@@ -40,49 +41,26 @@ static void BaseNearFarEnd(const RunState& run, FarEndBases& cache, int16_t end,
   distance = known.distance;
 }
 
-// The nearest wormhole end of each waypoint, found once: ships that travel
-// together share their waypoint. Open addressing over more places than ships.
-struct NearestEndOfPoint {
-  bool known = false;
-  int16_t x = 0, y = 0;
+struct NearestEndOfWaypoint {
   int16_t end = 0;
   double distance = 0;
 };
-struct WaypointEnds {
-  static constexpr int kPlaces = 1024;
-  NearestEndOfPoint at[kPlaces];
-};
-
-static void EndNearWaypoint(const RunState& run, WaypointEnds& cache, int16_t x, int16_t y,
-                            int16_t& end, double& distance) {
-  uint32_t key = static_cast<uint16_t>(x) * 40503u ^ static_cast<uint16_t>(y) * 2654435761u;
-  for (int probe = 0; probe < WaypointEnds::kPlaces; probe++) {
-    NearestEndOfPoint& place = cache.at[(key + probe) % WaypointEnds::kPlaces];
-    if (!place.known) {
-      NearestWormholeEnd(run, x, y, place.end, place.distance);
-      place.known = true;
-      place.x = x;
-      place.y = y;
-    }
-    if (place.x == x && place.y == y) {
-      end = place.end;
-      distance = place.distance;
-      return;
-    }
-  }
-  NearestWormholeEnd(run, x, y, end, distance);  // never: the places outnumber the ships
-}
 
 struct CheckCaches {
   FarEndBases bases;
-  WaypointEnds ends;
+  WaypointTable<NearestEndOfWaypoint> ends;  // the nearest end of each waypoint
 };
 
 static void CheckShip(RunState& run, CheckCaches& cache, int i, ShipSlot& ship, int16_t request) {
   int16_t player = ShipOwner(ship);
   int16_t end;
   double d;
-  EndNearWaypoint(run, cache.ends, DestinationX(ship), DestinationY(ship), end, d);
+  int16_t x = DestinationX(ship), y = DestinationY(ship);
+  bool fresh;
+  NearestEndOfWaypoint& nearest = WaypointPlace(cache.ends, x, y, fresh);
+  if (fresh) NearestWormholeEnd(run, x, y, nearest.end, nearest.distance);
+  end = nearest.end;
+  d = nearest.distance;
   if (d > kAtWormholeEnd) {
     ship.travel_status = TS_MISSED;
     Report(run, Line({"Ship ", Num(i), " of player ", Num(player), " misses a wormhole."}));

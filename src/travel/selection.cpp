@@ -2,6 +2,9 @@
 // codes ask for, and at most 99 of them written to Wormhole.Txt. The ship
 // table here is a working copy with the turn files applied; it is given up
 // at once so that it is never written back.
+#include <memory>
+#include <vector>
+
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/travel_codes.h"
@@ -9,6 +12,7 @@
 #include "travel/geometry.h"
 #include "travel/phases.h"
 #include "travel/random_draw.h"
+#include "travel/waypoint_table.h"
 
 constexpr int16_t kMaxSelected = 99;
 constexpr double kScanReach = 200.0;
@@ -40,7 +44,37 @@ static void MarkWormhole(WormholeEntry& w, int16_t request, double d) {
   }
 }
 
+// The wormholes within reach of a waypoint (the rest cannot be marked by any
+// request) with their rounded distances, in wormhole order, found once for
+// the ships that share the waypoint.
+struct NearWormhole {
+  int16_t number;
+  double distance;
+};
+struct WaypointReach {
+  uint32_t first = 0, count = 0;  // in the list of all waypoints' wormholes
+};
+
+static WaypointReach FindReach(const RunState& run, int16_t x, int16_t y,
+                               std::vector<NearWormhole>& near) {
+  WaypointReach reach;
+  reach.first = static_cast<uint32_t>(near.size());
+  for (int j = 1; j <= run.wormhole_count; j++) {
+    const WormholeEntry& w = run.wormholes[j];
+    int32_t near_entry = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
+    int32_t near_exit = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
+    if (near_entry > kScanReachSquare && near_exit > kScanReachSquare) continue;
+    double to_entry = RoundedDistanceOfSquare(near_entry);
+    double to_exit = RoundedDistanceOfSquare(near_exit);
+    near.push_back({static_cast<int16_t>(j), to_entry < to_exit ? to_entry : to_exit});
+  }
+  reach.count = static_cast<uint32_t>(near.size()) - reach.first;
+  return reach;
+}
+
 static void ScanShips(RunState& run) {
+  auto reaches = std::make_unique<WaypointTable<WaypointReach>>();
+  std::vector<NearWormhole> near;
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     ship.travel_status = RequestOf(ship);
@@ -48,15 +82,11 @@ static void ScanShips(RunState& run) {
     Report(run, Line({"Ship ", NumStr(static_cast<int16_t>(i)), " is set to status ",
                       NumStr(ship.travel_status), "."}));
     int16_t x = DestinationX(ship), y = DestinationY(ship);
-    for (int j = 1; j <= run.wormhole_count; j++) {
-      WormholeEntry& w = run.wormholes[j];
-      int32_t near_entry = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
-      int32_t near_exit = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
-      if (near_entry > kScanReachSquare && near_exit > kScanReachSquare) continue;
-      double to_entry = RoundedDistanceOfSquare(near_entry);
-      double to_exit = RoundedDistanceOfSquare(near_exit);
-      MarkWormhole(w, ship.travel_status, to_entry < to_exit ? to_entry : to_exit);
-    }
+    bool fresh;
+    WaypointReach& reach = WaypointPlace(*reaches, x, y, fresh);
+    if (fresh) reach = FindReach(run, x, y, near);
+    for (uint32_t k = reach.first; k < reach.first + reach.count; k++)
+      MarkWormhole(run.wormholes[near[k].number], ship.travel_status, near[k].distance);
   }
 }
 
