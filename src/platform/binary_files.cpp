@@ -79,28 +79,24 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
   file.name = name;
   file.folder = &folder;
   file.failure = FileFailure();
-  BeforeOp(&folder);
-  std::string real;
-  int error = 0;
-  bool resolved = ResolveName(folder, name, real, error);
-  file.failure.path = real;
+  NamedOp op = BeginNamedOp(folder, name, file.failure);
   // A refused open of a file that is not there is a missing file, as the
   // system would report it: callers then create it rather than giving up.
   if (!FileOpPermitted(FOP_OPEN, file.name)) {
     NoteRefused(file.failure);
-    return resolved && !OsExists(real) ? OPEN_MISSING : OPEN_FAILED;
+    return op.resolved && !OsExists(op.path) ? OPEN_MISSING : OPEN_FAILED;
   }
-  if (!resolved) {
-    NoteError(file.failure, error);
+  if (!op.resolved) {
+    NoteError(file.failure, op.error);
     return OPEN_FAILED;
   }
-  file.handle = OsOpen(real, mode);
+  file.handle = OsOpen(op.path, mode);
   if (file.handle >= 0) {
     file.os_position = 0;
     return OPEN_OK;
   }
   NoteError(file.failure, OsLastError());
-  return OsExists(real) ? OPEN_FAILED : OPEN_MISSING;
+  return OsExists(op.path) ? OPEN_FAILED : OPEN_MISSING;
 }
 
 OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name) {
@@ -116,45 +112,37 @@ bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
   file.name = name;
   file.folder = &folder;
   file.failure = FileFailure();
-  BeforeOp(&folder);
-  std::string real;
-  int error = 0;
-  bool resolved = ResolveName(folder, name, real, error);
-  file.failure.path = real;
+  NamedOp op = BeginNamedOp(folder, name, file.failure);
   if (!FileOpPermitted(FOP_CREATE, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
-  if (!resolved) {
-    NoteError(file.failure, error);
+  if (!op.resolved) {
+    NoteError(file.failure, op.error);
     return false;
   }
-  file.handle = OsOpen(real, OS_CREATE_READ_WRITE);
+  file.handle = OsOpen(op.path, OS_CREATE_READ_WRITE);
   if (file.handle < 0) {
     NoteError(file.failure, OsLastError());
     return false;
   }
   file.os_position = 0;
-  NoteCreated(folder, real);
+  NoteCreated(folder, op.path);
   return true;
 }
 
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure) {
-  BeforeOp(&folder);
   FileFailure noted;
-  std::string real;
-  int error = 0;
-  bool resolved = ResolveName(folder, name, real, error);
-  noted.path = real;
+  NamedOp op = BeginNamedOp(folder, name, noted);
   bool ok = false;
   if (!FileOpPermitted(FOP_ERASE, name)) {
     NoteRefused(noted);
-  } else if (!resolved) {
-    NoteError(noted, error);
-  } else if (!OsErase(real)) {
+  } else if (!op.resolved) {
+    NoteError(noted, op.error);
+  } else if (!OsErase(op.path)) {
     NoteError(noted, OsLastError());
   } else {
-    NoteErased(folder, real);
+    NoteErased(folder, op.path);
     ok = true;
   }
   if (failure) *failure = noted;

@@ -13,6 +13,15 @@ void NoteErased(MatchFolder& folder, const std::string& path);
 // What the run gathered goes out first (see MatchFolder::before_op).
 void BeforeOp(MatchFolder* folder);
 
+// The start of an operation on a name of the folder: BeforeOp, then the name
+// resolved to the path it stands for, kept in failure.path as well.
+struct NamedOp {
+  std::string path;
+  bool resolved;
+  int error;  // why the name could not be resolved (the folder's listing)
+};
+NamedOp BeginNamedOp(MatchFolder& folder, const std::string& name, FileFailure& failure);
+
 // Recording why an operation failed.
 void NoteError(FileFailure& failure, int error);
 void NoteRefused(FileFailure& failure);  // refused by the fault seam

@@ -80,3 +80,11 @@ void NoteErased(MatchFolder& folder, const std::string& path) {
 void BeforeOp(MatchFolder* folder) {
   if (folder != nullptr && folder->before_op != nullptr) folder->before_op(folder->context);
 }
+
+NamedOp BeginNamedOp(MatchFolder& folder, const std::string& name, FileFailure& failure) {
+  BeforeOp(&folder);
+  NamedOp op{std::string(), false, 0};
+  op.resolved = ResolveName(folder, name, op.path, op.error);
+  failure.path = op.path;
+  return op;
+}

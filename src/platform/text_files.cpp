@@ -23,11 +23,7 @@ enum TextOpenKind { TEXT_READ, TEXT_APPEND, TEXT_CREATE };
 static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& name,
                      TextOpenKind kind) {
   ResetTextState(file, &folder, name);
-  BeforeOp(&folder);
-  std::string real;
-  int error = 0;
-  bool resolved = ResolveName(folder, name, real, error);
-  file.failure.path = real;
+  NamedOp named = BeginNamedOp(folder, name, file.failure);
   FileOpKind op = kind == TEXT_READ     ? FOP_TEXT_OPEN_READ
                   : kind == TEXT_APPEND ? FOP_TEXT_OPEN_APPEND
                                         : FOP_TEXT_CREATE;
@@ -35,23 +31,23 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
     NoteRefused(file.failure);
     return false;
   }
-  if (!resolved) {
-    NoteError(file.failure, error);
+  if (!named.resolved) {
+    NoteError(file.failure, named.error);
     return false;
   }
-  if (kind == TEXT_APPEND && !OsExists(real)) {
+  if (kind == TEXT_APPEND && !OsExists(named.path)) {
     NoteError(file.failure, ENOENT);
     return false;
   }
   OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
                     : kind == TEXT_APPEND ? OS_APPEND
                                           : OS_CREATE_READ_WRITE;
-  file.handle = OsOpen(real, mode);
+  file.handle = OsOpen(named.path, mode);
   if (file.handle < 0) {
     NoteError(file.failure, OsLastError());
     return false;
   }
-  if (kind == TEXT_CREATE) NoteCreated(folder, real);
+  if (kind == TEXT_CREATE) NoteCreated(folder, named.path);
   return true;
 }
 
