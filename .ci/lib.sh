@@ -16,3 +16,12 @@ need_packages() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -y
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
+
+# build_default: the default preset configured and built, with what it needs.
+# Configured every time, so that a tool installed since (dpkg-shlibdeps for
+# the package's dependencies) is found.
+build_default() {
+  need_packages cmake ninja-build g++ libgtest-dev
+  cmake --preset default </dev/null
+  cmake --build --preset default </dev/null
+}

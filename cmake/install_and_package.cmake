@@ -1,6 +1,6 @@
-# What `cmake --install` puts in place, the packages CPack makes of it (a .deb
-# on Debian, a .zip of the Windows build), and the C++ runtime linked into
-# every Windows executable. Included after every executable target is defined.
+# What `cmake --install` puts in place, and the packages CPack makes of it (a
+# .deb on Debian, a .zip of the Windows build). Included after every
+# executable target is defined.
 include(GNUInstallDirs)
 
 # The Windows zip is one flat folder: the programs, the turn script and the
@@ -26,28 +26,6 @@ else()
   install(FILES man/riftlane.1 man/riftlane-show.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The Windows executables carry their own C++ runtime, so each runs on a bare
-# machine: no libstdc++, libgcc or winpthread DLL beside it. Applied to every
-# executable of the build once all directories are read, the Windows checks
-# of tests/windows included.
-function(riftlane_link_runtime_statically directory)
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
-    endif()
-  endforeach()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory IN LISTS subdirectories)
-    riftlane_link_runtime_statically(${subdirectory})
-  endforeach()
-endfunction()
-if(MINGW)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR}
-                 CALL riftlane_link_runtime_statically ${PROJECT_SOURCE_DIR})
-endif()
-
 # Packages: `cpack -G DEB` in build/default, `cpack -G ZIP` in build/mingw.
 set(CPACK_PACKAGE_NAME riftlane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -55,17 +33,8 @@ set(CPACK_PACKAGE_VENDOR "the Riftlane authors")
 set(CPACK_PACKAGE_CONTACT "the Riftlane authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Wormhole travel phases run around each turn of a Vastreach host")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES TRUE)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Riftlane authors")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-find_program(RIFTLANE_DPKG dpkg)
-if(RIFTLANE_DPKG)
-  execute_process(COMMAND ${RIFTLANE_DPKG} --print-architecture
-                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-endif()
 # The C library the programs need, as dpkg-shlibdeps finds it.
 find_program(RIFTLANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(RIFTLANE_DPKG_SHLIBDEPS)

@@ -3,7 +3,8 @@
 # the example match into a temporary folder and runs
 #   riftlane /s, the host stand-in's orders step, riftlane /b,
 #   the host stand-in's movement, riftlane /a,
-# showing each phase's screen and then the players' messages, decoded.
+# showing each phase's screen, then the players' messages, decoded, and
+# every ship's request and outcome.
 #
 # Usage: examples/demo.sh [--keep]
 #   --keep  keep the temporary match folder and print its path

@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# The Debian package: builds the default preset when it is not built yet,
-# makes the .deb with CPack and checks its listing: both programs, the tools,
-# both manual pages, and a riftlane that was stripped on the way in.
+# The Debian package: builds the default preset, makes the .deb with CPack
+# and checks its dependencies and listing: both programs, the tools, both
+# manual pages, and programs that were stripped on the way in.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/lib.sh
 
-need_packages cmake ninja-build g++ libgtest-dev dpkg-dev file
-
-[ -f build/default/build.ninja ] || cmake --preset default </dev/null
-cmake --build --preset default </dev/null
+need_packages dpkg-dev file
+build_default
 
 rm -f build/default/riftlane_*.deb
 (cd build/default && cpack -G DEB) </dev/null
 deb=$(ls build/default/riftlane_*.deb)
 echo "package: $deb"
-dpkg-deb -I "$deb"
+info=$(dpkg-deb -I "$deb")
+echo "$info"
 listing=$(dpkg-deb -c "$deb")
 echo "$listing"
 
@@ -28,6 +27,9 @@ for path in usr/bin/riftlane usr/bin/riftlane-show usr/bin/make-example-match \
     status=1
   fi
 done
+
+# riftlane-show links the C and C++ libraries of the system.
+grep -qE "^ Depends: .*libc6" <<<"$info" || { echo "the package names no Depends on libc6"; status=1; }
 
 unpacked=$(mktemp -d /tmp/riftlane-deb.XXXXXX)
 trap 'rm -rf "$unpacked"' EXIT

@@ -9,6 +9,9 @@ cd "$(dirname "$0")/../.."
 . .ci/lib.sh
 
 need_packages g++-mingw-w64-x86-64 wine wine64 unzip
+# The native build: the example match, the Linux side of the turn compared
+# below, and the test programs run against riftlane.exe.
+build_default
 
 cmake --preset mingw
 cmake --build --preset mingw
@@ -34,7 +37,7 @@ zip=$(ls build/mingw/riftlane-*.zip)
 listing=$(unzip -l "$zip")
 echo "$listing"
 for name in riftlane.exe riftlane-show.exe make-example-match.exe host-move-standin.exe turn.bat \
-  README-windows.txt LICENSE; do
+  README-windows.txt README.md LICENSE; do
   grep -qE "/$name\$" <<<"$listing" || { echo "missing from the zip: $name"; exit 1; }
 done
 
@@ -64,39 +67,47 @@ runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/run_lock_check.exe
 
 # Two runs of riftlane.exe on one match folder: the first fails (no
-# Wormhole.Txt for /b) and holds the folder through its key wait, which ends
-# when its input does, 3 s later; the second, started meanwhile, must say
-# that it waits and run only after the first has ended.
+# Wormhole.Txt for /b) and holds the folder through its key wait, which lasts
+# as long as its input stays open; the second, started once the first has
+# logged its error, must say that it waits and run only after the first has
+# ended.
 winpath() { printf 'Z:%s\\' "$(printf '%s' "$1" | tr / '\\')"; }
+wait_for() {  # wait_for FILE PATTERN: up to 60 s for the pattern in the file
+  local tries=0
+  until [ -f "$1" ] && tr -d '\r' <"$1" | grep -q "$2"; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 600 ] || { echo "no '$2' in $1 after 60 s"; return 1; }
+    sleep 0.1
+  done
+}
 lockdir="$(mktemp -d /tmp/riftlane-wine-lock.XXXXXX)"
-[ -x build/default/make-example-match ] || { cmake --preset default && cmake --build --preset default; }
 build/default/make-example-match "$lockdir/" >/dev/null
-(sleep 3 | "$runner" "$exe" /b "$(winpath "$lockdir")" >/dev/null 2>&1 || true) &
-sleep 1
-started=$(date +%s%N)
-"$runner" "$exe" /m "$(winpath "$lockdir")" </dev/null >/dev/null 2>"$lockdir.err"
-waited_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-wait
-grep -q "^riftlane: waiting for the run that holds " "$lockdir.err" ||
-  { echo "the second run did not say that it waited"; cat "$lockdir.err"; exit 1; }
-[ "$waited_ms" -ge 1000 ] || { echo "the second run did not wait ($waited_ms ms)"; exit 1; }
+mkfifo "$lockdir.in"
+("$runner" "$exe" /b "$(winpath "$lockdir")" <"$lockdir.in" >/dev/null 2>&1 || true) &
+first=$!
+exec 3>"$lockdir.in"
+wait_for "$lockdir/Riftlane.Log" "Wormhole.Txt"
+("$runner" "$exe" /m "$(winpath "$lockdir")" </dev/null >/dev/null 2>"$lockdir.err" || true) &
+second=$!
+wait_for "$lockdir.err" "^riftlane: waiting for the run that holds "
+kill -0 "$second" 2>/dev/null || { echo "the second run ended while the first held the folder"; exit 1; }
+exec 3>&-  # the first run's input ends, and with it its key wait
+wait "$first" "$second"
 tr -d '\r' <"$lockdir/Riftlane.Log" | grep -n "Wormhole.Txt\|You called 'Riftlane /m" >"$lockdir.order"
-head -1 "$lockdir.order" | grep -q "Wormhole.Txt" ||
-  { echo "the second run wrote its log before the first ended"; cat "$lockdir.order"; exit 1; }
-echo "second run waited $waited_ms ms for the first, as the lock asks"
-rm -rf "$lockdir" "$lockdir.err" "$lockdir.order"
+head -1 "$lockdir.order" | grep -q "Wormhole.Txt" && grep -q "Riftlane /m" "$lockdir.order" ||
+  { echo "the second run did not write its log after the first"; cat "$lockdir.order"; exit 1; }
+echo "the second run waited for the first, as the lock asks"
+rm -rf "$lockdir" "$lockdir.in" "$lockdir.err" "$lockdir.order"
 
 # One turn by examples/turn.bat, as unpacked from the zip, on a fresh example
 # match; then the same turn on Linux by the steps of examples/demo.sh with the
 # native programs. The match files must come out byte for byte the same
 # (Riftlane.Log differs by its dates and line ends).
-[ -x build/default/riftlane ] || { cmake --preset default && cmake --build --preset default; }
 turn="$(mktemp -d /tmp/riftlane-wine-turn.XXXXXX)"
 zip_path="$PWD/$zip"
 (cd "$turn" && unzip -q "$zip_path")
 package=$(ls -d "$turn"/riftlane-*/)
 package="${package%/}/"
-winpath() { printf 'Z:%s\\' "$(printf '%s' "$1" | tr / '\\')"; }
 mkdir "$turn/windows" "$turn/linux"
 "$runner" "${package}make-example-match.exe" "$(winpath "$turn/windows")"
 code=0
@@ -129,7 +140,6 @@ echo "error 4 run: exit code $code after $elapsed_ms ms"
 # The end-to-end tests: the tests labelled "binary" (the test files that run
 # the built riftlane; see tests/CMakeLists.txt), against riftlane.exe.
 # Tests that hold only for the POSIX build carry "Posix" in their name.
-[ -x build/default/tests/riftlane_binary_tests ] || { cmake --preset default && cmake --build --preset default; }
 start=$(date +%s)
 RIFTLANE_EXE="$exe" RIFTLANE_RUNNER="$runner" RIFTLANE_DIR_STYLE=windows \
   ctest --test-dir build/default -L binary -E Posix -j 4 --output-on-failure
