@@ -155,9 +155,9 @@ int main(int argc, char** argv) {
     double m = Median(ratio);
     bool within = m <= kTargetRatio;
     all_within = all_within && within;
-    std::printf("%-5s  %15.3f  %10.3f  %9.2f  %16.3f  %11.3f  %20ld  %s\n", phase.option,
+    std::printf("%-5s  %15.3f  %10.3f  %9.2f  %16.3f  %11.3f  %20ld  %s %.1fx%s\n", phase.option,
                 Median(r_cpu), Median(c_cpu), m, Median(r_wall), Median(c_wall), rss,
-                within ? "within 1.3x" : "MISSED (over 1.3x)");
+                within ? "within" : "MISSED (over", kTargetRatio, within ? "" : ")");
   }
   fs::remove_all(run_dir);
   return all_within ? 0 : 1;

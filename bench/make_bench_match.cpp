@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     }
     s.dx = to.x - s.x;
     s.dy = to.y - s.y;
-    size_t at = kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1);
+    size_t at = ShipRecordOffset(k);
     for (size_t i = 0; i < kShipRecordSize; i++) hst[at + i] = static_cast<uint8_t>(rng.Draw(256));
     Put16(hst, at + kShipOffOwner, s.owner);
     for (int i = 0; i < 3; i++) hst[at + kShipOffFriendlyCode + i] = static_cast<uint8_t>(s.fc[i]);
@@ -154,11 +154,10 @@ int main(int argc, char** argv) {
       at = {end.x + kBaseBeside, end.y};
       owner = RaceOfWormhole(j);
     }
-    size_t planet = kPlanetRecordSize * static_cast<size_t>(k - 1);
+    size_t planet = PlanetRecordOffset(k);
     Put16(xy, planet + kPlanetOffX, at.x);
     Put16(xy, planet + kPlanetOffY, at.y);
-    Put16(bdata, kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1) + kBaseOffOwner,
-          owner);
+    Put16(bdata, BaseRecordOffset(k) + kBaseOffOwner, owner);
   }
 
   bool ok = Write(dir + "Ship.Hst", hst) && Write(dir + "XYPlan.Dat", xy) &&

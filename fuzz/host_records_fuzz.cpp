@@ -25,16 +25,16 @@ static const FileShape kFiles[4] = {{"Ship.Hst", kShipFileSize},
                                     {"Riftlane.Sta", kStatusFileSize}};
 
 static const uint8_t* ShipRecord(const std::vector<uint8_t>& hst, int k) {
-  return hst.data() + kShipFileHeader + kShipRecordSize * (k - 1);
+  return hst.data() + ShipRecordOffset(k);
 }
 static const uint8_t* PlanetRecord(const std::vector<uint8_t>& xy, int k) {
-  return xy.data() + kPlanetRecordSize * (k - 1);
+  return xy.data() + PlanetRecordOffset(k);
 }
 static const uint8_t* BaseRecord(const std::vector<uint8_t>& bdata, int k) {
-  return bdata.data() + kBaseFileHeader + kBaseRecordSize * (k - 1);
+  return bdata.data() + BaseRecordOffset(k);
 }
 static const uint8_t* StatusPair(const std::vector<uint8_t>& status, int k) {
-  return status.data() + kStatusPairSize * (k - 1);
+  return status.data() + StatusPairOffset(k);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,9 +1,9 @@
 // The host's message files are outside bytes. Whatever MessPnt.Ext and
-// Mess.Ext hold, opening them ends with the code a plain reading gives (31 for
-// an index too short for its count, or whose last record names position 0 or
-// ends past the last 32-bit offset), or continues after
-// the last counted message; a message appended then leaves the counted part
-// of both files as it was and lands right behind it.
+// Mess.Ext hold, opening them ends with the code a plain reading gives (the
+// index read error for an index too short for its count, or whose last
+// record names position 0 or ends past the last 32-bit offset), or continues
+// after the last counted message; a message appended then leaves the counted
+// part of both files as it was and lands right behind it.
 #include <cstring>
 #include <string>
 #include <vector>

@@ -52,6 +52,23 @@ TEST(FileFailure, ShortReadRecordsTheBytesFound) {
                                             t.Path("Ship.Hst") + ": 53000 bytes, 53502 needed)");
 }
 
+// A Ship.Hst shorter than its 2-byte header: the records are read from
+// behind the header, yet the error tells the bytes the file holds.
+TEST(FileFailure, FileShorterThanItsHeaderTellsItsOwnSize) {
+  for (size_t size : {0u, 1u, 2u}) {
+    SCOPED_TRACE(size);
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    m.ship_hst.resize(size);
+    WriteMatch(t.dir, m);
+    EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), 11);
+    ASSERT_FALSE(test_console.errors.empty());
+    EXPECT_EQ(test_console.errors.back(), "riftlane: error 11: Error reading file 'Ship.Hst'. (" +
+                                              t.Path("Ship.Hst") + ": " + std::to_string(size) +
+                                              " bytes, 53502 needed)");
+  }
+}
+
 // An operation the fault seam refuses reads as the disk failing.
 TEST(FileFailure, RefusedOperationReadsAsAnInputOutputError) {
   InProcessMatch t;

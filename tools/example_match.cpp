@@ -100,7 +100,7 @@ void Put16(Bytes& b, size_t at, int value) { PutI16(b.data() + at, static_cast<i
 Bytes ShipFile() {
   Bytes hst(kShipFileSize, 0);
   for (const ExampleShip& s : kShips) {
-    size_t at = kShipFileHeader + kShipRecordSize * static_cast<size_t>(s.number - 1);
+    size_t at = ShipRecordOffset(s.number);
     Put16(hst, at, s.number);  // the host's own ship number, the record's first word
     Put16(hst, at + kShipOffOwner, s.owner);
     for (int i = 0; i < 3; i++) hst[at + kShipOffFriendlyCode + i] = static_cast<uint8_t>(s.fc[i]);
@@ -115,11 +115,11 @@ Bytes ShipFile() {
 // the planets of the bases are placed exactly.
 Bytes PlanetFile() {
   Bytes xy(kPlanetFileSize, 0);
-  auto at = [](int k) { return kPlanetRecordSize * static_cast<size_t>(k - 1); };
+  auto at = [](int k) { return PlanetRecordOffset(k); };
   for (int k = 1; k <= kPlanets; k++) {
     Put16(xy, at(k) + kPlanetOffX, 1000 + (k * 37) % 2000);
     Put16(xy, at(k) + kPlanetOffY, 1000 + (k * 91) % 2000);
-    Put16(xy, at(k) + kPlanetOffY + 2, k);  // the third word
+    Put16(xy, at(k) + kPlanetOffThird, k);
   }
   for (const Base& b : kBases) {
     Put16(xy, at(b.planet) + kPlanetOffX, b.x);
@@ -131,7 +131,7 @@ Bytes PlanetFile() {
 Bytes BaseFile() {
   Bytes bdata(kBaseFileSize, 0);
   for (const Base& b : kBases) {
-    size_t at = kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(b.planet - 1);
+    size_t at = BaseRecordOffset(b.planet);
     Put16(bdata, at, b.planet);  // the base's planet number, the record's first word
     Put16(bdata, at + kBaseOffOwner, b.owner);
   }

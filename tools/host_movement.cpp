@@ -44,7 +44,7 @@ bool MoveShipsLikeHost(const std::string& dir) {
   if (hst.size() < kShipFileSize) return false;
   std::vector<Hole> holes = ReadHoles(dir + "Wormhole.Txt");
   for (int k = 1; k <= kShips; k++) {
-    uint8_t* ship = hst.data() + kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1);
+    uint8_t* ship = hst.data() + ShipRecordOffset(k);
     if (GetI16(ship + kShipOffOwner) == 0) continue;
     int x = GetI16(ship + kShipOffX), y = GetI16(ship + kShipOffY);
     int wx = x + GetI16(ship + kShipOffWaypointDx), wy = y + GetI16(ship + kShipOffWaypointDy);

@@ -36,7 +36,7 @@ void ApplyTurn(const Bytes& trn, int player, Bytes& hst) {
     at -= 1;
     int code = Get16(trn, at), ship = Get16(trn, at + 2);
     if (ship < 1 || ship > kShips) continue;
-    size_t record = kShipFileHeader + kShipRecordSize * static_cast<size_t>(ship - 1);
+    size_t record = ShipRecordOffset(ship);
     if (Get16(hst, record + kShipOffOwner) != player) continue;
     const uint8_t* data = trn.data() + at + kTurnCommandHead;
     if (code == kTurnCommandFriendlyCode && at + kTurnFriendlyCodeSize <= trn.size()) {

@@ -14,38 +14,30 @@ int16_t ReadKeyCode() {
   return static_cast<int16_t>(-Console().read_key());
 }
 
-static RunError CloseError(int16_t code, const char* name, const FileFailure& failure) {
-  RunError error;
-  error.code = code;
-  error.file = name;
-  error.path = failure.path;
-  error.reason = FailureReason(failure, 0);
-  return error;
-}
-
 // Closes the status file, the message files and the log, whichever is open,
-// never again the one whose failed close is being reported.
+// never again the one whose failed close is being reported. A close that
+// fails raises its error, which Abort then reports in turn.
 static void CloseSequence(RunState& run, int16_t code) {
   bool log_failure = code == E_LOG_CLOSE || code == E_LOG_WRITE;
   if (run.status_open && code != E_STATUS_CLOSE) {
     run.status_open = false;
     if (!BinClose(run.status_file) && !log_failure)
-      Abort(run, CloseError(E_STATUS_CLOSE, "Riftlane.Sta", run.status_file.failure));
+      RaiseFile(E_STATUS_CLOSE, kStatusFileName, run.status_file.failure);
   }
   bool messages_were_open = run.messages_open;
   if (run.messages_open && code != E_TEXT_CLOSE) {
     if (!BinClose(run.message_text) && !log_failure)
-      Abort(run, CloseError(E_TEXT_CLOSE, "Mess.Ext", run.message_text.failure));
+      RaiseFile(E_TEXT_CLOSE, kMessageTextName, run.message_text.failure);
   }
   run.messages_open = false;
   if (messages_were_open && code != E_INDEX_CLOSE) {
     if (!BinClose(run.message_index) && !log_failure)
-      Abort(run, CloseError(E_INDEX_CLOSE, "MessPnt.Ext", run.message_index.failure));
+      RaiseFile(E_INDEX_CLOSE, kMessageIndexName, run.message_index.failure);
   }
   if (run.log_open && code != E_LOG_CLOSE) {
     run.log_open = false;
     if (!CloseLogFile(run) && code != E_LOG_WRITE)
-      Abort(run, CloseError(E_LOG_CLOSE, "Riftlane.Log", run.log_file.failure));
+      RaiseFile(E_LOG_CLOSE, kLogFileName, run.log_file.failure);
   }
 }
 
@@ -56,16 +48,16 @@ static void EraseHalfMadeFiles(RunState& run) {
     run.created.status = false;
     run.status_open = false;
     BinRelease(run.status_file);
-    FileErase(run.folder, "Riftlane.Sta");
+    FileErase(run.folder, kStatusFileName);
   }
   if (run.created.message_index) {
     run.created.message_index = false;
     BinRelease(run.message_index);
-    FileErase(run.folder, "MessPnt.Ext");
+    FileErase(run.folder, kMessageIndexName);
   }
   if (run.created.wormhole_list) {
     run.created.wormhole_list = false;
-    FileErase(run.folder, "Wormhole.Txt");
+    FileErase(run.folder, kSelectedListName);
   }
 }
 

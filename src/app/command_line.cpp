@@ -44,15 +44,6 @@ bool HasOption(const RunParams& params, char letter) {
   return params.option_letters.find(letter) != std::string::npos;
 }
 
-void DeleteLog(RunState& run) {
-  TextFile log;
-  if (!TextOpenRead(log, run.folder, "Riftlane.Log")) return;
-  // Neither result ends the run; a log that stays is created afresh by the
-  // log opening instead of being appended to.
-  TextClose(log);
-  if (!FileErase(run.folder, "Riftlane.Log")) run.params.log_erase_failed = true;
-}
-
 OperatorRequest FindOperatorRequest(const std::vector<std::string>& given) {
   for (const std::string& p : given) {
     if (p == "--help") return REQUEST_USAGE;

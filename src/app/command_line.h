@@ -17,8 +17,6 @@ constexpr size_t kMaxOptionLetters = 32;
 
 void ParseCommandLine(RunParams& params, const std::vector<std::string>& given);
 bool HasOption(const RunParams& params, char letter);
-// The letter d: erases the log before anything else happens.
-void DeleteLog(RunState& run);
 
 // A parameter that asks today's way for the usage or the version.
 enum OperatorRequest { REQUEST_NONE, REQUEST_USAGE, REQUEST_VERSION };

@@ -8,9 +8,9 @@
 #include "data/run_error.h"
 #include "platform/clock.h"
 
-const char* const MonthNames[13] = {"",        "January",  "February", "March",  "April",
-                                    "May",     "June",     "July",     "August", "September",
-                                    "October", "November", "December"};
+static const char* const MonthNames[13] = {"",        "January",  "February", "March",  "April",
+                                           "May",     "June",     "July",     "August", "September",
+                                           "October", "November", "December"};
 
 static std::string TodayLine() {
   ClockReading now = ReadClock();
@@ -26,11 +26,20 @@ static std::string CallLine(const RunParams& params) {
   return CutLine("You called '" + call + "'.");
 }
 
+void DeleteLog(RunState& run) {
+  TextFile log;
+  if (!TextOpenRead(log, run.folder, kLogFileName)) return;
+  // Neither result ends the run; a log that stays is created afresh by the
+  // log opening instead of being appended to.
+  TextClose(log);
+  if (!FileErase(run.folder, kLogFileName)) run.params.log_erase_failed = true;
+}
+
 void OpenLog(RunState& run) {
-  static const char kLogName[] = "Riftlane.Log";
-  bool opened = !run.params.log_erase_failed && TextOpenAppend(run.log_file, run.folder, kLogName);
-  if (!opened && !TextCreate(run.log_file, run.folder, kLogName))
-    RaiseFile(E_LOG_OPEN, kLogName, run.log_file.failure);
+  bool opened =
+      !run.params.log_erase_failed && TextOpenAppend(run.log_file, run.folder, kLogFileName);
+  if (!opened && !TextCreate(run.log_file, run.folder, kLogFileName))
+    RaiseFile(E_LOG_OPEN, kLogFileName, run.log_file.failure);
   run.log_open = true;
   WriteLog(run, "");
   WriteLog(run, "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.");

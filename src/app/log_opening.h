@@ -4,6 +4,6 @@
 
 #include "data/run_state.h"
 
-extern const char* const MonthNames[13];  // 1 to 12
-
+// The letter d: erases the log before anything else happens.
+void DeleteLog(RunState& run);
 void OpenLog(RunState& run);

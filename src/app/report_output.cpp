@@ -42,7 +42,7 @@ void FlushReport(RunState& run) {
   run.flushing = false;
   lines.clear();
   if (run.pending_lines.empty()) run.pending_lines.swap(lines);  // keeps the room it had
-  if (failed) RaiseFile(E_LOG_WRITE, "Riftlane.Log", run.log_file.failure);
+  if (failed) RaiseFile(E_LOG_WRITE, kLogFileName, run.log_file.failure);
 }
 
 bool CloseLogFile(RunState& run) { return TextClose(run.log_file); }

@@ -24,7 +24,7 @@ void Shutdown(RunState& run) {
   FlushReport(run);
   if (run.log_open) {
     run.log_open = false;
-    if (!CloseLogFile(run)) RaiseFile(E_LOG_CLOSE, "Riftlane.Log", run.log_file.failure);
+    if (!CloseLogFile(run)) RaiseFile(E_LOG_CLOSE, kLogFileName, run.log_file.failure);
   }
   ReleaseEndingSignals(run.signals);
 }
@@ -48,27 +48,6 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   Shutdown(run);
 }
 
-int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
-  int code = 0;
-  try {
-    switch (FindOperatorRequest(params)) {
-      case REQUEST_USAGE: ShowUsage(); return 0;
-      case REQUEST_VERSION: ShowVersion(); return 0;
-      case REQUEST_NONE: break;
-    }
-    try {
-      RunPhases(run, params);  // a normal end returns: nothing is thrown
-    } catch (const RunError& error) {
-      Abort(run, error);
-    }
-  } catch (const ProgramExit& end) {
-    code = end.code;
-  }
-  ReleaseEndingSignals(run.signals);
-  ReleaseRunLock(run.lock);
-  return code;
-}
-
 int RunStep(RunState& run, const std::function<void()>& step) {
   try {
     try {
@@ -81,6 +60,20 @@ int RunStep(RunState& run, const std::function<void()>& step) {
     return end.code;
   }
   return -1;
+}
+
+int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
+  switch (FindOperatorRequest(params)) {
+    case REQUEST_USAGE: ShowUsage(); return 0;
+    case REQUEST_VERSION: ShowVersion(); return 0;
+    case REQUEST_NONE: break;
+  }
+  // A normal end returns: nothing is thrown.
+  int code = RunStep(run, [&] { RunPhases(run, params); });
+  // Whatever way the run ended, the signals and the folder are let go.
+  ReleaseEndingSignals(run.signals);
+  ReleaseRunLock(run.lock);
+  return code < 0 ? 0 : code;
 }
 
 int RunRiftlane(const std::vector<std::string>& params) {

@@ -9,19 +9,21 @@
 // byte.
 void LoadShips(RunState& run) {
   BinaryFile file;
-  if (!OpenAt(run, file, "Ship.Hst", kShipFileHeader))
-    RaiseFile(E_SHIP_OPEN, "Ship.Hst", file.failure);
+  if (!OpenAt(run, file, kShipFileName, kShipFileHeader))
+    RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
   bool ok = true;
   for (int k = 1; k <= kShips; k++)
     if (ok) ok = BinRead(file, run.ships[k].record, kShipRecordSize);
-  if (!ok) RaiseFile(E_SHIP_READ, "Ship.Hst", file.failure, kShipFileSize);
-  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, "Ship.Hst", file.failure);
+  if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
+  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
   for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
   for (int k = 1; k <= kShips; k++) run.ships[k].wormhole_link = 0;
   run.ships_loaded = true;
 }
 
-void IndexBases(RunState& run) {
+// Lists the planets of each starbase owner (run.bases_by_owner) from the
+// planet table.
+static void IndexBases(RunState& run) {
   BaseIndex& index = run.bases_by_owner;
   int16_t count[kPlayers + 2] = {};
   for (int k = 1; k <= kPlanets; k++) {
@@ -43,29 +45,29 @@ void IndexBases(RunState& run) {
 // Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
 void LoadBases(RunState& run) {
   BinaryFile planets;
-  if (!OpenAt(run, planets, "XYPlan.Dat", 0))
-    RaiseFile(E_PLANET_OPEN, "XYPlan.Dat", planets.failure);
+  if (!OpenAt(run, planets, kPlanetFileName, 0))
+    RaiseFile(E_PLANET_OPEN, kPlanetFileName, planets.failure);
   uint8_t positions[kPlanetFileSize];
   if (!BinRead(planets, positions, sizeof positions))
-    RaiseFile(E_PLANET_READ, "XYPlan.Dat", planets.failure, kPlanetFileSize);
+    RaiseFile(E_PLANET_READ, kPlanetFileName, planets.failure, kPlanetFileSize);
   for (int k = 1; k <= kPlanets; k++) {
-    const uint8_t* record = positions + kPlanetRecordSize * (k - 1);
+    const uint8_t* record = positions + PlanetRecordOffset(k);
     run.planets[k].x = GetI16(record + kPlanetOffX);
     run.planets[k].y = GetI16(record + kPlanetOffY);
     run.planets[k].base_owner = GetI16(record + kPlanetOffThird);  // replaced below
   }
-  if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, "XYPlan.Dat", planets.failure);
+  if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, kPlanetFileName, planets.failure);
 
   BinaryFile bases;
-  if (!OpenAt(run, bases, "BData.Hst", kBaseFileHeader))
-    RaiseFile(E_BASE_OPEN, "BData.Hst", bases.failure);
+  if (!OpenAt(run, bases, kBaseFileName, kBaseFileHeader))
+    RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
   for (int k = 1; k <= kPlanets; k++) {
     uint8_t record[kBaseRecordSize];
     if (!BinRead(bases, record, kBaseRecordSize))
-      RaiseFile(E_BASE_READ, "BData.Hst", bases.failure, kBaseFileSize);
+      RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
     run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
   }
-  if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, "BData.Hst", bases.failure);
+  if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);
   IndexBases(run);
   run.bases_loaded = true;
 }

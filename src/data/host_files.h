@@ -7,6 +7,3 @@
 
 void LoadShips(RunState& run);
 void LoadBases(RunState& run);
-// Lists the planets of each starbase owner (run.bases_by_owner) from the
-// planet table.
-void IndexBases(RunState& run);

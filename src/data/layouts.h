@@ -7,6 +7,18 @@
 
 #include <cstdint>
 
+// The files of a match directory, as Riftlane names them (found without
+// regard to letter case).
+constexpr char kShipFileName[] = "Ship.Hst";
+constexpr char kPlanetFileName[] = "XYPlan.Dat";
+constexpr char kBaseFileName[] = "BData.Hst";
+constexpr char kOriginalListName[] = "Wormhole.Ori";  // every wormhole of the match
+constexpr char kSelectedListName[] = "Wormhole.Txt";  // this turn's wormholes
+constexpr char kStatusFileName[] = "Riftlane.Sta";
+constexpr char kLogFileName[] = "Riftlane.Log";
+constexpr char kMessageIndexName[] = "MessPnt.Ext";
+constexpr char kMessageTextName[] = "Mess.Ext";
+
 constexpr int kShips = 500;  // ships and planets are numbered 1 to 500
 constexpr int kPlanets = 500;
 constexpr int kPlayers = 11;  // players (races) 1 to 11
@@ -24,6 +36,10 @@ constexpr int kShipOffY = 15;            // int16
 constexpr int kShipOffHullType = 19;     // int16
 // 53502 bytes
 constexpr uint32_t kShipFileSize = kShipFileHeader + kShips * kShipRecordSize;
+// Byte offset of the record of ship k (1-based).
+constexpr uint32_t ShipRecordOffset(int k) {
+  return kShipFileHeader + kShipRecordSize * static_cast<uint32_t>(k - 1);
+}
 
 // The hull whose scan requests are Bohemian scans.
 constexpr int16_t kBohemianHull = 3;
@@ -35,6 +51,9 @@ constexpr int kPlanetOffY = 2;
 constexpr int kPlanetOffThird = 4;  // read, then replaced by the starbase owner
 // 3000 bytes
 constexpr uint32_t kPlanetFileSize = kPlanets * kPlanetRecordSize;
+constexpr uint32_t PlanetRecordOffset(int k) {
+  return kPlanetRecordSize * static_cast<uint32_t>(k - 1);
+}
 
 // BData.Hst: a 2-byte header, then 500 starbase records of 156 bytes; the
 // owner word is 0 where planet k has no starbase.
@@ -43,6 +62,9 @@ constexpr int kBaseRecordSize = 156;
 constexpr int kBaseOffOwner = 2;
 // 78002 bytes
 constexpr uint32_t kBaseFileSize = kBaseFileHeader + kPlanets * kBaseRecordSize;
+constexpr uint32_t BaseRecordOffset(int k) {
+  return kBaseFileHeader + kBaseRecordSize * static_cast<uint32_t>(k - 1);
+}
 
 // Riftlane.Sta: 500 pairs of int16 travel_status and int16 wormhole_link,
 // pair k at byte 4 * (k - 1).
@@ -51,6 +73,9 @@ constexpr int kStatusOffTravelStatus = 0;
 constexpr int kStatusOffWormholeLink = 2;
 // 2000 bytes
 constexpr uint32_t kStatusFileSize = kShips * kStatusPairSize;
+constexpr uint32_t StatusPairOffset(int k) {
+  return kStatusPairSize * static_cast<uint32_t>(k - 1);
+}
 
 // PlayerN.TRN: a command count (int16) at byte 2, a table of 4-byte pointer
 // entries from byte 29 whose first word is the 1-based position of a

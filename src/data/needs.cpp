@@ -9,9 +9,9 @@
 
 void Needs(RunState& run, unsigned kinds) {
   if ((kinds & NEED_FULL_WORMHOLES) && !run.wormholes_loaded)
-    ReadWormholeFile(run, "Wormhole.Ori", E_ORIGINAL_OPEN, E_ORIGINAL_READ, E_ORIGINAL_CLOSE);
+    ReadWormholeFile(run, kOriginalListName, E_ORIGINAL_OPEN, E_ORIGINAL_READ, E_ORIGINAL_CLOSE);
   if ((kinds & NEED_SELECTED_WORMHOLES) && !run.wormholes_loaded)
-    ReadWormholeFile(run, "Wormhole.Txt", E_SELECTED_OPEN, E_SELECTED_READ, E_SELECTED_CLOSE);
+    ReadWormholeFile(run, kSelectedListName, E_SELECTED_OPEN, E_SELECTED_READ, E_SELECTED_CLOSE);
   if ((kinds & NEED_SHIPS) && !run.ships_loaded) LoadShips(run);
   if ((kinds & NEED_BASES) && !run.bases_loaded) LoadBases(run);
   if ((kinds & NEED_TURN_FILES) && !run.turns_loaded) ApplyTurnFiles(run);

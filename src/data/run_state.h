@@ -40,7 +40,6 @@ struct MessagePointer {
 
 struct MessageCursor {
   uint16_t message_count = 0;
-  int16_t message_lines = 0;
   MessagePointer current;
 };
 

@@ -8,11 +8,9 @@
 #include "data/report.h"
 #include "data/run_error.h"
 
-static const char kStatusName[] = "Riftlane.Sta";
-
 static void PackPairs(const RunState& run, uint8_t* buffer) {
   for (int k = 1; k <= kShips; k++) {
-    uint8_t* pair = buffer + kStatusPairSize * (k - 1);
+    uint8_t* pair = buffer + StatusPairOffset(k);
     PutI16(pair + kStatusOffTravelStatus, run.ships[k].travel_status);
     PutI16(pair + kStatusOffWormholeLink, run.ships[k].wormhole_link);
   }
@@ -23,25 +21,25 @@ void LoadStatusFile(RunState& run) {
   uint8_t pairs[kStatusFileSize];
   OpenResult opened;
   BinaryFile& file = run.status_file;
-  if (OpenAt(run, file, kStatusName, 0, &opened)) {
+  if (OpenAt(run, file, kStatusFileName, 0, &opened)) {
     if (!BinRead(file, pairs, kStatusFileSize))
-      RaiseFile(E_STATUS_READ, kStatusName, file.failure, kStatusFileSize);
+      RaiseFile(E_STATUS_READ, kStatusFileName, file.failure, kStatusFileSize);
     for (int k = 1; k <= kShips; k++) {
-      const uint8_t* pair = pairs + kStatusPairSize * (k - 1);
+      const uint8_t* pair = pairs + StatusPairOffset(k);
       run.ships[k].travel_status = GetI16(pair + kStatusOffTravelStatus);
       run.ships[k].wormhole_link = GetI16(pair + kStatusOffWormholeLink);
     }
   } else if (opened == OPEN_FAILED) {
-    RaiseFile(E_STATUS_OPEN, kStatusName, file.failure);
+    RaiseFile(E_STATUS_OPEN, kStatusFileName, file.failure);
   } else {
     Report(run, "Status file not found. Creating it.");
     BeginGameWrites(run);
-    if (!BinCreate(file, run.folder, kStatusName))
-      RaiseFile(E_STATUS_CREATE, kStatusName, file.failure);
+    if (!BinCreate(file, run.folder, kStatusFileName))
+      RaiseFile(E_STATUS_CREATE, kStatusFileName, file.failure);
     run.created.status = true;
     PackPairs(run, pairs);
     if (!BinWrite(file, pairs, kStatusFileSize))
-      RaiseFile(E_STATUS_WRITE, kStatusName, file.failure);
+      RaiseFile(E_STATUS_WRITE, kStatusFileName, file.failure);
     run.created.status = false;  // whole now
   }
   run.status_open = true;
@@ -50,24 +48,23 @@ void LoadStatusFile(RunState& run) {
 void WriteStatusFile(RunState& run) {
   BeginGameWrites(run);
   BinaryFile& file = run.status_file;
-  if (!BinSeek(file, 0)) RaiseFile(E_STATUS_SEEK, kStatusName, file.failure);
+  if (!BinSeek(file, 0)) RaiseFile(E_STATUS_SEEK, kStatusFileName, file.failure);
   uint8_t pairs[kStatusFileSize];
   PackPairs(run, pairs);
-  if (!BinWrite(file, pairs, kStatusFileSize)) RaiseFile(E_STATUS_WRITE, kStatusName, file.failure);
+  if (!BinWrite(file, pairs, kStatusFileSize))
+    RaiseFile(E_STATUS_WRITE, kStatusFileName, file.failure);
   run.status_open = false;
-  if (!BinClose(file)) RaiseFile(E_STATUS_CLOSE, kStatusName, file.failure);
+  if (!BinClose(file)) RaiseFile(E_STATUS_CLOSE, kStatusFileName, file.failure);
 }
 
 void DeleteStatusFile(RunState& run) {
   BeginGameWrites(run);
-  if (run.status_open) {
-    run.status_open = false;
-    BinClose(run.status_file);
-    FileErase(run.folder, kStatusName);
-    return;
-  }
-  BinaryFile file;
-  if (!OpenAt(run, file, kStatusName, 0)) return;
+  // The status file open since loading, or else opened now to see that it
+  // is there.
+  BinaryFile probe;
+  BinaryFile& file = run.status_open ? run.status_file : probe;
+  if (!run.status_open && !OpenAt(run, probe, kStatusFileName, 0)) return;
+  run.status_open = false;
   BinClose(file);
-  FileErase(run.folder, kStatusName);
+  FileErase(run.folder, kStatusFileName);
 }

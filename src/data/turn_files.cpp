@@ -1,7 +1,6 @@
-// Reading the turn files. They come from the players, so nothing is trusted:
-// only pointer entries and commands lying wholly within the bytes read count,
-// ship numbers outside 1 to 500 are skipped, and a player's commands reach
-// only the ships that player owns.
+// Reading the turn files. They come from the players (see turn_commands.h
+// for what counts of them), and a player's commands reach only the ships
+// that player owns.
 #include "data/turn_files.h"
 
 #include "data/host_files.h"
@@ -9,33 +8,15 @@
 #include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
-
-static void ApplyCommand(RunState& run, const uint8_t* bytes, uint32_t size, uint32_t start,
-                         int player) {
-  if (start + kTurnCommandHead > size) return;
-  int16_t code = GetI16(bytes + start);
-  int16_t ship = GetI16(bytes + start + 2);
-  if (ship < 1 || ship > kShips) return;
-  ShipSlot& slot = run.ships[ship];
-  if (ShipOwner(slot) != player) return;
-  const uint8_t* data = bytes + start + kTurnCommandHead;
-  if (code == kTurnCommandFriendlyCode && start + kTurnFriendlyCodeSize <= size) {
-    SetShipFriendlyCode(slot, data);
-  } else if (code == kTurnCommandWaypoint && start + kTurnWaypointSize <= size) {
-    SetShipWaypoint(slot, GetI16(data), GetI16(data + 2));
-  }
-}
+#include "data/turn_commands.h"
 
 void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
-  if (size < kTurnCountOffset + 2) return;
-  int16_t count = GetI16(bytes + kTurnCountOffset);
-  for (int j = 1; j <= count; j++) {
-    uint32_t entry = kTurnPointerTable + kTurnPointerSize * static_cast<uint32_t>(j - 1);
-    if (entry + kTurnPointerSize > size) break;  // the rest of the table lies outside too
-    uint16_t position = GetU16(bytes + entry);
-    if (position == 0) continue;
-    ApplyCommand(run, bytes, size, position - 1u, player);
-  }
+  ForEachTurnCommand(bytes, size, [&](const TurnCommand& command) {
+    ShipSlot& slot = run.ships[command.ship];
+    if (ShipOwner(slot) != player) return;
+    if (command.code == kTurnCommandFriendlyCode) SetShipFriendlyCode(slot, command.data);
+    else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
+  });
 }
 
 void ApplyTurnFiles(RunState& run) {

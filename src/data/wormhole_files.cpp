@@ -7,7 +7,9 @@
 #include "data/run_error.h"
 #include "data/wormhole_line.h"
 
-bool ParseWormholeLine(RunState& run, const std::string& line) {
+// Adds the line as the next entry when it converts; false when the table is
+// already full and the line was not stored.
+static bool ParseWormholeLine(RunState& run, const std::string& line) {
   WormholeEntry entry;
   if (!ParseWormholeFields(line, entry)) return true;
   if (run.wormhole_count >= kMaxWormholes) return false;
@@ -41,10 +43,10 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
 }
 
 void WriteWormholeFile(RunState& run) {
-  static const char kName[] = "Wormhole.Txt";
   BeginGameWrites(run);
   TextFile file;
-  if (!TextCreate(file, run.folder, kName)) RaiseFile(E_SELECTED_CREATE, kName, file.failure);
+  if (!TextCreate(file, run.folder, kSelectedListName))
+    RaiseFile(E_SELECTED_CREATE, kSelectedListName, file.failure);
   run.created.wormhole_list = true;
   // The list in one write: the host reads it whole, and a failed write
   // leaves no list (the half-made file is erased).
@@ -54,8 +56,8 @@ void WriteWormholeFile(RunState& run) {
       lines.push_back(FormatWormholeLine(run.wormholes[i]));
   size_t written = 0;
   if (!lines.empty() && !TextWriteLines(file, lines, written))
-    RaiseFile(E_SELECTED_WRITE, kName, file.failure);
-  if (!TextClose(file)) RaiseFile(E_SELECTED_CLOSE, kName, file.failure);
+    RaiseFile(E_SELECTED_WRITE, kSelectedListName, file.failure);
+  if (!TextClose(file)) RaiseFile(E_SELECTED_CLOSE, kSelectedListName, file.failure);
   run.created.wormhole_list = false;
   run.wormholes_loaded = false;
 }

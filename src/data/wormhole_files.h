@@ -9,7 +9,4 @@
 
 void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code, int16_t read_code,
                       int16_t close_code);
-// Adds the line as the next entry when it converts; false when the table is
-// already full and the line was not stored.
-bool ParseWormholeLine(RunState& run, const std::string& line);
 void WriteWormholeFile(RunState& run);

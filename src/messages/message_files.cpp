@@ -8,8 +8,6 @@
 #include "data/match_files.h"
 #include "data/run_error.h"
 
-static const char kIndexName[] = "MessPnt.Ext";
-static const char kTextName[] = "Mess.Ext";
 constexpr uint64_t kLastOffset = 0xFFFFFFFFu;
 
 static uint32_t NextMessageOffset(const MessageCursor& cursor) {
@@ -19,7 +17,7 @@ static uint32_t NextMessageOffset(const MessageCursor& cursor) {
 static void IndexFailure(RunState& run, int16_t code, const std::string& reason) {
   RunError error;
   error.code = code;
-  error.file = kIndexName;
+  error.file = kMessageIndexName;
   error.path = run.message_index.failure.path;
   error.reason = reason;
   Raise(error);
@@ -29,18 +27,18 @@ static void OpenIndex(RunState& run) {
   BinaryFile& index = run.message_index;
   uint8_t count[2] = {0, 0};
   OpenResult opened;
-  if (OpenAt(run, index, kIndexName, 0, &opened)) {
-    if (!BinRead(index, count, 2)) RaiseFile(E_INDEX_READ, kIndexName, index.failure, 2);
+  if (OpenAt(run, index, kMessageIndexName, 0, &opened)) {
+    if (!BinRead(index, count, 2)) RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, 2);
     run.message_cursor.message_count = GetU16(count);
   } else if (opened == OPEN_FAILED) {
-    RaiseFile(E_INDEX_OPEN, kIndexName, index.failure);
+    RaiseFile(E_INDEX_OPEN, kMessageIndexName, index.failure);
   } else {
     BeginGameWrites(run);
-    if (!BinCreate(index, run.folder, kIndexName))
-      RaiseFile(E_INDEX_CREATE, kIndexName, index.failure);
+    if (!BinCreate(index, run.folder, kMessageIndexName))
+      RaiseFile(E_INDEX_CREATE, kMessageIndexName, index.failure);
     run.created.message_index = true;
     run.message_cursor.message_count = 0;
-    if (!BinWrite(index, count, 2)) RaiseFile(E_INDEX_WRITE, kIndexName, index.failure);
+    if (!BinWrite(index, count, 2)) RaiseFile(E_INDEX_WRITE, kMessageIndexName, index.failure);
     run.created.message_index = false;  // a whole index of no messages
   }
 }
@@ -58,7 +56,7 @@ static void ReadLastRecord(RunState& run) {
   uint8_t record[kMessagePointerSize];
   uint32_t at = MessageRecordOffset(count);
   if (!BinSeek(index, at) || !BinRead(index, record, kMessagePointerSize))
-    RaiseFile(E_INDEX_READ, kIndexName, index.failure, at + kMessagePointerSize);
+    RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, at + kMessagePointerSize);
   current.player = GetI16(record + kMessageOffPlayer);
   current.position = GetU32(record + kMessageOffPosition);
   current.length = GetU16(record + kMessageOffLength);
@@ -74,15 +72,15 @@ static void OpenText(RunState& run) {
   uint32_t offset = NextMessageOffset(run.message_cursor);
   BinaryFile& text = run.message_text;
   OpenResult opened;
-  if (OpenAt(run, text, kTextName, offset, &opened)) return;
-  if (opened == OPEN_FAILED) RaiseFile(E_TEXT_OPEN, kTextName, text.failure);
+  if (OpenAt(run, text, kMessageTextName, offset, &opened)) return;
+  if (opened == OPEN_FAILED) RaiseFile(E_TEXT_OPEN, kMessageTextName, text.failure);
   BeginGameWrites(run);
-  if (!BinCreate(text, run.folder, kTextName)) RaiseFile(E_TEXT_CREATE, kTextName, text.failure);
+  if (!BinCreate(text, run.folder, kMessageTextName))
+    RaiseFile(E_TEXT_CREATE, kMessageTextName, text.failure);
   BinSeek(text, offset);
 }
 
 void OpenMessageFiles(RunState& run) {
-  run.message_cursor.message_lines = 0;
   OpenIndex(run);
   ReadLastRecord(run);
   OpenText(run);
@@ -94,10 +92,10 @@ void BeginMessage(RunState& run, int16_t player, uint32_t bytes) {
   // One more record would pass the 16-bit count.
   if (cursor.message_count == kMaxMessageCount) IndexFailure(run, E_INDEX_WRITE, "index full");
   uint64_t position = static_cast<uint64_t>(cursor.current.position) + cursor.current.length;
-  if (position + bytes > kLastOffset || bytes > 0xFFFF)
+  if (bytes > 0xFFFF) IndexFailure(run, E_INDEX_WRITE, "message longer than 65535 bytes");
+  if (position + bytes > kLastOffset)
     IndexFailure(run, E_INDEX_WRITE, "message would end past 4 GiB");
   BeginGameWrites(run);
-  cursor.message_lines = 0;
   cursor.current.position = static_cast<uint32_t>(position);
   cursor.current.length = 0;
   cursor.current.player = player;
@@ -132,9 +130,8 @@ void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
   BinaryFile& file = run.message_text;
   if (!BinWrite(file, reinterpret_cast<const uint8_t*>(bytes.data()),
                 static_cast<uint32_t>(bytes.size())))
-    RaiseFile(E_TEXT_WRITE, kTextName, file.failure);
+    RaiseFile(E_TEXT_WRITE, kMessageTextName, file.failure);
   MessageCursor& cursor = run.message_cursor;
-  cursor.message_lines = static_cast<int16_t>(cursor.message_lines + lines.size());
   cursor.current.length = static_cast<uint16_t>(cursor.current.length + bytes.size());
 }
 
@@ -146,7 +143,7 @@ void EndMessage(RunState& run) {
   PutU16(record + kMessageOffLength, current.length);
   BinaryFile& index = run.message_index;
   if (!BinWrite(index, record, kMessagePointerSize))
-    RaiseFile(E_INDEX_WRITE, kIndexName, index.failure);
+    RaiseFile(E_INDEX_WRITE, kMessageIndexName, index.failure);
   run.message_cursor.message_count++;
 }
 
@@ -156,8 +153,9 @@ void CloseMessageFiles(RunState& run) {
   PutU16(count, run.message_cursor.message_count);
   BinaryFile& index = run.message_index;
   if (!BinSeek(index, 0) || !BinWrite(index, count, 2))
-    RaiseFile(E_INDEX_WRITE, kIndexName, index.failure);
+    RaiseFile(E_INDEX_WRITE, kMessageIndexName, index.failure);
   run.messages_open = false;
-  if (!BinClose(index)) RaiseFile(E_INDEX_CLOSE, kIndexName, index.failure);
-  if (!BinClose(run.message_text)) RaiseFile(E_TEXT_CLOSE, kTextName, run.message_text.failure);
+  if (!BinClose(index)) RaiseFile(E_INDEX_CLOSE, kMessageIndexName, index.failure);
+  if (!BinClose(run.message_text))
+    RaiseFile(E_TEXT_CLOSE, kMessageTextName, run.message_text.failure);
 }

@@ -66,20 +66,30 @@ static int64_t ReadFromFile(BinaryFile& file, uint8_t* into, uint32_t count) {
     NoteError(file.failure, OsLastError());
     file.os_position = -1;
   } else if (got == 0) {
-    NoteShort(file.failure, file.position);
+    // The file ends before the position; a position beyond its end (a seek
+    // past a header the file does not have) is not what the file holds.
+    uint32_t size = 0;
+    bool sized = OsSize(file.handle, size) && size < file.position;
+    NoteShort(file.failure, sized ? size : file.position);
   } else {
     file.os_position += got;
   }
   return got;
 }
 
-static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name,
-                               OsOpenMode mode) {
+// A file object taken up for a new name: its earlier handle released, then
+// the start of the operation on the name.
+static NamedOp StartBinary(BinaryFile& file, MatchFolder& folder, const std::string& name) {
   ReleaseBinary(file);
   file.name = name;
   file.folder = &folder;
   file.failure = FileFailure();
-  NamedOp op = BeginNamedOp(folder, name, file.failure);
+  return BeginNamedOp(folder, name, file.failure);
+}
+
+static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name,
+                               OsOpenMode mode) {
+  NamedOp op = StartBinary(file, folder, name);
   // A refused open of a file that is not there is a missing file, as the
   // system would report it: callers then create it rather than giving up.
   if (!FileOpPermitted(FOP_OPEN, file.name)) {
@@ -108,11 +118,7 @@ OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::str
 }
 
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
-  ReleaseBinary(file);
-  file.name = name;
-  file.folder = &folder;
-  file.failure = FileFailure();
-  NamedOp op = BeginNamedOp(folder, name, file.failure);
+  NamedOp op = StartBinary(file, folder, name);
   if (!FileOpPermitted(FOP_CREATE, file.name)) {
     NoteRefused(file.failure);
     return false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/ending_signals_posix.h"
 #include "platform/escape_keys.h"
 
 namespace {
@@ -73,8 +74,6 @@ void RestoreTerminal() {
 // Signals that end the program while the terminal is in key mode: the mode
 // is restored first, then the signal takes the course it had before the wait.
 // A signal the program was started to ignore stays ignored.
-const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 struct sigaction earlier_actions[kEndingSignalCount];
 
 void RestoreAndRaise(int signal_number) {
@@ -96,7 +95,7 @@ void CatchEndingSignals() {
   }
 }
 
-void ReleaseEndingSignals() {
+void RestoreEarlierActions() {
   for (int i = 0; i < kEndingSignalCount; i++)
     sigaction(kEndingSignals[i], &earlier_actions[i], nullptr);
 }
@@ -121,7 +120,7 @@ void BeginKeyWaitReal() {
 void EndKeyWaitReal() {
   if (!have_saved_mode) return;
   RestoreTerminal();
-  ReleaseEndingSignals();
+  RestoreEarlierActions();
 }
 
 // Waits up to timeout_ms for a byte of standard input; -1 when none came or

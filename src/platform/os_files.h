@@ -1,6 +1,7 @@
 // The operating system's side of the file layer, one implementation file per
 // platform. Handles are small integers; -1 is no handle. Nothing here counts
-// operations or knows about faults: files.cpp does that.
+// operations or knows about faults: the file layer above does that
+// (binary_files.cpp, text_files.cpp, match_folder.cpp).
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,6 @@
 
 enum OsOpenMode { OS_READ_WRITE, OS_READ_ONLY, OS_CREATE_READ_WRITE, OS_APPEND };
 
-// Finds the entry for path, matching the file name without regard to ASCII
-// case where the file system does not do so itself.
-std::string OsResolvePath(const std::string& path);
 // True where the file system itself matches names without regard to case.
 bool OsMatchesCaseBlind();
 // The entries of a folder ("" is the current one), without "." and "..";

@@ -1,34 +1,15 @@
-// POSIX file calls. The game's files come from case-blind file systems, so a
-// name in the match directory is matched without regard to ASCII case: the
-// first matching entry in byte order is used; only when none exists is the
-// name used as the program spells it.
+// POSIX file calls. The file system matches names by their exact bytes; the
+// case-blind lookup of the match folder is built on OsListNames
+// (match_folder.cpp).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <strings.h>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/os_files.h"
-
-std::string OsResolvePath(const std::string& path) {
-  size_t cut = path.find_last_of('/');
-  std::string dir = cut == std::string::npos ? "." : path.substr(0, cut + 1);
-  std::string prefix = cut == std::string::npos ? "" : path.substr(0, cut + 1);
-  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  if (name.empty()) return path;
-  DIR* listing = opendir(dir.c_str());
-  if (listing == nullptr) return path;
-  std::string best;
-  while (dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, name.c_str()) != 0) continue;
-    if (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
-  }
-  closedir(listing);
-  return best.empty() ? path : prefix + best;
-}
 
 bool OsMatchesCaseBlind() { return false; }
 

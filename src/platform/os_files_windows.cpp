@@ -1,5 +1,6 @@
 // Windows file calls through the C runtime, always in binary mode. Windows
-// matches names without regard to case by itself, so a path is used as given.
+// matches names without regard to case by itself, so the match folder never
+// needs a listing.
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -9,8 +10,6 @@
 #include <cstring>
 
 #include "platform/os_files.h"
-
-std::string OsResolvePath(const std::string& path) { return path; }
 
 bool OsMatchesCaseBlind() { return true; }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/ending_signals_posix.h"
 #include "platform/signal_hold.h"
 
 static_assert(sizeof(sigset_t) <= sizeof(SignalHold::old_mask), "sigset_t must fit the hold");
@@ -14,10 +15,7 @@ namespace {
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  sigaddset(&set, SIGQUIT);
+  for (int signal_number : kEndingSignals) sigaddset(&set, signal_number);
   return set;
 }
 
@@ -41,6 +39,5 @@ void ReleaseEndingSignals(SignalHold& hold) {
 }
 
 void RaiseEndingSignal(int which) {
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  if (which >= 1 && which <= 4) raise(signals[which - 1]);
+  if (which >= 1 && which <= kEndingSignalCount) raise(kEndingSignals[which - 1]);
 }

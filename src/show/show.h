@@ -27,6 +27,11 @@ void ReportProblem(ShowContext& ctx, const std::string& file, const std::string&
 bool ReadSmallFile(const std::string& path, uint32_t limit, std::vector<uint8_t>& bytes,
                    bool& missing, std::string& problem);
 
+// A text file of the match opened for reading. False when there is none
+// (nothing is stated: the turn state explains it) or when it will not open
+// (stated).
+bool OpenMatchText(ShowContext& ctx, const std::string& name, TextFile& file);
+
 // A JSON string literal of text, quotes included.
 std::string JsonString(const std::string& text);
 // The same text made safe inside XML character data and attribute values.
@@ -108,8 +113,9 @@ struct TurnState {
 };
 const char* TurnPhaseLabel(TurnPhase phase);  // "after /b"
 const char* TurnPhaseWords(TurnPhase phase);
-// The travel event reports found in the messages.
-bool HoldsTravelReport(MessageFiles& messages);
+// The category of a travel event report whose heading starts the line, 1 to
+// 5; 0 for any other line.
+int ReportCategoryAtStart(const std::string& line);
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
                       MessageFiles& messages, TurnState& state);
 
@@ -131,9 +137,6 @@ struct TravellingShip {
 void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const StatusPairs& status,
                   MessageFiles& messages, const TurnState& state,
                   std::vector<TravellingShip>& list);
-// The words for a ship whose outcome is not known yet.
-extern const char kOutcomeUnchecked[];
-extern const char kOutcomeUnreported[];
 
 // --- printing --------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // file layer, so that names are found in any letter case as Riftlane finds
 // them, and always read-only. Also the escaping of text for JSON and SVG.
 #include "data/little_endian.h"
+#include "data/turn_commands.h"
 #include "show/show.h"
 
 void ReportProblem(ShowContext& ctx, const std::string& file, const std::string& problem) {
@@ -34,6 +35,18 @@ bool ReadSmallFile(const std::string& path, uint32_t limit, std::vector<uint8_t>
   return true;
 }
 
+bool OpenMatchText(ShowContext& ctx, const std::string& name, TextFile& file) {
+  BinaryFile probe;
+  OpenResult opened = BinOpenReadOnly(probe, ctx.dir + name);
+  if (opened == OPEN_MISSING) return false;
+  if (opened == OPEN_OK) BinClose(probe);
+  if (opened != OPEN_OK || !TextOpenRead(file, ctx.dir + name)) {
+    ReportProblem(ctx, name, "cannot be opened");
+    return false;
+  }
+  return true;
+}
+
 std::string JsonString(const std::string& text) {
   std::string s = "\"";
   for (unsigned char c : text) {
@@ -41,8 +54,9 @@ std::string JsonString(const std::string& text) {
       s += '\\';
       s += static_cast<char>(c);
     } else if (c < 0x20 || c >= 0x7F) {
-      // Decoded text is plain ASCII; anything else is written as a code so
-      // that the document stays valid whatever a file holds.
+      // Decoded messages are plain ASCII; any other byte (of a message or of
+      // the log's call line) is written as a code, so that the document
+      // stays valid whatever a file holds.
       char code[8];
       std::snprintf(code, sizeof code, "\\u%04x", c);
       s += code;
@@ -68,7 +82,7 @@ std::string XmlText(const std::string& text) {
 }
 
 static const uint8_t* Record(const ShipRecords& ships, int k) {
-  return ships.bytes.data() + kShipFileHeader + kShipRecordSize * (k - 1);
+  return ships.bytes.data() + ShipRecordOffset(k);
 }
 int16_t RecordOwner(const ShipRecords& ships, int k) {
   return GetI16(Record(ships, k) + kShipOffOwner);
@@ -84,25 +98,32 @@ const uint8_t* RecordCode(const ShipRecords& ships, int k) {
 
 bool HoldsMatch(const std::string& dir) {
   BinaryFile file;
-  OpenResult opened = BinOpenReadOnly(file, dir + "Ship.Hst");
+  OpenResult opened = BinOpenReadOnly(file, dir + kShipFileName);
   if (opened == OPEN_OK) BinClose(file);
   return opened != OPEN_MISSING;
 }
 
-void LoadShips(ShowContext& ctx, ShipRecords& ships) {
+// A host file of a fixed size, read whole; a missing or shorter one is
+// stated as a problem.
+static bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size,
+                         std::vector<uint8_t>& bytes) {
   bool missing = false;
   std::string problem;
-  if (!ReadSmallFile(ctx.dir + "Ship.Hst", kShipFileSize, ships.bytes, missing, problem)) {
-    ReportProblem(ctx, "Ship.Hst", problem);
-    return;
+  if (!ReadSmallFile(ctx.dir + name, size, bytes, missing, problem)) {
+    ReportProblem(ctx, name, problem);
+    return false;
   }
-  if (ships.bytes.size() < kShipFileSize) {
-    ReportProblem(ctx, "Ship.Hst",
-                  "has " + std::to_string(ships.bytes.size()) + " bytes, " +
-                      std::to_string(kShipFileSize) + " needed");
-    return;
+  if (bytes.size() < size) {
+    ReportProblem(
+        ctx, name,
+        "has " + std::to_string(bytes.size()) + " bytes, " + std::to_string(size) + " needed");
+    return false;
   }
-  ships.present = true;
+  return true;
+}
+
+void LoadShips(ShowContext& ctx, ShipRecords& ships) {
+  ships.present = ReadHostFile(ctx, kShipFileName, kShipFileSize, ships.bytes);
 }
 
 void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
@@ -110,12 +131,12 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   bool missing = false;
   std::string problem;
   // One byte more than the file should hold, to tell a longer file.
-  if (!ReadSmallFile(ctx.dir + "Riftlane.Sta", kStatusFileSize + 1, bytes, missing, problem)) {
-    if (!missing) ReportProblem(ctx, "Riftlane.Sta", problem);
+  if (!ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem)) {
+    if (!missing) ReportProblem(ctx, kStatusFileName, problem);
     return;
   }
   if (bytes.size() != kStatusFileSize) {
-    ReportProblem(ctx, "Riftlane.Sta",
+    ReportProblem(ctx, kStatusFileName,
                   bytes.size() > kStatusFileSize
                       ? "has more than " + std::to_string(kStatusFileSize) + " bytes"
                       : "has " + std::to_string(bytes.size()) + " bytes, not " +
@@ -124,7 +145,7 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   }
   pairs.present = true;
   for (int k = 1; k <= kShips; k++) {
-    const uint8_t* pair = bytes.data() + kStatusPairSize * (k - 1);
+    const uint8_t* pair = bytes.data() + StatusPairOffset(k);
     pairs.status[k] = GetI16(pair + kStatusOffTravelStatus);
     pairs.link[k] = GetI16(pair + kStatusOffWormholeLink);
   }
@@ -141,53 +162,24 @@ void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orde
       if (!missing) ReportProblem(ctx, name, problem);
       continue;  // a player who sent no turn
     }
-    uint32_t size = static_cast<uint32_t>(bytes.size());
-    if (size < kTurnCountOffset + 2) continue;
-    int16_t count = GetI16(&bytes[kTurnCountOffset]);
-    for (int j = 1; j <= count; j++) {
-      uint32_t entry = kTurnPointerTable + kTurnPointerSize * static_cast<uint32_t>(j - 1);
-      if (entry + kTurnPointerSize > size) break;
-      uint16_t position = GetU16(&bytes[entry]);
-      if (position == 0) continue;
-      uint32_t start = position - 1u;
-      if (start + kTurnFriendlyCodeSize > size) continue;
-      int16_t ship = GetI16(&bytes[start + 2]);
-      if (GetI16(&bytes[start]) != kTurnCommandFriendlyCode || ship < 1 || ship > kShips) continue;
-      if (RecordOwner(ships, ship) != player) continue;  // not the player's ship
-      orders.has_code[ship] = true;
-      for (int c = 0; c < 3; c++) orders.code[ship][c] = bytes[start + kTurnCommandHead + c];
-    }
+    ForEachTurnCommand(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                       [&](const TurnCommand& command) {
+                         if (command.code != kTurnCommandFriendlyCode) return;
+                         if (RecordOwner(ships, command.ship) != player) return;
+                         orders.has_code[command.ship] = true;
+                         for (int c = 0; c < 3; c++) orders.code[command.ship][c] = command.data[c];
+                       });
   }
 }
 
 void LoadStarbases(ShowContext& ctx, std::vector<Starbase>& bases) {
   std::vector<uint8_t> planets, starbases;
-  bool missing = false;
-  std::string problem;
-  if (!ReadSmallFile(ctx.dir + "XYPlan.Dat", kPlanetFileSize, planets, missing, problem)) {
-    ReportProblem(ctx, "XYPlan.Dat", problem);
-    return;
-  }
-  if (planets.size() < kPlanetFileSize) {
-    ReportProblem(ctx, "XYPlan.Dat",
-                  "has " + std::to_string(planets.size()) + " bytes, " +
-                      std::to_string(kPlanetFileSize) + " needed");
-    return;
-  }
-  if (!ReadSmallFile(ctx.dir + "BData.Hst", kBaseFileSize, starbases, missing, problem)) {
-    ReportProblem(ctx, "BData.Hst", problem);
-    return;
-  }
-  if (starbases.size() < kBaseFileSize) {
-    ReportProblem(ctx, "BData.Hst",
-                  "has " + std::to_string(starbases.size()) + " bytes, " +
-                      std::to_string(kBaseFileSize) + " needed");
-    return;
-  }
+  if (!ReadHostFile(ctx, kPlanetFileName, kPlanetFileSize, planets)) return;
+  if (!ReadHostFile(ctx, kBaseFileName, kBaseFileSize, starbases)) return;
   for (int k = 1; k <= kPlanets; k++) {
-    int16_t owner = GetI16(&starbases[kBaseFileHeader + kBaseRecordSize * (k - 1) + kBaseOffOwner]);
+    int16_t owner = GetI16(&starbases[BaseRecordOffset(k) + kBaseOffOwner]);
     if (owner == 0) continue;
-    const uint8_t* planet = &planets[kPlanetRecordSize * (k - 1)];
+    const uint8_t* planet = &planets[PlanetRecordOffset(k)];
     bases.push_back({k, GetI16(planet + kPlanetOffX), GetI16(planet + kPlanetOffY), owner});
   }
 }

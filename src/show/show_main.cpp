@@ -2,7 +2,6 @@
 // as JSON, or as an SVG map. It reads through the program's own file layer
 // and never writes.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -137,7 +137,7 @@ void PrintMap(FILE* out, const WormholeList& wormholes, const std::vector<Starba
     std::fprintf(out,
                  "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\" stroke=\"#000000\" "
                  "stroke-width=\"%.1f\"/><text x=\"%.1f\" y=\"%.1f\">race %d</text>\n",
-                 legend_x + mark, y - font / 3, 1.6 * mark, kRaceColours[race - 1], 0.5 * unit,
+                 legend_x + mark, y - font / 3, 1.6 * mark, RaceColour(race), 0.5 * unit,
                  legend_x + 4 * mark, y, race);
   }
   y += 1.5 * row;

@@ -10,29 +10,33 @@
 
 void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   BinaryFile index;
-  OpenResult index_opened = BinOpenReadOnly(index, ctx.dir + "MessPnt.Ext");
-  OpenResult text_opened = BinOpenReadOnly(messages.text, ctx.dir + "Mess.Ext");
+  OpenResult index_opened = BinOpenReadOnly(index, ctx.dir + kMessageIndexName);
+  OpenResult text_opened = BinOpenReadOnly(messages.text, ctx.dir + kMessageTextName);
   // Neither file: the host has no external messages yet.
   if (index_opened == OPEN_MISSING && text_opened == OPEN_MISSING) return;
   if (index_opened != OPEN_OK) {
-    ReportProblem(ctx, "MessPnt.Ext",
+    ReportProblem(ctx, kMessageIndexName,
                   index_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
     return;
   }
   if (text_opened != OPEN_OK) {
-    ReportProblem(ctx, "Mess.Ext",
+    ReportProblem(ctx, kMessageTextName,
                   text_opened == OPEN_MISSING ? "no such file" : "cannot be opened");
     return;
   }
   uint32_t index_size = 0, text_size = 0;
-  if (!BinSize(index, index_size) || !BinSize(messages.text, text_size)) {
-    ReportProblem(ctx, "MessPnt.Ext", "cannot be read");
+  if (!BinSize(index, index_size)) {
+    ReportProblem(ctx, kMessageIndexName, "cannot be read");
+    return;
+  }
+  if (!BinSize(messages.text, text_size)) {
+    ReportProblem(ctx, kMessageTextName, "cannot be read");
     return;
   }
   messages.text_size = text_size;
   uint8_t head[kMessageIndexHeader];
   if (index_size < kMessageIndexHeader || !BinRead(index, head, kMessageIndexHeader)) {
-    ReportProblem(ctx, "MessPnt.Ext",
+    ReportProblem(ctx, kMessageIndexName,
                   "has " + std::to_string(index_size) + " bytes, too short for the message count");
     return;
   }
@@ -41,7 +45,7 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   uint64_t held = (static_cast<uint64_t>(index_size) - kMessageIndexHeader) / kMessagePointerSize;
   uint32_t count = messages.count;
   if (held < count) {
-    ReportProblem(ctx, "MessPnt.Ext",
+    ReportProblem(ctx, kMessageIndexName,
                   "counts " + std::to_string(count) + " messages but holds " +
                       std::to_string(held) + " records");
     count = static_cast<uint32_t>(held);
@@ -50,7 +54,7 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   for (uint32_t n = 1; n <= count; n++) {
     uint8_t record[kMessagePointerSize];
     if (!BinRead(index, record, kMessagePointerSize)) {
-      ReportProblem(ctx, "MessPnt.Ext", "cannot be read");
+      ReportProblem(ctx, kMessageIndexName, "cannot be read");
       break;
     }
     messages.records.push_back({n, GetI16(record + kMessageOffPlayer),
@@ -132,7 +136,8 @@ void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json) {
       std::string problem;
       MessageRead read = ReadMessageLines(messages, m, lines, problem);
       bool whole = read == MESSAGE_WHOLE;
-      if (!whole) ReportProblem(ctx, read == MESSAGE_OUTSIDE ? "MessPnt.Ext" : "Mess.Ext", problem);
+      if (!whole)
+        ReportProblem(ctx, read == MESSAGE_OUTSIDE ? kMessageIndexName : kMessageTextName, problem);
       if (json) {
         std::fprintf(out,
                      "%s\n      {\"number\": %u, \"position\": %u, \"length\": %u, \"lines\": [",
@@ -144,7 +149,7 @@ void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json) {
         std::fprintf(out, "  message %u (index record at byte %u): position %u, length %u\n",
                      m.number, MessageRecordOffset(m.number), m.position, m.length);
         for (const std::string& line : lines)
-          std::fprintf(out, line.empty() ? "    |\n" : "    | %s\n", line.c_str());
+          std::fprintf(out, "    |%s%s\n", line.empty() ? "" : " ", line.c_str());
       }
     }
     if (json) std::fprintf(out, "]}");

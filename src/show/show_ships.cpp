@@ -7,8 +7,9 @@
 
 #include "show/show.h"
 
-const char kOutcomeUnchecked[] = "not checked yet (Riftlane /b decides)";
-const char kOutcomeUnreported[] = "no outcome recorded this turn";
+// The words for a ship whose outcome is not known yet.
+static const char kOutcomeUnchecked[] = "not checked yet (Riftlane /b decides)";
+static const char kOutcomeUnreported[] = "no outcome recorded this turn";
 
 // The states a report lists, in the order their categories are tried; the
 // report's own table says which heading belongs to which.
@@ -21,7 +22,7 @@ static int16_t StateOfCategory(int category) {
   return TS_NONE;
 }
 
-static int CategoryAtStart(const std::string& line) {
+int ReportCategoryAtStart(const std::string& line) {
   for (int c = 1; c <= kReportCategories; c++)
     if (line.rfind(ReportHeading(c), 0) == 0) return c;
   return 0;
@@ -31,12 +32,12 @@ static int CategoryAtStart(const std::string& line) {
 // are joined again before the ship numbers are read.
 static void ReadReport(const std::vector<std::string>& lines, int16_t reported[kShips + 1]) {
   for (size_t i = 0; i < lines.size(); i++) {
-    int category = CategoryAtStart(lines[i]);
+    int category = ReportCategoryAtStart(lines[i]);
     if (category == 0) continue;
     std::string text = lines[i].substr(std::string(ReportHeading(category)).size());
     size_t j = i;
     while (lines[j].size() == kMessageLineChars && j + 1 < lines.size() && !lines[j + 1].empty() &&
-           CategoryAtStart(lines[j + 1]) == 0)
+           ReportCategoryAtStart(lines[j + 1]) == 0)
       text += lines[++j];
     int16_t state = StateOfCategory(category);
     int number = -1;
@@ -123,8 +124,8 @@ static std::string RequestMeaning(const std::string& code) {
 
 static const char* SourceName(OutcomeSource source) {
   switch (source) {
-    case FROM_STATUS: return "Riftlane.Sta";
-    case FROM_REPORT: return "Mess.Ext";
+    case FROM_STATUS: return kStatusFileName;
+    case FROM_REPORT: return kMessageTextName;
     case FROM_REQUEST: return "friendly code";
     case NO_OUTCOME: break;
   }

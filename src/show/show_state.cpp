@@ -50,15 +50,8 @@ static std::string CallLetters(const std::string& call) {
 }
 
 static void ReadLastRun(ShowContext& ctx, TurnState& state) {
-  BinaryFile probe;
-  OpenResult opened = BinOpenReadOnly(probe, ctx.dir + "Riftlane.Log");
-  if (opened == OPEN_MISSING) return;
-  if (opened == OPEN_OK) BinClose(probe);
   TextFile log;
-  if (opened != OPEN_OK || !TextOpenRead(log, ctx.dir + "Riftlane.Log")) {
-    ReportProblem(ctx, "Riftlane.Log", "cannot be opened");
-    return;
-  }
+  if (!OpenMatchText(ctx, kLogFileName, log)) return;
   state.log_present = true;
   // The log grows with every run; only the last call and what followed it
   // are kept while it streams past. An aborted run ends with an empty line
@@ -73,7 +66,7 @@ static void ReadLastRun(ShowContext& ctx, TurnState& state) {
     bool was_empty = line.empty();
     line.clear();
     if (!TextReadLine(log, line)) {
-      ReportProblem(ctx, "Riftlane.Log", "cannot be read");
+      ReportProblem(ctx, kLogFileName, "cannot be read");
       break;
     }
     if (line.compare(0, start, kCallStart) == 0) {
@@ -93,14 +86,14 @@ static void ReadLastRun(ShowContext& ctx, TurnState& state) {
   TextClose(log);
 }
 
-bool HoldsTravelReport(MessageFiles& messages) {
+// Whether any message is a travel event report.
+static bool HoldsTravelReport(MessageFiles& messages) {
   std::vector<std::string> lines;
   std::string problem;
   for (const MessageRecord& m : messages.records) {
     if (ReadMessageLines(messages, m, lines, problem) != MESSAGE_WHOLE) continue;
     for (const std::string& line : lines)
-      for (int c = 1; c <= kReportCategories; c++)
-        if (line.rfind(ReportHeading(c), 0) == 0) return true;
+      if (ReportCategoryAtStart(line) != 0) return true;
   }
   return false;
 }

@@ -5,16 +5,9 @@
 #include "show/show.h"
 
 void LoadWormholes(ShowContext& ctx, WormholeList& list) {
-  const std::string name = "Wormhole.Txt";
-  BinaryFile probe;
-  OpenResult opened = BinOpenReadOnly(probe, ctx.dir + name);
-  if (opened == OPEN_MISSING) return;  // no selection yet: not an error
-  if (opened == OPEN_OK) BinClose(probe);
+  const std::string name = kSelectedListName;
   TextFile file;
-  if (opened != OPEN_OK || !TextOpenRead(file, ctx.dir + name)) {
-    ReportProblem(ctx, name, "cannot be opened");
-    return;
-  }
+  if (!OpenMatchText(ctx, name, file)) return;  // none yet: no selection
   list.present = true;
   int line_number = 0;
   bool malformed = false;
@@ -26,7 +19,7 @@ void LoadWormholes(ShowContext& ctx, WormholeList& list) {
       malformed = true;
       break;
     }
-    if (line.size() < kShortestWormholeLine || line[0] == ';' || line[0] == '#') continue;
+    if (!IsWormholeLine(line)) continue;
     WormholeEntry entry;
     if (ParseWormholeFields(line, entry)) {
       list.holes.push_back(entry);

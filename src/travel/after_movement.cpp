@@ -14,19 +14,10 @@ constexpr double kArrivalRadius = 15.0;
 
 static std::string Num(int value) { return NumStr(static_cast<int16_t>(value)); }
 
-// The far end of the wormhole a ship stood at; false when the link names no
-// loaded wormhole (the list was changed between the two phases).
-static bool FarEnd(const RunState& run, int16_t link, int16_t& x, int16_t& y) {
-  int number = link > 0 ? link : -link;
-  if (link == 0 || number > run.wormhole_count) return false;
-  const WormholeEntry& w = run.wormholes[number];
-  x = link > 0 ? w.exit_x : w.entry_x;
-  y = link > 0 ? w.exit_y : w.entry_y;
-  return true;
-}
-
 static void DragShip(RunState& run, int i, ShipSlot& ship) {
   int16_t ex, ey;
+  // A link that names no loaded wormhole: the list was changed between the
+  // two phases.
   if (!FarEnd(run, ship.wormhole_link, ex, ey) ||
       RoundedDistance(ex, ey, ShipX(ship), ShipY(ship)) > kArrivalRadius) {
     ship.travel_status = TS_STUCK;

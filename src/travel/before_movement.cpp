@@ -25,20 +25,19 @@ struct FarEndBases {
 
 static void BaseNearFarEnd(const RunState& run, FarEndBases& cache, int16_t end, int16_t player,
                            int16_t& base, double& distance) {
-  const WormholeEntry& w = run.wormholes[end > 0 ? end : -end];
-  int16_t x = end > 0 ? w.exit_x : w.entry_x;
-  int16_t y = end > 0 ? w.exit_y : w.entry_y;
+  int16_t x = 0, y = 0;
+  FarEnd(run, end, x, y);  // end is the nearest end of a loaded wormhole
   if (player < 1 || player > kPlayers) {
     NearestBase(run, x, y, player, base, distance);
     return;
   }
-  NearestBaseOfEnd& known = cache.of[end + kMaxWormholes][player];
-  if (!known.known) {
-    NearestBase(run, x, y, player, known.planet, known.distance);
-    known.known = true;
+  NearestBaseOfEnd& nearest = cache.of[end + kMaxWormholes][player];
+  if (!nearest.known) {
+    NearestBase(run, x, y, player, nearest.planet, nearest.distance);
+    nearest.known = true;
   }
-  base = known.planet;
-  distance = known.distance;
+  base = nearest.planet;
+  distance = nearest.distance;
 }
 
 struct NearestEndOfWaypoint {
@@ -53,24 +52,20 @@ struct CheckCaches {
 
 static void CheckShip(RunState& run, CheckCaches& cache, int i, ShipSlot& ship, int16_t request) {
   int16_t player = ShipOwner(ship);
-  int16_t end;
-  double d;
   int16_t x = DestinationX(ship), y = DestinationY(ship);
   bool fresh;
   NearestEndOfWaypoint& nearest = WaypointPlace(cache.ends, x, y, fresh);
   if (fresh) NearestWormholeEnd(run, x, y, nearest.end, nearest.distance);
-  end = nearest.end;
-  d = nearest.distance;
-  if (d > kAtWormholeEnd) {
+  if (nearest.distance > kAtWormholeEnd) {
     ship.travel_status = TS_MISSED;
     Report(run, Line({"Ship ", Num(i), " of player ", Num(player), " misses a wormhole."}));
     SetShipFriendlyCode(ship, kRefusedCode);
     return;
   }
-  ship.wormhole_link = end;
+  ship.wormhole_link = nearest.end;
   int16_t base;
   double e;
-  BaseNearFarEnd(run, cache.bases, end, player, base, e);
+  BaseNearFarEnd(run, cache.bases, nearest.end, player, base, e);
   Report(run, Line({"Ship ", Num(i), " at wormhole ", Num(ship.wormhole_link), " finds base ",
                     Num(base), " at distance ", Num(static_cast<int32_t>(e + 0.5)), "."}));
   if (e > kBaseReach) {

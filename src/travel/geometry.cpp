@@ -5,31 +5,30 @@
 
 #include "data/tables.h"
 
-static double Hypot(int16_t dx, int16_t dy) {
-  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-}
+// The square is a whole number exact in a double, so its root is the
+// distance itself.
+static double DistanceOfSquare(int32_t square) { return std::sqrt(static_cast<double>(square)); }
 
 double MapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  int16_t dx = WrapDistance(x1, x2);
-  int16_t dy = WrapDistance(y1, y2);
-  if (dx + dy == 0) return 0.0;
-  return Hypot(dx, dy);
+  return DistanceOfSquare(SquaredMapDistance(x1, y1, x2, y2));
+}
+
+// A distance of 0 stays 0; any other is rounded up by a half.
+double RoundedDistanceOfSquare(int32_t square) {
+  return square == 0 ? 0.0 : DistanceOfSquare(square) + 0.5;
 }
 
 double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  int16_t dx = WrapDistance(x1, x2);
-  int16_t dy = WrapDistance(y1, y2);
-  if (dx + dy == 0) return 0.0;
-  return Hypot(dx, dy) + 0.5;
+  return RoundedDistanceOfSquare(SquaredMapDistance(x1, y1, x2, y2));
 }
 
-static double DistanceOfSquare(int32_t square) {
-  return square == 0 ? 0.0 : std::sqrt(static_cast<double>(square));
-}
-
-// The square is exact in a double, so its root is the very Hypot.
-double RoundedDistanceOfSquare(int32_t square) {
-  return square == 0 ? 0.0 : std::sqrt(static_cast<double>(square)) + 0.5;
+bool FarEnd(const RunState& run, int16_t link, int16_t& x, int16_t& y) {
+  int number = link > 0 ? link : -link;
+  if (link == 0 || number > run.wormhole_count) return false;
+  const WormholeEntry& w = run.wormholes[number];
+  x = link > 0 ? w.exit_x : w.entry_x;
+  y = link > 0 ? w.exit_y : w.entry_y;
+  return true;
 }
 
 constexpr int32_t kSearchStartSquare = static_cast<int32_t>(kSearchStart * kSearchStart);

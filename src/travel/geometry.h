@@ -39,6 +39,11 @@ inline int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2
 // RoundedDistance from the square of the map distance.
 double RoundedDistanceOfSquare(int32_t square);
 
+// The far end of a wormhole end (a wormhole_link: +n the entry of wormhole
+// n, so the far end is its exit; -n the exit, so the far end is its entry);
+// false when the link names no loaded wormhole.
+bool FarEnd(const RunState& run, int16_t link, int16_t& x, int16_t& y);
+
 void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end, double& distance);
 void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
                  double& distance);

@@ -38,14 +38,10 @@ static uint32_t Le32(const Bytes& b, size_t at) {
   return GetU32(b.data() + at);
 }
 
-static size_t ShipAt(int k) {
-  return kShipFileHeader + kShipRecordSize * static_cast<size_t>(k - 1);
-}
-static size_t PlanetAt(int k) { return kPlanetRecordSize * static_cast<size_t>(k - 1); }
-static size_t BaseAt(int k) {
-  return kBaseFileHeader + kBaseRecordSize * static_cast<size_t>(k - 1);
-}
-static size_t StatusAt(int k) { return kStatusPairSize * static_cast<size_t>(k - 1); }
+static size_t ShipAt(int k) { return ShipRecordOffset(k); }
+static size_t PlanetAt(int k) { return PlanetRecordOffset(k); }
+static size_t BaseAt(int k) { return BaseRecordOffset(k); }
+static size_t StatusAt(int k) { return StatusPairOffset(k); }
 
 MatchFiles NewMatch() {
   MatchFiles m;
