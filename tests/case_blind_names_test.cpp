@@ -14,13 +14,6 @@
 #include "data/write_back.h"
 #include "support/in_process_match.h"
 
-static std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 static std::string Spelled(const std::string& name, int how) {
   std::string s = name;
   for (char& c : s)
@@ -41,7 +34,7 @@ static MatchFiles TurnMatch() {
 // Writes the match and renames every file to the upper- or lower-case form.
 static void WriteRespelled(const std::string& dir, const MatchFiles& m, int how) {
   WriteMatch(dir, m);
-  for (const std::string& name : Listing(dir))
+  for (const std::string& name : NameSet(dir))
     std::filesystem::rename(dir + name, dir + Spelled(name, how));
 }
 
@@ -63,7 +56,7 @@ TEST(CaseBlindNames, WholeTurnOnRespelledFiles) {
 
     RunResult b = RunInProcess({"/b", t.dir});
     ASSERT_EQ(b.exit_code, 0) << how;
-    std::set<std::string> names = Listing(t.dir);
+    std::set<std::string> names = NameSet(t.dir);
     EXPECT_EQ(names.count("Riftlane.Sta"), 1u);
     EXPECT_EQ(names.count("Riftlane.Log"), 1u);
     EXPECT_EQ(names.count("Ship.Hst"), 0u);
@@ -78,10 +71,10 @@ TEST(CaseBlindNames, WholeTurnOnRespelledFiles) {
     std::filesystem::rename(t.Path("Riftlane.Sta"), t.Path(Spelled("Riftlane.Sta", how)));
     std::filesystem::rename(t.Path("Riftlane.Log"), t.Path(Spelled("Riftlane.Log", how)));
     std::filesystem::rename(t.Path("Wormhole.Txt"), t.Path(Spelled("Wormhole.Txt", how)));
-    std::set<std::string> before = Listing(t.dir);
+    std::set<std::string> before = NameSet(t.dir);
     RunResult b2 = RunInProcess({"/b", t.dir});
     ASSERT_EQ(b2.exit_code, 0);
-    EXPECT_EQ(Listing(t.dir), before) << "no file of a second spelling";
+    EXPECT_EQ(NameSet(t.dir), before) << "no file of a second spelling";
     EXPECT_EQ(GetShip(ReadBytes(t.Path(ship_hst)), 7).fc, "WRT");
     EXPECT_EQ(StatusPair(ReadBytes(t.Path(Spelled("Riftlane.Sta", how))), 7),
               (std::pair<int16_t, int16_t>{66, 1}));
@@ -134,7 +127,7 @@ TEST(CaseBlindNames, StatusFileErasedUnderItsOwnSpelling) {
   std::filesystem::rename(t.Path("Riftlane.Sta"), t.Path("RIFTLANE.STA"));
   RunResult a = RunInProcess({"/a", t.dir});
   ASSERT_EQ(a.exit_code, 0);
-  std::set<std::string> names = Listing(t.dir);
+  std::set<std::string> names = NameSet(t.dir);
   EXPECT_EQ(names.count("RIFTLANE.STA"), 0u);
   EXPECT_EQ(names.count("Riftlane.Sta"), 0u);
 }

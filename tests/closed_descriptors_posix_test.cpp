@@ -34,13 +34,10 @@ std::vector<std::string> ComparableScreen(const std::string& text, const std::st
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    at = end + 1;
-    if (line.rfind("Today is ", 0) == 0) continue;
-    for (size_t d = line.find(dir); d != std::string::npos; d = line.find(dir, d))
-      line.replace(d, dir.size(), "<dir>");
     lines.push_back(line);
+    at = end + 1;
   }
-  return lines;
+  return ComparableLines(lines, dir);
 }
 
 Outcome RunClosed(const Phase& phase, unsigned closed) {

@@ -19,6 +19,7 @@
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "support/fault_table.h"
+#include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/test_console.h"
 #include "support/walk_matches.h"
@@ -278,15 +279,6 @@ std::string CheckNothingAfter(const Outcome& out, uint32_t n,
       return std::string(" ") + FileOpKindName(op.kind) + " " + op.name + " after the failure;";
   }
   return "";
-}
-
-// The 1-based number of the index-th (0-based) operation of that kind on that file; 0 if none.
-uint32_t OpNumberOf(const std::vector<FileOpRecord>& ops, FileOpKind kind, const std::string& name,
-                    int index) {
-  for (size_t i = 0; i < ops.size(); i++)
-    if (ops[i].kind == kind && ops[i].name == name && index-- == 0)
-      return static_cast<uint32_t>(i + 1);
-  return 0;
 }
 
 struct Row {
@@ -583,7 +575,7 @@ TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
   Walk walk = BeforeMovementWalk();
   Outcome clean = RunWalk(walk, 0);
   ASSERT_TRUE(clean.files.status.has_value());
-  uint32_t rewrite = OpNumberOf(clean.ops, FOP_WRITE, "Riftlane.Sta", 1);
+  uint32_t rewrite = OpNumber(clean.ops, FOP_WRITE, "Riftlane.Sta", 1);
   ASSERT_NE(rewrite, 0u);
   Outcome out = RunWalk(walk, rewrite, {}, kPassed);
   EXPECT_EQ(out.code, 27);

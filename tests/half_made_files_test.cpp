@@ -11,11 +11,12 @@
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
+#include "support/walk_matches.h"
 
 namespace {
 
 // /s: two wanted wormholes, so the list has two lines.
-MatchFiles SelectionMatch() {
+MatchFiles TwoLineSelectionMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(300, 300, 700, 700, 1, 0),
                                             WormholeLine(1300, 300, 1700, 700, 2, 0)};
@@ -31,15 +32,6 @@ MatchFiles CheckMatch() {
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 300, 300, 0, 0)};
   SetShip(m, 4, {1, "WRT", 700, 700, 0, 0, 1});
   SetShip(m, 300, {1, "WRT", 700, 700, 0, 0, 1});
-  return m;
-}
-
-// /a: race 3 gets one message about ship 17.
-MatchFiles ReportMatch() {
-  MatchFiles m = NewMatch();
-  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
-  SetShip(m, 17, {3, "WRT", 1000, 1000, 0, 0, 1});
-  m.status = BuildStatus({{17, {32767, 1}}});
   return m;
 }
 
@@ -97,24 +89,24 @@ struct HalfMadeCase {
 };
 
 TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
-  MatchFiles stale_list = SelectionMatch();
+  MatchFiles stale_list = TwoLineSelectionMatch();
   stale_list.wormhole_txt = std::vector<std::string>{WormholeLine(900, 900, 950, 950, 9, 0)};
   const HalfMadeCase cases[] = {
       {"new status file, its write refused", CheckMatch(), "/b", "Riftlane.Sta", FOP_WRITE, 0, 0,
        27, "/b", 0},
       {"new status file, the disk full after 1000 bytes", CheckMatch(), "/b", "Riftlane.Sta",
        FOP_WRITE, 0, 1000, 27, "/b", 0},
-      {"new index, its count write refused", ReportMatch(), "/a", "MessPnt.Ext", FOP_WRITE, 0, 0,
+      {"new index, its count write refused", MovedShipMatch(), "/a", "MessPnt.Ext", FOP_WRITE, 0, 0,
        32, "/a", 0},
-      {"new index, one byte of its count written", ReportMatch(), "/a", "MessPnt.Ext", FOP_WRITE, 0,
-       1, 32, "/a", 0},
+      {"new index, one byte of its count written", MovedShipMatch(), "/a", "MessPnt.Ext", FOP_WRITE,
+       0, 1, 32, "/a", 0},
       // Half a list would be checked by /b as if whole; without one it stops.
-      {"new list, its write refused", SelectionMatch(), "/s", "Wormhole.Txt", FOP_TEXT_WRITE_LINE,
-       0, 0, 42, "/b", 44},
-      {"new list, the disk full inside its second line", SelectionMatch(), "/s", "Wormhole.Txt",
-       FOP_TEXT_WRITE_LINE, 0, 40, 42, "/b", 44},
-      {"new list, the disk full inside its first line", SelectionMatch(), "/s", "Wormhole.Txt",
-       FOP_TEXT_WRITE_LINE, 0, 10, 42, "/b", 44},
+      {"new list, its write refused", TwoLineSelectionMatch(), "/s", "Wormhole.Txt",
+       FOP_TEXT_WRITE_LINE, 0, 0, 42, "/b", 44},
+      {"new list, the disk full inside its second line", TwoLineSelectionMatch(), "/s",
+       "Wormhole.Txt", FOP_TEXT_WRITE_LINE, 0, 40, 42, "/b", 44},
+      {"new list, the disk full inside its first line", TwoLineSelectionMatch(), "/s",
+       "Wormhole.Txt", FOP_TEXT_WRITE_LINE, 0, 10, 42, "/b", 44},
       {"last turn's list written anew, its close refused", stale_list, "/s", "Wormhole.Txt",
        FOP_TEXT_CLOSE, 0, 0, 43, "/b", 44},
   };
@@ -133,7 +125,8 @@ TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
   // The runs after the faults left whole files.
   TempMatch dir(CheckMatch());
   uint32_t fail_at = OpNumber(OpsOf(CheckMatch(), "/b"), FOP_WRITE, "Riftlane.Sta");
-  RunFailing(dir.path, "/b", fail_at, 1000);
+  ASSERT_NE(fail_at, 0u);
+  EXPECT_EQ(RunFailing(dir.path, "/b", fail_at, 1000).code, 27);
   ASSERT_EQ(RunClean(dir.path, "/b"), 0);
   EXPECT_EQ(ReadBytes(dir.path + "Riftlane.Sta"), BuildStatus({{4, {-1, 0}}, {300, {-1, 0}}}));
 }
@@ -172,22 +165,11 @@ TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
     EXPECT_EQ(RunFailing(dir.path, "/b", fail_at, 1000).code, 27);
     EXPECT_EQ(ReadBytes(dir.path + "Riftlane.Sta"), SplitStatus(checked, BuildStatus({})));
   }
-  const Bytes message = EncodeLines([] {
-    std::vector<std::string> lines = {"(-d0000)<<< Worm Travel Event Report >>>",
-                                      "FROM: Vored&Uzud Transport Systems Ltd.",
-                                      "TO: 3 (monthly review)",
-                                      "",
-                                      "Ships moved to base or planet: 017.",
-                                      "",
-                                      "This document was produced panautomatic-",
-                                      "ally. It is valid without electrature."};
-    lines.resize(19, "");
-    return lines;
-  }());
+  const Bytes message = EncodeLines(MovedMessage(3, "017"));
   for (bool index_existed : {true, false}) {
     SCOPED_TRACE(index_existed ? "an existing index, its closing count refused"
                                : "an index this run created whole, its closing count refused");
-    MatchFiles m = ReportMatch();
+    MatchFiles m = MovedShipMatch();
     Bytes old_index = {0, 0}, old_text;
     if (index_existed) {
       old_text = EncodeLines({"earlier"});

@@ -155,8 +155,9 @@ TEST(Install, ProgramsAreStripped) {
 // program shows it, so the page cannot drift from the table.
 TEST(Install, ManPageListsEveryErrorMessage) {
   std::string page = PlainPage();
-  int listed = 0;
+  int listed = 0, on_page = 0;
   for (int code = 1; code <= 254; code++) {
+    on_page += page.find(".B " + std::to_string(code) + "\n") != std::string::npos;
     std::string message = ErrorMessage(static_cast<int16_t>(code), "PlayerN.TRN");
     if (message == "Error " + std::to_string(code) + ": This error is not documented.") continue;
     listed++;
@@ -164,5 +165,7 @@ TEST(Install, ManPageListsEveryErrorMessage) {
         << code << ": " << message;
   }
   EXPECT_GT(listed, 40);
+  // Nor does the page list a code that the table has lost.
+  EXPECT_EQ(on_page, listed);
   EXPECT_NE(page.find(".B 255\n"), std::string::npos);
 }

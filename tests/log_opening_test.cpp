@@ -12,6 +12,7 @@
 #include "data/run_error.h"
 #include "platform/clock.h"
 #include "platform/file_faults.h"
+#include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
 #include "support/test_console.h"
@@ -20,13 +21,6 @@ namespace {
 
 ClockReading clock_now;
 ClockReading ClockNow() { return clock_now; }
-
-// 1-based number of the first recorded operation of that kind on that file; 0 if none.
-uint32_t OpNumber(const FileFaultPlan& plan, FileOpKind kind, const std::string& name) {
-  for (size_t i = 0; i < plan.ops.size(); i++)
-    if (plan.ops[i].kind == kind && plan.ops[i].name == name) return static_cast<uint32_t>(i + 1);
-  return 0;
-}
 
 class LogOpening : public testing::Test {
  protected:
@@ -152,7 +146,7 @@ TEST_F(LogOpening, OptionDWhoseEraseFailsCreatesTheLogAfresh) {
   WriteText(log, "old\r\n");
   faults.record = true;
   ASSERT_EQ(RunInProcess({"/d", dir}).exit_code, 0);
-  uint32_t erase = OpNumber(faults, FOP_ERASE, "Riftlane.Log");
+  uint32_t erase = OpNumber(faults.ops, FOP_ERASE, "Riftlane.Log");
   ASSERT_NE(erase, 0u);
 
   WriteText(log, "old\r\n");
@@ -231,7 +225,7 @@ TEST_F(LogOpening, HelpFollowsTheOpeningLinesAndOnlyTheUsageLineReachesTheLog) {
   EXPECT_EQ(r.screen, Concat(opening, HelpLines()));
   // Read before anything closes the log: the lines are on disk already.
   EXPECT_EQ(ReadLines(log), Concat(opening, {kUsageLine}));
-  // Abort(-1) ends the program without a report, and moves no cursor.
+  // The help screen ends the program without a report, and moves no cursor.
   EXPECT_FALSE(CursorSequenceOnScreen());
   EXPECT_EQ(test_console.tones, 0);
   EXPECT_EQ(test_console.waited_ms, 0);

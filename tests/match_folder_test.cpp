@@ -7,20 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <map>
 #include <set>
 
 #include "platform/files.h"
 #include "support/in_process_match.h"
 #include "support/process_runner.h"
-
-static std::set<std::string> Listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 // A file another process makes after the first lookup is not in the
 // picture; the next run lists the folder again and finds it.
@@ -75,7 +67,7 @@ TEST(MatchFolder, OwnCreatesAndErasesKeepThePictureCurrent) {
   ASSERT_TRUE(FileErase(folder, "riftlane.STA"));
   EXPECT_EQ(BinOpenExisting(probe, folder, "Riftlane.Sta"), OPEN_MISSING);
   EXPECT_EQ(probe.failure.error, ENOENT);
-  EXPECT_EQ(Listing(t.dir), std::set<std::string>{"Riftlane.Log"});
+  EXPECT_EQ(NameSet(t.dir), std::set<std::string>{"Riftlane.Log"});
 }
 
 // A name already there in another case is the one every operation of the
@@ -105,13 +97,13 @@ TEST(MatchFolder, ExistingSpellingIsUsedByEveryOperation) {
   ASSERT_TRUE(TextWriteLine(log, "only"));
   ASSERT_TRUE(TextClose(log));
   EXPECT_EQ(ReadText(t.Path("RIFTLANE.LOG")), "only\r\n");
-  EXPECT_EQ(Listing(t.dir), (std::set<std::string>{"RIFTLANE.LOG", "riftlane.sta"}));
+  EXPECT_EQ(NameSet(t.dir), (std::set<std::string>{"RIFTLANE.LOG", "riftlane.sta"}));
 
   ASSERT_TRUE(FileErase(folder, "Riftlane.Sta"));
-  EXPECT_EQ(Listing(t.dir), std::set<std::string>{"RIFTLANE.LOG"});
+  EXPECT_EQ(NameSet(t.dir), std::set<std::string>{"RIFTLANE.LOG"});
   ASSERT_TRUE(BinCreate(status, folder, "Riftlane.Sta"));
   ASSERT_TRUE(BinClose(status));
-  EXPECT_EQ(Listing(t.dir), (std::set<std::string>{"RIFTLANE.LOG", "Riftlane.Sta"}));
+  EXPECT_EQ(NameSet(t.dir), (std::set<std::string>{"RIFTLANE.LOG", "Riftlane.Sta"}));
 }
 
 // A folder that may be entered and written but not read: no lookup can
@@ -133,7 +125,7 @@ class UnlistableFolder : public testing::Test {
   }
   std::map<std::string, Bytes> Contents() const {
     std::map<std::string, Bytes> files;
-    for (const std::string& name : Listing(dir)) files[name] = ReadBytes(dir + name);
+    for (const std::string& name : NameSet(dir)) files[name] = ReadBytes(dir + name);
     return files;
   }
   // What the folder holds, read with the mode put back for the look.

@@ -15,6 +15,7 @@
 #include "support/match_builder.h"
 #include "support/phase_run.h"
 #include "support/test_console.h"
+#include "support/walk_matches.h"
 
 namespace {
 
@@ -24,30 +25,11 @@ Bytes Index(uint16_t count, const std::vector<Record>& records) {
   return MessageIndex(count, records);
 }
 
-// The message that race 3 gets for its ship 17 moved.
-std::vector<std::string> Race3Lines() {
-  std::vector<std::string> lines = {"(-d0000)<<< Worm Travel Event Report >>>",
-                                    "FROM: Vored&Uzud Transport Systems Ltd.",
-                                    "TO: 3 (monthly review)",
-                                    "",
-                                    "Ships moved to base or planet: 017.",
-                                    "",
-                                    "This document was produced panautomatic-",
-                                    "ally. It is valid without electrature."};
-  lines.resize(19, "");
-  return lines;
-}
-
+// The message that race 3 gets for its ship 17 moved, and the match whose
+// /a run writes exactly that message.
+std::vector<std::string> Race3Lines() { return MovedMessage(3, "017"); }
 const Bytes kRace3 = EncodeLines(Race3Lines());
-
-// A match whose /a run writes exactly the race 3 message.
-MatchFiles EventMatch() {
-  MatchFiles m = NewMatch();
-  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
-  SetShip(m, 17, {3, "WRT", 1000, 1000, 0, 0, 1});
-  m.status = BuildStatus({{17, {32767, 1}}});
-  return m;
-}
+MatchFiles EventMatch() { return MovedShipMatch(); }
 
 Bytes Filler(size_t n, uint8_t seed) {
   Bytes b(n);

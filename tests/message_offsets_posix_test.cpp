@@ -14,6 +14,7 @@
 #include "support/match_builder.h"
 #include "support/phase_run.h"
 #include "support/test_console.h"
+#include "support/walk_matches.h"
 
 namespace {
 
@@ -23,19 +24,6 @@ using Record = MessageRecord;
 
 Bytes Index(uint16_t count, const std::vector<Record>& records) {
   return MessageIndex(count, records);
-}
-
-std::vector<std::string> MovedMessage(int race, const std::string& ship) {
-  std::vector<std::string> lines = {"(-d0000)<<< Worm Travel Event Report >>>",
-                                    "FROM: Vored&Uzud Transport Systems Ltd.",
-                                    "TO: " + std::to_string(race) + " (monthly review)",
-                                    "",
-                                    "Ships moved to base or planet: " + ship + ".",
-                                    "",
-                                    "This document was produced panautomatic-",
-                                    "ally. It is valid without electrature."};
-  lines.resize(19, "");
-  return lines;
 }
 
 const Bytes kRace3 = EncodeLines(MovedMessage(3, "017"));

@@ -43,6 +43,7 @@ TEST(OperatorE2e, ErrorRunWithNobodyAtTheKeyboardEndsAtOnce) {
     EXPECT_EQ(r.exit_code, 4) << c.name << "\n" << r.output;
     // The full wait would be 30 s.
     EXPECT_LT(r.seconds, 5.0) << c.name;
+    ASSERT_FALSE(r.lines.empty()) << c.name;
     EXPECT_EQ(r.lines.back(), "Press any key to continue ...") << c.name;
     EXPECT_EQ(r.error_lines, std::vector<std::string>{kNothingToDo}) << c.name;
   }

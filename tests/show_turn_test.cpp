@@ -193,30 +193,18 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
   const std::string no_base = "refused: no starbase of its owner within 81 of the far end";
   const std::string scan = "asks for a wormhole scan",
                     bohemian = "asks for a Bohemian wormhole scan";
+  // Before the check every request is open; the scans are known from /s on.
+  const std::map<int, std::string> before_check = {
+      {12, unchecked},  {45, unchecked},  {77, scan},     {103, unchecked},
+      {150, unchecked}, {201, unchecked}, {333, bohemian}};
   Step steps[] = {
-      {"before /s",
-       [] {},
+      {"before /s", [] {},
        "Turn state: before /s (no wormholes selected yet; Riftlane /s comes before the host runs "
        "the turn)",
-       "before /s",
-       {{12, unchecked},
-        {45, unchecked},
-        {77, scan},
-        {103, unchecked},
-        {150, unchecked},
-        {201, unchecked},
-        {333, bohemian}}},
-      {"after /s",
-       [this] { Phase("/s"); },
+       "before /s", before_check},
+      {"after /s", [this] { Phase("/s"); },
        "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)",
-       "after /s",
-       {{12, unchecked},
-        {45, unchecked},
-        {77, scan},
-        {103, unchecked},
-        {150, unchecked},
-        {201, unchecked},
-        {333, bohemian}}},
+       "after /s", before_check},
       {"after /b",
        [this] {
          ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
@@ -333,7 +321,7 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
   EXPECT_EQ(message["problem"].text, "message 1 does not end with a line end (byte 26)");
 }
 
-// The map after /a: valid SVG with one arrow per wormhole, a starbase mark
+// The map after /s: valid SVG with one arrow per wormhole, a starbase mark
 // per starbase, a mark per travelling ship, and it renders.
 TEST_F(ShowTurn, MapOfTheTurn) {
   ASSERT_TRUE(WriteExampleMatch(match.path));

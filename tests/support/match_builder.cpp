@@ -55,7 +55,7 @@ MatchFiles NewMatch() {
   for (int k = 1; k <= kPlanets; k++) {
     SetPlanet(m, k, static_cast<int16_t>(10 + k), static_cast<int16_t>(20 + k), 0);
     // The third word, which Riftlane does not read, follows the y word.
-    PutLe16(m.xyplan, PlanetAt(k) + kPlanetOffY + 2, static_cast<int16_t>(k));
+    PutLe16(m.xyplan, PlanetAt(k) + kPlanetOffThird, static_cast<int16_t>(k));
   }
   return m;
 }
@@ -210,6 +210,11 @@ std::vector<std::string> DirEntries(const std::string& dir) {
   }
   closedir(listing);
   return names;
+}
+
+std::set<std::string> NameSet(const std::string& dir) {
+  std::vector<std::string> names = DirEntries(dir);
+  return std::set<std::string>(names.begin(), names.end());
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {

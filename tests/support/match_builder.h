@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ std::string ReadText(const std::string& path);
 bool FileExists(const std::string& path);
 // The names in a folder other than "." and "..", in the order the system lists them.
 std::vector<std::string> DirEntries(const std::string& dir);
+// The same names, sorted, for comparing what a folder holds.
+std::set<std::string> NameSet(const std::string& dir);
 // The lines of a CR LF text file, without their line ends.
 std::vector<std::string> ReadLines(const std::string& path);
 

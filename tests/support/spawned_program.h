@@ -178,17 +178,22 @@ inline std::map<std::string, Bytes> GameFiles(const std::string& dir) {
   return files;
 }
 
-// The log's lines with the date line dropped and the match directory
-// written as <dir>, so that the logs of runs on different copies compare.
-inline std::vector<std::string> ComparableLog(const std::string& dir) {
-  std::vector<std::string> lines;
-  for (std::string line : ReadLines(dir + "Riftlane.Log")) {
+// Report lines with the date line dropped and the match directory written
+// as <dir>, so that the reports of runs on different copies compare; the
+// log's lines made so.
+inline std::vector<std::string> ComparableLines(const std::vector<std::string>& lines,
+                                                const std::string& dir) {
+  std::vector<std::string> comparable;
+  for (std::string line : lines) {
     if (line.rfind("Today is ", 0) == 0) continue;
     for (size_t at = line.find(dir); at != std::string::npos; at = line.find(dir, at))
       line.replace(at, dir.size(), "<dir>");
-    lines.push_back(line);
+    comparable.push_back(line);
   }
-  return lines;
+  return comparable;
+}
+inline std::vector<std::string> ComparableLog(const std::string& dir) {
+  return ComparableLines(ReadLines(dir + "Riftlane.Log"), dir);
 }
 
 // A short description of how two sets of game files differ.

@@ -88,3 +88,27 @@ inline const PhaseOnMatch kPhasesOnMatches[] = {
     {"/b", BeforeMovementMatch},
     {"/a", AfterMovementMatch},
 };
+
+// The Worm Travel Event Report a race gets when one ship of it (a
+// three-digit number) was moved onto a base.
+inline std::vector<std::string> MovedMessage(int race, const std::string& ship) {
+  std::vector<std::string> lines = {"(-d0000)<<< Worm Travel Event Report >>>",
+                                    "FROM: Vored&Uzud Transport Systems Ltd.",
+                                    "TO: " + std::to_string(race) + " (monthly review)",
+                                    "",
+                                    "Ships moved to base or planet: " + ship + ".",
+                                    "",
+                                    "This document was produced panautomatic-",
+                                    "ally. It is valid without electrature."};
+  lines.resize(19, "");
+  return lines;
+}
+
+// /a: race 3 gets one message, MovedMessage(3, "017"), about its ship 17.
+inline MatchFiles MovedShipMatch() {
+  MatchFiles m = NewMatch();
+  m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
+  SetShip(m, 17, {3, "WRT", 1000, 1000, 0, 0, 1});
+  m.status = BuildStatus({{17, {32767, 1}}});
+  return m;
+}
