@@ -9,13 +9,13 @@
 #include "data/layouts.h"
 #include "data/little_endian.h"
 
-struct TurnCommand {
+struct TurnFileCommand {
   int16_t code;         // kTurnCommandFriendlyCode or kTurnCommandWaypoint
   int16_t ship;         // 1 to 500
   const uint8_t* data;  // the command's bytes after its head, all of them there
 };
 
-// Calls visit(const TurnCommand&) for every friendly-code and waypoint
+// Calls visit(const TurnFileCommand&) for every friendly-code and waypoint
 // command, in the order of the pointer table.
 template <typename Visit>
 void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit&& visit) {
@@ -28,8 +28,8 @@ void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit&& visit) {
     if (position == 0) continue;
     uint32_t start = position - 1u;
     if (start + kTurnCommandHead > size) continue;
-    TurnCommand command{GetI16(bytes + start), GetI16(bytes + start + 2),
-                        bytes + start + kTurnCommandHead};
+    TurnFileCommand command{GetI16(bytes + start), GetI16(bytes + start + 2),
+                            bytes + start + kTurnCommandHead};
     if (command.ship < 1 || command.ship > kShips) continue;
     uint32_t whole = command.code == kTurnCommandFriendlyCode ? kTurnFriendlyCodeSize
                      : command.code == kTurnCommandWaypoint   ? kTurnWaypointSize

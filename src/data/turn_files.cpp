@@ -11,7 +11,7 @@
 #include "data/turn_commands.h"
 
 void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
-  ForEachTurnCommand(bytes, size, [&](const TurnCommand& command) {
+  ForEachTurnCommand(bytes, size, [&](const TurnFileCommand& command) {
     ShipSlot& slot = run.ships[command.ship];
     if (ShipOwner(slot) != player) return;
     if (command.code == kTurnCommandFriendlyCode) SetShipFriendlyCode(slot, command.data);

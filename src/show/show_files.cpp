@@ -163,7 +163,7 @@ void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orde
       continue;  // a player who sent no turn
     }
     ForEachTurnCommand(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                       [&](const TurnCommand& command) {
+                       [&](const TurnFileCommand& command) {
                          if (command.code != kTurnCommandFriendlyCode) return;
                          if (RecordOwner(ships, command.ship) != player) return;
                          orders.has_code[command.ship] = true;
