@@ -37,6 +37,9 @@ struct Usage {
 Usage Run(const std::vector<std::string>& argv_text, bool key_on_stdin) {
   int in[2];
   if (pipe(in) != 0) std::perror("pipe");
+  // The key is in the pipe before the program starts: a program that ends
+  // without reading it cannot leave the write to a closed pipe.
+  if (key_on_stdin && write(in[1], "x", 1) != 1) std::perror("write");
   auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -53,7 +56,6 @@ Usage Run(const std::vector<std::string>& argv_text, bool key_on_stdin) {
     _exit(127);
   }
   close(in[0]);
-  if (key_on_stdin && write(in[1], "x", 1) != 1) std::perror("write");
   close(in[1]);
   int status = 0;
   struct rusage usage;

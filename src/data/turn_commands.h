@@ -10,13 +10,24 @@
 #include "data/little_endian.h"
 
 struct TurnFileCommand {
-  int16_t code;         // kTurnCommandFriendlyCode or kTurnCommandWaypoint
+  int16_t code;
   int16_t ship;         // 1 to 500
-  const uint8_t* data;  // the command's bytes after its head, all of them there
+  const uint8_t* data;  // the command's bytes after its head
+  uint32_t length;      // the bytes from the command's start to the end of the file
+
+  // A friendly-code or waypoint command with all of its data in the file;
+  // any other command is not one Riftlane applies.
+  bool Complete() const {
+    return code == kTurnCommandFriendlyCode ? length >= kTurnFriendlyCodeSize
+           : code == kTurnCommandWaypoint   ? length >= kTurnWaypointSize
+                                            : false;
+  }
 };
 
-// Calls visit(const TurnFileCommand&) for every friendly-code and waypoint
-// command, in the order of the pointer table.
+// Calls visit(const TurnFileCommand&) for every command whose head lies in
+// the bytes and names a ship, in the order of the pointer table; the visitor
+// checks Complete() (after its own, cheaper tests: a turn file holds tens of
+// thousands of commands).
 template <typename Visit>
 void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit&& visit) {
   if (size < kTurnCountOffset + 2) return;
@@ -29,12 +40,8 @@ void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit&& visit) {
     uint32_t start = position - 1u;
     if (start + kTurnCommandHead > size) continue;
     TurnFileCommand command{GetI16(bytes + start), GetI16(bytes + start + 2),
-                            bytes + start + kTurnCommandHead};
+                            bytes + start + kTurnCommandHead, size - start};
     if (command.ship < 1 || command.ship > kShips) continue;
-    uint32_t whole = command.code == kTurnCommandFriendlyCode ? kTurnFriendlyCodeSize
-                     : command.code == kTurnCommandWaypoint   ? kTurnWaypointSize
-                                                              : 0;
-    if (whole == 0 || start + whole > size) continue;
     visit(command);
   }
 }

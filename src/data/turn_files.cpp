@@ -13,7 +13,7 @@
 void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
   ForEachTurnCommand(bytes, size, [&](const TurnFileCommand& command) {
     ShipSlot& slot = run.ships[command.ship];
-    if (ShipOwner(slot) != player) return;
+    if (ShipOwner(slot) != player || !command.Complete()) return;
     if (command.code == kTurnCommandFriendlyCode) SetShipFriendlyCode(slot, command.data);
     else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
   });

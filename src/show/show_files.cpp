@@ -166,6 +166,7 @@ void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orde
                        [&](const TurnFileCommand& command) {
                          if (command.code != kTurnCommandFriendlyCode) return;
                          if (RecordOwner(ships, command.ship) != player) return;
+                         if (!command.Complete()) return;
                          orders.has_code[command.ship] = true;
                          for (int c = 0; c < 3; c++) orders.code[command.ship][c] = command.data[c];
                        });
