@@ -98,7 +98,7 @@ TEST_F(RunLockPosix, LockTakenAgainOnTheSameObjectDoesNotWaitForItself) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedOrTheSeamRefuses) {
+TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedFailedWhenLockingFails) {
   int file = open((dir + "plain").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(file, 0);
   close(file);
@@ -106,11 +106,12 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedOrTheSeamRefuses) {
     const char* name;
     std::string path;
     bool refuse;
+    LockResult result;
   };
   const Case cases[] = {
-      {"missing directory", dir + "missing/", false},
-      {"a file, not a directory", dir + "plain", false},
-      {"refused by the fault seam", dir, true},
+      {"missing directory", dir + "missing/", false, LOCK_NOT_TAKEN},
+      {"a file, not a directory", dir + "plain", false, LOCK_NOT_TAKEN},
+      {"refused by the fault seam", dir, true, LOCK_FAILED},
   };
   for (const Case& c : cases) {
     faults = FileFaultPlan();
@@ -118,7 +119,10 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedOrTheSeamRefuses) {
     if (c.refuse) faults.fail_at = 1;
     RunLock lock;
     WaitNote note;
-    EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note), LOCK_NOT_TAKEN) << c.name;
+    EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note), c.result) << c.name;
+    if (c.result == LOCK_FAILED) {
+      EXPECT_EQ(LockFailureReason(lock), "Input/output error");
+    }
     EXPECT_FALSE(lock.held) << c.name;
     EXPECT_EQ(lock.fd, -1) << c.name;
     EXPECT_EQ(note.waits, 0) << c.name;

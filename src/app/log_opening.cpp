@@ -37,8 +37,8 @@ void DeleteLog(RunState& run) {
 
 void OpenLog(RunState& run) {
   bool opened =
-      !run.params.log_erase_failed && TextOpenAppend(run.log_file, run.folder, kLogFileName);
-  if (!opened && !TextCreate(run.log_file, run.folder, kLogFileName))
+      !run.params.log_erase_failed && TextOpenAppend(run.log_file, run.folder, kLogFileName, true);
+  if (!opened && !TextCreate(run.log_file, run.folder, kLogFileName, true))
     RaiseFile(E_LOG_OPEN, kLogFileName, run.log_file.failure);
   run.log_open = true;
   WriteLog(run, "");

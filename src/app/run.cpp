@@ -39,7 +39,13 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   ParseCommandLine(run.params, params);
   SetMatchFolder(run.folder, run.params.match_dir);
   AttachReport(run);
-  TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run);
+  if (TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run) == LOCK_FAILED) {
+    RunError error;
+    error.code = E_LOCK;
+    error.path = run.params.match_dir.empty() ? "." : run.params.match_dir;
+    error.reason = LockFailureReason(run.lock);
+    Raise(error);
+  }
   if (HasOption(run.params, 'd')) DeleteLog(run);
   OpenLog(run);
   if (HasOption(run.params, 's')) SelectWormholes(run);

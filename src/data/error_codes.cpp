@@ -56,6 +56,10 @@ static const ErrorEntry kErrors[] = {
     {52, "Error writing to file 'BData.Hst'."},
     {53, "Error closing file 'BData.Hst'."},
     {54, "Error opening file 'BData.Hst'."},
+    {60, "Error completing the run that was cut off ('Riftlane.Jnl')."},
+    {61, "Error locking the match directory."},
+    {62, "Error writing file 'Riftlane.Jnl'."},
+    {63, "Error erasing file 'Riftlane.Jnl'."},
     {99, "Error: Demand to open unavailable file in procedure 'Needs'!"},
 };
 

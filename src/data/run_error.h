@@ -55,6 +55,10 @@ enum ErrorCode : int16_t {
   E_BASE_OPEN = 54,
   E_TURN_READ = 56,
   E_TURN_CLOSE = 58,
+  E_JOURNAL_REPLAY = 60,  // a journal left by a run that was cut off
+  E_LOCK = 61,
+  E_JOURNAL_WRITE = 62,
+  E_JOURNAL_ERASE = 63,
   E_NEEDS = 99,
 };
 

@@ -155,6 +155,21 @@ bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failur
   return ok;
 }
 
+bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* failure) {
+  FileFailure noted;
+  BeforeOp(&folder);
+  noted.path = folder.dir.empty() ? std::string(".") : folder.dir;
+  bool ok = false;
+  if (!FileOpPermitted(FOP_SYNC_FOLDER, name))
+    NoteRefused(noted);
+  else if (!OsSyncFolder(folder.dir))
+    NoteError(noted, OsLastError());
+  else
+    ok = true;
+  if (failure) *failure = noted;
+  return ok;
+}
+
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path) {
   return ByPath(file, path, [](BinaryFile& f, MatchFolder& d, const std::string& n) {
     return BinOpenExisting(f, d, n);
@@ -281,6 +296,18 @@ bool BinSize(BinaryFile& file, uint32_t& size) {
   }
   if (file.handle < 0 || !FlushBinary(file)) return false;
   if (OsSize(file.handle, size)) return true;
+  NoteError(file.failure, OsLastError());
+  return false;
+}
+
+bool BinSync(BinaryFile& file) {
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_SYNC, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (OsSync(file.handle)) return true;
   NoteError(file.failure, OsLastError());
   return false;
 }

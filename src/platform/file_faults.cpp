@@ -37,6 +37,9 @@ const char* FileOpKindName(FileOpKind kind) {
     case FOP_TEXT_WRITE_LINE: return "text write line";
     case FOP_TEXT_CLOSE: return "text close";
     case FOP_LOCK: return "lock";
+    case FOP_SYNC: return "sync";
+    case FOP_SYNC_FOLDER: return "sync folder";
+    case FOP_TEXT_SYNC: return "text sync";
   }
   return "?";
 }

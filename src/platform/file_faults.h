@@ -23,7 +23,10 @@ enum FileOpKind {
   FOP_TEXT_READ_LINE,
   FOP_TEXT_WRITE_LINE,
   FOP_TEXT_CLOSE,
-  FOP_LOCK,  // the run's lock on the match directory
+  FOP_LOCK,         // the run's lock on the match directory
+  FOP_SYNC,         // a file's written bytes forced to the disk
+  FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
+  FOP_TEXT_SYNC,
 };
 
 struct FileOpRecord {

@@ -84,6 +84,9 @@ OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::str
 OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
+// Forces the folder's entry of name (just created or erased) onto the disk;
+// the operation counts as one on name.
+bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
 // The same by path, for tools and viewers: the folder is the path's own.
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path);  // read and write, no create
 OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path);  // for viewers
@@ -94,6 +97,8 @@ bool BinSeek(BinaryFile& file, uint32_t position);                       // also
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);         // short read fails
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count);  // short write fails
 bool BinSize(BinaryFile& file, uint32_t& size);
+// Forces what was written to the file onto the disk (held writes first).
+bool BinSync(BinaryFile& file);
 // A loop of writes tested once: BinEndBatch passes the held writes on and
 // tells whether that succeeded. Neither counts as an operation of its own;
 // a failure at the end of the batch is a failure of the batch's writes.
@@ -128,8 +133,12 @@ struct TextFile {
 };
 
 bool TextOpenRead(TextFile& file, MatchFolder& folder, const std::string& name);
-bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name);  // existing only
-bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name);      // emptied
+// Existing only. device_ok: a character device (the null device) is taken
+// too, as the log may be one; a game file must be a regular file.
+bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name,
+                    bool device_ok = false);
+bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name,
+                bool device_ok = false);  // emptied
 bool TextOpenRead(TextFile& file, const std::string& path);
 bool TextOpenAppend(TextFile& file, const std::string& path);
 bool TextCreate(TextFile& file, const std::string& path);
@@ -139,6 +148,7 @@ bool TextWriteLine(TextFile& file, const std::string& line);
 // Several lines in one write, one operation; written tells how many of them
 // reached the file whole, also when the write failed part-way.
 bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written);
+bool TextSync(TextFile& file);  // the lines written forced onto the disk
 bool TextClose(TextFile& file);
 void TextRelease(TextFile& file);  // as BinRelease
 

@@ -10,6 +10,16 @@
 
 enum OsOpenMode { OS_READ_WRITE, OS_READ_ONLY, OS_CREATE_READ_WRITE, OS_APPEND };
 
+// What an open accepts besides a regular file. A game file must be one: a
+// FIFO or a device would block the run (and every run waiting on its lock)
+// or feed it what no game file holds. The log may also be a character
+// device such as the null device, never a FIFO or a socket.
+enum OsFileKind { OS_REGULAR_ONLY, OS_REGULAR_OR_DEVICE };
+
+// The error of an open that met something other than a regular file; the
+// system has no number of its own for it.
+constexpr int kErrorNotRegularFile = -2;
+
 // True where the file system itself matches names without regard to case.
 bool OsMatchesCaseBlind();
 // The entries of a folder ("" is the current one), without "." and "..";
@@ -19,11 +29,19 @@ bool OsExists(const std::string& path);
 // The system's error number of the last failed call, and its text.
 int OsLastError();
 std::string OsErrorText(int error);
-int OsOpen(const std::string& path, OsOpenMode mode);
+// Opens without waiting, whatever the path names, and keeps the handle only
+// for a file of the kind allowed; errors kErrorNotRegularFile otherwise.
+int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind = OS_REGULAR_ONLY);
 bool OsSeek(int handle, uint32_t position);
 // Reads or writes up to count bytes; returns the number moved, -1 on failure.
 int64_t OsRead(int handle, uint8_t* buffer, uint32_t count);
 int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count);
 bool OsSize(int handle, uint32_t& size);
+// Forces what was written to the handle onto the disk.
+bool OsSync(int handle);
+// Forces a folder's entries (files created, renamed or erased in it) onto the
+// disk; "" is the current folder. Where the system keeps entries safe by
+// itself this does nothing.
+bool OsSyncFolder(const std::string& dir);
 bool OsClose(int handle);
 bool OsErase(const std::string& path);

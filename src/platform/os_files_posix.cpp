@@ -33,14 +33,17 @@ bool OsListNames(const std::string& dir, std::vector<std::string>& names, int& e
 
 int OsLastError() { return errno; }
 
-std::string OsErrorText(int error) { return std::strerror(error); }
+std::string OsErrorText(int error) {
+  if (error == kErrorNotRegularFile) return "not a regular file";
+  return std::strerror(error);
+}
 
 bool OsExists(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
 }
 
-int OsOpen(const std::string& path, OsOpenMode mode) {
+int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
   int flags = 0;
   switch (mode) {
     case OS_READ_WRITE: flags = O_RDWR; break;
@@ -50,21 +53,33 @@ int OsOpen(const std::string& path, OsOpenMode mode) {
   }
   int handle;
   do {
-    handle = open(path.c_str(), flags | O_CLOEXEC, 0644);
+    // O_NONBLOCK: opening a FIFO without a writer would wait for one.
+    handle = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) return -1;
   // A folder of that name opens read-only on POSIX; it is no file.
   struct stat info;
-  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+  int refusal = 0;
+  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode))
+    refusal = EISDIR;
+  else if (!S_ISREG(info.st_mode) && !(kind == OS_REGULAR_OR_DEVICE && S_ISCHR(info.st_mode)))
+    refusal = kErrorNotRegularFile;
+  // Reads and writes of the file itself wait as they always do.
+  if (refusal == 0 && fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0)
+    refusal = errno;
+  if (refusal != 0) {
     close(handle);
-    errno = EISDIR;
+    errno = refusal;
     return -1;
   }
   return handle;
 }
 
 bool OsSeek(int handle, uint32_t position) {
-  return lseek(handle, static_cast<off_t>(position), SEEK_SET) == static_cast<off_t>(position);
+  off_t at = lseek(handle, static_cast<off_t>(position), SEEK_SET);
+  if (at == static_cast<off_t>(position)) return true;
+  if (at >= 0) errno = EIO;  // landed elsewhere without an error of its own
+  return false;
 }
 
 int64_t OsRead(int handle, uint8_t* buffer, uint32_t count) {
@@ -88,6 +103,27 @@ bool OsSize(int handle, uint32_t& size) {
   if (fstat(handle, &info) != 0) return false;
   size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
   return true;
+}
+
+bool OsSync(int handle) {
+  int done;
+  do {
+    done = fsync(handle);
+  } while (done != 0 && errno == EINTR);
+  return done == 0;
+}
+
+bool OsSyncFolder(const std::string& dir) {
+  int handle;
+  do {
+    handle = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return false;
+  bool synced = OsSync(handle);
+  int error = errno;
+  close(handle);
+  errno = error;
+  return synced;
 }
 
 bool OsClose(int handle) { return close(handle) == 0; }

@@ -21,13 +21,16 @@ bool OsListNames(const std::string&, std::vector<std::string>& names, int& error
 
 int OsLastError() { return errno; }
 
-std::string OsErrorText(int error) { return std::strerror(error); }
+std::string OsErrorText(int error) {
+  if (error == kErrorNotRegularFile) return "not a regular file";
+  return std::strerror(error);
+}
 
 bool OsExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-int OsOpen(const std::string& path, OsOpenMode mode) {
+int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
   int flags = 0;
   switch (mode) {
     case OS_READ_WRITE: flags = _O_RDWR; break;
@@ -37,19 +40,30 @@ int OsOpen(const std::string& path, OsOpenMode mode) {
   }
   int handle = _open(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
   if (handle < 0) return -1;
-  // A folder of that name is no file, whatever the runtime let through.
+  // A folder of that name is no file, whatever the runtime let through; a
+  // pipe or a device is none either (the log may be the NUL device).
   struct _stati64 info;
+  int refusal = 0;
   if (_fstati64(handle, &info) != 0 || (info.st_mode & _S_IFMT) == _S_IFDIR) {
+    refusal = EISDIR;
+  } else {
+    DWORD type = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(handle)));
+    bool device_ok = kind == OS_REGULAR_OR_DEVICE && type == FILE_TYPE_CHAR;
+    if (type != FILE_TYPE_DISK && !device_ok) refusal = kErrorNotRegularFile;
+  }
+  if (refusal != 0) {
     _close(handle);
-    errno = EISDIR;
+    errno = refusal;
     return -1;
   }
   return handle;
 }
 
 bool OsSeek(int handle, uint32_t position) {
-  return _lseeki64(handle, static_cast<__int64>(position), SEEK_SET) ==
-         static_cast<__int64>(position);
+  __int64 at = _lseeki64(handle, static_cast<__int64>(position), SEEK_SET);
+  if (at == static_cast<__int64>(position)) return true;
+  if (at >= 0) errno = EIO;  // landed elsewhere without an error of its own
+  return false;
 }
 
 int64_t OsRead(int handle, uint8_t* buffer, uint32_t count) {
@@ -69,6 +83,15 @@ bool OsSize(int handle, uint32_t& size) {
   size = length > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(length);
   return true;
 }
+
+bool OsSync(int handle) {
+  if (FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(handle)))) return true;
+  errno = EIO;
+  return false;
+}
+
+// NTFS keeps its folder entries in its own log: nothing to force.
+bool OsSyncFolder(const std::string&) { return true; }
 
 bool OsClose(int handle) { return _close(handle) == 0; }
 

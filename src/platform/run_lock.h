@@ -12,18 +12,27 @@ struct RunLock {
   int fd = -1;  // the directory itself, held under flock
 #endif
   bool held = false;
+  int error = 0;  // why the lock could not be taken (LOCK_FAILED), the system's number
 };
 
-enum LockResult { LOCK_TAKEN, LOCK_TAKEN_AFTER_WAIT, LOCK_NOT_TAKEN };
+// LOCK_NOT_TAKEN: the directory cannot be opened for the lock, and the run
+// goes on to fail where it always did. LOCK_FAILED: the directory is there
+// but the system would not lock it (no lock daemon, say): the run must end
+// before it touches anything.
+enum LockResult { LOCK_TAKEN, LOCK_TAKEN_AFTER_WAIT, LOCK_NOT_TAKEN, LOCK_FAILED };
 
 // Takes the lock of `directory` (as the program holds it: ending with the
 // separator, or empty for the current directory). Blocks while another run
 // holds it, calling on_wait(context) once just before the wait begins.
-// LOCK_NOT_TAKEN when the directory cannot be opened for the lock, or the
-// fault seam refuses the operation; the run then goes on without the lock.
-// A lock already held by `lock` is released first.
+// LOCK_NOT_TAKEN when the directory cannot be opened for the lock;
+// LOCK_FAILED, with lock.error set, when locking it fails otherwise or the
+// fault seam refuses the operation. A lock already held by `lock` is
+// released first.
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
                        void* context);
+
+// Why LOCK_FAILED, as the operator reads it.
+std::string LockFailureReason(const RunLock& lock);
 
 // Gives the lock up; nothing happens when it is not held.
 void ReleaseRunLock(RunLock& lock);

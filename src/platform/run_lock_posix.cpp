@@ -7,12 +7,16 @@
 #include <cerrno>
 
 #include "platform/file_faults.h"
+#include "platform/os_files.h"
 #include "platform/run_lock.h"
 
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
                        void* context) {
   ReleaseRunLock(lock);
-  if (!FileOpPermitted(FOP_LOCK, "")) return LOCK_NOT_TAKEN;
+  if (!FileOpPermitted(FOP_LOCK, "")) {
+    lock.error = EIO;
+    return LOCK_FAILED;
+  }
   const char* path = directory.empty() ? "." : directory.c_str();
   int fd;
   do {
@@ -33,13 +37,16 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
     } while (done != 0 && errno == EINTR);
   }
   if (done != 0) {
+    lock.error = errno;
     close(fd);
-    return LOCK_NOT_TAKEN;
+    return LOCK_FAILED;
   }
   lock.fd = fd;
   lock.held = true;
   return result;
 }
+
+std::string LockFailureReason(const RunLock& lock) { return OsErrorText(lock.error); }
 
 void ReleaseRunLock(RunLock& lock) {
   if (lock.fd >= 0) {

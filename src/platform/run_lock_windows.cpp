@@ -3,10 +3,12 @@
 // mutex. A run that dies leaves the mutex abandoned, which the next run takes.
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/file_faults.h"
+#include "platform/os_files.h"
 #include "platform/run_lock.h"
 
 namespace {
@@ -37,7 +39,10 @@ std::string MutexName(std::string full) {
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
                        void* context) {
   ReleaseRunLock(lock);
-  if (!FileOpPermitted(FOP_LOCK, "")) return LOCK_NOT_TAKEN;
+  if (!FileOpPermitted(FOP_LOCK, "")) {
+    lock.error = EIO;
+    return LOCK_FAILED;
+  }
   const char* path = directory.empty() ? "." : directory.c_str();
   char full[MAX_PATH];
   DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
@@ -48,7 +53,10 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
     return LOCK_NOT_TAKEN;
 
   HANDLE mutex = CreateMutexA(nullptr, FALSE, MutexName(full).c_str());
-  if (mutex == nullptr) return LOCK_NOT_TAKEN;
+  if (mutex == nullptr) {
+    lock.error = EACCES;
+    return LOCK_FAILED;
+  }
   LockResult result = LOCK_TAKEN;
   DWORD state = WaitForSingleObject(mutex, 0);
   if (state == WAIT_TIMEOUT) {
@@ -59,12 +67,15 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
   // An abandoned mutex belonged to a run that ended without releasing it.
   if (state != WAIT_OBJECT_0 && state != WAIT_ABANDONED) {
     CloseHandle(mutex);
-    return LOCK_NOT_TAKEN;
+    lock.error = EIO;
+    return LOCK_FAILED;
   }
   lock.mutex = mutex;
   lock.held = true;
   return result;
 }
+
+std::string LockFailureReason(const RunLock& lock) { return OsErrorText(lock.error); }
 
 void ReleaseRunLock(RunLock& lock) {
   if (lock.mutex != nullptr) {

@@ -21,7 +21,7 @@ static void ResetTextState(TextFile& file, MatchFolder* folder, const std::strin
 enum TextOpenKind { TEXT_READ, TEXT_APPEND, TEXT_CREATE };
 
 static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& name,
-                     TextOpenKind kind) {
+                     TextOpenKind kind, bool device_ok = false) {
   ResetTextState(file, &folder, name);
   NamedOp named = BeginNamedOp(folder, name, file.failure);
   FileOpKind op = kind == TEXT_READ     ? FOP_TEXT_OPEN_READ
@@ -42,7 +42,7 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
   OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
                     : kind == TEXT_APPEND ? OS_APPEND
                                           : OS_CREATE_READ_WRITE;
-  file.handle = OsOpen(named.path, mode);
+  file.handle = OsOpen(named.path, mode, device_ok ? OS_REGULAR_OR_DEVICE : OS_REGULAR_ONLY);
   if (file.handle < 0) {
     NoteError(file.failure, OsLastError());
     return false;
@@ -55,12 +55,13 @@ bool TextOpenRead(TextFile& file, MatchFolder& folder, const std::string& name) 
   return OpenText(file, folder, name, TEXT_READ);
 }
 
-bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name) {
-  return OpenText(file, folder, name, TEXT_APPEND);
+bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name,
+                    bool device_ok) {
+  return OpenText(file, folder, name, TEXT_APPEND, device_ok);
 }
 
-bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name) {
-  return OpenText(file, folder, name, TEXT_CREATE);
+bool TextCreate(TextFile& file, MatchFolder& folder, const std::string& name, bool device_ok) {
+  return OpenText(file, folder, name, TEXT_CREATE, device_ok);
 }
 
 static bool OpenTextByPath(TextFile& file, const std::string& path, TextOpenKind kind) {
@@ -161,6 +162,18 @@ bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_
   while (written < ends.size() && ends[written] <= done) written++;
   if (!permitted) NoteRefused(file.failure);
   return ok && permitted;
+}
+
+bool TextSync(TextFile& file) {
+  BeforeOp(file.folder);
+  if (!FileOpPermitted(FOP_TEXT_SYNC, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0) return false;
+  if (OsSync(file.handle)) return true;
+  NoteError(file.failure, OsLastError());
+  return false;
 }
 
 bool TextClose(TextFile& file) {

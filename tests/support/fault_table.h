@@ -27,7 +27,7 @@ struct FaultCodeRow {
 // Rows that do not depend on the place of the operation in the run.
 inline const std::vector<FaultCodeRow>& FaultCodeTable() {
   static const std::vector<FaultCodeRow> rows = {
-      {"", FOP_LOCK, 0},  // a lock that cannot be taken: the run goes on unlocked
+      {"", FOP_LOCK, 61},  // a lock that fails ends the run before it touches anything
       {"Riftlane.Log", FOP_TEXT_OPEN_READ, 0},    // /d looks for an old log; none is no error
       {"Riftlane.Log", FOP_ERASE, 0},             // /d: not tested, the log is created afresh
       {"Riftlane.Log", FOP_TEXT_OPEN_APPEND, 0},  // a log that will not append is created
