@@ -140,7 +140,6 @@ bool TextWriteLine(TextFile& file, const std::string& line);
 // reached the file whole, also when the write failed part-way.
 bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written);
 bool TextClose(TextFile& file);
-void TextRelease(TextFile& file);  // as BinRelease
 
 // The file name part of a path (after the last directory separator).
 std::string BaseName(const std::string& path);
