@@ -64,7 +64,7 @@ echo
 echo "== Peak resident memory (/usr/bin/time -v)"
 for phase in /s /b /a; do
   fresh "$phase"
-  kib=$(echo | /usr/bin/time -v "$riftlane" "$phase" "$work/run/" 2>&1 >/dev/null |
+  kib=$(/usr/bin/time -v "$riftlane" "$phase" "$work/run/" </dev/null 2>&1 >/dev/null |
         sed -n 's/.*Maximum resident set size (kbytes): //p')
   verdict="within 3 MiB"
   [ "$kib" -le 3072 ] || { verdict="OVER 3 MiB"; status=1; }
@@ -75,11 +75,11 @@ echo
 echo "== System calls (strace -c; read/write calls per file with strace -y)"
 for phase in /s /b /a; do
   fresh "$phase"
-  echo | strace -c -o "$work/calls.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
+  strace -c -o "$work/calls.txt" "$riftlane" "$phase" "$work/run/" </dev/null >/dev/null
   # The total line: % time, seconds, usecs/call, calls, [errors,] "total".
   total=$(awk '$NF == "total" {print $4}' "$work/calls.txt")
   fresh "$phase"
-  echo | strace -y -e trace=read,write -o "$work/rw.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
+  strace -y -e trace=read,write -o "$work/rw.txt" "$riftlane" "$phase" "$work/run/" </dev/null >/dev/null
   per_file=$(sed -nE 's/^(read|write)\([0-9]+<[^>]*\/run\/([^>]+)>.*/\1 \2/p' "$work/rw.txt" |
              sort | uniq -c | awk '{printf "%s %s %s; ", $3, $2, $1}')
   printf '%-3s %4s calls in all; %s\n' "$phase" "$total" "${per_file%; }"

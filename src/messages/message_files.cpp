@@ -119,10 +119,6 @@ uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
   return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
-void WriteMessageLine(RunState& run, const std::string& text) {
-  WriteMessageLines(run, std::vector<std::string>{text});
-}
-
 void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
   std::string bytes;
   bytes.reserve(EncodedMessageSize(lines));
