@@ -236,11 +236,12 @@ int main(int argc, char** argv) {
     double m = Median(to_floor);
     bool within = m <= kTargetRatio;
     all_within = all_within && within;
-    std::printf("%-5s  %15.3f  %12.3f  %10.3f  %14.2f  %12.2f  %16.3f  %13.3f  %11.3f  %20ld  %s "
-                "%.1fx%s\n",
-                phase.option, Median(r.cpu), Median(f.cpu), Median(c.cpu), m, Median(to_cat),
-                Median(r.wall), Median(f.wall), Median(c.wall), rss,
-                within ? "within" : "MISSED (over", kTargetRatio, within ? "" : ")");
+    std::printf(
+        "%-5s  %15.3f  %12.3f  %10.3f  %14.2f  %12.2f  %16.3f  %13.3f  %11.3f  %20ld  %s "
+        "%.1fx%s\n",
+        phase.option, Median(r.cpu), Median(f.cpu), Median(c.cpu), m, Median(to_cat),
+        Median(r.wall), Median(f.wall), Median(c.wall), rss, within ? "within" : "MISSED (over",
+        kTargetRatio, within ? "" : ")");
   }
   fs::remove_all(run_dir);
   return all_within ? 0 : 1;

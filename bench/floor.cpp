@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     else if (ok && arg[0] == 'e') ok = unlink((folder + (arg + 2)).c_str()) == 0;
     else if (ok && arg[0] == 'o') ok = WriteBytes(1, buffer, std::strtoul(arg + 2, nullptr, 10));
     else if (ok && (arg[0] == 'w' || arg[0] == 'a'))
-      ok = NameAndBytes(arg + 2, name, bytes) && WriteFile(folder + name, buffer, bytes, arg[0] == 'a');
+      ok = NameAndBytes(arg + 2, name, bytes) &&
+           WriteFile(folder + name, buffer, bytes, arg[0] == 'a');
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "bench-floor: %s failed\n", arg);
