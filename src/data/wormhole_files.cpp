@@ -23,6 +23,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
   TextFile file;
   if (!TextOpenRead(file, run.folder, name)) RaiseFile(open_code, name, file.failure);
   run.wormhole_count = 0;
+  run.wormhole_cells.built = false;
   bool overflow = false;
   while (!TextEnded(file)) {
     std::string line;
@@ -39,6 +40,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     error.reason = "no wormhole line in the file";
     Raise(error);
   }
+  IndexWormholeEnds(run.wormholes, run.wormhole_count, run.wormhole_cells);
   run.wormholes_loaded = true;
 }
 

@@ -9,6 +9,7 @@
 #include "data/report.h"
 #include "data/travel_codes.h"
 #include "data/wormhole_files.h"
+#include "travel/cell_search.h"
 #include "travel/geometry.h"
 #include "travel/phases.h"
 #include "travel/random_draw.h"
@@ -55,19 +56,63 @@ struct WaypointReach {
   uint32_t first = 0, count = 0;  // in the list of all waypoints' wormholes
 };
 
-static WaypointReach FindReach(const RunState& run, int16_t x, int16_t y,
-                               std::vector<NearWormhole>& near) {
-  WaypointReach reach;
-  reach.first = static_cast<uint32_t>(near.size());
+// A wormhole within reach of the waypoint by the square of its nearer end's
+// distance.
+static void AddNear(std::vector<NearWormhole>& near, int16_t number, int32_t square) {
+  near.push_back({number, RoundedDistanceOfSquare(square)});
+}
+
+static void FindReachInTable(const RunState& run, int16_t x, int16_t y,
+                             std::vector<NearWormhole>& near) {
   for (int j = 1; j <= run.wormhole_count; j++) {
     const WormholeEntry& w = run.wormholes[j];
     int32_t near_entry = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
     int32_t near_exit = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
     if (near_entry > kScanReachSquare && near_exit > kScanReachSquare) continue;
-    double to_entry = RoundedDistanceOfSquare(near_entry);
-    double to_exit = RoundedDistanceOfSquare(near_exit);
-    near.push_back({static_cast<int16_t>(j), to_entry < to_exit ? to_entry : to_exit});
+    // The rounded distance grows with the square: the nearer end's is the smaller.
+    AddNear(near, static_cast<int16_t>(j), near_entry < near_exit ? near_entry : near_exit);
   }
+}
+
+// Through the cells: every end within reach lies in the waypoint's cell or
+// the eight around it (the reach is below the cell size). The ends found
+// there, in wormhole order, both ends of a wormhole taken as one.
+static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
+                             std::vector<NearWormhole>& near) {
+  const WormholeEndCells& cells = run.wormhole_cells;
+  if (!cells.built || cells.count != run.wormhole_count) return false;
+  struct Found {
+    int16_t number;
+    int32_t square;
+  };
+  Found found[2 * kMaxWormholes];
+  int count = 0;
+  bool inside =
+      ForEachPointAround(cells.window, cells.start, cells.points, x, y, [&](const CellPoint& end) {
+        int32_t square = SquaredMapDistance(x, y, end.x, end.y);
+        if (square > kScanReachSquare) return;
+        int16_t number = end.id > 0 ? end.id : -end.id;
+        int k = count++;
+        for (; k > 0 && found[k - 1].number > number; k--) found[k] = found[k - 1];
+        found[k] = {number, square};
+      });
+  if (!inside) return false;
+  for (int k = 0; k < count; k++) {
+    int32_t square = found[k].square;
+    if (k + 1 < count && found[k + 1].number == found[k].number) {
+      if (found[k + 1].square < square) square = found[k + 1].square;
+      k++;
+    }
+    AddNear(near, found[k].number, square);
+  }
+  return true;
+}
+
+static WaypointReach FindReach(const RunState& run, int16_t x, int16_t y,
+                               std::vector<NearWormhole>& near) {
+  WaypointReach reach;
+  reach.first = static_cast<uint32_t>(near.size());
+  if (!FindReachInCells(run, x, y, near)) FindReachInTable(run, x, y, near);
   reach.count = static_cast<uint32_t>(near.size()) - reach.first;
   return reach;
 }
