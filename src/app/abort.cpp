@@ -112,7 +112,7 @@ void Abort(RunState& run, const RunError& error) {
     WriteLog(run, code >= 100 ? "Error: " + message : message);
     FlushReport(run);
     CloseSequence(run, code);
-    WriteLog(run, "*** Program aborted! ***");
+    WriteLog(run, kLogAbortLine);
     FlushReport(run);
   } catch (const RunError& nested) {
     Abort(run, nested);

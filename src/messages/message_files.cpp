@@ -57,9 +57,7 @@ static void ReadLastRecord(RunState& run) {
   uint32_t at = MessageRecordOffset(count);
   if (!BinSeek(index, at) || !BinRead(index, record, kMessagePointerSize))
     RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, at + kMessagePointerSize);
-  current.player = GetI16(record + kMessageOffPlayer);
-  current.position = GetU32(record + kMessageOffPosition);
-  current.length = GetU16(record + kMessageOffLength);
+  DecodeMessagePointer(record, current.player, current.position, current.length);
   // Positions count from 1; a record at 0 is no message the files can hold,
   // and one that ends past the last 32-bit offset would place the next
   // message at a wrapped position, over earlier ones.
@@ -134,9 +132,7 @@ void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
 void EndMessage(RunState& run) {
   const MessagePointer& current = run.message_cursor.current;
   uint8_t record[kMessagePointerSize];
-  PutI16(record + kMessageOffPlayer, current.player);
-  PutU32(record + kMessageOffPosition, current.position);
-  PutU16(record + kMessageOffLength, current.length);
+  EncodeMessagePointer(record, current.player, current.position, current.length);
   BinaryFile& index = run.message_index;
   if (!BinWrite(index, record, kMessagePointerSize))
     RaiseFile(E_INDEX_WRITE, kMessageIndexName, index.failure);

@@ -146,15 +146,14 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   pairs.present = true;
   for (int k = 1; k <= kShips; k++) {
     const uint8_t* pair = bytes.data() + StatusPairOffset(k);
-    pairs.status[k] = GetI16(pair + kStatusOffTravelStatus);
-    pairs.link[k] = GetI16(pair + kStatusOffWormholeLink);
+    DecodeStatusPair(pair, pairs.status[k], pairs.link[k]);
   }
 }
 
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders) {
   if (!ships.present) return;
   for (int player = 1; player <= kPlayers; player++) {
-    std::string name = "Player" + std::to_string(player) + ".TRN";
+    std::string name = TurnFileName(player);
     std::vector<uint8_t> bytes;
     bool missing = false;
     std::string problem;

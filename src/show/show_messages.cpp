@@ -57,9 +57,9 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
       ReportProblem(ctx, kMessageIndexName, "cannot be read");
       break;
     }
-    messages.records.push_back({n, GetI16(record + kMessageOffPlayer),
-                                GetU32(record + kMessageOffPosition),
-                                GetU16(record + kMessageOffLength)});
+    MessageRecord read{n, 0, 0, 0};
+    DecodeMessagePointer(record, read.player, read.position, read.length);
+    messages.records.push_back(read);
   }
   BinClose(index);
   // By player, each player's messages in index order: one sort, not a pass
