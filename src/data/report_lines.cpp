@@ -3,6 +3,9 @@
 // in the lines' own words.
 #include "data/report_lines.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "data/report.h"
 
 static const char* const kFormats[RL_KINDS] = {
@@ -22,14 +25,27 @@ constexpr size_t kCodeLetters = 3;
 
 std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
                            std::string_view code) {
-  std::string line;
-  line.reserve(64);
+  // The line is put together in place, in a string of room enough for the
+  // longest it can be, and cut to its length: the phases write one for
+  // every ship.
+  const char* format = kFormats[kind];
+  size_t marks = 0, words = 0;
+  for (const char* f = format; *f != '\0'; f++) (*f == '#' || *f == '$' ? marks : words)++;
+  constexpr size_t kNumberChars = 6;  // "-32768"
+  std::string line(words + marks * (kNumberChars > code.size() ? kNumberChars : code.size()), ' ');
+  char* out = line.data();
   const int* next = numbers.begin();
-  for (const char* f = kFormats[kind]; *f != '\0'; f++) {
-    if (*f == '#') line += NumStr(static_cast<int16_t>(next != numbers.end() ? *next++ : 0));
-    else if (*f == '$') line += code;
-    else line += *f;
+  for (const char* f = format; *f != '\0'; f++) {
+    if (*f == '#') {
+      int16_t value = static_cast<int16_t>(next != numbers.end() ? *next++ : 0);
+      out = std::to_chars(out, out + kNumberChars, value).ptr;
+    } else if (*f == '$') {
+      out = std::copy_n(code.data(), code.size(), out);
+    } else {
+      *out++ = *f;
+    }
   }
+  line.resize(static_cast<size_t>(out - line.data()));
   return line;
 }
 

@@ -27,9 +27,10 @@ struct TurnFileCommand {
 // Calls visit(const TurnFileCommand&) for every command whose head lies in
 // the bytes and names a ship, in the order of the pointer table; the visitor
 // checks Complete() (after its own, cheaper tests: a turn file holds tens of
-// thousands of commands).
+// thousands of commands). The visitor is taken by value, so that what it
+// holds stays in registers through the loop.
 template <typename Visit>
-void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit&& visit) {
+void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit visit) {
   if (size < kTurnCountOffset + 2) return;
   int16_t count = GetI16(bytes + kTurnCountOffset);
   if (count <= 0 || size < kTurnPointerTable + kTurnPointerSize) return;

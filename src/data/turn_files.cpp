@@ -11,9 +11,14 @@
 #include "data/turn_commands.h"
 
 void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
-  ForEachTurnCommand(bytes, size, [&](const TurnFileCommand& command) {
-    ShipSlot& slot = run.ships[command.ship];
-    if (ShipOwner(slot) != player || !command.Complete()) return;
+  // The table and the player in locals: the visitor's byte stores could
+  // otherwise change them for the compiler, which then reloads them for
+  // each of the tens of thousands of commands.
+  ShipSlot* const ships = run.ships;
+  const int owner = player;
+  ForEachTurnCommand(bytes, size, [ships, owner](const TurnFileCommand& command) {
+    ShipSlot& slot = ships[command.ship];
+    if (ShipOwner(slot) != owner || !command.Complete()) return;
     if (command.code == kTurnCommandFriendlyCode) SetShipFriendlyCode(slot, command.data);
     else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
   });

@@ -1,8 +1,8 @@
 // Parsing and formatting wormhole lines.
 #include "data/wormhole_line.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 bool IsWormholeLine(const std::string& line) {
@@ -18,7 +18,7 @@ static int HexDigit(char c) {
   return -1;
 }
 
-bool ConvertIntegerField(const std::string& field, int16_t& value) {
+bool ConvertIntegerField(std::string_view field, int16_t& value) {
   size_t i = 0;
   bool negative = false;
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
@@ -49,7 +49,7 @@ bool ConvertIntegerField(const std::string& field, int16_t& value) {
   return true;
 }
 
-bool ConvertRealField(const std::string& field, double& value) {
+bool ConvertRealField(std::string_view field, double& value) {
   size_t i = 0;
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) i++;
   size_t digits = 0;
@@ -67,35 +67,31 @@ bool ConvertRealField(const std::string& field, double& value) {
     if (exponent_digits == 0) return false;
   }
   if (i != field.size()) return false;
-  double parsed = std::strtod(field.c_str(), nullptr);
+  double parsed = std::strtod(std::string(field).c_str(), nullptr);
   if (std::isinf(parsed)) return false;
   value = parsed;  // an underflow comes back as 0 or a tiny value; both are fine
   return true;
 }
 
-static void SkipBlanks(std::string& rest) {
+// Takes the text before the first blank after the leading blanks; without a
+// blank the field is empty (fields 1 to 5) and the rest stays, or the field
+// is the whole rest (field 6).
+static std::string_view NextField(std::string_view& rest, bool last) {
   size_t start = rest.find_first_not_of(' ');
-  rest = start == std::string::npos ? std::string() : rest.substr(start);
-}
-
-// Takes the text before the first blank; without a blank the field is empty
-// (fields 1 to 5) or the whole rest (field 6).
-static std::string NextField(std::string& rest, bool last) {
-  SkipBlanks(rest);
+  rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
   size_t blank = rest.find(' ');
-  std::string field;
-  if (blank != std::string::npos) {
+  std::string_view field;
+  if (blank != std::string_view::npos) {
     field = rest.substr(0, blank);
     rest = rest.substr(blank + 1);
   } else if (last) {
     field = rest;
   }
-  if (field.size() > kMaxFieldChars) field.resize(kMaxFieldChars);
-  return field;
+  return field.substr(0, kMaxFieldChars);
 }
 
 bool ParseWormholeFields(const std::string& line, WormholeEntry& entry) {
-  std::string rest = line;
+  std::string_view rest = line;
   int16_t* fields[5] = {&entry.entry_x, &entry.entry_y, &entry.exit_x, &entry.exit_y,
                         &entry.wh_value5};
   bool good = true;
@@ -120,10 +116,21 @@ int32_t RoundedValue6(double value6) {
   return static_cast<int32_t>(rounded);
 }
 
+// A number right-aligned in five places, longer when it needs more (as
+// printf's %5d).
+static void AppendField5(std::string& text, int32_t value) {
+  char digits[12];
+  size_t length =
+      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (length < 5) text.append(5 - length, ' ');
+  text.append(digits, length);
+}
+
 std::string FormatWormholeLine(const WormholeEntry& entry) {
-  char text[80];
-  std::snprintf(text, sizeof text, "%5d%5d%5d%5d%5d%5ld", entry.entry_x, entry.entry_y,
-                entry.exit_x, entry.exit_y, entry.wh_value5,
-                static_cast<long>(RoundedValue6(entry.wh_value6)));
+  std::string text;
+  text.reserve(32);
+  for (int16_t value : {entry.entry_x, entry.entry_y, entry.exit_x, entry.exit_y, entry.wh_value5})
+    AppendField5(text, value);
+  AppendField5(text, RoundedValue6(entry.wh_value6));
   return text;
 }

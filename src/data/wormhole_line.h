@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/tables.h"
 
@@ -16,9 +17,9 @@ bool IsWormholeLine(const std::string& line);
 
 // Integer field: optional sign, then decimal digits or "$" and hex digits,
 // within the signed 32-bit range. Gives the low 16 bits.
-bool ConvertIntegerField(const std::string& field, int16_t& value);
+bool ConvertIntegerField(std::string_view field, int16_t& value);
 // Real field: optional sign, digits with an optional point, optional exponent.
-bool ConvertRealField(const std::string& field, double& value);
+bool ConvertRealField(std::string_view field, double& value);
 
 // Splits and converts one line; false when any of the six fields fails.
 bool ParseWormholeFields(const std::string& line, WormholeEntry& entry);

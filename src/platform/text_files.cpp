@@ -55,8 +55,7 @@ bool TextOpenRead(TextFile& file, MatchFolder& folder, const std::string& name) 
   return OpenText(file, folder, name, TEXT_READ);
 }
 
-bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name,
-                    bool device_ok) {
+bool TextOpenAppend(TextFile& file, MatchFolder& folder, const std::string& name, bool device_ok) {
   return OpenText(file, folder, name, TEXT_APPEND, device_ok);
 }
 
@@ -144,12 +143,9 @@ bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_
   for (const std::string& line : lines) size += line.size() + 2;
   std::string bytes;
   bytes.reserve(size);
-  std::vector<size_t> ends;  // where each line's bytes end
-  ends.reserve(lines.size());
   for (const std::string& line : lines) {
     bytes += line;
     bytes += "\r\n";
-    ends.push_back(bytes.size());
   }
   bool permitted = FileOpPermitted(FOP_TEXT_WRITE_LINE, file.name);
   if (!permitted) NoteRefused(file.failure);
@@ -159,7 +155,11 @@ bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_
   uint32_t done = 0;
   bool ok = WriteAll(file.handle, reinterpret_cast<const uint8_t*>(bytes.data()), count,
                      file.failure, &done);
-  while (written < ends.size() && ends[written] <= done) written++;
+  // The lines whose bytes, line end included, all went out.
+  for (size_t end = 0; written < lines.size(); written++) {
+    end += lines[written].size() + 2;
+    if (end > done) break;
+  }
   if (!permitted) NoteRefused(file.failure);
   return ok && permitted;
 }
@@ -186,4 +186,3 @@ bool TextClose(TextFile& file) {
   file.handle = -1;
   return permitted && closed;
 }
-

@@ -3,6 +3,12 @@
 
 #include "travel/geometry.h"
 
+// The distance a search hands back with what it found at (fx, fy): the
+// distance to it, kSearchStart when nothing was found.
+static double DistanceFound(bool found, int16_t x, int16_t y, int16_t fx, int16_t fy) {
+  return found ? MapDistance(x, y, fx, fy) : kSearchStart;
+}
+
 // The nearest base of player to the far end of end, asked once per end and
 // race; a player outside 1 to 11 is searched for every time (no place kept).
 static void BaseNearFarEnd(const RunState& run, CheckLookups& lookups, int16_t end, int16_t player,
@@ -13,13 +19,15 @@ static void BaseNearFarEnd(const RunState& run, CheckLookups& lookups, int16_t e
     NearestBase(run, x, y, player, base, distance);
     return;
   }
-  NearestBaseOfEnd& nearest = lookups.bases[end + kMaxWormholes][player];
-  if (!nearest.known) {
-    NearestBase(run, x, y, player, nearest.planet, nearest.distance);
-    nearest.known = true;
+  int16_t& nearest = lookups.bases[end + kMaxWormholes][player];
+  if (nearest == kNotSearched) {
+    NearestBase(run, x, y, player, base, distance);
+    nearest = base;
+    return;
   }
-  base = nearest.planet;
-  distance = nearest.distance;
+  base = nearest;
+  const PlanetEntry& planet = run.planets[base];
+  distance = DistanceFound(base != 0, x, y, planet.x, planet.y);
 }
 
 TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const ShipSlot& ship,
@@ -31,10 +39,17 @@ TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const Sh
   bool fresh;
   NearestEndOfWaypoint& nearest =
       WaypointPlace(lookups.ends, check.waypoint_x, check.waypoint_y, fresh);
-  if (fresh)
-    NearestWormholeEnd(run, check.waypoint_x, check.waypoint_y, nearest.end, nearest.distance);
-  check.nearest_end = nearest.end;
-  check.end_distance = nearest.distance;
+  if (fresh) {
+    NearestWormholeEnd(run, check.waypoint_x, check.waypoint_y, check.nearest_end,
+                       check.end_distance);
+    nearest.end = check.nearest_end;
+  } else {
+    // The end itself: the near end of the wormhole whose far end it is not.
+    int16_t end = nearest.end, x = 0, y = 0;
+    FarEnd(run, static_cast<int16_t>(-end), x, y);
+    check.nearest_end = end;
+    check.end_distance = DistanceFound(end != 0, check.waypoint_x, check.waypoint_y, x, y);
+  }
   if (check.end_distance > kAtWormholeEnd) {
     check.rule = RULE_NOT_AT_END;
     check.outcome = TS_MISSED;

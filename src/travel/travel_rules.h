@@ -36,20 +36,20 @@ struct TravelCheck {
 
 // What the check looks up, kept for the ships that share it: the nearest end
 // of each waypoint and the nearest base of each race to each wormhole end.
-// The answers are those of the searches themselves, found once; a caller
-// makes one (on the heap: it is large) for the ships of one run.
+// The answers are those of the searches themselves, found once; only what
+// was found is kept (the distance follows from it), so that the table stays
+// a few pages. A caller makes one (on the heap) for the ships of one run.
+constexpr int16_t kNotSearched = -1;
 struct NearestEndOfWaypoint {
   int16_t end = 0;
-  double distance = 0;
-};
-struct NearestBaseOfEnd {
-  bool known = false;
-  int16_t planet = 0;
-  double distance = 0;
 };
 struct CheckLookups {
   WaypointTable<NearestEndOfWaypoint> ends;
-  NearestBaseOfEnd bases[2 * kMaxWormholes + 1][kPlayers + 1];
+  int16_t bases[2 * kMaxWormholes + 1][kPlayers + 1];  // a planet, 0 none, or kNotSearched
+  CheckLookups() {
+    for (auto& of_end : bases)
+      for (int16_t& base : of_end) base = kNotSearched;
+  }
 };
 
 // The check of a ship whose friendly code asks for travel (request is
