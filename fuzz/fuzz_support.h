@@ -25,7 +25,7 @@
 namespace fuzz {
 
 inline void WriteLine(const std::string&) {}
-inline void WriteLines(const std::vector<std::string>&) {}
+inline void WriteLines(const LineBatch&) {}
 inline void Nothing() {}
 inline bool KeyWaiting() { return true; }  // the wait ends at once
 inline bool InputEnded() { return false; }

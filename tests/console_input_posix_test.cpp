@@ -145,13 +145,19 @@ TEST(ConsoleWriteLinesPosix, EveryLineWithItsLineEndInOrder) {
       {"many lines", many, many_screen},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ScreenOf([&] { Real().write_lines(c.lines); }), c.screen) << c.name;
+    EXPECT_EQ(ScreenOf([&] {
+                LineBatch lines;
+                for (const std::string& line : c.lines) AddLine(lines, line);
+                Real().write_lines(lines);
+              }),
+              c.screen)
+        << c.name;
 }
 
 TEST(ConsoleWriteLinesPosix, StaysInOrderWithSingleLines) {
   std::string screen = ScreenOf([] {
     Real().write_line("first");
-    Real().write_lines({"second", "third"});
+    Real().write_lines(LinesOf({"second", "third"}));
     Real().write_line("fourth");
   });
   EXPECT_EQ(screen, "first\nsecond\nthird\nfourth\n");

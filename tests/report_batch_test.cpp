@@ -120,8 +120,8 @@ void StartWatching(RunState& run, const FileFaultPlan& plan) {
   run.report.line = WatchGather;
   plain_console = &Console();
   watching_console = *plain_console;
-  watching_console.write_lines = [](const std::vector<std::string>& lines) {
-    for (size_t i = 0; i < lines.size(); i++) watch.shown_at.push_back(watch.plan->op_count);
+  watching_console.write_lines = [](const LineBatch& lines) {
+    for (size_t i = 0; i < LineCount(lines); i++) watch.shown_at.push_back(watch.plan->op_count);
     plain_console->write_lines(lines);
   };
   watching_console.write_line = [](const std::string& line) {
@@ -187,7 +187,7 @@ TEST_F(ExampleMatchRun, TravelCheckLinesAreOnScreenInOrderBeforeTheWriteBack) {
   // Every gathered line was shown, the report lines in the order gathered.
   ASSERT_EQ(watch.gathered_at.size(), test_console.screen.size());
   ExpectEachLineShownBeforeTheNextOperation(m.faults, test_console.screen.size());
-  EXPECT_TRUE(run.pending_lines.empty());
+  EXPECT_EQ(LineCount(run.pending_lines), 0u);
   // The log holds the same lines, in the same order (after the /s run's).
   Lines log = ReadLines(m.Path(kLog));
   ASSERT_GE(log.size(), test_console.screen.size());

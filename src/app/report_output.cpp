@@ -8,9 +8,12 @@
 #include "platform/console.h"
 
 static void GatherLine(void* context, std::string&& text) {
-  std::vector<std::string>& pending = static_cast<RunState*>(context)->pending_lines;
-  if (pending.capacity() == 0) pending.reserve(1024);  // most batches fit
-  pending.push_back(std::move(text));
+  LineBatch& pending = static_cast<RunState*>(context)->pending_lines;
+  if (pending.ends.capacity() == 0) {  // most batches fit, and grow without a copy
+    pending.text.reserve(64 * 1024);
+    pending.ends.reserve(1024);
+  }
+  AddLine(pending, text);
 }
 
 static void BeforeFileOp(void* context) { FlushReport(*static_cast<RunState*>(context)); }
@@ -25,23 +28,24 @@ void AttachReport(RunState& run) {
 void WriteLog(RunState& run, const std::string& line) { Report(run, line); }
 
 void FlushReport(RunState& run) {
-  if (run.flushing || run.pending_lines.empty()) return;
+  if (run.flushing || LineCount(run.pending_lines) == 0) return;
   run.flushing = true;
-  std::vector<std::string> lines;
-  lines.swap(run.pending_lines);
+  LineBatch lines;
+  std::swap(lines, run.pending_lines);
   bool failed = false;
   if (run.log_open && !run.reporting_log_failure) {
     size_t written = 0;
     if (!TextWriteLines(run.log_file, lines, written)) {
       failed = true;
       // The screen stops at the line the log refused.
-      if (written < lines.size()) lines.resize(written + 1);
+      KeepLines(lines, written + 1);
     }
   }
   Console().write_lines(lines);
   run.flushing = false;
-  lines.clear();
-  if (run.pending_lines.empty()) run.pending_lines.swap(lines);  // keeps the room it had
+  ClearLines(lines);
+  if (LineCount(run.pending_lines) == 0)
+    std::swap(run.pending_lines, lines);  // keeps the room it had
   if (failed) RaiseFile(E_LOG_WRITE, kLogFileName, run.log_file.failure);
 }
 

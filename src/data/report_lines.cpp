@@ -8,7 +8,7 @@
 
 #include "data/report.h"
 
-static const char* const kFormats[RL_KINDS] = {
+static constexpr const char* kFormats[RL_KINDS] = {
     "Ship # is set to status #.",
     "Number of WHs set for travel: #.",
     "Number of WHs set for Bohemian scan: #.",
@@ -23,16 +23,32 @@ static const char* const kFormats[RL_KINDS] = {
 };
 constexpr size_t kCodeLetters = 3;
 
+// Each format's count of marks and of the other characters.
+struct FormatShape {
+  size_t marks = 0, words = 0;
+};
+struct FormatShapes {
+  FormatShape of[RL_KINDS];
+  constexpr const FormatShape& operator[](int kind) const { return of[kind]; }
+};
+static constexpr FormatShapes ShapesOfFormats() {
+  FormatShapes shapes;
+  for (int k = 0; k < RL_KINDS; k++)
+    for (const char* f = kFormats[k]; *f != '\0'; f++)
+      (*f == '#' || *f == '$' ? shapes.of[k].marks : shapes.of[k].words)++;
+  return shapes;
+}
+static constexpr FormatShapes kShapes = ShapesOfFormats();
+
 std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
                            std::string_view code) {
   // The line is put together in place, in a string of room enough for the
   // longest it can be, and cut to its length: the phases write one for
   // every ship.
   const char* format = kFormats[kind];
-  size_t marks = 0, words = 0;
-  for (const char* f = format; *f != '\0'; f++) (*f == '#' || *f == '$' ? marks : words)++;
   constexpr size_t kNumberChars = 6;  // "-32768"
-  std::string line(words + marks * (kNumberChars > code.size() ? kNumberChars : code.size()), ' ');
+  size_t widest = kNumberChars > code.size() ? kNumberChars : code.size();
+  std::string line(kShapes[kind].words + kShapes[kind].marks * widest, ' ');
   char* out = line.data();
   const int* next = numbers.begin();
   for (const char* f = format; *f != '\0'; f++) {

@@ -14,6 +14,7 @@
 #include "data/map_cells.h"
 #include "data/tables.h"
 #include "platform/files.h"
+#include "platform/line_batch.h"
 #include "platform/run_lock.h"
 #include "platform/signal_hold.h"
 
@@ -69,7 +70,7 @@ struct RunState {
   // The log and the lines gathered for the screen and the log.
   TextFile log_file;
   bool log_open = false;
-  std::vector<std::string> pending_lines;
+  LineBatch pending_lines;
   bool reporting_log_failure = false;  // while the error report tells of a failed log write
   bool flushing = false;               // the report is being written out
 

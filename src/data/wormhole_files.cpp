@@ -52,12 +52,12 @@ void WriteWormholeFile(RunState& run) {
   run.created.wormhole_list = true;
   // The list in one write: the host reads it whole, and a failed write
   // leaves no list (the half-made file is erased).
-  std::vector<std::string> lines;
+  LineBatch lines;
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status == WH_SELECTED)
-      lines.push_back(FormatWormholeLine(run.wormholes[i]));
+      AddLine(lines, FormatWormholeLine(run.wormholes[i]));
   size_t written = 0;
-  if (!lines.empty() && !TextWriteLines(file, lines, written))
+  if (LineCount(lines) > 0 && !TextWriteLines(file, lines, written))
     RaiseFile(E_SELECTED_WRITE, kSelectedListName, file.failure);
   if (!TextClose(file)) RaiseFile(E_SELECTED_CLOSE, kSelectedListName, file.failure);
   run.created.wormhole_list = false;

@@ -67,6 +67,15 @@ bool ConvertRealField(std::string_view field, double& value) {
     if (exponent_digits == 0) return false;
   }
   if (i != field.size()) return false;
+  // A whole number of up to 15 digits is exact in a double, as strtod gives
+  // it (and -0 is -0.0); any other form goes through strtod.
+  size_t sign = field[0] == '+' || field[0] == '-' ? 1 : 0;
+  if (digits == field.size() - sign && digits <= 15) {
+    int64_t whole = 0;
+    for (size_t k = sign; k < field.size(); k++) whole = whole * 10 + (field[k] - '0');
+    value = field[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+    return true;
+  }
   double parsed = std::strtod(std::string(field).c_str(), nullptr);
   if (std::isinf(parsed)) return false;
   value = parsed;  // an underflow comes back as 0 or a tiny value; both are fine

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "platform/line_batch.h"
 
 struct ConsoleOps {
   void (*write_line)(const std::string& text);  // text and the platform's line end
   // All lines, each with the platform's line end, in one write to the screen.
-  void (*write_lines)(const std::vector<std::string>& lines);
+  void (*write_lines)(const LineBatch& lines);
   // One line for the operator on standard error, with the platform's line end.
   void (*write_error_line)(const std::string& text);
   void (*begin_key_wait)();  // terminal into key mode

@@ -35,13 +35,12 @@ void WriteLineReal(const std::string& text) {
 }
 
 // One buffer, written by write(2) until all of it is out or the screen fails.
-void WriteLinesReal(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 1;
+void WriteLinesReal(const LineBatch& lines) {
+  size_t count = LineCount(lines);
   std::string buffer;
-  buffer.reserve(size);
-  for (const std::string& line : lines) {
-    buffer += line;
+  buffer.reserve(lines.text.size() + count);
+  for (size_t i = 0; i < count; i++) {
+    buffer += LineAt(lines, i);
     buffer += '\n';
   }
   std::fflush(stdout);  // whatever stdio still holds comes first

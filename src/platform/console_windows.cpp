@@ -66,13 +66,12 @@ void WriteErrorLineReal(const std::string& text) {
 
 // One buffer, written through the runtime until all of it is out or the
 // screen fails.
-void WriteLinesReal(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
+void WriteLinesReal(const LineBatch& lines) {
+  size_t count = LineCount(lines);
   std::string buffer;
-  buffer.reserve(size);
-  for (const std::string& line : lines) {
-    buffer += line;
+  buffer.reserve(lines.text.size() + 2 * count);
+  for (size_t i = 0; i < count; i++) {
+    buffer += LineAt(lines, i);
     buffer += "\r\n";
   }
   BinaryStdout();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/line_batch.h"
+
 // The match directory. On a file system that tells case, each name Riftlane
 // opens, creates or erases is looked up without regard to ASCII case: the
 // folder is listed once, at the first lookup, and the picture is kept current
@@ -147,7 +149,7 @@ bool TextEnded(TextFile& file);  // true when no further line can be read
 bool TextWriteLine(TextFile& file, const std::string& line);
 // Several lines in one write, one operation; written tells how many of them
 // reached the file whole, also when the write failed part-way.
-bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written);
+bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written);
 bool TextSync(TextFile& file);  // the lines written forced onto the disk
 bool TextClose(TextFile& file);
 

@@ -121,30 +121,39 @@ bool TextReadLine(TextFile& file, std::string& line) {
   for (;;) {
     int c = PeekByte(file);
     if (c < 0) return !file.read_failed;
-    file.next++;
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (PeekByte(file) == '\n') file.next++;
-      return !file.read_failed;
+    // The bytes up to the next line end or code 26 in the buffer go in as
+    // one piece (the line keeping its first 255 characters only).
+    uint32_t stop = file.next;
+    while (stop < file.filled && file.buffer[stop] != '\n' && file.buffer[stop] != '\r' &&
+           file.buffer[stop] != 26)
+      stop++;
+    if (stop > file.next) {
+      size_t most = static_cast<size_t>(kMaxTextLine);
+      size_t room = most > line.size() ? most - line.size() : 0;
+      size_t piece = stop - file.next < room ? stop - file.next : room;
+      line.append(reinterpret_cast<const char*>(file.buffer + file.next), piece);
+      file.next = stop;
+      continue;
     }
-    if (line.size() < kMaxTextLine) line.push_back(static_cast<char>(c));
+    file.next++;  // a line end
+    if (c == '\r' && PeekByte(file) == '\n') file.next++;
+    return !file.read_failed;
   }
 }
 
 bool TextWriteLine(TextFile& file, const std::string& line) {
   size_t written = 0;
-  return TextWriteLines(file, std::vector<std::string>{line}, written);
+  return TextWriteLines(file, LinesOf({line}), written);
 }
 
-bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written) {
+bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   written = 0;
   BeforeOp(file.folder);
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
+  size_t count_of_lines = LineCount(lines);
   std::string bytes;
-  bytes.reserve(size);
-  for (const std::string& line : lines) {
-    bytes += line;
+  bytes.reserve(lines.text.size() + 2 * count_of_lines);
+  for (size_t i = 0; i < count_of_lines; i++) {
+    bytes += LineAt(lines, i);
     bytes += "\r\n";
   }
   bool permitted = FileOpPermitted(FOP_TEXT_WRITE_LINE, file.name);
@@ -155,11 +164,9 @@ bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_
   uint32_t done = 0;
   bool ok = WriteAll(file.handle, reinterpret_cast<const uint8_t*>(bytes.data()), count,
                      file.failure, &done);
-  // The lines whose bytes, line end included, all went out.
-  for (size_t end = 0; written < lines.size(); written++) {
-    end += lines[written].size() + 2;
-    if (end > done) break;
-  }
+  // The lines whose bytes, line end included, all went out: line i's end
+  // lies 2 (i + 1) bytes after its text's end.
+  while (written < count_of_lines && lines.ends[written] + 2 * (written + 1) <= done) written++;
   if (!permitted) NoteRefused(file.failure);
   return ok && permitted;
 }

@@ -11,9 +11,9 @@
 TestConsole test_console;
 
 static void WriteLine(const std::string& text) { test_console.screen.push_back(text); }
-static void WriteLines(const std::vector<std::string>& lines) {
+static void WriteLines(const LineBatch& lines) {
   test_console.line_batches++;
-  test_console.screen.insert(test_console.screen.end(), lines.begin(), lines.end());
+  for (size_t i = 0; i < LineCount(lines); i++) test_console.screen.emplace_back(LineAt(lines, i));
 }
 static void WriteErrorLine(const std::string& text) { test_console.errors.push_back(text); }
 static void BeginWait() { test_console.key_waits_begun++; }
