@@ -108,9 +108,9 @@ Watch watch;
 ConsoleOps watching_console;
 const ConsoleOps* plain_console = nullptr;
 
-void WatchGather(void*, std::string&& text) {
+void WatchGather(void*, std::string_view text) {
   watch.gathered_at.push_back(watch.plan->op_count);
-  watch.gather.line(watch.gather.context, std::move(text));
+  watch.gather.line(watch.gather.context, text);
 }
 
 void StartWatching(RunState& run, const FileFaultPlan& plan) {

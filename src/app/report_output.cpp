@@ -7,7 +7,7 @@
 #include "data/run_error.h"
 #include "platform/console.h"
 
-static void GatherLine(void* context, std::string&& text) {
+static void GatherLine(void* context, std::string_view text) {
   LineBatch& pending = static_cast<RunState*>(context)->pending_lines;
   if (pending.ends.capacity() == 0) {  // most batches fit, and grow without a copy
     pending.text.reserve(64 * 1024);

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-void Report(RunState& run, std::string line) {
-  if (run.report.line != nullptr) run.report.line(run.report.context, std::move(line));
+void Report(RunState& run, std::string_view line) {
+  if (run.report.line != nullptr) run.report.line(run.report.context, line);
 }
 
 std::string Line(std::initializer_list<std::string_view> pieces) {

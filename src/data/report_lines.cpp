@@ -3,8 +3,8 @@
 // in the lines' own words.
 #include "data/report_lines.h"
 
-#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "data/report.h"
 
@@ -23,46 +23,83 @@ static constexpr const char* kFormats[RL_KINDS] = {
 };
 constexpr size_t kCodeLetters = 3;
 
-// Each format's count of marks and of the other characters.
+// Each format cut at its marks, worked out when compiling: where each mark
+// stands, and the count of the other characters.
+constexpr int kMostMarks = 5;
 struct FormatShape {
-  size_t marks = 0, words = 0;
+  size_t words = 0;
+  int marks = 0;
+  size_t at[kMostMarks] = {};  // the marks' places in the format
+  size_t length = 0;
 };
 struct FormatShapes {
   FormatShape of[RL_KINDS];
-  constexpr const FormatShape& operator[](int kind) const { return of[kind]; }
 };
 static constexpr FormatShapes ShapesOfFormats() {
   FormatShapes shapes;
-  for (int k = 0; k < RL_KINDS; k++)
-    for (const char* f = kFormats[k]; *f != '\0'; f++)
-      (*f == '#' || *f == '$' ? shapes.of[k].marks : shapes.of[k].words)++;
+  for (int k = 0; k < RL_KINDS; k++) {
+    FormatShape& shape = shapes.of[k];
+    for (const char* f = kFormats[k]; *f != '\0'; f++, shape.length++) {
+      if (*f != '#' && *f != '$') shape.words++;
+      else shape.at[shape.marks++] = shape.length;
+    }
+  }
   return shapes;
 }
 static constexpr FormatShapes kShapes = ShapesOfFormats();
+static_assert(kShapes.of[RL_FINDS_BASE].marks == 4);
+
+constexpr size_t kNumberChars = 6;  // "-32768"
+
+// The most characters the line of kind can have with this code.
+static size_t LineRoom(ReportLineKind kind, std::string_view code) {
+  const FormatShape& shape = kShapes.of[kind];
+  size_t widest = kNumberChars > code.size() ? kNumberChars : code.size();
+  return shape.words + static_cast<size_t>(shape.marks) * widest;
+}
+
+// Writes the line of kind into out, which has LineRoom of it; gives its length.
+static size_t FormatLine(ReportLineKind kind, std::initializer_list<int> numbers,
+                         std::string_view code, char* const out) {
+  const char* format = kFormats[kind];
+  const FormatShape& shape = kShapes.of[kind];
+  char* at = out;
+  const int* next = numbers.begin();
+  size_t from = 0;  // the format's next character
+  for (int m = 0; m <= shape.marks; m++) {
+    size_t to = m < shape.marks ? shape.at[m] : shape.length;
+    std::memcpy(at, format + from, to - from);
+    at += to - from;
+    if (m == shape.marks) break;
+    if (format[to] == '$') {
+      if (!code.empty()) std::memcpy(at, code.data(), code.size());
+      at += code.size();
+    } else {
+      int16_t value = static_cast<int16_t>(next != numbers.end() ? *next++ : 0);
+      at = std::to_chars(at, at + kNumberChars, value).ptr;
+    }
+    from = to + 1;
+  }
+  return static_cast<size_t>(at - out);
+}
 
 std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
                            std::string_view code) {
-  // The line is put together in place, in a string of room enough for the
-  // longest it can be, and cut to its length: the phases write one for
-  // every ship.
-  const char* format = kFormats[kind];
-  constexpr size_t kNumberChars = 6;  // "-32768"
-  size_t widest = kNumberChars > code.size() ? kNumberChars : code.size();
-  std::string line(kShapes[kind].words + kShapes[kind].marks * widest, ' ');
-  char* out = line.data();
-  const int* next = numbers.begin();
-  for (const char* f = format; *f != '\0'; f++) {
-    if (*f == '#') {
-      int16_t value = static_cast<int16_t>(next != numbers.end() ? *next++ : 0);
-      out = std::to_chars(out, out + kNumberChars, value).ptr;
-    } else if (*f == '$') {
-      out = std::copy_n(code.data(), code.size(), out);
-    } else {
-      *out++ = *f;
-    }
-  }
-  line.resize(static_cast<size_t>(out - line.data()));
+  std::string line(LineRoom(kind, code), ' ');
+  line.resize(FormatLine(kind, numbers, code, line.data()));
   return line;
+}
+
+void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> numbers,
+                std::string_view code) {
+  // Put together on the stack and handed over as it is: the phases write
+  // one for every ship.
+  char text[128];
+  if (LineRoom(kind, code) > sizeof text) {
+    Report(run, ReportLineText(kind, numbers, code));
+    return;
+  }
+  Report(run, std::string_view(text, FormatLine(kind, numbers, code, text)));
 }
 
 // A number as NumStr writes it: an optional minus sign and digits, read

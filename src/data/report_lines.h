@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/run_state.h"
+
 enum ReportLineKind {
   RL_SHIP_REQUEST,     // /s: a ship's request as its travel_status
   RL_TRAVEL_COUNT,     // /s: the wormholes wanted for travel
@@ -33,6 +35,9 @@ struct ReportLineValues {
 // The line of kind with its numbers and code filled in.
 std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
                            std::string_view code = {});
+// That line handed to the run's report (as Report(run, ReportLineText(...))).
+void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> numbers,
+                std::string_view code = {});
 // Which line of the table text is, with its values; false for any other
 // line.
 bool ReadReportLine(std::string_view text, ReportLineKind& kind, ReportLineValues& values);

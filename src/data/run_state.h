@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/layouts.h"
@@ -30,7 +31,7 @@ struct RunParams {
 // Report lines: the lower layers hand each line to the sink; the entry's
 // sink gathers them and writes them to the screen and the log together.
 struct ReportSink {
-  void (*line)(void* context, std::string&& text) = nullptr;  // takes the line over
+  void (*line)(void* context, std::string_view text) = nullptr;  // keeps its own copy
   void* context = nullptr;
 };
 
@@ -115,4 +116,4 @@ struct RunState {
 };
 
 // Hands one report line to the run's sink (screen and log).
-void Report(RunState& run, std::string line);
+void Report(RunState& run, std::string_view line);

@@ -24,6 +24,31 @@ struct TurnFileCommand {
   }
 };
 
+// The pointer entries that lie wholly within the bytes and the count allows
+// (the rest of the table lies outside too); 0 for a file too short for its
+// head or a count of 0 or less.
+inline uint32_t TurnEntryCount(const uint8_t* bytes, uint32_t size) {
+  if (size < kTurnCountOffset + 2) return 0;
+  int16_t count = GetI16(bytes + kTurnCountOffset);
+  if (count <= 0 || size < kTurnPointerTable + kTurnPointerSize) return 0;
+  uint32_t entries = (size - kTurnPointerTable) / kTurnPointerSize;
+  return static_cast<uint32_t>(count) < entries ? static_cast<uint32_t>(count) : entries;
+}
+
+// The command of one pointer entry: false when its head does not lie in the
+// bytes or it names no ship.
+inline bool TurnCommandAt(const uint8_t* bytes, uint32_t size, const uint8_t* entry,
+                          TurnFileCommand& command) {
+  // Positions count from 1; a position of 0 wraps to the top and is skipped.
+  uint32_t start = GetU16(entry) - 1u;
+  if (size < kTurnCommandHead || start > size - kTurnCommandHead) return false;
+  const uint8_t* head = bytes + start;
+  int16_t ship = GetI16(head + 2);
+  if (static_cast<uint16_t>(ship - 1) >= kShips) return false;  // 1 to 500 only
+  command = TurnFileCommand{GetI16(head), ship, head + kTurnCommandHead, size - start};
+  return true;
+}
+
 // Calls visit(const TurnFileCommand&) for every command whose head lies in
 // the bytes and names a ship, in the order of the pointer table; the visitor
 // checks Complete() (after its own, cheaper tests: a turn file holds tens of
@@ -31,23 +56,22 @@ struct TurnFileCommand {
 // holds stays in registers through the loop.
 template <typename Visit>
 void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit visit) {
-  if (size < kTurnCountOffset + 2) return;
-  int16_t count = GetI16(bytes + kTurnCountOffset);
-  if (count <= 0 || size < kTurnPointerTable + kTurnPointerSize) return;
-  // The entries that lie wholly within the bytes; the rest of the table
-  // lies outside too.
-  uint32_t entries = (size - kTurnPointerTable) / kTurnPointerSize;
-  if (static_cast<uint32_t>(count) < entries) entries = static_cast<uint32_t>(count);
   const uint8_t* entry = bytes + kTurnPointerTable;
-  const uint8_t* end = entry + kTurnPointerSize * entries;
-  uint32_t last_head = size - kTurnCommandHead;  // the last start of a whole head
-  for (; entry != end; entry += kTurnPointerSize) {
-    // Positions count from 1; a position of 0 wraps to the top and is skipped.
-    uint32_t start = GetU16(entry) - 1u;
-    if (start > last_head) continue;
-    const uint8_t* head = bytes + start;
-    int16_t ship = GetI16(head + 2);
-    if (static_cast<uint16_t>(ship - 1) >= kShips) continue;  // 1 to 500 only
-    visit(TurnFileCommand{GetI16(head), ship, head + kTurnCommandHead, size - start});
+  const uint8_t* end = entry + kTurnPointerSize * TurnEntryCount(bytes, size);
+  TurnFileCommand command;
+  for (; entry != end; entry += kTurnPointerSize)
+    if (TurnCommandAt(bytes, size, entry, command)) visit(command);
+}
+
+// The same commands from the last in the table to the first; the walk ends
+// when visit(const TurnFileCommand&) returns false.
+template <typename Visit>
+void ForEachTurnCommandFromLast(const uint8_t* bytes, uint32_t size, Visit visit) {
+  const uint8_t* first = bytes + kTurnPointerTable;
+  const uint8_t* entry = first + kTurnPointerSize * TurnEntryCount(bytes, size);
+  TurnFileCommand command;
+  while (entry != first) {
+    entry -= kTurnPointerSize;
+    if (TurnCommandAt(bytes, size, entry, command) && !visit(command)) return;
   }
 }

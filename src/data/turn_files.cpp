@@ -11,16 +11,28 @@
 #include "data/turn_commands.h"
 
 void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
-  // The table and the player in locals: the visitor's byte stores could
-  // otherwise change them for the compiler, which then reloads them for
-  // each of the tens of thousands of commands.
+  // Of a ship's friendly-code commands the last in the table stays, and so
+  // of its waypoint commands. So the walk goes from the last command back,
+  // applies the first of each kind it meets for a ship and passes over the
+  // rest; it ends once every ship of the player has both, which in a file
+  // that repeats its commands is long before the first.
   ShipSlot* const ships = run.ships;
   const int owner = player;
-  ForEachTurnCommand(bytes, size, [ships, owner](const TurnFileCommand& command) {
+  constexpr uint8_t kCodeSet = 1, kWaypointSet = 2;
+  uint8_t set[kShips + 1] = {};
+  int open = 0;  // the kinds still to be met, two for each ship of the player
+  for (int k = 1; k <= kShips; k++)
+    if (ShipOwner(ships[k]) == owner) open += 2;
+  ForEachTurnCommandFromLast(bytes, size, [&](const TurnFileCommand& command) {
     ShipSlot& slot = ships[command.ship];
-    if (ShipOwner(slot) != owner || !command.Complete()) return;
-    if (command.code == kTurnCommandFriendlyCode) SetShipFriendlyCode(slot, command.data);
+    if (ShipOwner(slot) != owner || !command.Complete()) return true;
+    bool code = command.code == kTurnCommandFriendlyCode;
+    uint8_t kind = code ? kCodeSet : kWaypointSet;
+    if ((set[command.ship] & kind) != 0) return true;  // a later one of its kind stays
+    set[command.ship] |= kind;
+    if (code) SetShipFriendlyCode(slot, command.data);
     else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
+    return --open > 0;
   });
 }
 

@@ -67,13 +67,22 @@ bool ConvertRealField(std::string_view field, double& value) {
     if (exponent_digits == 0) return false;
   }
   if (i != field.size()) return false;
-  // A whole number of up to 15 digits is exact in a double, as strtod gives
-  // it (and -0 is -0.0); any other form goes through strtod.
+  // Without an exponent and with up to 15 digits, the digits make a whole
+  // number exact in a double and the point divides it by a power of ten
+  // exact too; the one rounding of that division is strtod's correctly
+  // rounded value (and -0 stays -0.0). Any other form goes through strtod.
   size_t sign = field[0] == '+' || field[0] == '-' ? 1 : 0;
-  if (digits == field.size() - sign && digits <= 15) {
+  size_t point = field.find('.');
+  bool plain = field.size() - sign == digits + (point == std::string_view::npos ? 0 : 1);
+  if (plain && digits <= 15) {
+    static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     int64_t whole = 0;
-    for (size_t k = sign; k < field.size(); k++) whole = whole * 10 + (field[k] - '0');
-    value = field[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+    for (size_t k = sign; k < field.size(); k++)
+      if (field[k] != '.') whole = whole * 10 + (field[k] - '0');
+    size_t decimals = point == std::string_view::npos ? 0 : field.size() - point - 1;
+    double magnitude = static_cast<double>(whole) / kTens[decimals];
+    value = field[0] == '-' ? -magnitude : magnitude;
     return true;
   }
   double parsed = std::strtod(std::string(field).c_str(), nullptr);

@@ -99,14 +99,22 @@ void BeginMessage(RunState& run, int16_t player, uint32_t bytes) {
   cursor.current.player = player;
 }
 
+// The encoded line appended to bytes.
+static void AppendEncodedLine(std::string& bytes, const std::string& text) {
+  size_t count = text.size() < kMessageLineChars ? text.size() : kMessageLineChars;
+  size_t at = bytes.size();
+  bytes.resize(at + count + 1);
+  for (size_t i = 0; i < count; i++) {
+    unsigned c = static_cast<unsigned char>(text[i]);
+    bytes[at + i] = static_cast<char>(c <= kMessageHighestShifted ? c + kMessageCharShift
+                                                                  : kMessageOverflowByte);
+  }
+  bytes[at + count] = static_cast<char>(kMessageLineEnd);
+}
+
 std::string EncodeMessageLine(const std::string& text) {
   std::string bytes;
-  for (size_t i = 0; i < text.size() && i < kMessageLineChars; i++) {
-    unsigned c = static_cast<unsigned char>(text[i]);
-    bytes.push_back(static_cast<char>(c <= kMessageHighestShifted ? c + kMessageCharShift
-                                                                  : kMessageOverflowByte));
-  }
-  bytes.push_back(static_cast<char>(kMessageLineEnd));
+  AppendEncodedLine(bytes, text);
   return bytes;
 }
 
@@ -120,7 +128,7 @@ uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
 void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
   std::string bytes;
   bytes.reserve(EncodedMessageSize(lines));
-  for (const std::string& line : lines) bytes += EncodeMessageLine(line);
+  for (const std::string& line : lines) AppendEncodedLine(bytes, line);
   BinaryFile& file = run.message_text;
   if (!BinWrite(file, reinterpret_cast<const uint8_t*>(bytes.data()),
                 static_cast<uint32_t>(bytes.size())))

@@ -27,30 +27,21 @@ std::string RaceLogLine(const RunState& run, int16_t race) {
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
     if (ShipOwner(ship) != race || ship.travel_status == TS_NONE) continue;
-    line += NumStr(static_cast<int16_t>(i)) + TravelStateOf(ship.travel_status).log_word;
+    line += NumStr(static_cast<int16_t>(i));
+    line += TravelStateOf(ship.travel_status).log_word;
   }
   line.resize(line.size() - 2);
   return line + ".";
 }
 
-static void AddCategory(const RunState& run, int16_t race, int category,
-                        std::vector<std::string>& lines) {
-  std::string text = ReportHeading(category);
-  bool any = false;
-  for (int i = 1; i <= kShips; i++) {
-    const ShipSlot& ship = run.ships[i];
-    if (ShipOwner(ship) != race || TravelStateOf(ship.travel_status).category != category) continue;
-    text += ThreeDigits(i) + ", ";
-    any = true;
-  }
-  if (!any) return;
+// A category's text, its heading and ship numbers, broken into lines of 40.
+static void AddCategory(std::string& text, std::vector<std::string>& lines) {
   text.resize(text.size() - 2);
   text += ".";
-  while (text.size() > kMessageLineChars) {
-    lines.push_back(text.substr(0, kMessageLineChars));
-    text = text.substr(kMessageLineChars);
-  }
-  lines.push_back(text);
+  size_t at = 0;
+  for (; text.size() - at > kMessageLineChars; at += kMessageLineChars)
+    lines.push_back(text.substr(at, kMessageLineChars));
+  lines.push_back(text.substr(at));
 }
 
 std::vector<std::string> RaceMessageLines(const RunState& run, int16_t race) {
@@ -60,8 +51,20 @@ std::vector<std::string> RaceMessageLines(const RunState& run, int16_t race) {
       "TO: " + NumStr(race) + " (monthly review)",
       "",
   };
+  // The race's ships go into their categories' texts in one pass, each
+  // ship's state looked up once; an empty category has no text.
+  std::string texts[kReportCategories + 1];
+  for (int i = 1; i <= kShips; i++) {
+    const ShipSlot& ship = run.ships[i];
+    if (ShipOwner(ship) != race) continue;
+    int category = TravelStateOf(ship.travel_status).category;
+    if (category < 1 || category > kReportCategories) continue;
+    if (texts[category].empty()) texts[category] = ReportHeading(category);
+    texts[category] += ThreeDigits(i);
+    texts[category] += ", ";
+  }
   for (int category = 1; category <= kReportCategories; category++)
-    AddCategory(run, race, category, lines);
+    if (!texts[category].empty()) AddCategory(texts[category], lines);
   if (lines.size() <= kClosingWordsUpTo) {
     lines.push_back("");
     lines.push_back("This document was produced panautomatic-");

@@ -3,6 +3,8 @@
 // did not arrive is marked stuck (the rule of travel_rules.h). Then the
 // travel event report follows and the status file, whose states are now
 // spent, is removed.
+#include <memory>
+
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -15,19 +17,20 @@
 static void ApplyDrag(RunState& run, int i, ShipSlot& ship, const DragDecision& drag) {
   ship.travel_status = drag.outcome;
   if (drag.rule != DRAG_ARRIVED) {
-    Report(run, ReportLineText(RL_NOT_ARRIVED, {i}));
+    ReportLine(run, RL_NOT_ARRIVED, {i});
     return;
   }
   // An owner without any starbase: the ship stays where the host left it.
   if (drag.base != 0) SetShipPosition(ship, run.planets[drag.base].x, run.planets[drag.base].y);
-  Report(run, ReportLineText(RL_DRAGGED, {i, drag.base}));
+  ReportLine(run, RL_DRAGGED, {i, drag.base});
 }
 
 void DragShips(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  auto bases = std::make_unique<FarEndBases>();
   for (int i = 1; i <= kShips; i++)
     if (run.ships[i].travel_status == TS_DRAG)
-      ApplyDrag(run, i, run.ships[i], DecideDrag(run, run.ships[i]));
+      ApplyDrag(run, i, run.ships[i], DecideDrag(run, *bases, run.ships[i]));
   WriteTravelReport(run);
   DeleteStatusFile(run);
 }

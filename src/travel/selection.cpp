@@ -119,6 +119,9 @@ void FindWants(const RunState& run, WormholeWants& wants, bool list_ships) {
   }
   auto reaches = std::make_unique<WaypointTable<WaypointReach>>();
   std::vector<NearWormhole> near;
+  // Room for a few wormholes at every waypoint at once: growing by copies
+  // would touch twice the memory.
+  near.reserve(4096);
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
     int16_t request = SelectionRequestOf(ship);

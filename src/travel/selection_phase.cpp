@@ -18,8 +18,7 @@ static void ScanShips(RunState& run) {
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     ship.travel_status = wants->request[i];
-    if (ship.travel_status != TS_NONE)
-      Report(run, ReportLineText(RL_SHIP_REQUEST, {i, ship.travel_status}));
+    if (ship.travel_status != TS_NONE) ReportLine(run, RL_SHIP_REQUEST, {i, ship.travel_status});
   }
   for (int j = 1; j <= run.wormhole_count; j++) run.wormholes[j].wh_status = wants->status[j];
 }
@@ -31,16 +30,16 @@ void SelectWormholes(RunState& run) {
 
   WantedCounts counts = CountWanted(run);
   int16_t travel = counts.of[CLASS_TRAVEL], bohemian = counts.of[CLASS_BOHEMIAN];
-  Report(run, ReportLineText(RL_TRAVEL_COUNT, {travel}));
-  Report(run, ReportLineText(RL_BOHEMIAN_COUNT, {bohemian}));
-  Report(run, ReportLineText(RL_NORMAL_COUNT, {counts.of[CLASS_NORMAL]}));
+  ReportLine(run, RL_TRAVEL_COUNT, {travel});
+  ReportLine(run, RL_BOHEMIAN_COUNT, {bohemian});
+  ReportLine(run, RL_NORMAL_COUNT, {counts.of[CLASS_NORMAL]});
   if (counts.Total() > kMaxSelected) Report(run, "Can't allow all scans.");
   if (travel + bohemian > kMaxSelected) Report(run, "Warning: Can't allow any normal scans!!!");
   if (travel > 50) Report(run, "Warning: More than half of the WHs busy with traveling!!!");
 
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status != WH_NONE)
-      Report(run, ReportLineText(RL_WORMHOLE_WANTED, {i, run.wormholes[i].wh_status}));
+      ReportLine(run, RL_WORMHOLE_WANTED, {i, run.wormholes[i].wh_status});
 
   ChooseWormholes(run, counts);
 

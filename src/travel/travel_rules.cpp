@@ -11,15 +11,15 @@ static double DistanceFound(bool found, int16_t x, int16_t y, int16_t fx, int16_
 
 // The nearest base of player to the far end of end, asked once per end and
 // race; a player outside 1 to 11 is searched for every time (no place kept).
-static void BaseNearFarEnd(const RunState& run, CheckLookups& lookups, int16_t end, int16_t player,
+static void BaseNearFarEnd(const RunState& run, FarEndBases& bases, int16_t end, int16_t player,
                            int16_t& base, double& distance) {
   int16_t x = 0, y = 0;
-  FarEnd(run, end, x, y);  // end is the nearest end of a loaded wormhole
+  FarEnd(run, end, x, y);  // end is an end of a loaded wormhole
   if (player < 1 || player > kPlayers) {
     NearestBase(run, x, y, player, base, distance);
     return;
   }
-  int16_t& nearest = lookups.bases[end + kMaxWormholes][player];
+  int16_t& nearest = bases.planet[end + kMaxWormholes][player];
   if (nearest == kNotSearched) {
     NearestBase(run, x, y, player, base, distance);
     nearest = base;
@@ -56,7 +56,8 @@ TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const Sh
     return check;
   }
   FarEnd(run, check.nearest_end, check.far_x, check.far_y);
-  BaseNearFarEnd(run, lookups, check.nearest_end, ShipOwner(ship), check.base, check.base_distance);
+  BaseNearFarEnd(run, lookups.bases, check.nearest_end, ShipOwner(ship), check.base,
+                 check.base_distance);
   if (check.base_distance > kBaseReach) {
     check.rule = RULE_NO_BASE;
     check.outcome = TS_NO_BASE;
@@ -69,7 +70,7 @@ TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const Sh
 
 int32_t ShownDistance(double distance) { return static_cast<int32_t>(distance + 0.5); }
 
-DragDecision DecideDrag(const RunState& run, const ShipSlot& ship) {
+DragDecision DecideDrag(const RunState& run, FarEndBases& bases, const ShipSlot& ship) {
   DragDecision drag;
   // A link that names no loaded wormhole: the list was changed between the
   // two phases.
@@ -82,6 +83,6 @@ DragDecision DecideDrag(const RunState& run, const ShipSlot& ship) {
   drag.rule = DRAG_ARRIVED;
   drag.outcome = TS_MOVED;
   double unused;
-  NearestBase(run, drag.far_x, drag.far_y, ShipOwner(ship), drag.base, unused);
+  BaseNearFarEnd(run, bases, ship.wormhole_link, ShipOwner(ship), drag.base, unused);
   return drag;
 }

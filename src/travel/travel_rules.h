@@ -43,13 +43,18 @@ constexpr int16_t kNotSearched = -1;
 struct NearestEndOfWaypoint {
   int16_t end = 0;
 };
-struct CheckLookups {
-  WaypointTable<NearestEndOfWaypoint> ends;
-  int16_t bases[2 * kMaxWormholes + 1][kPlayers + 1];  // a planet, 0 none, or kNotSearched
-  CheckLookups() {
-    for (auto& of_end : bases)
+// The nearest base of each race to the far end of each wormhole end (by its
+// signed link), which the check and the drag both look for.
+struct FarEndBases {
+  int16_t planet[2 * kMaxWormholes + 1][kPlayers + 1];  // 0 none, or kNotSearched
+  FarEndBases() {
+    for (auto& of_end : planet)
       for (int16_t& base : of_end) base = kNotSearched;
   }
+};
+struct CheckLookups {
+  WaypointTable<NearestEndOfWaypoint> ends;
+  FarEndBases bases;
 };
 
 // The check of a ship whose friendly code asks for travel (request is
@@ -78,5 +83,6 @@ struct DragDecision {
 
 constexpr double kArrivalRadius = 15.0;
 
-// The drag of a ship whose travel_status is TS_DRAG, from where it is now.
-DragDecision DecideDrag(const RunState& run, const ShipSlot& ship);
+// The drag of a ship whose travel_status is TS_DRAG, from where it is now;
+// bases keeps what it finds for the ships of one run (on the heap).
+DragDecision DecideDrag(const RunState& run, FarEndBases& bases, const ShipSlot& ship);
