@@ -23,6 +23,7 @@ void SetBases(MatchFiles& m) {
   SetPlanet(m, 32, 1990, 300, 2);   // 5 from the exit of 3
   SetPlanet(m, 33, 1520, 1500, 2);  // 15 from the exit of 4
   SetPlanet(m, 34, 640, 600, 4);    // another owner's base near the exit of 1
+  SetPlanet(m, 35, 630, 600, 11);   // 30 from the exit of 1, for owner 11, the highest
 }
 
 struct DragCase {
@@ -54,7 +55,8 @@ const DragCase kCases[] = {
     {16, 2, 600, 600, -1, 1, 0, nullptr},
     {17, 2, 600, 600, -2, 0, 0, nullptr},
     {18, 2, 600, 600, 0, 1, 0, nullptr},
-    {19, 4, 601, 600, 66, 1, 34, "moved"},  // goes to its own owner's base
+    {19, 4, 601, 600, 66, 1, 34, "moved"},   // goes to its own owner's base
+    {20, 11, 600, 600, 66, 1, 35, "moved"},  // so does owner 11's, beyond owner 2's
 };
 
 TEST(AfterMovement, ArrivalRadiusFarEndAndTarget) {
@@ -108,7 +110,7 @@ TEST(AfterMovement, ArrivalRadiusFarEndAndTarget) {
                 "Race 2: 1 moved, 2 moved, 3 got stuck, 4 got stuck, 5 got stuck, 6 moved, "
                 "7 got stuck, 8 moved, 9 moved, 10 moved, 11 got stuck, 12 got stuck, "
                 "13 got stuck, 15 flew, 16 misses, 17 cheats.",
-                "Race 4: 19 moved.", "Race 9: 14 moved."}));
+                "Race 4: 19 moved.", "Race 9: 14 moved.", "Race 11: 20 moved."}));
   EXPECT_FALSE(FileExists(dir.path + "Riftlane.Sta"));
 }
 

@@ -162,10 +162,24 @@ TEST(Selection, ScanReachAndRecordedDistance) {
       {1, 3, 4, "Wormhole 1 is set to status 8."},  // 5.5 -> t 6
       // Nearer to the exit (1400, 1400): 150 away from it.
       {1, 400, 250, "Wormhole 1 is set to status 153."},
+      // The squares 39797 (199.49 + 0.5, within reach, t 200), 40000 and
+      // 40001 (beyond it), in the end's map cell and in the one diagonally
+      // below it.
+      {1, 14, 199, "Wormhole 1 is set to status 202."},
+      {1, -14, -199, "Wormhole 1 is set to status 202."},
+      {3, -199, -14, "Wormhole 1 is set to status -202."},
+      {1, 0, 200, nullptr},
+      {1, 0, -200, nullptr},
+      {1, 1, 200, nullptr},
+      {3, -200, -1, nullptr},
   };
   for (const Case& c : cases) {
     MatchFiles m = NewMatch();
-    m.wormhole_ori = std::vector<std::string>{WormholeLine(1000, 1000, 1400, 1400, 1, 0)};
+    // The second wormhole, at the corner far from every waypoint, puts the
+    // map cells at 0 to 2000, so that waypoints on all sides of the entry
+    // are searched through them.
+    m.wormhole_ori = std::vector<std::string>{WormholeLine(1000, 1000, 1400, 1400, 1, 0),
+                                              WormholeLine(0, 0, 0, 0, 1, 0)};
     SetShip(m, 20, {1, "WRS", 1000, 1000, c.dx, c.dy, c.hull});
     TempMatch dir(m);
     PhaseRun run = RunPhase(dir.path, "/s");

@@ -84,6 +84,32 @@ TEST_F(TurnCommands, LaterPointerOverwritesEarlier) {
   EXPECT_EQ(Fc(22), "BBB");
 }
 
+// The last command of each kind stays for every ship of the player, also
+// when the commands after it are of the other kind or for other ships: here
+// every ship of player 1 gets a second code but all except ship 22 a second
+// waypoint, so ship 22's waypoint is the one at the head of the table.
+TEST_F(TurnCommands, EachShipKeepsItsLastCodeAndItsLastWaypoint) {
+  std::vector<int> own;
+  for (int k = 1; k <= kShips; k++)
+    if (OwnerOf(k) == 1) own.push_back(k);
+  std::vector<TurnCommand> commands;
+  for (int k : own) {
+    commands.push_back(FcCommand(static_cast<int16_t>(k), "AAA"));
+    commands.push_back(WaypointCommand(static_cast<int16_t>(k), 1, -1));
+  }
+  for (int k : own) commands.push_back(FcCommand(static_cast<int16_t>(k), "BBB"));
+  for (int k : own)
+    if (k != 22) commands.push_back(WaypointCommand(static_cast<int16_t>(k), 2, -2));
+  commands.push_back(FcCommand(23, "CCC"));  // another player's ship
+  Apply(BuildTurnFile(commands), 1);
+  for (int k : own) {
+    EXPECT_EQ(Fc(k), "BBB") << k;
+    EXPECT_EQ(ShipWaypointDx(run.ships[k]), k == 22 ? 1 : 2) << k;
+    EXPECT_EQ(ShipWaypointDy(run.ships[k]), k == 22 ? -1 : -2) << k;
+  }
+  EXPECT_NE(Fc(23), "CCC");
+}
+
 // A friendly-code command copies exactly three bytes and a waypoint command
 // sets exactly the two waypoint words; nothing else of the table changes.
 TEST_F(TurnCommands, CommandsChangeOnlyTheirFields) {
