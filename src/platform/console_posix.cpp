@@ -9,10 +9,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -34,27 +37,41 @@ void WriteLineReal(const std::string& text) {
   std::fflush(stdout);
 }
 
-// One buffer, written by write(2) until all of it is out or the screen fails.
 void WriteLinesReal(const LineBatch& lines) {
-  size_t count = LineCount(lines);
-  std::string buffer;
-  buffer.reserve(lines.text.size() + count);
-  for (size_t i = 0; i < count; i++) {
-    buffer += LineAt(lines, i);
-    buffer += '\n';
-  }
   std::fflush(stdout);  // whatever stdio still holds comes first
-  const char* next = buffer.data();
-  size_t left = buffer.size();
-  while (left > 0) {
-    ssize_t put = write(STDOUT_FILENO, next, left);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return;
+  // Each line with "\n" instead of the batch's CR LF, through a buffer of
+  // 16 KiB on the stack, so that the screen's copy needs no memory of its
+  // own; written until all of it is out or the screen fails.
+  char piece[16 * 1024];
+  size_t used = 0;
+  auto put_piece = [&]() {
+    const char* next = piece;
+    size_t left = used;
+    used = 0;
+    while (left > 0) {
+      ssize_t put = write(STDOUT_FILENO, next, left);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      next += put;
+      left -= static_cast<size_t>(put);
     }
-    next += put;
-    left -= static_cast<size_t>(put);
+    return true;
+  };
+  for (size_t i = 0; i < LineCount(lines); i++) {
+    std::string_view line = LineAt(lines, i);
+    if (used + line.size() + 1 > sizeof piece && !put_piece()) return;
+    for (size_t at = 0; at < line.size();) {  // a line longer than the buffer goes in parts
+      size_t part = std::min(line.size() - at, sizeof piece - used);
+      std::memcpy(piece + used, line.data() + at, part);
+      used += part;
+      at += part;
+      if (used == sizeof piece && !put_piece()) return;
+    }
+    piece[used++] = '\n';
   }
+  put_piece();
 }
 
 void WriteErrorLineReal(const std::string& text) {

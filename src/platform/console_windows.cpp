@@ -64,16 +64,11 @@ void WriteErrorLineReal(const std::string& text) {
   std::fflush(stderr);
 }
 
-// One buffer, written through the runtime until all of it is out or the
-// screen fails.
+// The batch's text in one buffer (its lines end in CR LF, as the screen's
+// do), written through the runtime until all of it is out or the screen
+// fails.
 void WriteLinesReal(const LineBatch& lines) {
-  size_t count = LineCount(lines);
-  std::string buffer;
-  buffer.reserve(lines.text.size() + 2 * count);
-  for (size_t i = 0; i < count; i++) {
-    buffer += LineAt(lines, i);
-    buffer += "\r\n";
-  }
+  const std::string& buffer = lines.text;  // the lines with CR LF, as the screen takes them
   BinaryStdout();
   std::fflush(stdout);  // whatever stdio still holds comes first
   const char* next = buffer.data();

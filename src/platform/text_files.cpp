@@ -149,24 +149,17 @@ bool TextWriteLine(TextFile& file, const std::string& line) {
 bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   written = 0;
   BeforeOp(file.folder);
-  size_t count_of_lines = LineCount(lines);
-  std::string bytes;
-  bytes.reserve(lines.text.size() + 2 * count_of_lines);
-  for (size_t i = 0; i < count_of_lines; i++) {
-    bytes += LineAt(lines, i);
-    bytes += "\r\n";
-  }
   bool permitted = FileOpPermitted(FOP_TEXT_WRITE_LINE, file.name);
   if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
-  uint32_t count = static_cast<uint32_t>(bytes.size());
+  // The batch holds the lines with their CR LF: its text is the file's bytes.
+  uint32_t count = static_cast<uint32_t>(lines.text.size());
   if (!permitted) count = RefusedWritePart(count);
   uint32_t done = 0;
-  bool ok = WriteAll(file.handle, reinterpret_cast<const uint8_t*>(bytes.data()), count,
+  bool ok = WriteAll(file.handle, reinterpret_cast<const uint8_t*>(lines.text.data()), count,
                      file.failure, &done);
-  // The lines whose bytes, line end included, all went out: line i's end
-  // lies 2 (i + 1) bytes after its text's end.
-  while (written < count_of_lines && lines.ends[written] + 2 * (written + 1) <= done) written++;
+  // The lines whose bytes, line end included, all went out.
+  while (written < LineCount(lines) && lines.ends[written] <= done) written++;
   if (!permitted) NoteRefused(file.failure);
   return ok && permitted;
 }
