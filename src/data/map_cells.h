@@ -56,6 +56,19 @@ inline bool PlaceInWindow(const CellWindow& window, int16_t x, int16_t y, CellPl
 
 inline int CellIndex(int column, int row) { return column + kCellsPerAxis * row; }
 
+// SquaredMapDistance of a place and a point that both lie within one window:
+// their coordinates are at most 2000 apart on each axis, where the wrapped
+// distance is the plain one or 2000 less it, whichever is smaller.
+inline int32_t SquaredWindowDistance(int16_t x, int16_t y, const CellPoint& point) {
+  int32_t dx = static_cast<int32_t>(x) - point.x;
+  int32_t dy = static_cast<int32_t>(y) - point.y;
+  dx = dx < 0 ? -dx : dx;
+  dy = dy < 0 ? -dy : dy;
+  dx = dx > kMapWidth / 2 ? kMapWidth - dx : dx;
+  dy = dy > kMapWidth / 2 ? kMapWidth - dy : dy;
+  return dx * dx + dy * dy;
+}
+
 // The wormhole ends in cells, each cell's ends in table order.
 struct WormholeEndCells {
   bool built = false;

@@ -25,8 +25,8 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
   run.wormhole_count = 0;
   run.wormhole_cells.built = false;
   bool overflow = false;
+  std::string line;  // one for all the lines: each read empties it first
   while (!TextEnded(file)) {
-    std::string line;
     if (!TextReadLine(file, line)) RaiseFile(read_code, name, file.failure);
     if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
   }

@@ -95,13 +95,15 @@ bool ConvertRealField(std::string_view field, double& value) {
 // blank the field is empty (fields 1 to 5) and the rest stays, or the field
 // is the whole rest (field 6).
 static std::string_view NextField(std::string_view& rest, bool last) {
-  size_t start = rest.find_first_not_of(' ');
-  rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
-  size_t blank = rest.find(' ');
+  size_t start = 0;
+  while (start < rest.size() && rest[start] == ' ') start++;
+  rest.remove_prefix(start);
+  size_t blank = 0;
+  while (blank < rest.size() && rest[blank] != ' ') blank++;
   std::string_view field;
-  if (blank != std::string_view::npos) {
+  if (blank < rest.size()) {
     field = rest.substr(0, blank);
-    rest = rest.substr(blank + 1);
+    rest.remove_prefix(blank + 1);
   } else if (last) {
     field = rest;
   }

@@ -26,7 +26,7 @@ bool NearestInCells(const CellWindow& window, const int16_t* start, const CellPo
     int cell = CellIndex(column, row);
     for (int16_t n = start[cell]; n < start[cell + 1]; n++) {
       const CellPoint& p = points[n];
-      int32_t d = SquaredMapDistance(x, y, p.x, p.y);
+      int32_t d = SquaredWindowDistance(x, y, p);
       if (d < best || (d == best && p.order < best_order)) {
         best = d;
         found = p.id;

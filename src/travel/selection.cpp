@@ -83,7 +83,7 @@ static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
   int count = 0;
   bool inside =
       ForEachPointAround(cells.window, cells.start, cells.points, x, y, [&](const CellPoint& end) {
-        int32_t square = SquaredMapDistance(x, y, end.x, end.y);
+        int32_t square = SquaredWindowDistance(x, y, end);
         if (square > kScanReachSquare) return;
         int16_t number = end.id > 0 ? end.id : -end.id;
         int k = count++;
