@@ -387,3 +387,13 @@ TEST_F(ShowMap, ParsesAndRenders) {
   EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
   EXPECT_GT(ReadBytes(png).size(), 0u);
 }
+
+// The manual page gives each outcome's colour as the table has it.
+TEST(ShowMapManual, ListsEachOutcomeWithItsColour) {
+  std::string page = ReadText(std::string(RIFTLANE_SOURCE_DIR) + "/man/riftlane-show.1");
+  for (int i = 0; i < kOutcomeCount; i++)
+    EXPECT_NE(page.find(std::string(".TP\n.B ") + kOutcomes[i]->colour + "\n" + kOutcomes[i]->name +
+                        "\n"),
+              std::string::npos)
+        << kOutcomes[i]->name;
+}

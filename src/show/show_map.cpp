@@ -26,12 +26,9 @@ const char kOtherOwnerColour[] = "#a9a9a9";
 constexpr double kMapSide = 720;  // the longer side of the map area
 constexpr double kPad = 24;       // around what is drawn, inside the map area
 constexpr double kAxisLeft = 52, kAxisBottom = 28, kTop = 16, kGap = 28, kRight = 16;
-constexpr double kShipMark = 6;   // half the diamond's diagonal
-constexpr double kBaseRing = 10;  // radius of a starbase ring
-// Ship numbers are written beside the marks up to this many ships; beyond,
-// each mark's tooltip holds its number.
-constexpr size_t kLabelledShips = 40;
 constexpr size_t kLabelledBases = 40;
+// Beyond this many ships or starbases, their marks are drawn smaller.
+constexpr size_t kCrowded = 100;
 
 struct Extent {
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
@@ -76,6 +73,12 @@ MapFrame FrameOf(const MapContent& map) {
   f.max_y = e.max_y + pad;
   f.left = kAxisLeft;
   f.top = kTop;
+  if (map.ships.size() > kCrowded || map.bases.size() > kCrowded) {
+    f.ship_mark = 4.5;
+    f.base_ring = 7.5;
+    f.ring_width = 2;
+    f.crowded = true;
+  }
   return f;
 }
 
@@ -124,7 +127,8 @@ void DrawWormholes(FILE* out, const MapContent& map, const MapFrame& f, std::str
                  f.Y(w.entry_y), f.X(w.exit_x), f.Y(w.exit_y), look, f.X(w.entry_x), f.Y(w.entry_y),
                  look);
     // The number at both ends, up and to the left, where no ship label goes.
-    for (int end = 0; end < 2; end++) {
+    int ends = map.wormholes.size() > kWormholesNumberedTwice ? 1 : 2;
+    for (int end = 0; end < ends; end++) {
       double x = f.X(end ? w.exit_x : w.entry_x) - 6, y = f.Y(end ? w.exit_y : w.entry_y) - 6;
       labels += "<text class=\"wormhole-number\" x=\"" + Number(x) + "\" y=\"" + Number(y) +
                 "\" text-anchor=\"end\">" + std::to_string(w.number) + "</text>\n";
@@ -140,11 +144,11 @@ void DrawWaypoints(FILE* out, const MapContent& map, const MapFrame& f, std::str
     double x = f.X(s.x), y = f.Y(s.y), wx = f.X(s.waypoint_x), wy = f.Y(s.waypoint_y);
     if (s.waypoint_x != s.x || s.waypoint_y != s.y)
       std::fprintf(out,
-                   "<g class=\"waypoint\" data-ship=\"%d\"><line x1=\"%.1f\" y1=\"%.1f\" "
+                   "<g class=\"waypoint\" data-ship=\"%d\"%s><line x1=\"%.1f\" y1=\"%.1f\" "
                    "x2=\"%.1f\" y2=\"%.1f\" stroke=\"#444444\" stroke-width=\"1\" "
                    "stroke-dasharray=\"3 3\"/><path d=\"M%.1f,%.1f l6,6 m0,-6 l-6,6\" "
                    "stroke=\"#444444\" stroke-width=\"1.5\"/></g>\n",
-                   s.ship, x, y, wx, wy, wx - 3, wy - 3);
+                   s.ship, f.crowded ? " opacity=\"0.45\"" : "", x, y, wx, wy, wx - 3, wy - 3);
     // A travel request at no end: how far its waypoint is from the nearest.
     if (!s.travel || s.link != 0 || s.nearest_end == 0) continue;
     int number = s.nearest_end > 0 ? s.nearest_end : -s.nearest_end;
@@ -172,10 +176,12 @@ void DrawReaches(FILE* out, const MapContent& map, const MapFrame& f) {
                  "<circle class=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" %s><title>%s %.0f of "
                  "(%d, %d)</title></circle>\n",
                  r.scan ? "scan-reach" : "base-reach", f.X(r.x), f.Y(r.y), r.radius * f.scale,
-                 r.scan ? "fill=\"none\" stroke=\"#1f78b4\" stroke-width=\"1.5\" "
-                          "stroke-dasharray=\"2 4\""
-                        : "fill=\"#d7191c\" fill-opacity=\"0.05\" stroke=\"#d7191c\" "
-                          "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"",
+                 r.scan      ? "fill=\"none\" stroke=\"#1f78b4\" stroke-width=\"1.5\" "
+                               "stroke-dasharray=\"2 4\""
+                 : f.crowded ? "fill=\"none\" stroke=\"#d7191c\" stroke-width=\"1.5\" "
+                               "stroke-dasharray=\"6 4\" opacity=\"0.5\""
+                             : "fill=\"#d7191c\" fill-opacity=\"0.05\" stroke=\"#d7191c\" "
+                               "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"",
                  r.scan ? "scan: the wormholes with an end within" : "starbases within", r.radius,
                  r.x, r.y);
   std::fprintf(out, "</g>\n");
@@ -188,12 +194,12 @@ void DrawBases(FILE* out, const MapContent& map, const MapFrame& f, std::string&
     std::fprintf(out,
                  "<circle class=\"starbase\" data-planet=\"%d\" data-owner=\"%d\" cx=\"%.1f\" "
                  "cy=\"%.1f\" r=\"%.1f\" fill=\"#ffffff\" fill-opacity=\"0.6\" stroke=\"%s\" "
-                 "stroke-width=\"3\"><title>starbase at planet %d (%d, %d), race %d</title>"
+                 "stroke-width=\"%.1f\"><title>starbase at planet %d (%d, %d), race %d</title>"
                  "</circle>\n",
-                 b.planet, b.owner, f.X(b.x), f.Y(b.y), kBaseRing, RaceColour(b.owner), b.planet,
-                 b.x, b.y, b.owner);
+                 b.planet, b.owner, f.X(b.x), f.Y(b.y), f.base_ring, RaceColour(b.owner),
+                 f.ring_width, b.planet, b.x, b.y, b.owner);
     if (label)
-      labels += "<text class=\"planet\" x=\"" + Number(f.X(b.x) - kBaseRing - 3) + "\" y=\"" +
+      labels += "<text class=\"planet\" x=\"" + Number(f.X(b.x) - f.base_ring - 3) + "\" y=\"" +
                 Number(f.Y(b.y) + 4) + "\" text-anchor=\"end\">p" + std::to_string(b.planet) +
                 "</text>\n";
   }
@@ -204,7 +210,7 @@ void DrawShips(FILE* out, const MapContent& map, const MapFrame& f, std::string&
   bool label = map.ships.size() <= kLabelledShips;
   std::fprintf(out, "<g id=\"ships\">\n");
   for (const MapShip& s : map.ships) {
-    double x = f.X(s.x), y = f.Y(s.y), m = kShipMark;
+    double x = f.X(s.x), y = f.Y(s.y), m = f.ship_mark;
     std::string about = "ship " + std::to_string(s.ship) + " of race " + std::to_string(s.owner) +
                         " at (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
                         "), waypoint (" + std::to_string(s.waypoint_x) + ", " +

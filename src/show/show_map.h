@@ -77,6 +77,10 @@ struct MapFrame {
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;  // map units
   double scale = 1;                                   // picture units per map unit
   double left = 0, top = 0;                           // where the map area starts
+  // The marks' sizes: smaller on a crowded map. A ship's diamond (half its
+  // diagonal) stays within the hole of a starbase's ring.
+  double ship_mark = 6, base_ring = 10, ring_width = 3;
+  bool crowded = false;  // lines and reaches drawn lighter
   double X(double x) const { return left + (x - min_x) * scale; }
   double Y(double y) const { return top + (max_y - y) * scale; }
   double Width() const { return (max_x - min_x) * scale; }
@@ -84,6 +88,12 @@ struct MapFrame {
 };
 
 const char* RaceColour(int owner);
+
+// Ship numbers are written beside the marks up to this many ships; beyond,
+// each mark's tooltip holds its number.
+constexpr size_t kLabelledShips = 40;
+// Beyond this many wormholes, each is numbered at its entry only.
+constexpr size_t kWormholesNumberedTwice = 40;
 // The distance between grid lines, in map units.
 int GridStep(const MapFrame& frame);
 

@@ -74,7 +74,9 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
   Add(rows, MARK_HEADING, "Marks");
   if (!map.wormholes.empty())
     Add(rows, map.candidates ? MARK_CANDIDATE : MARK_WORMHOLE,
-        "wormhole: from its entry (ring) to its exit, numbered at both ends");
+        map.wormholes.size() > kWormholesNumberedTwice
+            ? "wormhole: from its entry (ring, numbered) to its exit"
+            : "wormhole: from its entry (ring) to its exit, numbered at both ends");
   if (!map.bases.empty()) Add(rows, MARK_STARBASE, "starbase, with its planet's number");
   bool waypoints = false, nearest = false, base_reach = false, scan_reach = false;
   for (const MapShip& s : map.ships) {
@@ -93,8 +95,8 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
     Add(rows, MARK_SCAN_REACH,
         "within " + std::to_string(static_cast<int>(kScanReach)) +
             " of a scan's waypoint: the wormholes it finds");
-  if (map.ships.size() > 40)
-    Add(rows, MARK_NONE, "ship numbers: in each mark's tooltip, or --race N, --ship N");
+  if (map.ships.size() > kLabelledShips)
+    Add(rows, MARK_NONE, "ship numbers: in each mark's tooltip; --ship N shows one");
   Add(rows, MARK_SCALE,
       "grid: every " + std::to_string(grid_step) + " map units (x east, y north)");
   return rows;
