@@ -301,6 +301,11 @@ TEST_F(ShowMap, OneRaceOrOneShip) {
   EXPECT_EQ(ships(one), (std::vector<int>{201}));
   EXPECT_EQ(holes(one), (std::vector<std::string>{"3"}));
   EXPECT_EQ(bases(one), (std::vector<std::string>{"466"}));  // race 7's nearest, 364 away
+  std::vector<const XmlElement*> decided = All(one, "line", "nearest-base");
+  ASSERT_EQ(decided.size(), 1u);
+  EXPECT_EQ(decided[0]->Attr("data-planet"), "466");
+  EXPECT_NE(Child(*ShipMarks(one).at(201), "title")->text.find("planet 466 at 364.0"),
+            std::string::npos);
   EXPECT_EQ(All(one, "circle", "base-reach").size(), 1u);
   EXPECT_EQ(All(one, "circle", "scan-reach").size(), 0u);
 

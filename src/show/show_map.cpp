@@ -6,7 +6,8 @@
 // their race's colour, ships as diamonds filled with their outcome's colour
 // and outlined in their race's, then every label with a light halo. A ship
 // mark is smaller than the hole of a starbase ring, so a ship on a base
-// leaves the ring in sight. The game's y grows northward, SVG's downward,
+// leaves the ring in sight; its outline in its race's colour is 2 pixels
+// however far the picture is scaled down. The game's y grows northward, SVG's downward,
 // so y is turned over.
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,18 @@ void DrawWaypoints(FILE* out, const MapContent& map, const MapFrame& f, std::str
                    "stroke-dasharray=\"3 3\"/><path d=\"M%.1f,%.1f l6,6 m0,-6 l-6,6\" "
                    "stroke=\"#444444\" stroke-width=\"1.5\"/></g>\n",
                    s.ship, f.crowded ? " opacity=\"0.45\"" : "", x, y, wx, wy, wx - 3, wy - 3);
+    // A travel request at an end: how far the owner's nearest starbase is
+    // from the far end.
+    if (s.travel && s.link != 0 && s.base_planet != 0 && label) {
+      double fx = f.X(s.far_x), fy = f.Y(s.far_y), bx = f.X(s.base_x), by = f.Y(s.base_y);
+      std::fprintf(out,
+                   "<line class=\"nearest-base\" data-ship=\"%d\" data-planet=\"%d\" "
+                   "x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                   "stroke-width=\"1.5\" stroke-dasharray=\"1 3\"/>\n",
+                   s.ship, s.base_planet, fx, fy, bx, by, RaceColour(s.owner));
+      labels += "<text class=\"distance\" x=\"" + Number((fx + bx) / 2 + 4) + "\" y=\"" +
+                Number((fy + by) / 2 - 4) + "\">" + Number(s.base_distance) + "</text>\n";
+    }
     // A travel request at no end: how far its waypoint is from the nearest.
     if (!s.travel || s.link != 0 || s.nearest_end == 0) continue;
     int number = s.nearest_end > 0 ? s.nearest_end : -s.nearest_end;
@@ -215,15 +228,20 @@ void DrawShips(FILE* out, const MapContent& map, const MapFrame& f, std::string&
                         " at (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
                         "), waypoint (" + std::to_string(s.waypoint_x) + ", " +
                         std::to_string(s.waypoint_y) + "): " + s.outcome->name;
-    if (s.travel && s.link != 0) about += "; at the " + EndName(s.link);
-    else if (s.travel && s.nearest_end != 0)
+    if (s.travel && s.link != 0) {
+      about += "; at the " + EndName(s.link) + "; owner's nearest starbase to the far end: ";
+      about += s.base_planet == 0
+                   ? std::string("none")
+                   : "planet " + std::to_string(s.base_planet) + " at " + Number(s.base_distance);
+    } else if (s.travel && s.nearest_end != 0)
       about += "; nearest end: " + EndName(s.nearest_end) + " at " + Number(s.nearest_distance);
-    std::fprintf(out,
-                 "<g class=\"ship\" data-ship=\"%d\" data-owner=\"%d\" data-outcome=\"%s\">"
-                 "<title>%s</title><path d=\"M%.1f,%.1f L%.1f,%.1f L%.1f,%.1f L%.1f,%.1f z\" "
-                 "fill=\"%s\" stroke=\"%s\" stroke-width=\"2\"/></g>\n",
-                 s.ship, s.owner, XmlText(s.outcome->name).c_str(), XmlText(about).c_str(), x,
-                 y - m, x + m, y, x, y + m, x - m, y, s.outcome->colour, RaceColour(s.owner));
+    std::fprintf(
+        out,
+        "<g class=\"ship\" data-ship=\"%d\" data-owner=\"%d\" data-outcome=\"%s\">"
+        "<title>%s</title><path d=\"M%.1f,%.1f L%.1f,%.1f L%.1f,%.1f L%.1f,%.1f z\" "
+        "fill=\"%s\" stroke=\"%s\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/></g>\n",
+        s.ship, s.owner, XmlText(s.outcome->name).c_str(), XmlText(about).c_str(), x, y - m, x + m,
+        y, x, y + m, x - m, y, s.outcome->colour, RaceColour(s.owner));
     if (label)
       labels += "<text class=\"ship-number\" x=\"" + Number(x + m + 3) + "\" y=\"" +
                 Number(y + m + 8) + "\">" + std::to_string(s.ship) + "</text>\n";

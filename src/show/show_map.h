@@ -46,6 +46,12 @@ struct MapShip {
   int16_t link;
   int16_t nearest_end;
   double nearest_distance;
+  // For a travel request at an end: the far end, and the owner's nearest
+  // starbase to it (planet 0 for none), which decides against kBaseReach.
+  int16_t far_x, far_y;
+  int base_planet;
+  int16_t base_x, base_y;
+  double base_distance;
 };
 
 // A reach drawn as a circle: kBaseReach around the far end of a requested
@@ -106,8 +112,9 @@ enum LegendMark {
   MARK_WORMHOLE,   // an arrow from entry to exit
   MARK_CANDIDATE,  // a faint arrow: a wormhole of the full list
   MARK_STARBASE,
-  MARK_WAYPOINT,  // a line from a ship to its waypoint
-  MARK_NEAREST,   // a dotted line from a waypoint to the nearest end
+  MARK_WAYPOINT,      // a line from a ship to its waypoint
+  MARK_NEAREST,       // a dotted line from a waypoint to the nearest end
+  MARK_NEAREST_BASE,  // a dotted line from a far end to the owner's nearest base
   MARK_BASE_REACH,
   MARK_SCAN_REACH,
   MARK_SCALE,  // the grid and its step

@@ -144,23 +144,27 @@ void GatherMap(const WormholeList& selected, const WormholeList& candidates,
     int number = end > 0 ? end : -end;
     if (number >= 1 && static_cast<size_t>(number) <= holes.size()) hole_shown[number - 1] = true;
   };
-  for (const MapShip& s : map.ships) {
+  for (MapShip& s : map.ships) {
     if (s.travel && s.link == 0) show_hole(s.nearest_end);
-    int16_t far_x = 0, far_y = 0;
-    if (s.travel && FarEnd(holes, s.link, far_x, far_y)) {
+    if (s.travel && FarEnd(holes, s.link, s.far_x, s.far_y)) {
       show_hole(s.link);
-      map.reaches.push_back({far_x, far_y, kBaseReach, false});
-      // For one ship: its owner's starbases that serve the far end, or the
-      // nearest of them, which decided a refusal.
-      double nearest = kSearchStart;
+      map.reaches.push_back({s.far_x, s.far_y, kBaseReach, false});
+      // The owner's nearest starbase to the far end, searched as the check
+      // searches it (by planet, the first of equal distances kept); for one
+      // ship, it and every other of its owner's that serve the far end.
+      s.base_distance = kSearchStart;
       size_t nearest_base = bases.size();
       for (size_t b = 0; b < bases.size(); b++) {
         if (bases[b].owner != s.owner) continue;
-        double d = MapDistance(far_x, far_y, bases[b].x, bases[b].y);
+        double d = MapDistance(s.far_x, s.far_y, bases[b].x, bases[b].y);
         if (d <= kBaseReach && filter.ship != 0) base_shown[b] = true;
-        if (d < nearest) nearest = d, nearest_base = b;
+        if (d < s.base_distance) s.base_distance = d, nearest_base = b;
       }
-      if (filter.ship != 0 && nearest_base < bases.size()) base_shown[nearest_base] = true;
+      if (nearest_base < bases.size()) {
+        const Starbase& base = bases[nearest_base];
+        s.base_planet = base.planet, s.base_x = base.x, s.base_y = base.y;
+        if (filter.ship != 0) base_shown[nearest_base] = true;
+      }
     }
     if (s.scan) {
       map.reaches.push_back({s.waypoint_x, s.waypoint_y, kScanReach, true});

@@ -78,15 +78,21 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
             ? "wormhole: from its entry (ring, numbered) to its exit"
             : "wormhole: from its entry (ring) to its exit, numbered at both ends");
   if (!map.bases.empty()) Add(rows, MARK_STARBASE, "starbase, with its planet's number");
-  bool waypoints = false, nearest = false, base_reach = false, scan_reach = false;
+  bool waypoints = false, nearest = false, nearest_base = false, base_reach = false,
+       scan_reach = false;
   for (const MapShip& s : map.ships) {
     waypoints = waypoints || s.waypoint_x != s.x || s.waypoint_y != s.y;
     nearest = nearest || (s.travel && s.link == 0 && s.nearest_end != 0);
+    nearest_base = nearest_base || (s.travel && s.link != 0 && s.base_planet != 0);
   }
+  nearest_base = nearest_base && map.ships.size() <= kLabelledShips;
   for (const MapReach& r : map.reaches) (r.scan ? scan_reach : base_reach) = true;
   if (waypoints) Add(rows, MARK_WAYPOINT, "from a ship to its waypoint");
   if (nearest)
     Add(rows, MARK_NEAREST, "from a waypoint at no wormhole end to the nearest end, with distance");
+  if (nearest_base)
+    Add(rows, MARK_NEAREST_BASE, "from a far end to the owner's nearest starbase, with distance",
+        nullptr);
   if (base_reach)
     Add(rows, MARK_BASE_REACH,
         "within " + std::to_string(static_cast<int>(kBaseReach)) +
@@ -167,6 +173,12 @@ void DrawLegend(FILE* out, const std::vector<LegendRow>& rows, double x, double 
       case MARK_NEAREST:
         std::fprintf(out,
                      "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ff8c1a\" "
+                     "stroke-width=\"1.5\" stroke-dasharray=\"1 3\"/>",
+                     x, cy, x + 20, cy);
+        break;
+      case MARK_NEAREST_BASE:
+        std::fprintf(out,
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#555555\" "
                      "stroke-width=\"1.5\" stroke-dasharray=\"1 3\"/>",
                      x, cy, x + 20, cy);
         break;
