@@ -53,15 +53,13 @@ const XmlElement* Child(const XmlElement& e, const std::string& name) {
   return nullptr;
 }
 
-// The legend's rows of one kind of mark (the numbers of show_map.h's
-// LegendMark), as their words.
-std::vector<std::string> LegendRows(const XmlElement& svg, int mark) {
+// The legend's rows of one kind of mark, as their words.
+std::vector<std::string> LegendRows(const XmlElement& svg, const std::string& mark) {
   std::vector<std::string> rows;
   for (const XmlElement* row : All(*svg.ById("legend"), "g", "legend-row"))
-    if (row->Attr("data-mark") == std::to_string(mark)) rows.push_back(Child(*row, "text")->text);
+    if (row->Attr("data-mark") == mark) rows.push_back(Child(*row, "text")->text);
   return rows;
 }
-constexpr int kMarkOutcome = 2, kMarkRace = 3;
 
 const TravelStateInfo* OutcomeNamed(const std::string& name) {
   for (int i = 0; i < kOutcomeCount; i++)
@@ -159,13 +157,27 @@ void CheckMap(const XmlElement& svg, std::map<std::string, std::string>& colours
   }
 
   std::set<std::string> listed;
-  for (const std::string& row : LegendRows(svg, kMarkOutcome))
+  for (const std::string& row : LegendRows(svg, "outcome"))
     listed.insert(row.substr(0, row.rfind(" (")));
   EXPECT_EQ(listed, outcomes);
   std::set<int> listed_races;
-  for (const std::string& row : LegendRows(svg, kMarkRace))
+  for (const std::string& row : LegendRows(svg, "race"))
     listed_races.insert(std::stoi(row.substr(row.find(' ') + 1)));
   EXPECT_EQ(listed_races, races);
+
+  // A kind of mark is explained when, and only when, it is drawn.
+  const std::pair<const char*, std::pair<const char*, const char*>> kinds[] = {
+      {"starbase", {"circle", "starbase"}},     {"waypoint", {"g", "waypoint"}},
+      {"nearest-end", {"line", "nearest-end"}}, {"nearest-base", {"line", "nearest-base"}},
+      {"base-reach", {"circle", "base-reach"}}, {"scan-reach", {"circle", "scan-reach"}}};
+  for (auto& [mark, drawn] : kinds)
+    EXPECT_EQ(LegendRows(svg, mark).size(), All(svg, drawn.first, drawn.second).empty() ? 0u : 1u)
+        << mark;
+  bool faint = !All(svg, "g", "wormhole").empty() &&
+               Child(*All(svg, "g", "wormhole")[0], "line")->Attr("opacity") == "0.6";
+  EXPECT_EQ(LegendRows(svg, "wormhole").size() + LegendRows(svg, "candidate").size(),
+            All(svg, "g", "wormhole").empty() ? 0u : 1u);
+  EXPECT_EQ(LegendRows(svg, "candidate").size(), faint ? 1u : 0u);
 
   // Each row's words stand at least a line of letters below the last.
   double last = -1e9;
@@ -223,7 +235,7 @@ TEST_F(ShowMap, EachOutcomeKeepsItsColourOnEveryMap) {
   for (int i = 0; i < kOutcomeCount; i++) distinct.insert(kOutcomes[i]->colour);
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kOutcomeCount));
   // Three races play; the legend has no row for the other eight.
-  EXPECT_EQ(LegendRows(checked, kMarkRace).size(), 3u);
+  EXPECT_EQ(LegendRows(checked, "race").size(), 3u);
 }
 
 // The waypoint a turn file orders, before the host has applied it, is the
@@ -292,8 +304,7 @@ TEST_F(ShowMap, OneRaceOrOneShip) {
   EXPECT_EQ(ships(race), (std::vector<int>{201, 333}));
   for (const XmlElement* c : All(race, "circle", "starbase")) EXPECT_EQ(c->Attr("data-owner"), "7");
   EXPECT_EQ(bases(race).size(), 2u);
-  EXPECT_EQ(LegendRows(race, kMarkRace),
-            (std::vector<std::string>{"race 7: 2 ships, 2 starbases"}));
+  EXPECT_EQ(LegendRows(race, "race"), (std::vector<std::string>{"race 7: 2 ships, 2 starbases"}));
   EXPECT_EQ(holes(race), (std::vector<std::string>{"3", "5"}));
 
   XmlElement one = Map({"--ship", "201"});

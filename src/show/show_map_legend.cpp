@@ -18,6 +18,13 @@ constexpr double kSample = 26;       // room for the sample mark
 constexpr double kFont = 13;         // the legend's letters
 constexpr double kCharWidth = 0.58;  // of a letter, in letters' heights: more than most are
 
+// Each row names its kind of mark, as the marks drawn are named by their
+// class.
+const char* const kMarkNames[] = {
+    "heading",  "words",       "outcome",      "race",       "wormhole",   "candidate", "starbase",
+    "waypoint", "nearest-end", "nearest-base", "base-reach", "scan-reach", "grid"};
+static_assert(sizeof kMarkNames / sizeof kMarkNames[0] == MARK_SCALE + 1, "a name per mark");
+
 std::string Count(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -132,7 +139,7 @@ void DrawLegend(FILE* out, const std::vector<LegendRow>& rows, double x, double 
     if (r.mark == MARK_HEADING && i > 0) y += kHeadingGap;
     double base = y + kRow - 6, cx = x + 10, cy = y + kRow / 2;
     y += kRow;
-    std::fprintf(out, "<g class=\"legend-row\" data-mark=\"%d\">", static_cast<int>(r.mark));
+    std::fprintf(out, "<g class=\"legend-row\" data-mark=\"%s\">", kMarkNames[r.mark]);
     switch (r.mark) {
       case MARK_HEADING:
       case MARK_NONE: break;
