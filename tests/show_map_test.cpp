@@ -376,9 +376,11 @@ TEST_F(ShowMap, LegendWithinTheWindowOfABrowser) {
       "</script></body></html>\n";
   std::string html = match.path + "map.html";
   WriteText(html, page);
+  // At most a minute: a browser that hangs fails this test, not the suite.
   ProgramResult r =
-      RunProgram(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                            "--window-size=1200,800", "--dump-dom", "file://" + html});
+      RunProgram("timeout", {"60", chromium, "--headless", "--no-sandbox", "--disable-gpu",
+                             "--disable-dev-shm-usage", "--hide-scrollbars",
+                             "--window-size=1200,800", "--dump-dom", "file://" + html});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   size_t at = r.out.find("data-result=\"");
   ASSERT_NE(at, std::string::npos) << r.out.substr(0, 2000);
