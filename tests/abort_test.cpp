@@ -279,7 +279,12 @@ Outcome RunScenario(const Step& setup, const Step& trigger, const std::string& f
   for (int attempt = 0; attempt < 2; attempt++) {
     InProcessMatch m;
     m.faults.record = true;
-    WriteMatch(m.dir, NewMatch());
+    // Every file that stays open across a run is there, so each has a handle.
+    MatchFiles files = NewMatch();
+    files.status = Bytes(kStatusFileSize, 0);
+    files.messpnt = Bytes{0, 0};
+    files.mess = Bytes();
+    WriteMatch(m.dir, files);
     out = Outcome{};
     out.exit_code = StepExitCode(m.run, [&] { setup(m.run); });
     EXPECT_EQ(out.exit_code, -1) << "the setup ended the program";

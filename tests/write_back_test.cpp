@@ -142,10 +142,17 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
   ASSERT_EQ(after.count("Riftlane.Log"), 1u);
   after.erase("Riftlane.Log");
   EXPECT_EQ(after, before);
-  // Past the lock, every operation is one of the log's.
+  // Past the lock, every operation is one of the log's, but the look for a
+  // journal left by a run that was cut off.
   ASSERT_FALSE(t.faults.ops.empty());
   EXPECT_EQ(t.faults.ops.front().kind, FOP_LOCK);
-  for (size_t i = 1; i < t.faults.ops.size(); i++) EXPECT_EQ(t.faults.ops[i].name, "Riftlane.Log");
+  for (size_t i = 1; i < t.faults.ops.size(); i++) {
+    if (t.faults.ops[i].name == "Riftlane.Jnl") {
+      EXPECT_EQ(t.faults.ops[i].kind, FOP_OPEN);
+      continue;
+    }
+    EXPECT_EQ(t.faults.ops[i].name, "Riftlane.Log");
+  }
   EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/journal.h"
 #include "data/layouts.h"
 #include "data/tables.h"
 #include "platform/files.h"
@@ -49,6 +50,35 @@ struct CreatedFiles {
   bool status = false;         // Riftlane.Sta created, not yet filled
   bool message_index = false;  // MessPnt.Ext created, its count not yet final
   bool wormhole_list = false;  // Wormhole.Txt created anew, not yet closed
+};
+
+// What the phases decided to change in the game files. Nothing reaches a
+// game file while the phases run: at the normal end the changes are made in
+// one step through the journal (commit.h), so a run cut off at any instant
+// leaves the files as before it or, once the next run has completed its
+// journal, as after it.
+struct StagedChanges {
+  bool wormhole_list = false;             // a new Wormhole.Txt
+  std::vector<std::string> wormhole_lines;
+  bool status_write = false;              // the status pairs, from the ship table
+  bool status_missing = false;            // Riftlane.Sta is created
+  bool status_erase = false;              // Riftlane.Sta goes (after the report)
+  bool messages = false;                  // the message files were opened
+  bool index_missing = false;             // MessPnt.Ext is created
+  bool text_missing = false;              // Mess.Ext is created
+  uint16_t first_count = 0;               // the index's count at the opening
+  uint32_t text_offset = 0;               // where this run's messages begin in Mess.Ext
+  std::vector<uint8_t> message_text;      // the encoded lines of this run's messages
+  std::vector<uint8_t> message_records;   // their index records
+  bool check_memo = false;                // a before-movement check ran: keep its memo
+  uint8_t codes_before_check[3 * kShips] = {};
+};
+
+// What the start of the run found of an earlier run (commit.h).
+struct EarlierRun {
+  bool memo_found = false;  // the memo of a before-movement check of this turn
+  CheckMemo memo;
+  uint16_t completed_phases = 0;  // a cut-off run's phases, completed now
 };
 
 // The planets with a starbase of each owner 1 to 11, in planet order, so a
@@ -96,6 +126,8 @@ struct RunState {
   uint32_t random_state = 0;
 
   CreatedFiles created;
+  StagedChanges staged;
+  EarlierRun earlier;
   RunLock lock;
   SignalHold signals;
 

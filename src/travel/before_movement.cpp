@@ -3,6 +3,7 @@
 // starbase near the other end. Refused ships get the code WTN.
 #include <memory>
 
+#include "data/check_memo.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/travel_codes.h"
@@ -86,6 +87,7 @@ static void CheckShip(RunState& run, CheckCaches& cache, int i, ShipSlot& ship, 
 
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  BeginCheckMemo(run);  // a check run again decides as the first one did
   auto cache = std::make_unique<CheckCaches>();
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
