@@ -1,13 +1,17 @@
-// bench-phases: times each phase of Riftlane on a prepared match against cat
-// reading the same input files, side by side in one run: for every repetition
-// a fresh copy of the match, the phase, then cat; CPU time (user + system)
-// and wall time of both, the median of each and of the pairwise CPU ratio.
+// bench-phases: times each phase of Riftlane on a prepared match against the
+// floor (bench-floor: reads the phase's input files whole and writes its
+// output files at the sizes the phase gave them, nothing else) and against
+// cat reading the same input files, side by side in one run: for every
+// repetition a fresh copy of the match, the phase, the floor and cat, in an
+// order that turns with each repetition; CPU time (user + system) and wall
+// time of each, the median of each and of the pairwise CPU ratios.
 //
-//   bench-phases <riftlane> <match_template> <work_folder> <repetitions>
+//   bench-phases <riftlane> <bench-floor> <match_template> <work_folder> <repetitions>
 //
 // The phases run on the states a turn passes through: /s on the template,
 // /b on the result of /s, /a on the result of /b after the host stand-in's
-// movement. Exit status 0 when every phase is within 1.3 times cat's CPU time.
+// movement. Exit status 0 when every phase is within 1.3 times the floor's
+// CPU time.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,7 +38,10 @@ struct Usage {
   int exit_code;
 };
 
-Usage Run(const std::vector<std::string>& argv_text, bool key_on_stdin) {
+// Runs the program with standard output into the file screen (or the null
+// device when it is empty).
+Usage Run(const std::vector<std::string>& argv_text, bool key_on_stdin,
+          const std::string& screen = "") {
   int in[2];
   if (pipe(in) != 0) std::perror("pipe");
   // The key is in the pipe before the program starts: a program that ends
@@ -47,7 +54,8 @@ Usage Run(const std::vector<std::string>& argv_text, bool key_on_stdin) {
     close(in[0]);
     close(in[1]);
     int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    int out = screen.empty() ? null : open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
     dup2(null, 2);
     std::vector<char*> argv;
     for (const std::string& a : argv_text) argv.push_back(const_cast<char*>(a.c_str()));
@@ -81,85 +89,159 @@ double Median(std::vector<double> v) {
 struct Phase {
   const char* option;
   fs::path state;  // the match as the phase finds it
+  fs::path after;  // and as it leaves it
   std::vector<std::string> inputs;
+  std::vector<std::string> floor_args;  // what the floor reads and writes
 };
 
 bool Prepare(const std::string& riftlane, const fs::path& from, const fs::path& to,
-             const char* option) {
+             const char* option, const fs::path& screen = "") {
   CopyMatch(from, to);
   if (option == nullptr) return MoveShipsLikeHost(to.string() + "/");
-  return Run({riftlane, option, to.string() + "/"}, true).exit_code == 0;
+  return Run({riftlane, option, to.string() + "/"}, true, screen.string()).exit_code == 0;
 }
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  FILE* fa = std::fopen(a.c_str(), "rb");
+  FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa != nullptr && fb != nullptr;
+  for (int ca = 0, cb = 0; same && ca != EOF; same = ca == cb) {
+    ca = std::fgetc(fa);
+    cb = std::fgetc(fb);
+  }
+  if (fa != nullptr) std::fclose(fa);
+  if (fb != nullptr) std::fclose(fb);
+  return same;
+}
+
+// The floor's work for a phase: its input files read whole; each file the
+// phase made anew or changed in place written at its size, each file it
+// only grew (the log, the message files) given the bytes it grew by; each
+// file it erased erased; the screen's bytes written to standard output.
+std::vector<std::string> FloorArgs(const Phase& phase, uintmax_t screen_bytes) {
+  std::vector<std::string> args;
+  for (const std::string& f : phase.inputs) args.push_back("r:" + f);
+  for (const auto& entry : fs::directory_iterator(phase.after)) {
+    std::string name = entry.path().filename().string();
+    fs::path before = phase.state / name;
+    uintmax_t size = fs::file_size(entry.path());
+    if (!fs::exists(before)) {
+      args.push_back("w:" + name + ":" + std::to_string(size));
+    } else if (!SameBytes(before, entry.path())) {
+      uintmax_t old_size = fs::file_size(before);
+      bool grown = size > old_size && name != "Wormhole.Txt";
+      args.push_back(grown ? "a:" + name + ":" + std::to_string(size - old_size)
+                           : "w:" + name + ":" + std::to_string(size));
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(phase.state))
+    if (!fs::exists(phase.after / entry.path().filename()))
+      args.push_back("e:" + entry.path().filename().string());
+  args.push_back("o:" + std::to_string(screen_bytes));
+  return args;
+}
+
+struct Samples {
+  std::vector<double> cpu, wall;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
+  if (argc != 6) {
     std::fprintf(stderr,
-                 "Usage: bench-phases <riftlane> <match_template> <work_folder> <repetitions>\n");
+                 "Usage: bench-phases <riftlane> <bench-floor> <match_template> <work_folder> "
+                 "<repetitions>\n");
     return 2;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line out at once, also into a file
   std::string riftlane = fs::absolute(argv[1]).string();
-  fs::path work = argv[3];
-  int repetitions = std::max(1, std::atoi(argv[4]));
+  std::string floor = fs::absolute(argv[2]).string();
+  fs::path work = argv[4];
+  int repetitions = std::max(1, std::atoi(argv[5]));
   fs::create_directories(work);
   fs::path s0 = work / "before_s", s1 = work / "before_b", s2 = work / "after_b",
-           s3 = work / "before_a";
-  CopyMatch(argv[2], s0);
-  if (!Prepare(riftlane, s0, s1, "/s") || !Prepare(riftlane, s1, s2, "/b") ||
-      !Prepare(riftlane, s2, s3, nullptr)) {
+           s3 = work / "before_a", s4 = work / "after_a";
+  fs::path screens[3] = {work / "screen_s", work / "screen_b", work / "screen_a"};
+  CopyMatch(argv[3], s0);
+  if (!Prepare(riftlane, s0, s1, "/s", screens[0]) ||
+      !Prepare(riftlane, s1, s2, "/b", screens[1]) || !Prepare(riftlane, s2, s3, nullptr) ||
+      !Prepare(riftlane, s3, s4, "/a", screens[2])) {
     std::fprintf(stderr, "bench-phases: preparing the phases' match states failed\n");
     return 1;
   }
   std::vector<std::string> turn_files;
   for (int p = 1; p <= 11; p++) turn_files.push_back("Player" + std::to_string(p) + ".TRN");
   std::vector<std::string> tables = {"Ship.Hst", "XYPlan.Dat", "BData.Hst"};
-  std::vector<Phase> phases = {{"/s", s0, {"Wormhole.Ori"}},
-                               {"/b", s1, {"Wormhole.Txt"}},
-                               {"/a", s3, {"Wormhole.Txt", "Riftlane.Sta", "MessPnt.Ext"}}};
+  std::vector<Phase> phases = {{"/s", s0, s1, {"Wormhole.Ori"}, {}},
+                               {"/b", s1, s2, {"Wormhole.Txt"}, {}},
+                               {"/a", s3, s4, {"Wormhole.Txt", "Riftlane.Sta"}, {}}};
   phases[0].inputs.insert(phases[0].inputs.end(), tables.begin(), tables.end());
   phases[0].inputs.insert(phases[0].inputs.end(), turn_files.begin(), turn_files.end());
   for (size_t i = 1; i < 3; i++)
     phases[i].inputs.insert(phases[i].inputs.end(), tables.begin(), tables.end());
+  for (size_t i = 0; i < 3; i++) {
+    phases[i].floor_args = FloorArgs(phases[i], fs::file_size(screens[i]));
+    std::printf("floor of %s:", phases[i].option);
+    for (const std::string& a : phases[i].floor_args) std::printf(" %s", a.c_str());
+    std::printf("\n");
+  }
+  // cat also reads the message index of /a, which the phase reads only at
+  // its head and its last record (the floor does not read it).
+  phases[2].inputs.push_back("MessPnt.Ext");
 
-  std::printf("%d repetitions per phase, medians; CPU = user + system\n", repetitions);
+  std::printf("%d repetitions per phase, medians; CPU = user + system; work folder %s\n",
+              repetitions, work.c_str());
   std::printf(
-      "phase  riftlane CPU ms  cat CPU ms  CPU ratio  riftlane wall ms  cat wall ms  "
-      "riftlane max RSS KiB  target\n");
+      "phase  riftlane CPU ms  floor CPU ms  cat CPU ms  ratio to floor  ratio to cat  "
+      "riftlane wall ms  floor wall ms  cat wall ms  riftlane max RSS KiB  target\n");
   bool all_within = true;
   fs::path run_dir = work / "run";
   for (const Phase& phase : phases) {
-    std::vector<double> r_cpu, c_cpu, ratio, r_wall, c_wall;
+    Samples r, f, c;
+    std::vector<double> to_floor, to_cat;
     long rss = 0;
+    std::vector<std::string> cat = {"cat"};
+    for (const std::string& name : phase.inputs) cat.push_back((phase.state / name).string());
+    std::vector<std::string> floor_argv = {floor, run_dir.string()};
+    floor_argv.insert(floor_argv.end(), phase.floor_args.begin(), phase.floor_args.end());
     for (int i = 0; i < repetitions; i++) {
-      // cat reads the phase's input files as the phase finds them; the two
-      // take turns at going first.
-      CopyMatch(phase.state, run_dir);
-      std::vector<std::string> cat = {"cat"};
-      for (const std::string& f : phase.inputs) cat.push_back((phase.state / f).string());
-      Usage r{}, c{};
-      if (i % 2 == 0) c = Run(cat, false);
-      r = Run({riftlane, phase.option, run_dir.string() + "/"}, true);
-      if (i % 2 == 1) c = Run(cat, false);
-      if (r.exit_code != 0 || c.exit_code != 0) {
-        std::fprintf(stderr, "bench-phases: %s ended with %d, cat with %d\n", phase.option,
-                     r.exit_code, c.exit_code);
+      // The three take turns at going first; the phase and the floor each
+      // on a fresh copy of the match as the phase finds it.
+      Usage ru{}, fu{}, cu{};
+      for (int k = 0; k < 3; k++) {
+        int which = (i + k) % 3;
+        if (which == 0) {
+          CopyMatch(phase.state, run_dir);
+          ru = Run({riftlane, phase.option, run_dir.string() + "/"}, true);
+        } else if (which == 1) {
+          CopyMatch(phase.state, run_dir);
+          fu = Run(floor_argv, false);
+        } else {
+          cu = Run(cat, false);
+        }
+      }
+      if (ru.exit_code != 0 || fu.exit_code != 0 || cu.exit_code != 0) {
+        std::fprintf(stderr, "bench-phases: %s ended with %d, the floor with %d, cat with %d\n",
+                     phase.option, ru.exit_code, fu.exit_code, cu.exit_code);
         return 1;
       }
-      r_cpu.push_back(r.cpu_ms);
-      c_cpu.push_back(c.cpu_ms);
-      ratio.push_back(c.cpu_ms > 0 ? r.cpu_ms / c.cpu_ms : 0);
-      r_wall.push_back(r.wall_ms);
-      c_wall.push_back(c.wall_ms);
-      rss = std::max(rss, r.max_rss_kib);
+      r.cpu.push_back(ru.cpu_ms), r.wall.push_back(ru.wall_ms);
+      f.cpu.push_back(fu.cpu_ms), f.wall.push_back(fu.wall_ms);
+      c.cpu.push_back(cu.cpu_ms), c.wall.push_back(cu.wall_ms);
+      to_floor.push_back(fu.cpu_ms > 0 ? ru.cpu_ms / fu.cpu_ms : 0);
+      to_cat.push_back(cu.cpu_ms > 0 ? ru.cpu_ms / cu.cpu_ms : 0);
+      rss = std::max(rss, ru.max_rss_kib);
     }
-    double m = Median(ratio);
+    double m = Median(to_floor);
     bool within = m <= kTargetRatio;
     all_within = all_within && within;
-    std::printf("%-5s  %15.3f  %10.3f  %9.2f  %16.3f  %11.3f  %20ld  %s %.1fx%s\n", phase.option,
-                Median(r_cpu), Median(c_cpu), m, Median(r_wall), Median(c_wall), rss,
-                within ? "within" : "MISSED (over", kTargetRatio, within ? "" : ")");
+    std::printf(
+        "%-5s  %15.3f  %12.3f  %10.3f  %14.2f  %12.2f  %16.3f  %13.3f  %11.3f  %20ld  %s "
+        "%.1fx%s\n",
+        phase.option, Median(r.cpu), Median(f.cpu), Median(c.cpu), m, Median(to_cat),
+        Median(r.wall), Median(f.wall), Median(c.wall), rss, within ? "within" : "MISSED (over",
+        kTargetRatio, within ? "" : ")");
   }
   fs::remove_all(run_dir);
   return all_within ? 0 : 1;

@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
       trn.insert(trn.end(), commands[j].begin(), commands[j].end());
     }
     trn.resize(kMaxTurnFileBytes, 0);
-    ok = ok && Write(dir + "Player" + std::to_string(p) + ".TRN", trn);
+    ok = ok && Write(dir + TurnFileName(p), trn);
   }
 
   // 65000 messages of three lines each from the host's earlier turns.
@@ -213,9 +213,8 @@ int main(int argc, char** argv) {
       text.push_back(kMessageLineEnd);
     }
     uint8_t* record = index.data() + MessageRecordOffset(m);
-    PutI16(record + kMessageOffPlayer, static_cast<int16_t>(1 + m % kPlayers));
-    PutU32(record + kMessageOffPosition, position);
-    PutU16(record + kMessageOffLength, static_cast<uint16_t>(text.size() + 1 - position));
+    EncodeMessagePointer(record, static_cast<int16_t>(1 + m % kPlayers), position,
+                         static_cast<uint16_t>(text.size() + 1 - position));
   }
   ok = ok && Write(dir + "MessPnt.Ext", index) && Write(dir + "Mess.Ext", text);
   if (!ok) {

@@ -2,10 +2,14 @@
 # The benchmark of Riftlane on the largest match it is made for (not a test).
 # Builds the default preset (or uses RIFTLANE_BUILD_DIR), writes the match with
 # make-bench-match, then measures:
-#   1. each phase's CPU time (user + system) and wall time against cat reading
-#      the same input files, side by side, REPS repetitions, medians
-#      (bench-phases); target: the median CPU ratio at most 1.3;
-#   2. each phase's peak resident memory (/usr/bin/time -v); target: at most 3 MiB;
+#   1. each phase's CPU time (user + system) and wall time against the floor
+#      (bench-floor: a static program that reads the phase's input files whole
+#      and writes its output files at the sizes the phase gave them) and against
+#      cat reading the same input files, side by side, REPS repetitions, medians
+#      (bench-phases), once with the match on tmpfs (/dev/shm) and once on
+#      disk (TMPDIR, else /var/tmp); target: the median CPU ratio to the floor
+#      at most 1.3;
+#   2. each phase's peak resident memory (/usr/bin/time -v); target: at most 2 MiB;
 #   3. each phase's system calls (strace -c) and the read and write calls on
 #      each binary file (strace -y); target: Ship.Hst read in at most 14 calls.
 # Usage: bench/run_bench.sh [REPS]   (default 31)
@@ -45,17 +49,28 @@ echo "Machine: $(nproc) cores, $(uname -sr), $(g++ --version | head -n 1)"
 echo
 
 status=0
-echo "== CPU and wall time against cat (bench-phases $reps)"
-code=0
-"$bin/bench-phases" "$riftlane" "$work/match" "$work/states" "$reps" || code=$?
-[ "$code" -eq 0 ] || { echo "bench-phases ended with $code"; status=1; }
+floor="$PWD/$bin/bench-floor"
+[ -x "$floor" ] || floor="$bin/bench-floor"
+disk=$(mktemp -d "${TMPDIR:-/var/tmp}/riftlane-bench-disk-XXXXXX")
+trap 'rm -rf "$work" "$disk" "${shm:-}"' EXIT
+shm=""
+[ -d /dev/shm ] && [ -w /dev/shm ] && shm=$(mktemp -d /dev/shm/riftlane-bench-XXXXXX)
+for place in "$shm" "$disk"; do
+  [ -n "$place" ] || continue
+  kind=$(df -PT "$place" | awk 'NR == 2 {print $2}')
+  echo "== CPU and wall time against the floor and cat, on $kind (bench-phases $reps)"
+  code=0
+  "$bin/bench-phases" "$riftlane" "$floor" "$work/match" "$place/states" "$reps" || code=$?
+  [ "$code" -eq 0 ] || { echo "bench-phases ended with $code"; status=1; }
+  echo
+done
 
-# The match as each phase finds it, left by bench-phases.
+# The match as each phase finds it, left by the last bench-phases.
 state_of() {
   case "$1" in
-    /s) echo "$work/states/before_s" ;;
-    /b) echo "$work/states/before_b" ;;
-    /a) echo "$work/states/before_a" ;;
+    /s) echo "$disk/states/before_s" ;;
+    /b) echo "$disk/states/before_b" ;;
+    /a) echo "$disk/states/before_a" ;;
   esac
 }
 fresh() { rm -rf "$work/run"; cp -r "$(state_of "$1")" "$work/run"; }
@@ -64,10 +79,10 @@ echo
 echo "== Peak resident memory (/usr/bin/time -v)"
 for phase in /s /b /a; do
   fresh "$phase"
-  kib=$(echo | /usr/bin/time -v "$riftlane" "$phase" "$work/run/" 2>&1 >/dev/null |
+  kib=$(/usr/bin/time -v "$riftlane" "$phase" "$work/run/" 2>&1 >/dev/null </dev/null |
         sed -n 's/.*Maximum resident set size (kbytes): //p')
-  verdict="within 3 MiB"
-  [ "$kib" -le 3072 ] || { verdict="OVER 3 MiB"; status=1; }
+  verdict="within 2 MiB"
+  [ "$kib" -le 2048 ] || { verdict="OVER 2 MiB"; status=1; }
   printf '%-3s %6s KiB  %s\n' "$phase" "$kib" "$verdict"
 done
 
@@ -75,11 +90,12 @@ echo
 echo "== System calls (strace -c; read/write calls per file with strace -y)"
 for phase in /s /b /a; do
   fresh "$phase"
-  echo | strace -c -o "$work/calls.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
+  strace -c -o "$work/calls.txt" "$riftlane" "$phase" "$work/run/" >/dev/null </dev/null
   # The total line: % time, seconds, usecs/call, calls, [errors,] "total".
   total=$(awk '$NF == "total" {print $4}' "$work/calls.txt")
   fresh "$phase"
-  echo | strace -y -e trace=read,write -o "$work/rw.txt" "$riftlane" "$phase" "$work/run/" >/dev/null
+  strace -y -e trace=read,write -o "$work/rw.txt" "$riftlane" "$phase" "$work/run/" \
+    >/dev/null </dev/null
   per_file=$(sed -nE 's/^(read|write)\([0-9]+<[^>]*\/run\/([^>]+)>.*/\1 \2/p' "$work/rw.txt" |
              sort | uniq -c | awk '{printf "%s %s %s; ", $3, $2, $1}')
   printf '%-3s %4s calls in all; %s\n' "$phase" "$total" "${per_file%; }"

@@ -17,23 +17,53 @@ endif()
 # debugging symbols stay in the build folder. Set before the target rules,
 # which read it when the install script runs.
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
-install(TARGETS riftlane riftlane-show make-example-match host-move-standin
+install(TARGETS riftlane riftlane-show riftlane-make-example riftlane-host-standin
         RUNTIME DESTINATION ${RIFTLANE_BIN_DESTINATION})
 install(FILES LICENSE README.md DESTINATION ${RIFTLANE_DOC_DESTINATION})
 if(WIN32)
   install(FILES examples/turn.bat examples/README-windows.txt DESTINATION .)
 else()
-  install(FILES man/riftlane.1 man/riftlane-show.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Manual pages and the changelog go in compressed, as Debian has them; gzip
+  # -n keeps the name and time out, so the same sources give the same bytes.
+  set(compressed)
+  foreach(source man/riftlane.1 man/riftlane-show.1 man/riftlane-make-example.1
+                 man/riftlane-host-standin.1 packaging/deb/changelog)
+    get_filename_component(name ${source} NAME)
+    set(output ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+      COMMAND sh -c "gzip -9 -n -c '${PROJECT_SOURCE_DIR}/${source}' > '${output}'"
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source} VERBATIM)
+    list(APPEND compressed ${output})
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+  list(FILTER compressed INCLUDE REGEX "[.]1[.]gz$")
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The Debian package's own files: the licence in Debian's machine-readable
+  # form, the changelog, and why lintian's complaint of a static link stands.
+  install(FILES packaging/deb/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
+          DESTINATION ${RIFTLANE_DOC_DESTINATION})
+  install(FILES packaging/deb/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME riftlane)
 endif()
 
 # Packages: `cpack -G DEB` in build/default, `cpack -G ZIP` in build/mingw.
 set(CPACK_PACKAGE_NAME riftlane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Riftlane authors")
-set(CPACK_PACKAGE_CONTACT "the Riftlane authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Wormhole travel phases run around each turn of a Vastreach host")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_PACKAGE_CONTACT "the Riftlane authors <riftlane@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "host tool for wormhole travel in Vastreach matches")
+# The long description; CPack puts the summary above it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Riftlane runs three times per turn beside the host of the turn-based space
+game Vastreach, on the folder that holds one match. It gives the players
+more wormholes and more wormhole friendly codes, and it lets a ship travel
+through a wormhole only when its owner has a starbase near the far end.
+.
+riftlane-show prints what Riftlane keeps in a match folder and changes
+nothing; riftlane-make-example and riftlane-host-standin play one turn of a
+small example match.")
+# A tool for the operator of a game's host, not a game to play.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The C library the programs need, as dpkg-shlibdeps finds it.
 find_program(RIFTLANE_DPKG_SHLIBDEPS dpkg-shlibdeps)

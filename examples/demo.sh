@@ -27,9 +27,12 @@ banner() { printf '\n\033[1m=== %s\033[0m\n' "$*"; }
 
 bin="${RIFTLANE_BUILD_DIR:-}"
 if [ -z "$bin" ]; then
-  banner "Building Riftlane (cmake --preset default && cmake --build --preset default)"
+  # Only the four programs the demo runs, not the test suite.
+  targets=(riftlane riftlane-show riftlane-make-example riftlane-host-standin)
+  banner "Building Riftlane (cmake --preset default && cmake --build --preset default --target ${targets[*]})"
   log=$(mktemp)
-  if ! { cmake --preset default && cmake --build --preset default; } >"$log" 2>&1; then
+  if ! { cmake --preset default && cmake --build --preset default --target "${targets[@]}"; } \
+    >"$log" 2>&1; then
     cat "$log"; rm -f "$log"; exit 1
   fi
   tail -n 1 "$log"; rm -f "$log"
@@ -42,13 +45,14 @@ if [ "$keep" -eq 1 ]; then
 else
   trap 'rm -rf "$match"' EXIT
 fi
-"$bin/make-example-match" "$match/"
+"$bin/riftlane-make-example" "$match/"
 banner "The example match: 8 ships of races 1, 4 and 7, 12 wormholes, 7 starbases"
 ls "$match"
 
-# Riftlane waits up to 30 seconds for a key after an error; a byte on its
-# standard input ends that wait at once, as in any host script.
-riftlane() { echo | "$bin/riftlane" "$@"; }
+# Riftlane waits up to 30 seconds for a key after an error; standard input at
+# its end ends that wait at once. Not `echo |`: a run that ends before reading
+# the byte kills echo with SIGPIPE, and pipefail then fails the demo with 141.
+riftlane() { "$bin/riftlane" "$@" </dev/null; }
 
 banner "1. riftlane /s  (before the host runs the turn: select this turn's wormholes)"
 riftlane /s "$match/"
@@ -56,7 +60,7 @@ banner "   riftlane-show: the wormholes Riftlane selected"
 "$bin/riftlane-show" "$match/" wormholes
 
 banner "2. host stand-in: the host applies the players' turn files to Ship.Hst"
-"$bin/host-move-standin" orders "$match/"
+"$bin/riftlane-host-standin" orders "$match/"
 
 banner "3. riftlane /b  (before movement: grant or refuse wormhole travel)"
 riftlane /b "$match/"
@@ -64,7 +68,7 @@ banner "   riftlane-show: the travel states kept for /a"
 "$bin/riftlane-show" "$match/" status
 
 banner "4. host stand-in: movement (WRT ships exactly on a wormhole end pass through)"
-"$bin/host-move-standin" move "$match/"
+"$bin/riftlane-host-standin" move "$match/"
 
 banner "5. riftlane /a  (after movement: drag WTB ships to a base, report to the races)"
 riftlane /a "$match/"

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (next > (1u << 20)) return 0;  // far beyond the text: not worth a sparse file here
   int wrote = fuzz::ExitCodeOf(run, [&] {
     BeginMessage(run, 3, bytes);
-    for (const std::string& line : lines) WriteMessageLine(run, line);
+    WriteMessageLines(run, lines);
     EndMessage(run);
     CloseMessageFiles(run);
   });

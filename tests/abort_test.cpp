@@ -40,7 +40,8 @@ TEST(AbortReport, CodesThroughAbortWithNothingOpen) {
       {{4, "", "", ""},
        4,
        "Nothing to do. Call Riftlane /? for help.",
-       "riftlane: error 4: Nothing to do. Call Riftlane /? for help."},
+       "riftlane: error 4: Nothing to do. Call Riftlane /? for help. (no parameters; e.g. "
+       "riftlane /s /srv/game/; for help: riftlane --help)"},
       {{1, "", "", ""},
        1,
        "Unknown command switch. Usage: Riftlane [/p] [/c] [/r] [/a] [/m] <Match dir>",
@@ -213,7 +214,8 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
                     ErrorMessage(4),
                     kAborted,
                     kPressKey,
-                    "<stderr riftlane: error 4: " + ErrorMessage(4) + ">",
+                    "<stderr riftlane: error 4: " + ErrorMessage(4) + " (no parameters; e.g. " +
+                        "riftlane /s /srv/game/; for help: riftlane --help)>",
                     "<tone 800 200>",
                     "<begin wait>",
                     "<end wait>"};
@@ -484,7 +486,9 @@ TEST_F(AbortRun, ParameterErrorReachesTheLogButNotTheAbortedLine) {
   Lines opening = OpeningLines({"/sx", dir});
   EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorMessage(1)})));
   EXPECT_EQ(ReadLines(dir + kLog), Concat(opening, LogTail({1})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorMessage(1)});
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorMessage(1) +
+                                               " (parameter '/sx': 'x' is no option letter; the "
+                                               "letters are a, b, d, m and s)"});
   // The selection phase never ran.
   EXPECT_FALSE(FileExists(dir + "Wormhole.Txt"));
 }

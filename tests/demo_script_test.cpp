@@ -1,8 +1,10 @@
-// The demo script, run with the programs of this build.
+// The demo script and its example-match tool, run with the programs of this
+// build.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "support/match_builder.h"
 #include "support/program_runner.h"
 
 // examples/demo.sh with the programs of this build: it plays the turn to the
@@ -34,4 +36,33 @@ TEST(DemoScript, PlaysTheTurnAndShowsEveryPhase) {
     ASSERT_LT(at, r.out_lines.size()) << "not shown in order: " << line << "\n" << r.out;
     from = at + 1;
   }
+}
+
+// The demo many times in a row: a run that ends before reading its input
+// must never break the script on a pipe (exit 141 under pipefail), however
+// the processes happen to be scheduled.
+TEST(DemoScript, ManyRunsInARowAllEndWithZero) {
+  setenv("RIFTLANE_BUILD_DIR", RIFTLANE_BUILD_DIR, 1);
+  const int kRuns = 40;
+  for (int run = 1; run <= kRuns; run++) {
+    ProgramResult r = RunProgram("bash", {std::string(RIFTLANE_SOURCE_DIR) + "/examples/demo.sh"});
+    ASSERT_EQ(r.exit_code, 0) << "run " << run << " of " << kRuns << "\n" << r.out << r.err;
+  }
+  unsetenv("RIFTLANE_BUILD_DIR");
+}
+
+// riftlane-make-example makes a folder that is missing (and its parents),
+// and takes the folder with or without its final separator.
+TEST(DemoScript, ExampleMatchFolderIsMadeWhenMissing) {
+  std::string base = MakeTempDir();
+  const std::string kFolders[] = {base + "new/match", base + "other/"};
+  for (const std::string& folder : kFolders) {
+    ProgramResult r =
+        RunProgram(std::string(RIFTLANE_BUILD_DIR) + "/riftlane-make-example", {folder});
+    EXPECT_EQ(r.exit_code, 0) << folder << ": " << r.err;
+    std::string dir = folder.back() == '/' ? folder : folder + "/";
+    for (const char* name : {"Ship.Hst", "XYPlan.Dat", "BData.Hst", "Wormhole.Ori", "Player7.TRN"})
+      EXPECT_FALSE(ReadBytes(dir + name).empty()) << dir << name;
+  }
+  RemoveTree(base);
 }

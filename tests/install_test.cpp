@@ -1,6 +1,7 @@
 // What cmake --install puts in place: the programs, stripped, the demo's
-// tools, both manual pages, which render and list every error code with the
-// program's own message, and the licence and README.
+// tools, the manual pages, compressed, which render and list every error
+// code with the program's own message, the licence, copyright, changelog and
+// README.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -88,19 +89,31 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
   std::string man1 = prefix + "/" + RIFTLANE_INSTALL_MANDIR + "/man1/";
   std::string doc = prefix + "/" + RIFTLANE_INSTALL_DOCDIR + "/";
   for (const char* program :
-       {"riftlane", "riftlane-show", "make-example-match", "host-move-standin"})
+       {"riftlane", "riftlane-show", "riftlane-make-example", "riftlane-host-standin"})
     EXPECT_TRUE(IsExecutable(bin + program)) << program;
   const struct {
     std::string installed, source;
+    bool compressed;
   } kCopies[] = {
-      {man1 + "riftlane.1", "man/riftlane.1"},
-      {man1 + "riftlane-show.1", "man/riftlane-show.1"},
-      {doc + "LICENSE", "LICENSE"},
-      {doc + "README.md", "README.md"},
+      {man1 + "riftlane.1.gz", "man/riftlane.1", true},
+      {man1 + "riftlane-show.1.gz", "man/riftlane-show.1", true},
+      {man1 + "riftlane-make-example.1.gz", "man/riftlane-make-example.1", true},
+      {man1 + "riftlane-host-standin.1.gz", "man/riftlane-host-standin.1", true},
+      {doc + "changelog.gz", "packaging/deb/changelog", true},
+      {doc + "copyright", "packaging/deb/copyright", false},
+      {doc + "LICENSE", "LICENSE", false},
+      {doc + "README.md", "README.md", false},
   };
   for (const auto& copy : kCopies) {
-    EXPECT_FALSE(ReadText(Source(copy.source)).empty()) << copy.source;
-    EXPECT_EQ(ReadText(copy.installed), ReadText(Source(copy.source))) << copy.installed;
+    std::string source = ReadText(Source(copy.source));
+    EXPECT_FALSE(source.empty()) << copy.source;
+    if (!copy.compressed) {
+      EXPECT_EQ(ReadText(copy.installed), source) << copy.installed;
+      continue;
+    }
+    ProgramResult unpacked = RunProgram("gzip", {"-dc", copy.installed});
+    EXPECT_EQ(unpacked.exit_code, 0) << copy.installed << ": " << unpacked.err;
+    EXPECT_EQ(unpacked.out, source) << copy.installed;
   }
   ProgramResult help = RunProgram(bin + "riftlane-show", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
@@ -116,10 +129,12 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
       {"riftlane.1",
        {"NAME", "SYNOPSIS", "OPTIONS", "FILES", "EXIT STATUS", "DIAGNOSTICS", "EXAMPLES"}},
       {"riftlane-show.1", {"NAME", "SYNOPSIS", "DESCRIPTION"}},
+      {"riftlane-make-example.1", {"NAME", "SYNOPSIS", "EXIT STATUS"}},
+      {"riftlane-host-standin.1", {"NAME", "SYNOPSIS", "EXIT STATUS"}},
   };
   setenv("MANWIDTH", "80", 1);
   for (const auto& page : kPages) {
-    ProgramResult shown = RunProgram("man", {"--warnings", "-l", man1 + page.page});
+    ProgramResult shown = RunProgram("man", {"--warnings", "-l", man1 + page.page + ".gz"});
     EXPECT_EQ(shown.exit_code, 0) << page.page << ": " << shown.err;
     EXPECT_EQ(shown.err, "") << page.page;  // no roff warnings
     for (const char* heading : page.headings)
@@ -141,7 +156,7 @@ TEST(Install, ProgramsAreStripped) {
   ASSERT_TRUE(HasSection(built, ".text"));
   EXPECT_TRUE(HasSection(built, ".symtab"));  // else nothing here shows a strip
   for (const char* program :
-       {"riftlane", "riftlane-show", "make-example-match", "host-move-standin"}) {
+       {"riftlane", "riftlane-show", "riftlane-make-example", "riftlane-host-standin"}) {
     std::vector<std::string> sections =
         ElfSectionNames(prefix + "/" + RIFTLANE_INSTALL_BINDIR + "/" + program);
     EXPECT_TRUE(HasSection(sections, ".text")) << program;

@@ -281,7 +281,7 @@ TEST(MessageFiles, WrittenMessageLengthAndCutLine) {
   int code = StepExitCode(m.run, [&] {
     OpenMessageFiles(m.run);
     BeginMessage(m.run, 9, EncodedMessageSize(lines));
-    for (const std::string& line : lines) WriteMessageLine(m.run, line);
+    WriteMessageLines(m.run, lines);
     EndMessage(m.run);
     CloseMessageFiles(m.run);
   });

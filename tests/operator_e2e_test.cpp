@@ -15,7 +15,9 @@
 
 namespace {
 
-const char kNothingToDo[] = "riftlane: error 4: Nothing to do. Call Riftlane /? for help.";
+const char kNothingToDo[] =
+    "riftlane: error 4: Nothing to do. Call Riftlane /? for help. (no parameters; e.g. riftlane "
+    "/s /srv/game/; for help: riftlane --help)";
 
 struct Folders {
   std::string work = MakeTempDir();   // the working folder of the process
@@ -181,7 +183,7 @@ TEST(OperatorE2e, FullDiskUnderTheLogIsNamedPosix) {
                                                     " (" + log + ": No space left on device)"});
 }
 
-TEST(OperatorE2e, ParameterErrorLineHasNoParentheses) {
+TEST(OperatorE2e, ParameterErrorLineIsOneLine) {
   Folders f;
   ProcessResult r = RunRiftlaneBinary(f.work, {});
   EXPECT_EQ(r.exit_code, 4);

@@ -4,13 +4,16 @@
 // Each pair is started together many times, started while the test holds
 // the lock (both wait, then race for it), and started with the first run
 // held inside its run (its screen blocked) so that the second surely waits.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,13 +101,27 @@ std::string Describe(const State& got, const Expected& want) {
          (got.log == want.second_then_first.log ? "" : " log differs;");
 }
 
-// True when another process holds the lock of dir now.
-bool LockHeldElsewhere(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);  // also lets go of the lock if this took it
-  return held;
+// True when process pid holds the lock of dir now, as /proc/locks lists it
+// ("1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"; a
+// waiter's line carries "->"). Only read: a probe that took the lock itself
+// would, for that moment, make a run that asks then say it waits.
+bool LockHeldBy(const std::string& dir, pid_t pid) {
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0) return false;
+  char file_id[64];
+  std::snprintf(file_id, sizeof file_id, "%02x:%02x:%lu", major(info.st_dev), minor(info.st_dev),
+                static_cast<unsigned long>(info.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string id, kind, mode, access, holder, file;
+    fields >> id >> kind;
+    if (kind != "FLOCK") continue;  // a waiter's line has "->" there
+    fields >> mode >> access >> holder >> file;
+    if (holder == std::to_string(pid) && file == file_id) return true;
+  }
+  return false;
 }
 
 constexpr int kTogether = 20;  // starts of each pair together
@@ -203,7 +220,7 @@ TEST(OverlappingRunsPosix, TheSecondWaitsForTheFirstInsideItsRun) {
       SpawnedProgram a = SpawnProgram(kBinary, Args(early, dir), blocked);
       bool held = false;
       for (int tries = 0; tries < 5000 && !held; tries++) {
-        held = LockHeldElsewhere(dir);
+        held = LockHeldBy(dir, a.pid);
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       EXPECT_TRUE(held) << "the first run did not take the lock";

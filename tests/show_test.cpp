@@ -86,7 +86,7 @@ TEST_F(ShowDir, WormholeErrors) {
       {"a line that does not convert",
        "  100  200  300  400  5  6\r\n  100  200  300\t400  5  6\r\n",
        "riftlane-show: Wormhole.Txt: line 2 is no wormhole line (Riftlane drops it): "
-       "'  100  200  300\t400  5  6'",
+       "'  100  200  300\\x09400  5  6'",
        1},
   };
   for (const Case& c : cases) {
@@ -163,13 +163,12 @@ TEST_F(ShowDir, MessagesDecodedByPlayerWithTheirRecords) {
   WriteMessages(dir);
   ProgramResult r = Show({"messages"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(
-      std::vector<std::string>(r.out_lines.begin() + 3, r.out_lines.end()),
-      Lines({"Messages of MessPnt.Ext and Mess.Ext: 3", "Player 2: 1 message",
-             "  message 2 (index record at byte 10): position 10, length 12", "    | Two",
-             "    | lines ?", "Player 7: 2 messages",
-             "  message 1 (index record at byte 2): position 1, length 9", "    | Hello 7", "    |",
-             "  message 3 (index record at byte 18): position 22, length 6", "    | Again"}));
+  EXPECT_EQ(std::vector<std::string>(r.out_lines.begin() + 3, r.out_lines.end()),
+            Lines({"Messages of MessPnt.Ext and Mess.Ext: 3", "Player 2: 1 message",
+                   "  message 2 (index record at byte 10): position 10, length 12", "    | Two",
+                   "    | lines ?", "Player 7: 2 messages",
+                   "  message 1 (index record at byte 2): position 1, length 9", "    | Hello 7",
+                   "  message 3 (index record at byte 18): position 22, length 6", "    | Again"}));
 }
 
 TEST_F(ShowDir, MessageErrors) {

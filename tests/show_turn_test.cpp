@@ -12,133 +12,12 @@
 #include "example_match.h"
 #include "host_movement.h"
 #include "host_orders.h"
+#include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
 #include "support/program_runner.h"
 
 namespace {
-
-// A strict JSON reader: objects, arrays, strings with escapes, numbers,
-// true, false, null. Anything else makes the document invalid.
-struct Json {
-  enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
-  bool boolean = false;
-  double number = 0;
-  std::string text;
-  std::vector<Json> items;
-  std::map<std::string, Json> fields;
-  const Json& operator[](const std::string& key) const { return fields.at(key); }
-};
-
-struct JsonReader {
-  const std::string& s;
-  size_t at = 0;
-  void Blanks() {
-    while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) at++;
-  }
-  bool Literal(const char* word) {
-    size_t n = std::strlen(word);
-    if (s.compare(at, n, word) != 0) return false;
-    at += n;
-    return true;
-  }
-  bool String(std::string& out) {
-    if (at >= s.size() || s[at] != '"') return false;
-    for (at++; at < s.size(); at++) {
-      unsigned char c = s[at];
-      if (c == '"') {
-        at++;
-        return true;
-      }
-      if (c < 0x20) return false;
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        continue;
-      }
-      if (++at >= s.size()) return false;
-      switch (s[at]) {
-        case '"':
-        case '\\':
-        case '/': out += s[at]; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'u': {
-          if (at + 4 >= s.size()) return false;
-          for (int i = 1; i <= 4; i++)
-            if (!std::isxdigit(static_cast<unsigned char>(s[at + i]))) return false;
-          out += static_cast<char>(std::stoi(s.substr(at + 1, 4), nullptr, 16));
-          at += 4;
-          break;
-        }
-        default: return false;
-      }
-    }
-    return false;
-  }
-  bool Value(Json& v) {
-    Blanks();
-    if (at >= s.size()) return false;
-    char c = s[at];
-    if (c == '{') {
-      v.kind = Json::OBJECT;
-      at++;
-      Blanks();
-      if (at < s.size() && s[at] == '}') return ++at, true;
-      for (;;) {
-        std::string key;
-        Blanks();
-        if (!String(key) || v.fields.count(key)) return false;
-        Blanks();
-        if (at >= s.size() || s[at++] != ':' || !Value(v.fields[key])) return false;
-        Blanks();
-        if (at < s.size() && s[at] == ',') {
-          at++;
-          continue;
-        }
-        return at < s.size() && s[at++] == '}';
-      }
-    }
-    if (c == '[') {
-      v.kind = Json::ARRAY;
-      at++;
-      Blanks();
-      if (at < s.size() && s[at] == ']') return ++at, true;
-      for (;;) {
-        v.items.emplace_back();
-        if (!Value(v.items.back())) return false;
-        Blanks();
-        if (at < s.size() && s[at] == ',') {
-          at++;
-          continue;
-        }
-        return at < s.size() && s[at++] == ']';
-      }
-    }
-    if (c == '"') return v.kind = Json::STRING, String(v.text);
-    if (Literal("true")) return v.kind = Json::BOOL, v.boolean = true, true;
-    if (Literal("false")) return v.kind = Json::BOOL, true;
-    if (Literal("null")) return true;
-    size_t start = at;
-    if (s[at] == '-') at++;
-    if (at >= s.size() || !std::isdigit(static_cast<unsigned char>(s[at]))) return false;
-    while (at < s.size() &&
-           (std::isdigit(static_cast<unsigned char>(s[at])) || std::strchr(".eE+-", s[at])))
-      at++;
-    v.kind = Json::NUMBER;
-    v.number = std::stod(s.substr(start, at - start));
-    return true;
-  }
-};
-
-bool ParseJson(const std::string& text, Json& v) {
-  JsonReader reader{text};
-  if (!reader.Value(v)) return false;
-  reader.Blanks();
-  return reader.at == text.size();
-}
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -163,8 +42,9 @@ struct ShowTurn : ::testing::Test {
 }  // namespace
 
 TEST(ShowJsonReader, RejectsWhatIsNoJson) {
-  for (const char* bad : {"{\"a\": 1,}", "{\"a\" 1}", "[1 2]", "\"tab\there\"",
-                          "{\"a\": 1, \"a\": 2}", "\"\\x\"", "{} {}", "nul"}) {
+  for (const char* bad :
+       {"{\"a\": 1,}", "{\"a\" 1}", "[1 2]", "\"tab\there\"", "{\"a\": 1, \"a\": 2}", "\"\\x\"",
+        "{} {}", "nul", "\"\xC3\x9C\xC3\"", "\"\xFF\"", "\"\xED\xA0\x80\""}) {
     Json v;
     EXPECT_FALSE(ParseJson(bad, v)) << bad;
   }
@@ -317,7 +197,7 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
   ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;
   const Json& message = doc["messages"]["players"].items.at(0)["messages"].items.at(0);
   EXPECT_EQ(message["lines"].items.at(0).text, "say \"hi\" \\ back");
-  EXPECT_EQ(message["lines"].items.at(1).text, "?");
+  EXPECT_EQ(message["lines"].items.at(1).text, "\x05");
   EXPECT_EQ(message["problem"].text, "message 1 does not end with a line end (byte 26)");
 }
 

@@ -170,7 +170,8 @@ TEST_F(TerminalModePosix, ErrorReportFollowsTheLastLineThenTheToneSounds) {
   EXPECT_EQ(report, (std::vector<std::string>{
                         "", "Nothing to do. Call Riftlane /? for help.", "*** Program aborted! ***",
                         "Press any key to continue ...",
-                        "riftlane: error 4: Nothing to do. Call Riftlane /? for help."}));
+                        "riftlane: error 4: Nothing to do. Call Riftlane /? for help. (no "
+                        "parameters; e.g. riftlane /s /srv/game/; for help: riftlane --help)"}));
 }
 
 TEST_F(TerminalModePosix, InterruptDuringTheWaitRestoresTheMode) {

@@ -187,6 +187,6 @@ bool WriteExampleMatch(const std::string& dir) {
   for (const char* line : kWormholeOri) ori += std::string(line) + "\r\n";
   ok = ok && Write(dir + "Wormhole.Ori", Bytes(ori.begin(), ori.end()));
   for (const TurnFile& turn : kTurns)
-    ok = ok && Write(dir + "Player" + std::to_string(turn.player) + ".TRN", TurnFileBytes(turn));
+    ok = ok && Write(dir + TurnFileName(turn.player), TurnFileBytes(turn));
   return ok;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 // Writes Ship.Hst, XYPlan.Dat, BData.Hst, Wormhole.Ori and the turn files
-// Player1.TRN, Player4.TRN and Player7.TRN into dir (ending in "/"), replacing
-// files of those names. False when a file cannot be written.
+// Player1.TRN, Player4.TRN and Player7.TRN into dir (ending in the platform's
+// separator), replacing files of those names. False when a file cannot be
+// written.
 bool WriteExampleMatch(const std::string& dir);

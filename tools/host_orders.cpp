@@ -57,8 +57,7 @@ bool ApplyOrdersLikeHost(const std::string& dir) {
   if (!ReadFile(dir + "Ship.Hst", hst) || hst.size() < kShipFileSize) return false;
   for (int player = 1; player <= kPlayers; player++) {
     Bytes trn;
-    if (ReadFile(dir + "Player" + std::to_string(player) + ".TRN", trn))
-      ApplyTurn(trn, player, hst);
+    if (ReadFile(dir + TurnFileName(player), trn)) ApplyTurn(trn, player, hst);
   }
   std::ofstream out(dir + "Ship.Hst", std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(hst.data()), static_cast<std::streamsize>(hst.size()));

@@ -36,7 +36,7 @@ rm -f build/mingw/riftlane-*.zip
 zip=$(ls build/mingw/riftlane-*.zip)
 listing=$(unzip -l "$zip")
 echo "$listing"
-for name in riftlane.exe riftlane-show.exe make-example-match.exe host-move-standin.exe turn.bat \
+for name in riftlane.exe riftlane-show.exe riftlane-make-example.exe riftlane-host-standin.exe turn.bat \
   README-windows.txt README.md LICENSE; do
   grep -qE "/$name\$" <<<"$listing" || { echo "missing from the zip: $name"; exit 1; }
 done
@@ -81,7 +81,7 @@ wait_for() {  # wait_for FILE PATTERN: up to 60 s for the pattern in the file
   done
 }
 lockdir="$(mktemp -d /tmp/riftlane-wine-lock.XXXXXX)"
-build/default/make-example-match "$lockdir/" >/dev/null
+build/default/riftlane-make-example "$lockdir/" >/dev/null
 mkfifo "$lockdir.in"
 ("$runner" "$exe" /b "$(winpath "$lockdir")" <"$lockdir.in" >/dev/null 2>&1 || true) &
 first=$!
@@ -109,17 +109,17 @@ zip_path="$PWD/$zip"
 package=$(ls -d "$turn"/riftlane-*/)
 package="${package%/}/"
 mkdir "$turn/windows" "$turn/linux"
-"$runner" "${package}make-example-match.exe" "$(winpath "$turn/windows")"
+"$runner" "${package}riftlane-make-example.exe" "$(winpath "$turn/windows")"
 code=0
 "$runner" cmd /c "$(winpath "${package%/}")turn.bat" "$(winpath "$turn/windows")" || code=$?
 [ "$code" -eq 0 ] || { echo "turn.bat ended with $code"; exit 1; }
 native=build/default
-"$native/make-example-match" "$turn/linux/"
-echo | "$native/riftlane" /s "$turn/linux/" >/dev/null
-"$native/host-move-standin" orders "$turn/linux/" >/dev/null
-echo | "$native/riftlane" /b "$turn/linux/" >/dev/null
-"$native/host-move-standin" move "$turn/linux/" >/dev/null
-echo | "$native/riftlane" /a "$turn/linux/" >/dev/null
+"$native/riftlane-make-example" "$turn/linux/"
+"$native/riftlane" /s "$turn/linux/" </dev/null >/dev/null
+"$native/riftlane-host-standin" orders "$turn/linux/" >/dev/null
+"$native/riftlane" /b "$turn/linux/" </dev/null >/dev/null
+"$native/riftlane-host-standin" move "$turn/linux/" >/dev/null
+"$native/riftlane" /a "$turn/linux/" </dev/null >/dev/null
 for file in Ship.Hst Wormhole.Txt Mess.Ext MessPnt.Ext; do
   cmp "$turn/windows/$file" "$turn/linux/$file" || { echo "$file differs after turn.bat"; exit 1; }
 done

@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/help.h"
+#include "app/parameter_hints.h"
 #include "app/report_output.h"
 #include "data/report.h"
 #include "platform/console.h"
@@ -65,10 +66,14 @@ static void EraseHalfMadeFiles(RunState& run) {
 }
 
 // The operator's line on standard error: code, message, and for a file the
-// path as opened and what went wrong.
-static std::string ErrorLine(const RunError& error, const std::string& message) {
+// path as opened and what went wrong; when a mistyped parameter explains the
+// error, the hint of parameter_hints.h instead.
+static std::string ErrorLine(const RunError& error, const std::string& message,
+                             const std::string& hint) {
   std::string line = "riftlane: error " + NumStr(error.code) + ": " + message;
-  if (!error.path.empty() || !error.reason.empty()) {
+  if (!hint.empty()) {
+    line += " (" + hint + ")";
+  } else if (!error.path.empty() || !error.reason.empty()) {
     line += " (";
     if (!error.path.empty()) line += error.path + ": ";
     line += error.reason + ")";
@@ -110,13 +115,13 @@ void Abort(RunState& run, const RunError& error) {
     WriteLog(run, code >= 100 ? "Error: " + message : message);
     FlushReport(run);
     CloseSequence(run, code);
-    WriteLog(run, "*** Program aborted! ***");
+    WriteLog(run, kLogAbortLine);
     FlushReport(run);
   } catch (const RunError& nested) {
     Abort(run, nested);
   }
   Console().write_line("Press any key to continue ...");
-  Console().write_error_line(ErrorLine(error, message));
+  Console().write_error_line(ErrorLine(error, message, ParameterHint(run.params, error)));
   // Its files closed, the run lets go of the folder: a run waiting for it
   // need not wait out the key wait too.
   ReleaseEndingSignals(run.signals);

@@ -20,12 +20,6 @@ static std::string TodayLine() {
          ". Time is " + n(now.hour) + ":" + n(now.minute) + ":" + n(now.second) + ".";
 }
 
-static std::string CallLine(const RunParams& params) {
-  std::string call = "Riftlane";
-  for (const std::string& p : params.given) call = CutLine(call + " " + p);
-  return CutLine("You called '" + call + "'.");
-}
-
 void DeleteLog(RunState& run) {
   TextFile log;
   if (!TextOpenRead(log, run.folder, kLogFileName)) return;
@@ -42,9 +36,9 @@ void OpenLog(RunState& run) {
     RaiseFile(E_LOG_OPEN, kLogFileName, run.log_file.failure);
   run.log_open = true;
   WriteLog(run, "");
-  WriteLog(run, "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.");
+  WriteLog(run, kLogBanner);
   WriteLog(run, TodayLine());
-  WriteLog(run, CallLine(run.params));
+  WriteLog(run, EncodeCallLine(run.params.given));
   WriteLog(run, "");
   if (run.params.param_errors & PE_HELP) ShowHelp(run);
   if (run.params.param_errors != 0) Raise(static_cast<int16_t>(run.params.param_errors));

@@ -6,6 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/little_endian.h"
 
 // The files of a match directory, as Riftlane names them (found without
 // regard to letter case).
@@ -76,6 +80,14 @@ constexpr uint32_t kStatusFileSize = kShips * kStatusPairSize;
 constexpr uint32_t StatusPairOffset(int k) {
   return kStatusPairSize * static_cast<uint32_t>(k - 1);
 }
+inline void EncodeStatusPair(uint8_t* pair, int16_t travel_status, int16_t wormhole_link) {
+  PutI16(pair + kStatusOffTravelStatus, travel_status);
+  PutI16(pair + kStatusOffWormholeLink, wormhole_link);
+}
+inline void DecodeStatusPair(const uint8_t* pair, int16_t& travel_status, int16_t& wormhole_link) {
+  travel_status = GetI16(pair + kStatusOffTravelStatus);
+  wormhole_link = GetI16(pair + kStatusOffWormholeLink);
+}
 
 // PlayerN.TRN: a command count (int16) at byte 2, a table of 4-byte pointer
 // entries from byte 29 whose first word is the 1-based position of a
@@ -89,6 +101,8 @@ constexpr int16_t kTurnCommandWaypoint = 3;      // data: int16 dx, int16 dy
 constexpr uint32_t kTurnCommandHead = 4;         // code and ship number
 constexpr uint32_t kTurnFriendlyCodeSize = kTurnCommandHead + 3;
 constexpr uint32_t kTurnWaypointSize = kTurnCommandHead + 4;
+// The turn file of player p, 1 to 11, as Riftlane spells it: "Player3.TRN".
+std::string TurnFileName(int player);
 
 // MessPnt.Ext: a uint16 message count, then one 8-byte record per message:
 // int16 player, uint32 1-based position in Mess.Ext, uint16 length in bytes.
@@ -102,6 +116,18 @@ constexpr uint32_t kMaxMessageCount = 0xFFFF;
 constexpr uint32_t MessageRecordOffset(uint32_t n) {
   return kMessageIndexHeader + kMessagePointerSize * (n - 1);
 }
+inline void EncodeMessagePointer(uint8_t* record, int16_t player, uint32_t position,
+                                 uint16_t length) {
+  PutI16(record + kMessageOffPlayer, player);
+  PutU32(record + kMessageOffPosition, position);
+  PutU16(record + kMessageOffLength, length);
+}
+inline void DecodeMessagePointer(const uint8_t* record, int16_t& player, uint32_t& position,
+                                 uint16_t& length) {
+  player = GetI16(record + kMessageOffPlayer);
+  position = GetU32(record + kMessageOffPosition);
+  length = GetU16(record + kMessageOffLength);
+}
 
 // Mess.Ext: the encoded lines of every message; each character is stored as
 // its code + 13 (codes above 242 as 20), each line ends with byte 26.
@@ -110,6 +136,25 @@ constexpr uint8_t kMessageLineEnd = 26;
 constexpr int kMessageCharShift = 13;
 constexpr int kMessageHighestShifted = 242;
 constexpr uint8_t kMessageOverflowByte = 20;
+
+// Riftlane.Log: every run opens with an empty line, the banner, the date
+// line, the call line and an empty line; a run that fails ends with an empty
+// line and its error's message (the abort line reaches the log only when the
+// log was still open). The call line holds the parameters as given, each
+// after one blank, cut to a report line's 255 characters.
+constexpr char kLogBanner[] =
+    "This is Riftlane, Version 1.0 (December 1999) by the Riftlane authors.";
+constexpr char kLogAbortLine[] = "*** Program aborted! ***";
+std::string EncodeCallLine(const std::vector<std::string>& given);
+// The parameters of a call line, split as they were given. Blanks inside
+// the match directory cannot be told from the ones between parameters by the
+// line alone: the folder's own name (the last part of its path, empty when
+// not known) is kept whole where it ends a parameter. False for a line that
+// is no call line.
+bool DecodeCallLine(const std::string& line, const std::string& folder_name,
+                    std::vector<std::string>& given);
+// The option letters of parameters, lower-cased, as Riftlane reads them.
+std::string OptionLettersOf(const std::vector<std::string>& given);
 
 // Riftlane.Jnl, the run's journal: what a run will change in the game files,
 // written and forced to the disk before the first change, so that a run cut

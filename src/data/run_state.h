@@ -12,6 +12,7 @@
 
 #include "data/journal.h"
 #include "data/layouts.h"
+#include "data/map_cells.h"
 #include "data/tables.h"
 #include "platform/files.h"
 #include "platform/run_lock.h"
@@ -87,6 +88,7 @@ struct BaseIndex {
   bool built = false;
   int16_t start[kPlayers + 2] = {};  // owner k's planets: planets[start[k] .. start[k + 1] - 1]
   int16_t planets[kPlanets] = {};
+  BaseCells cells;  // the same bases by owner and map cell
 };
 
 struct RunState {
@@ -114,6 +116,7 @@ struct RunState {
   BaseIndex bases_by_owner;  // built by the base load
   WormholeEntry wormholes[kMaxWormholes + 1];
   int16_t wormhole_count = 0;
+  WormholeEndCells wormhole_cells;  // built by the wormhole load
 
   BinaryFile status_file;
   BinaryFile message_index;  // MessPnt.Ext

@@ -10,11 +10,9 @@
 #include "data/run_error.h"
 
 void PackStatusPairs(const RunState& run, uint8_t* pairs) {
-  for (int k = 1; k <= kShips; k++) {
-    uint8_t* pair = pairs + StatusPairOffset(k);
-    PutI16(pair + kStatusOffTravelStatus, run.ships[k].travel_status);
-    PutI16(pair + kStatusOffWormholeLink, run.ships[k].wormhole_link);
-  }
+  for (int k = 1; k <= kShips; k++)
+    EncodeStatusPair(pairs + StatusPairOffset(k), run.ships[k].travel_status,
+                     run.ships[k].wormhole_link);
 }
 
 void LoadStatusFile(RunState& run) {
@@ -25,11 +23,9 @@ void LoadStatusFile(RunState& run) {
   if (OpenAt(run, file, kStatusFileName, 0, &opened)) {
     if (!BinRead(file, pairs, kStatusFileSize))
       RaiseFile(E_STATUS_READ, kStatusFileName, file.failure, kStatusFileSize);
-    for (int k = 1; k <= kShips; k++) {
-      const uint8_t* pair = pairs + StatusPairOffset(k);
-      run.ships[k].travel_status = GetI16(pair + kStatusOffTravelStatus);
-      run.ships[k].wormhole_link = GetI16(pair + kStatusOffWormholeLink);
-    }
+    for (int k = 1; k <= kShips; k++)
+      DecodeStatusPair(pairs + StatusPairOffset(k), run.ships[k].travel_status,
+                       run.ships[k].wormhole_link);
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_STATUS_OPEN, kStatusFileName, file.failure);
   } else {

@@ -32,16 +32,21 @@ template <typename Visit>
 void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit&& visit) {
   if (size < kTurnCountOffset + 2) return;
   int16_t count = GetI16(bytes + kTurnCountOffset);
-  for (int j = 1; j <= count; j++) {
-    uint32_t entry = kTurnPointerTable + kTurnPointerSize * static_cast<uint32_t>(j - 1);
-    if (entry + kTurnPointerSize > size) break;  // the rest of the table lies outside too
-    uint16_t position = GetU16(bytes + entry);
-    if (position == 0) continue;
-    uint32_t start = position - 1u;
-    if (start + kTurnCommandHead > size) continue;
-    TurnFileCommand command{GetI16(bytes + start), GetI16(bytes + start + 2),
-                            bytes + start + kTurnCommandHead, size - start};
-    if (command.ship < 1 || command.ship > kShips) continue;
-    visit(command);
+  if (count <= 0 || size < kTurnPointerTable + kTurnPointerSize) return;
+  // The entries that lie wholly within the bytes; the rest of the table
+  // lies outside too.
+  uint32_t entries = (size - kTurnPointerTable) / kTurnPointerSize;
+  if (static_cast<uint32_t>(count) < entries) entries = static_cast<uint32_t>(count);
+  const uint8_t* entry = bytes + kTurnPointerTable;
+  const uint8_t* end = entry + kTurnPointerSize * entries;
+  uint32_t last_head = size - kTurnCommandHead;  // the last start of a whole head
+  for (; entry != end; entry += kTurnPointerSize) {
+    // Positions count from 1; a position of 0 wraps to the top and is skipped.
+    uint32_t start = GetU16(entry) - 1u;
+    if (start > last_head) continue;
+    const uint8_t* head = bytes + start;
+    int16_t ship = GetI16(head + 2);
+    if (static_cast<uint16_t>(ship - 1) >= kShips) continue;  // 1 to 500 only
+    visit(TurnFileCommand{GetI16(head), ship, head + kTurnCommandHead, size - start});
   }
 }

@@ -22,7 +22,7 @@ void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int p
 void ApplyTurnFiles(RunState& run) {
   if (!run.ships_loaded) LoadShips(run);
   for (int player = 1; player <= kPlayers; player++) {
-    run.turn_file_name = "Player" + NumStr(static_cast<int16_t>(player)) + ".TRN";
+    run.turn_file_name = TurnFileName(player);
     const std::string& name = run.turn_file_name;
     BinaryFile file;
     if (!OpenAt(run, file, name, 0)) {

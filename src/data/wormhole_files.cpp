@@ -21,6 +21,7 @@ static bool ParseWormholeLine(RunState& run, const std::string& line) {
 void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code, int16_t read_code,
                       int16_t close_code) {
   run.wormhole_count = 0;
+  run.wormhole_cells.built = false;
   bool overflow = false;
   std::string path;
   if (name == kSelectedListName && run.staged.wormhole_list) {
@@ -48,6 +49,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     error.reason = "no wormhole line in the file";
     Raise(error);
   }
+  IndexWormholeEnds(run.wormholes, run.wormhole_count, run.wormhole_cells);
   run.wormholes_loaded = true;
 }
 

@@ -55,9 +55,7 @@ static void ReadLastRecord(RunState& run) {
   uint32_t at = MessageRecordOffset(count);
   if (!BinSeek(index, at) || !BinRead(index, record, kMessagePointerSize))
     RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, at + kMessagePointerSize);
-  current.player = GetI16(record + kMessageOffPlayer);
-  current.position = GetU32(record + kMessageOffPosition);
-  current.length = GetU16(record + kMessageOffLength);
+  DecodeMessagePointer(record, current.player, current.position, current.length);
   // Positions count from 1; a record at 0 is no message the files can hold,
   // and one that ends past the last 32-bit offset would place the next
   // message at a wrapped position, over earlier ones.
@@ -116,10 +114,6 @@ uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
   return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
-void WriteMessageLine(RunState& run, const std::string& text) {
-  WriteMessageLines(run, std::vector<std::string>{text});
-}
-
 void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
   std::vector<uint8_t>& text = run.staged.message_text;
   size_t before = text.size();
@@ -134,9 +128,7 @@ void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
 void EndMessage(RunState& run) {
   const MessagePointer& current = run.message_cursor.current;
   uint8_t record[kMessagePointerSize];
-  PutI16(record + kMessageOffPlayer, current.player);
-  PutU32(record + kMessageOffPosition, current.position);
-  PutU16(record + kMessageOffLength, current.length);
+  EncodeMessagePointer(record, current.player, current.position, current.length);
   std::vector<uint8_t>& records = run.staged.message_records;
   records.insert(records.end(), record, record + kMessagePointerSize);
   run.message_cursor.message_count++;

@@ -17,7 +17,6 @@ void OpenMessageFiles(RunState& run);
 // fails with 32 before anything is written when the index is full or the
 // message would end past the last offset the index can hold.
 void BeginMessage(RunState& run, int16_t player, uint32_t bytes);
-void WriteMessageLine(RunState& run, const std::string& text);
 // Several lines of the message in one write; a full disk is reported by it.
 void WriteMessageLines(RunState& run, const std::vector<std::string>& lines);
 void EndMessage(RunState& run);

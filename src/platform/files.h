@@ -150,7 +150,6 @@ bool TextWriteLine(TextFile& file, const std::string& line);
 bool TextWriteLines(TextFile& file, const std::vector<std::string>& lines, size_t& written);
 bool TextSync(TextFile& file);  // the lines written forced onto the disk
 bool TextClose(TextFile& file);
-void TextRelease(TextFile& file);  // as BinRelease
 
 // The file name part of a path (after the last directory separator).
 std::string BaseName(const std::string& path);

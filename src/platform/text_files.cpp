@@ -187,4 +187,3 @@ bool TextClose(TextFile& file) {
   return permitted && closed;
 }
 
-void TextRelease(TextFile& file) { ReleaseHandle(file.handle); }

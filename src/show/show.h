@@ -32,9 +32,18 @@ bool ReadSmallFile(const std::string& path, uint32_t limit, std::vector<uint8_t>
 // (stated).
 bool OpenMatchText(ShowContext& ctx, const std::string& name, TextFile& file);
 
-// A JSON string literal of text, quotes included.
+// Text is held as UTF-8 (show_text.cpp). The game's 8-bit text, each byte
+// the code of its character, as UTF-8; one such character appended.
+std::string GameText(const std::string& bytes);
+void AppendGameChar(std::string& text, uint8_t code);
+// Text for a terminal: valid UTF-8 passes, control characters and bytes that
+// start no UTF-8 sequence are shown as \xHH.
+std::string TerminalText(const std::string& text);
+// A JSON string literal of text, quotes included: control characters as
+// \u00XX, a stray byte as the text \xHH, always valid UTF-8.
 std::string JsonString(const std::string& text);
-// The same text made safe inside XML character data and attribute values.
+// The same made safe inside XML character data and attribute values, with
+// control characters and stray bytes as the text \xHH.
 std::string XmlText(const std::string& text);
 
 // --- the files -------------------------------------------------------------
@@ -86,6 +95,9 @@ struct MessageRecord {
   int16_t player;
   uint32_t position;  // 1-based byte of Mess.Ext
   uint16_t length;
+  // The earlier record whose text this one's overlaps or repeats, 0 for
+  // none: such a text is read and shown once, under the first record.
+  uint32_t overlaps = 0;
 };
 struct MessageFiles {
   bool present = false;
@@ -95,9 +107,10 @@ struct MessageFiles {
   BinaryFile text;
 };
 void LoadMessages(ShowContext& ctx, MessageFiles& messages);
-// The decoded lines of one message. A record that lies outside Mess.Ext is
-// not read (a fault of the index); a text cut short is a fault of Mess.Ext.
-enum MessageRead { MESSAGE_WHOLE, MESSAGE_OUTSIDE, MESSAGE_BROKEN };
+// The decoded lines of one message, as UTF-8. A record that lies outside
+// Mess.Ext or overlaps an earlier one is not read (a fault of the index); a
+// text cut short is a fault of Mess.Ext.
+enum MessageRead { MESSAGE_WHOLE, MESSAGE_OUTSIDE, MESSAGE_OVERLAP, MESSAGE_BROKEN };
 MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
                              std::vector<std::string>& lines, std::string& problem);
 

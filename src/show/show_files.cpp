@@ -1,12 +1,13 @@
 // Reading the match's binary files for the viewer: through the program's own
 // file layer, so that names are found in any letter case as Riftlane finds
-// them, and always read-only. Also the escaping of text for JSON and SVG.
+// them, and always read-only.
 #include "data/little_endian.h"
 #include "data/turn_commands.h"
 #include "show/show.h"
 
 void ReportProblem(ShowContext& ctx, const std::string& file, const std::string& problem) {
-  std::fprintf(ctx.err, "riftlane-show: %s: %s\n", file.c_str(), problem.c_str());
+  std::fprintf(ctx.err, "riftlane-show: %s: %s\n", TerminalText(file).c_str(),
+               TerminalText(problem).c_str());
   ctx.ok = false;
 }
 
@@ -45,40 +46,6 @@ bool OpenMatchText(ShowContext& ctx, const std::string& name, TextFile& file) {
     return false;
   }
   return true;
-}
-
-std::string JsonString(const std::string& text) {
-  std::string s = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      // Decoded messages are plain ASCII; any other byte (of a message or of
-      // the log's call line) is written as a code, so that the document
-      // stays valid whatever a file holds.
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", c);
-      s += code;
-    } else {
-      s += static_cast<char>(c);
-    }
-  }
-  return s + "\"";
-}
-
-std::string XmlText(const std::string& text) {
-  std::string s;
-  for (unsigned char c : text) {
-    switch (c) {
-      case '<': s += "&lt;"; break;
-      case '>': s += "&gt;"; break;
-      case '&': s += "&amp;"; break;
-      case '"': s += "&quot;"; break;
-      default: s += c < 0x20 || c >= 0x7F ? '?' : static_cast<char>(c);
-    }
-  }
-  return s;
 }
 
 static const uint8_t* Record(const ShipRecords& ships, int k) {
@@ -146,15 +113,14 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   pairs.present = true;
   for (int k = 1; k <= kShips; k++) {
     const uint8_t* pair = bytes.data() + StatusPairOffset(k);
-    pairs.status[k] = GetI16(pair + kStatusOffTravelStatus);
-    pairs.link[k] = GetI16(pair + kStatusOffWormholeLink);
+    DecodeStatusPair(pair, pairs.status[k], pairs.link[k]);
   }
 }
 
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders) {
   if (!ships.present) return;
   for (int player = 1; player <= kPlayers; player++) {
-    std::string name = "Player" + std::to_string(player) + ".TRN";
+    std::string name = TurnFileName(player);
     std::vector<uint8_t> bytes;
     bool missing = false;
     std::string problem;

@@ -38,7 +38,8 @@ static const char kUsage[] =
 static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "map"};
 
 static int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n", problem.c_str());
+  std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n",
+               TerminalText(problem).c_str());
   return 2;
 }
 
@@ -58,7 +59,7 @@ static bool CheckFolder(const std::string& given, const std::string& dir) {
   else if (!std::filesystem::is_directory(status)) problem = "is not a folder";
   else if (!HoldsMatch(dir)) problem = "holds no match (no Ship.Hst)";
   if (problem == nullptr) return true;
-  std::fprintf(stderr, "riftlane-show: %s: %s\n", given.c_str(), problem);
+  std::fprintf(stderr, "riftlane-show: %s: %s\n", TerminalText(given).c_str(), problem);
   return false;
 }
 

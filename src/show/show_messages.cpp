@@ -4,9 +4,45 @@
 // Both files are streamed: the index record by record, the text one message
 // at a time, so a huge or lying index costs only what is printed.
 #include <algorithm>
+#include <map>
 
 #include "data/little_endian.h"
 #include "show/show.h"
+
+// Marks each record whose bytes of Mess.Ext an earlier record already holds,
+// so that a text is read once however many records point into it. The
+// records that came first own their bytes: a map of disjoint ranges, by
+// start, finds the neighbours of a new range in log time.
+static void MarkOverlaps(ShowContext& ctx, MessageFiles& messages) {
+  struct Owned {
+    uint64_t end;
+    uint32_t number;
+  };
+  std::map<uint64_t, Owned> owned;
+  uint32_t overlapping = 0;
+  const MessageRecord* first = nullptr;
+  for (MessageRecord& r : messages.records) {
+    uint64_t start = static_cast<uint64_t>(r.position) - 1, end = start + r.length;
+    if (r.position == 0 || r.length == 0 || end > messages.text_size) continue;
+    auto next = owned.lower_bound(start);
+    if (next != owned.end() && next->first < end) r.overlaps = next->second.number;
+    if (next != owned.begin() && std::prev(next)->second.end > start)
+      r.overlaps = std::prev(next)->second.number;
+    if (r.overlaps == 0) {
+      owned.emplace(start, Owned{end, r.number});
+      continue;
+    }
+    overlapping++;
+    if (first == nullptr) first = &r;
+  }
+  if (first == nullptr) return;
+  ReportProblem(ctx, kMessageIndexName,
+                std::to_string(overlapping) +
+                    (overlapping == 1 ? " record overlaps" : " records overlap") +
+                    " the text of an earlier one (first: record " + std::to_string(first->number) +
+                    " in the text of record " + std::to_string(first->overlaps) +
+                    "); each text is shown once");
+}
 
 void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
   BinaryFile index;
@@ -57,11 +93,12 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
       ReportProblem(ctx, kMessageIndexName, "cannot be read");
       break;
     }
-    messages.records.push_back({n, GetI16(record + kMessageOffPlayer),
-                                GetU32(record + kMessageOffPosition),
-                                GetU16(record + kMessageOffLength)});
+    MessageRecord read{n, 0, 0, 0};
+    DecodeMessagePointer(record, read.player, read.position, read.length);
+    messages.records.push_back(read);
   }
   BinClose(index);
+  MarkOverlaps(ctx, messages);
   // By player, each player's messages in index order: one sort, not a pass
   // over all messages per player.
   std::stable_sort(
@@ -69,12 +106,12 @@ void LoadMessages(ShowContext& ctx, MessageFiles& messages) {
       [](const MessageRecord& a, const MessageRecord& b) { return a.player < b.player; });
 }
 
-// The character a byte of Mess.Ext stands for; '?' where the encoding does
-// not tell (byte 20 is every code from 243 up) or the character is not plain.
-static char DecodeByte(uint8_t byte) {
-  if (byte < kMessageCharShift || byte == kMessageOverflowByte) return '?';
-  int c = byte - kMessageCharShift;
-  return c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+// The character a byte of Mess.Ext stands for, as UTF-8: the game's 8-bit
+// code; '?' where the encoding does not tell (byte 20 is every code from 243
+// up, and no code gives a byte below the shift).
+static void AppendDecoded(std::string& line, uint8_t byte) {
+  if (byte < kMessageCharShift || byte == kMessageOverflowByte) line += '?';
+  else AppendGameChar(line, static_cast<uint8_t>(byte - kMessageCharShift));
 }
 
 MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
@@ -85,6 +122,11 @@ MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record
     problem = "record " + std::to_string(record.number) + " lies outside Mess.Ext (" +
               std::to_string(messages.text_size) + " bytes); not read";
     return MESSAGE_OUTSIDE;
+  }
+  if (record.overlaps != 0) {
+    problem =
+        "overlaps the text of message " + std::to_string(record.overlaps) + "; not shown again";
+    return MESSAGE_OVERLAP;
   }
   std::vector<uint8_t> bytes(record.length);
   if (!BinSeek(messages.text, record.position - 1) ||
@@ -98,7 +140,7 @@ MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record
       lines.push_back(line);
       line.clear();
     } else {
-      line.push_back(DecodeByte(byte));
+      AppendDecoded(line, byte);
     }
   }
   if (!line.empty()) {
@@ -136,21 +178,29 @@ void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json) {
       std::string problem;
       MessageRead read = ReadMessageLines(messages, m, lines, problem);
       bool whole = read == MESSAGE_WHOLE;
-      if (!whole)
-        ReportProblem(ctx, read == MESSAGE_OUTSIDE ? kMessageIndexName : kMessageTextName, problem);
+      // Overlaps were stated once, when the index was read.
+      if (read == MESSAGE_OUTSIDE) ReportProblem(ctx, kMessageIndexName, problem);
+      if (read == MESSAGE_BROKEN) ReportProblem(ctx, kMessageTextName, problem);
       if (json) {
         std::fprintf(out,
                      "%s\n      {\"number\": %u, \"position\": %u, \"length\": %u, \"lines\": [",
                      i > first ? "," : "", m.number, m.position, m.length);
         for (size_t l = 0; l < lines.size(); l++)
           std::fprintf(out, "%s%s", l ? ", " : "", JsonString(lines[l]).c_str());
-        std::fprintf(out, "], \"problem\": %s}", whole ? "null" : JsonString(problem).c_str());
-      } else {
-        std::fprintf(out, "  message %u (index record at byte %u): position %u, length %u\n",
-                     m.number, MessageRecordOffset(m.number), m.position, m.length);
-        for (const std::string& line : lines)
-          std::fprintf(out, "    |%s%s\n", line.empty() ? "" : " ", line.c_str());
+        std::fprintf(out, "], \"overlaps\": %s, \"problem\": %s}",
+                     m.overlaps ? std::to_string(m.overlaps).c_str() : "null",
+                     whole ? "null" : JsonString(problem).c_str());
+        continue;
       }
+      std::fprintf(out, "  message %u (index record at byte %u): position %u, length %u%s%s\n",
+                   m.number, MessageRecordOffset(m.number), m.position, m.length,
+                   m.overlaps ? ", " : "", m.overlaps ? problem.c_str() : "");
+      // The empty lines that pad a message to its size say nothing here.
+      size_t shown = lines.size();
+      while (shown > 0 && lines[shown - 1].empty()) shown--;
+      for (size_t l = 0; l < shown; l++)
+        std::fprintf(out, "    |%s%s\n", lines[l].empty() ? "" : " ",
+                     TerminalText(lines[l]).c_str());
     }
     if (json) std::fprintf(out, "]}");
     first = last;

@@ -129,7 +129,7 @@ void PrintState(FILE* out, const TurnState& state, bool json) {
   std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
                TurnPhaseWords(state.phase));
   if (!state.last_call.empty())
-    std::fprintf(out, "Last run: '%s'%s\n", state.last_call.c_str(),
+    std::fprintf(out, "Last run: '%s'%s\n", TerminalText(state.last_call).c_str(),
                  state.last_aborted ? ", aborted (see Riftlane.Log)" : ", ended normally");
   else
     std::fprintf(out, "Last run: none recorded%s\n", state.log_present ? "" : " (no Riftlane.Log)");

@@ -26,7 +26,7 @@ void LoadWormholes(ShowContext& ctx, WormholeList& list) {
     } else {
       ReportProblem(ctx, name,
                     "line " + std::to_string(line_number) +
-                        " is no wormhole line (Riftlane drops it): '" + line + "'");
+                        " is no wormhole line (Riftlane drops it): '" + GameText(line) + "'");
       malformed = true;
     }
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/tables.h"
+#include "travel/cell_search.h"
 
 // The square is a whole number exact in a double, so its root is the
 // distance itself.
@@ -37,6 +38,13 @@ void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
   int32_t best = kSearchStartSquare;
   int16_t found = 0;
   int16_t count = run.wormhole_count;
+  const WormholeEndCells& cells = run.wormhole_cells;
+  if (cells.built && cells.count == count &&
+      NearestInCells(cells.window, cells.start, cells.points, x, y, best, found)) {
+    end = found;
+    distance = found == 0 ? kSearchStart : DistanceOfSquare(best);
+    return;
+  }
   for (int16_t i = 1; i <= count && i <= kMaxWormholes; i++) {
     const WormholeEntry& w = run.wormholes[i];
     int32_t d = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
@@ -55,13 +63,16 @@ void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16
   int16_t found = 0;
   const BaseIndex& index = run.bases_by_owner;
   if (index.built && owner >= 1 && owner <= kPlayers) {
-    // The owner's bases in planet order: the same candidates in the same order.
-    for (int16_t n = index.start[owner]; n < index.start[owner + 1] && best != 0; n++) {
-      int16_t i = index.planets[n];
-      const PlanetEntry& p = run.planets[i];
-      int32_t d = SquaredMapDistance(x, y, p.x, p.y);
-      if (d < best) best = d, found = i;
-    }
+    const BaseCells& cells = index.cells;
+    if (!NearestInCells(cells.window, cells.start + (owner - 1) * kCells, cells.points, x, y, best,
+                        found))
+      // The owner's bases in planet order: the same candidates in the same order.
+      for (int16_t n = index.start[owner]; n < index.start[owner + 1] && best != 0; n++) {
+        int16_t i = index.planets[n];
+        const PlanetEntry& p = run.planets[i];
+        int32_t d = SquaredMapDistance(x, y, p.x, p.y);
+        if (d < best) best = d, found = i;
+      }
   } else {
     for (int16_t i = 1; i <= kPlanets && best != 0; i++) {
       const PlanetEntry& p = run.planets[i];

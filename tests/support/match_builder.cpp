@@ -33,11 +33,6 @@ static uint16_t LeU16(const Bytes& b, size_t at) {
   return GetU16(b.data() + at);
 }
 
-static uint32_t Le32(const Bytes& b, size_t at) {
-  (void)b.at(at + 3);
-  return GetU32(b.data() + at);
-}
-
 static size_t ShipAt(int k) { return ShipRecordOffset(k); }
 static size_t PlanetAt(int k) { return PlanetRecordOffset(k); }
 static size_t BaseAt(int k) { return BaseRecordOffset(k); }
@@ -128,15 +123,17 @@ TurnCommand WaypointCommand(int16_t ship, int16_t dx, int16_t dy) {
 Bytes BuildStatus(const std::map<int, std::pair<int16_t, int16_t>>& pairs) {
   Bytes out(kStatusFileSize, 0);
   for (const auto& [k, pair] : pairs) {
-    PutLe16(out, StatusAt(k) + kStatusOffTravelStatus, pair.first);
-    PutLe16(out, StatusAt(k) + kStatusOffWormholeLink, pair.second);
+    (void)out.at(StatusAt(k) + kStatusPairSize - 1);  // a ship number of the file
+    EncodeStatusPair(out.data() + StatusAt(k), pair.first, pair.second);
   }
   return out;
 }
 
 std::pair<int16_t, int16_t> StatusPair(const Bytes& status, int k) {
-  return {Le16(status, StatusAt(k) + kStatusOffTravelStatus),
-          Le16(status, StatusAt(k) + kStatusOffWormholeLink)};
+  std::pair<int16_t, int16_t> pair;
+  (void)status.at(StatusAt(k) + kStatusPairSize - 1);  // the whole pair is there
+  DecodeStatusPair(status.data() + StatusAt(k), pair.first, pair.second);
+  return pair;
 }
 
 std::string MakeTempDir() {
@@ -176,8 +173,7 @@ void WriteMatch(const std::string& dir, const MatchFiles& m) {
   WriteBytes(dir + "BData.Hst", m.bdata);
   if (m.wormhole_ori) WriteText(dir + "Wormhole.Ori", JoinLines(*m.wormhole_ori));
   if (m.wormhole_txt) WriteText(dir + "Wormhole.Txt", JoinLines(*m.wormhole_txt));
-  for (const auto& [player, bytes] : m.turn_files)
-    WriteBytes(dir + "Player" + std::to_string(player) + ".TRN", bytes);
+  for (const auto& [player, bytes] : m.turn_files) WriteBytes(dir + TurnFileName(player), bytes);
   if (m.status) WriteBytes(dir + "Riftlane.Sta", *m.status);
   if (m.messpnt) WriteBytes(dir + "MessPnt.Ext", *m.messpnt);
   if (m.mess) WriteBytes(dir + "Mess.Ext", *m.mess);
@@ -241,10 +237,9 @@ std::vector<DecodedMessage> ReadMessages(const std::string& dir) {
   uint16_t count = LeU16(index, 0);
   for (uint32_t k = 1; k <= count && MessageRecordOffset(k + 1) <= index.size(); k++) {
     size_t at = MessageRecordOffset(k);
-    DecodedMessage msg{Le16(index, at + kMessageOffPlayer),
-                       Le32(index, at + kMessageOffPosition),
-                       LeU16(index, at + kMessageOffLength),
-                       {}};
+    DecodedMessage msg{0, 0, 0, {}};
+    (void)index.at(at + kMessagePointerSize - 1);
+    DecodeMessagePointer(index.data() + at, msg.player, msg.position, msg.length);
     std::string line;
     for (uint32_t i = 0; i < msg.length; i++) {
       size_t offset = msg.position - 1 + i;
@@ -276,9 +271,7 @@ Bytes EncodeLines(const std::vector<std::string>& lines) {
 
 void PutMessageRecord(Bytes& index, size_t at, const MessageRecord& record) {
   if (index.size() < at + kMessagePointerSize) index.resize(at + kMessagePointerSize, 0);
-  PutI16(index.data() + at + kMessageOffPlayer, record.player);
-  PutU32(index.data() + at + kMessageOffPosition, record.position);
-  PutU16(index.data() + at + kMessageOffLength, record.length);
+  EncodeMessagePointer(index.data() + at, record.player, record.position, record.length);
 }
 
 Bytes MessageIndex(uint16_t count, const std::vector<MessageRecord>& records) {

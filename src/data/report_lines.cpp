@@ -1,0 +1,82 @@
+// The table of the travel phases' report lines. In a format, '#' stands for
+// a number and '$' for the three letters of a friendly code; neither occurs
+// in the lines' own words.
+#include "data/report_lines.h"
+
+#include "data/report.h"
+
+static const char* const kFormats[RL_KINDS] = {
+    "Ship # is set to status #.",
+    "Number of WHs set for travel: #.",
+    "Number of WHs set for Bohemian scan: #.",
+    "Number of WHs set for normal scan: #.",
+    "Wormhole # is set to status #.",
+    "Ship # of player # misses a wormhole.",
+    "Ship # at wormhole # finds base # at distance #.",
+    "Ship # of player # tries WH travel without base.",
+    "Ship # of player # will travel WH using FC $.",
+    "Ship # dragged to base # after Wormhole travel.",
+    "Ship # didn't arrive at wormhole exit.",
+};
+constexpr size_t kCodeLetters = 3;
+
+std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
+                           std::string_view code) {
+  std::string line;
+  line.reserve(64);
+  const int* next = numbers.begin();
+  for (const char* f = kFormats[kind]; *f != '\0'; f++) {
+    if (*f == '#') line += NumStr(static_cast<int16_t>(next != numbers.end() ? *next++ : 0));
+    else if (*f == '$') line += code;
+    else line += *f;
+  }
+  return line;
+}
+
+// A number as NumStr writes it: an optional minus sign and digits, read
+// back in 16 bits as written.
+static bool ReadNumber(std::string_view text, size_t& at, int16_t& value) {
+  size_t start = at;
+  bool negative = at < text.size() && text[at] == '-';
+  if (negative) at++;
+  int32_t n = 0;
+  size_t digits = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - digits < 6)
+    n = n * 10 + (text[at++] - '0');
+  if (at == digits) {
+    at = start;
+    return false;
+  }
+  n = negative ? -n : n;
+  if (n < INT16_MIN || n > INT16_MAX) return false;
+  value = static_cast<int16_t>(n);
+  return true;
+}
+
+static bool MatchFormat(const char* format, std::string_view text, ReportLineValues& values) {
+  size_t at = 0;
+  int numbers = 0;
+  for (const char* f = format; *f != '\0'; f++) {
+    if (*f == '#') {
+      if (!ReadNumber(text, at, values.number[numbers++])) return false;
+    } else if (*f == '$') {
+      if (text.size() - at < kCodeLetters) return false;
+      values.code = std::string(text.substr(at, kCodeLetters));
+      at += kCodeLetters;
+    } else if (at >= text.size() || text[at++] != *f) {
+      return false;
+    }
+  }
+  return at == text.size();
+}
+
+bool ReadReportLine(std::string_view text, ReportLineKind& kind, ReportLineValues& values) {
+  for (int k = 0; k < RL_KINDS; k++) {
+    values = ReportLineValues();
+    if (MatchFormat(kFormats[k], text, values)) {
+      kind = static_cast<ReportLineKind>(k);
+      return true;
+    }
+  }
+  return false;
+}
