@@ -48,6 +48,11 @@ static void CloseSequence(RunState& run, int16_t code) {
 // A file the run created and could not finish would fail every later run
 // (or hand the next phase half a list): it goes before the report.
 static void EraseHalfMadeFiles(RunState& run) {
+  BinRelease(run.commit_file);  // a file cannot be erased while open everywhere
+  if (run.created.journal) {
+    run.created.journal = false;
+    FileErase(run.folder, kJournalFileName);
+  }
   if (run.created.status) {
     run.created.status = false;
     run.status_open = false;

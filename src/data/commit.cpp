@@ -111,7 +111,7 @@ std::vector<FileChange> GatherChanges(const RunState& run) {
 // last change is made, the folder once after the entries changed. While a
 // journal is completed every failure is 60; otherwise each file's own code.
 static void MakeChanges(RunState& run, const std::vector<FileChange>& changes, bool completing) {
-  BinaryFile file;  // the file being changed
+  BinaryFile& file = run.commit_file;
   std::string entry_changed;
   auto fail = [&](int16_t code, const std::string& name, const FileFailure& failure) {
     RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, failure);
@@ -156,15 +156,20 @@ static void MakeChanges(RunState& run, const std::vector<FileChange>& changes, b
     fail(CodesOf(entry_changed)->write, entry_changed, failure);
 }
 
+// A journal that did not reach the disk whole is erased by the abort: no
+// game file was changed, and a later run must not make the changes.
 static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
-  BinaryFile file;
+  BinaryFile& file = run.commit_file;
   FileFailure failure;
-  if (!BinCreate(file, run.folder, kJournalFileName) ||
-      !BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||
+  if (!BinCreate(file, run.folder, kJournalFileName))
+    RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
+  run.created.journal = true;
+  if (!BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||
       !BinClose(file))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
+  run.created.journal = false;
 }
 
 // The changes are made: the journal goes, or keeps only its memo (its state
@@ -177,7 +182,7 @@ static void EndJournal(RunState& run, const std::vector<uint8_t>& bytes, bool ke
                         GetU32(bytes.data() + kJournalOffRecords),
                         GetU32(bytes.data() + kJournalOffBodySize),
                         GetU32(bytes.data() + kJournalOffBodyCheck));
-    BinaryFile file;
+    BinaryFile& file = run.commit_file;
     if (BinOpenExisting(file, run.folder, kJournalFileName) != OPEN_OK ||
         !BinWrite(file, header, kJournalHeaderSize) || !BinSync(file) || !BinClose(file))
       RaiseFile(code, kJournalFileName, file.failure);
@@ -222,7 +227,7 @@ static void JournalFailure(const std::string& path, const std::string& reason) {
 }
 
 void CompleteCutOffRun(RunState& run) {
-  BinaryFile file;
+  BinaryFile& file = run.commit_file;
   OpenResult opened = BinOpenReadOnly(file, run.folder, kJournalFileName);
   if (opened == OPEN_MISSING) return;
   if (opened == OPEN_FAILED) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);

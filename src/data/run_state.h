@@ -51,6 +51,7 @@ struct CreatedFiles {
   bool status = false;         // Riftlane.Sta created, not yet filled
   bool message_index = false;  // MessPnt.Ext created, its count not yet final
   bool wormhole_list = false;  // Wormhole.Txt created anew, not yet closed
+  bool journal = false;        // Riftlane.Jnl created, not yet on the disk whole
 };
 
 // What the phases decided to change in the game files. Nothing reaches a
@@ -130,6 +131,7 @@ struct RunState {
 
   CreatedFiles created;
   StagedChanges staged;
+  BinaryFile commit_file;  // the journal or the game file being changed
   EarlierRun earlier;
   RunLock lock;
   SignalHold signals;

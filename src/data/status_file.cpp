@@ -47,8 +47,8 @@ void CloseStatusFile(RunState& run) {
 void DeleteStatusFile(RunState& run) {
   // The states are spent: the file goes with the run's other changes. Its
   // close is not tested, as its removal is not.
-  run.status_open = false;
   if (run.status_file.handle >= 0) BinClose(run.status_file);
+  run.status_open = false;  // after the close, which a failing log may stop first
   run.staged.status_write = false;
   run.staged.status_erase = true;
 }
