@@ -59,9 +59,7 @@ TEST(MessageFiles, NewIndexHoldsCountZeroUntilTheClosing) {
   WriteMatch(dir, EventMatch());
   FileFaultPlan plan;
   plan.record = true;
-  SetFileFaults(&plan);
-  ASSERT_EQ(RunInProcess({"/a", dir}).exit_code, 0);
-  SetFileFaults(nullptr);
+  ASSERT_EQ(RunInProcess({"/a", dir}, plan).exit_code, 0);
   uint32_t first_line_write = OpNumber(plan.ops, FOP_WRITE, "Mess.Ext");
   ASSERT_NE(first_line_write, 0u);
   RemoveTree(dir);
@@ -70,9 +68,7 @@ TEST(MessageFiles, NewIndexHoldsCountZeroUntilTheClosing) {
   WriteMatch(dir, EventMatch());
   plan = FileFaultPlan();
   plan.fail_at = first_line_write;
-  SetFileFaults(&plan);
-  RunResult run = RunInProcess({"/a", dir});
-  SetFileFaults(nullptr);
+  RunResult run = RunInProcess({"/a", dir}, plan);
   RemoveTestConsole();
   EXPECT_EQ(run.exit_code, 37);
   EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), (Bytes{0, 0}));
