@@ -4,11 +4,12 @@
 // fault seam still counts each operation once.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cerrno>
 
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "support/match_builder.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -166,21 +167,29 @@ TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
   EXPECT_EQ(ReadBytes(scratch.Path("Ship.Hst")), expected);
 }
 
-// A device that takes no bytes. Outside a batch every write reaches the file
-// at once, so its failure is reported by that write; inside a batch the
+// A full disk, that takes no bytes. Outside a batch every write reaches the
+// file at once, so its failure is reported by that write; inside a batch the
 // failure of passing held writes on is reported where it happens.
 TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
+  SystemFaults disk;
+  disk.full_from_write = 1;
+  FileLayer disk_layer;
+  WrapWithSystemFaults(disk_layer, disk);
+  MatchFolder full;
+  SetMatchFolder(full, scratch.dir);
+  full.ops = &disk_layer.ops;
+  WriteBytes(scratch.Path("Full"), Bytes());
   const uint8_t some[100] = {1};
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     EXPECT_FALSE(BinWrite(file, some, 100));
+    EXPECT_EQ(file.failure.error, ENOSPC);
     EXPECT_TRUE(BinClose(file));  // nothing held back
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     EXPECT_TRUE(BinWrite(file, some, 100));
     EXPECT_FALSE(BinEndBatch(file));
@@ -188,7 +197,7 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     EXPECT_TRUE(BinWrite(file, some, 100));
     uint32_t size;
@@ -200,7 +209,7 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     Bytes block(kBinaryBufferSize - 50, 7);
     EXPECT_TRUE(BinWrite(file, block.data(), static_cast<uint32_t>(block.size())));
@@ -212,11 +221,14 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     EXPECT_TRUE(BinWrite(file, some, 100));
     EXPECT_FALSE(BinClose(file));  // a batch left open is passed on by the close
+    EXPECT_EQ(file.failure.error, ENOSPC);
   }
+  EXPECT_EQ(disk.writes, 7u);  // one refused write for each failure above
+  EXPECT_EQ(ReadBytes(scratch.Path("Full")), Bytes());
 }
 
 // Every operation counts once, however many system calls it needs; a refused

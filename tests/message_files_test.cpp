@@ -14,6 +14,7 @@
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
+#include "support/system_faults.h"
 #include "support/test_console.h"
 #include "support/walk_matches.h"
 
@@ -234,19 +235,23 @@ TEST(MessageFiles, AFolderInPlaceOfAFileIsNotEmptied) {
   }
 }
 
-TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptiedPosix) {
+// A message file whose mode lets nobody open it, played by the file table so
+// that it binds whatever the user.
+TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptied) {
   const Bytes index = Index(1, {{1, 1, 5}});
   const Bytes text = EncodeLines({"kept"});
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   for (const char* locked : {"MessPnt.Ext", "Mess.Ext"}) {
     MatchFiles m = EventMatch();
     m.messpnt = index;
     m.mess = text;
     TempMatch dir(m);
-    ASSERT_EQ(chmod((dir.path + locked).c_str(), 0), 0);
-    PhaseRun run = RunPhase(dir.path, "/a");
-    chmod((dir.path + locked).c_str(), 0644);
-    EXPECT_EQ(run.process.exit_code, std::string(locked) == "Mess.Ext" ? 39 : 34) << locked;
+    SystemFaults system;
+    system.denied = {locked};
+    FileLayer layer;
+    WrapWithSystemFaults(layer, system);
+    RunResult run = RunInProcess({"/a", dir.path}, layer.ops);
+    RemoveTestConsole();
+    EXPECT_EQ(run.exit_code, std::string(locked) == "Mess.Ext" ? 39 : 34) << locked;
     EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), index) << locked;
     EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), text) << locked;
   }
