@@ -18,6 +18,8 @@
 //   describes them; the file layer and the match folder reach the system only
 //   through them. A layer of this tier sees what the disk sees: a full disk,
 //   a refused listing or open (EACCES whatever the user), a power cut.
+//   The run's lock is no call of this tier: it is taken the platform's own
+//   way (run_lock.h), and only heard of here, by begin_op.
 #pragma once
 
 #include <cstdint>

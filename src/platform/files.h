@@ -26,7 +26,8 @@ struct MatchFolder {
   // the run has gathered for the screen and the log is written first.
   void (*before_op)(void* context) = nullptr;
   void* context = nullptr;
-  // The table the folder's files go through; a test may put a layer here.
+  // The table the folder's files go through; a test may put a layer here,
+  // which must outlive every file opened through it.
   const FileOps* ops = &PlatformFileOps();
 };
 
