@@ -95,11 +95,9 @@ Outcome RunWalk(const Walk& walk, uint32_t fail_at, const std::vector<uint32_t>&
   plan.fail_at = fail_at;
   plan.fail_also = fail_also;
   plan.short_write_bytes = short_write_bytes;
-  SetFileFaults(&plan);
   // The run's state goes away with the run, letting go of what an aborted
   // run left open, as the end of the program does.
-  RunResult r = RunInProcess(params);
-  SetFileFaults(nullptr);
+  RunResult r = RunInProcess(params, plan);
   Outcome out;
   out.code = r.exit_code;
   out.screen = r.screen;

@@ -41,9 +41,7 @@ std::vector<FileOpRecord> OpsOf(const MatchFiles& m, const std::string& option) 
   TempMatch dir(m);
   FileFaultPlan plan;
   plan.record = true;
-  SetFileFaults(&plan);
-  int code = RunInProcess({option, dir.path}).exit_code;
-  SetFileFaults(nullptr);
+  int code = RunInProcess({option, dir.path}, plan).exit_code;
   RemoveTestConsole();
   EXPECT_EQ(code, 0) << option;
   return plan.ops;
@@ -62,9 +60,7 @@ FailedRun RunFailing(const std::string& dir, const std::string& option, uint32_t
   plan.record = true;
   plan.fail_at = fail_at;
   plan.short_write_bytes = short_bytes;
-  SetFileFaults(&plan);
-  FailedRun run{RunInProcess({option, dir}).exit_code, {}};
-  SetFileFaults(nullptr);
+  FailedRun run{RunInProcess({option, dir}, plan).exit_code, {}};
   RemoveTestConsole();
   run.ops = plan.ops;
   return run;

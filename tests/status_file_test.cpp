@@ -13,6 +13,7 @@
 #include "data/tables.h"
 #include "data/write_back.h"
 #include "support/in_process_match.h"
+#include "support/system_faults.h"
 
 static const char kCreating[] = "Status file not found. Creating it.";
 
@@ -123,16 +124,21 @@ TEST(StatusFile, FolderOfThatNameEndsWith29) {
   EXPECT_FALSE(t.run.status_open);
 }
 
+// A status file whose mode lets nobody open it (played by the file table,
+// so that it binds whatever the user).
 TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
-  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+  SystemFaults system;
+  system.denied = {"Riftlane.Sta"};
+  FileLayer layer;  // outlives the run's files
+  WrapWithSystemFaults(layer, system);
   InProcessMatch t;
+  t.run.folder.ops = &layer.ops;
   MatchFiles m = NewMatch();
   m.status = BuildStatus({{3, {84, 1}}});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(chmod(t.Path("Riftlane.Sta").c_str(), 0), 0);
   EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), 29);
+  EXPECT_EQ(ScreenCount("Error opening file 'Riftlane.Sta'."), 1);
   EXPECT_EQ(ScreenCount(kCreating), 0);
-  chmod(t.Path("Riftlane.Sta").c_str(), 0644);
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
 }
 

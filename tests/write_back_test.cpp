@@ -149,7 +149,7 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
   WriteMatch(t.dir, m);
   std::map<std::string, Bytes> before = Snapshot(t.dir);
   t.faults.record = true;
-  RunResult r = RunInProcess({t.dir});
+  RunResult r = t.RunInProcess({t.dir});
   EXPECT_EQ(r.exit_code, 0);
   std::map<std::string, Bytes> after = Snapshot(t.dir);
   ASSERT_EQ(after.count("Riftlane.Log"), 1u);
@@ -178,7 +178,7 @@ TEST(WriteBack, ShipsUnchangedAfterSelection) {
   SetShip(m, 7, {3, "abc", 100, 90, 0, 0, 1});
   m.turn_files[3] = BuildTurnFile({FcCommand(7, "WRT"), WaypointCommand(7, 0, 10)});
   WriteMatch(t.dir, m);
-  RunResult r = RunInProcess({"/s", t.dir});
+  RunResult r = t.RunInProcess({"/s", t.dir});
   ASSERT_EQ(r.exit_code, 0);
   // The turn file's command reached the selection: the wormhole was selected.
   EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
@@ -229,7 +229,7 @@ TEST_F(BeforeMovementWriteBack, StatusPairsAndFriendlyCodes) {
 // or written at the end, the new pairs are already in the status file.
 TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
   t.faults.record = true;
-  RunResult clean = RunInProcess({"/b", t.dir});
+  RunResult clean = t.RunInProcess({"/b", t.dir});
   ASSERT_EQ(clean.exit_code, 0);
   std::vector<FileOpRecord> ops = t.faults.ops;
   Bytes pairs = ReadBytes(t.Path("Riftlane.Sta"));
@@ -248,7 +248,7 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
     WriteMatch(t.dir, m);
     t.faults = FileFaultPlan();
     t.faults.fail_at = op;
-    RunResult r = RunInProcess({"/b", t.dir});
+    RunResult r = t.RunInProcess({"/b", t.dir});
     EXPECT_EQ(r.exit_code, code);
     EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), pairs) << code;
     EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), m.ship_hst) << code;

@@ -39,7 +39,8 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   ParseCommandLine(run.params, params);
   SetMatchFolder(run.folder, run.params.match_dir);
   AttachReport(run);
-  if (TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run) == LOCK_FAILED) {
+  if (TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run, *run.folder.ops) ==
+      LOCK_FAILED) {
     RunError error;
     error.code = E_LOCK;
     error.path = run.params.match_dir.empty() ? "." : run.params.match_dir;
