@@ -137,7 +137,8 @@ std::optional<Snapshot> ExpectedFiles(const std::vector<FileOpRecord>& ops, size
   if (code == 0) {
     Snapshot s = end;
     // The removal of spent states is not tested: they stay.
-    if (ops[failed].kind == FOP_ERASE && ops[failed].name == "Riftlane.Sta") s.status = start.status;
+    if (ops[failed].kind == FOP_ERASE && ops[failed].name == "Riftlane.Sta")
+      s.status = start.status;
     return s;
   }
   JournalSpan journal = JournalSpanOf(ops);

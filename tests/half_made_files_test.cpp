@@ -139,7 +139,7 @@ Bytes SplitStatus(const Bytes& first, const Bytes& rest) {
 }
 
 TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
-    {
+  {
     SCOPED_TRACE("an existing status file, its rewrite cut off after 1000 bytes");
     MatchFiles m = CheckMatch();
     m.status = BuildStatus({{4, {5, 6}}, {300, {7, 8}}});
@@ -183,10 +183,8 @@ TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
     PutLe16(expected_index, at + 2, static_cast<int16_t>(old_text.size() + 1));  // high word 0
     PutLe16(expected_index, at + 6, static_cast<int16_t>(message.size()));
     // A new index is half made without its count: erased.
-    if (index_existed)
-      EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
-    else
-      EXPECT_FALSE(FileExists(dir.path + "MessPnt.Ext"));
+    if (index_existed) EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
+    else EXPECT_FALSE(FileExists(dir.path + "MessPnt.Ext"));
     Bytes expected_text = old_text;
     expected_text.insert(expected_text.end(), message.begin(), message.end());
     EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);

@@ -94,10 +94,11 @@ TEST(StatusFile, LongerFileKeepsItsTailAfterWriteBack) {
   t.run.ships[500].wormhole_link = 0x1234;
   t.run.ships[1].travel_status = 84;
   t.run.ships[1].wormhole_link = -1;
-  ASSERT_EQ(StepExitCode(t.run, [&] {
-              CloseStatusFile(t.run);
-              CommitRun(t.run);
-            }),
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           CloseStatusFile(t.run);
+                           CommitRun(t.run);
+                         }),
             -1);
   EXPECT_FALSE(t.run.status_open);
 
@@ -152,8 +153,8 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     int code;
   } cases[] = {
       {FOP_READ, 0, true, 26},   {FOP_CLOSE, 0, true, 28},  // the loaded file closed
-      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},   {FOP_WRITE, 0, true, 27},
-      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 1, true, 28},  {FOP_CREATE, 0, false, 25},
+      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},  {FOP_WRITE, 0, true, 27},
+      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 1, true, 28}, {FOP_CREATE, 0, false, 25},
       {FOP_WRITE, 0, false, 27}, {FOP_SYNC, 0, false, 27},
   };
   for (const Case& c : cases) {

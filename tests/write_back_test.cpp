@@ -61,8 +61,8 @@ TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
   ASSERT_GE(files.size(), 4u);
   // The match has no message or status files: nothing to close before the
   // changes, which create them.
-  EXPECT_EQ(files, (std::vector<std::string>{"Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext", "Riftlane.Sta",
-                                      "Ship.Hst", "Riftlane.Log"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext",
+                                             "Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
   EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
   EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.ships_loaded || t.run.log_open);
   // The log was only closed.
@@ -83,15 +83,24 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
     int index;  // from the end: 0 the last operation of that kind on that file
     int code;
   } cases[] = {
-      {FOP_CREATE, "Riftlane.Jnl", 0, 62},     {FOP_SYNC, "Riftlane.Jnl", 0, 62},
-      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 1, 62}, {FOP_WRITE, "MessPnt.Ext", 0, 32},
-      {FOP_SYNC, "MessPnt.Ext", 0, 32},         {FOP_CLOSE, "MessPnt.Ext", 0, 33},
-      {FOP_CLOSE, "Mess.Ext", 0, 38},           {FOP_SEEK, "Riftlane.Sta", 0, 24},
-      {FOP_WRITE, "Riftlane.Sta", 0, 27},       {FOP_SYNC, "Riftlane.Sta", 0, 27},
-      {FOP_CLOSE, "Riftlane.Sta", 0, 28},       {FOP_OPEN, "Ship.Hst", 0, 10},
-      {FOP_SEEK, "Ship.Hst", 0, 12},            {FOP_WRITE, "Ship.Hst", 0, 12},
-      {FOP_SYNC, "Ship.Hst", 0, 12},            {FOP_CLOSE, "Ship.Hst", 0, 13},
-      {FOP_ERASE, "Riftlane.Jnl", 0, 63},       {FOP_SYNC_FOLDER, "Riftlane.Jnl", 0, 63},
+      {FOP_CREATE, "Riftlane.Jnl", 0, 62},
+      {FOP_SYNC, "Riftlane.Jnl", 0, 62},
+      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 1, 62},
+      {FOP_WRITE, "MessPnt.Ext", 0, 32},
+      {FOP_SYNC, "MessPnt.Ext", 0, 32},
+      {FOP_CLOSE, "MessPnt.Ext", 0, 33},
+      {FOP_CLOSE, "Mess.Ext", 0, 38},
+      {FOP_SEEK, "Riftlane.Sta", 0, 24},
+      {FOP_WRITE, "Riftlane.Sta", 0, 27},
+      {FOP_SYNC, "Riftlane.Sta", 0, 27},
+      {FOP_CLOSE, "Riftlane.Sta", 0, 28},
+      {FOP_OPEN, "Ship.Hst", 0, 10},
+      {FOP_SEEK, "Ship.Hst", 0, 12},
+      {FOP_WRITE, "Ship.Hst", 0, 12},
+      {FOP_SYNC, "Ship.Hst", 0, 12},
+      {FOP_CLOSE, "Ship.Hst", 0, 13},
+      {FOP_ERASE, "Riftlane.Jnl", 0, 63},
+      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 0, 63},
       {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
   };
   for (const Case& c : cases) {

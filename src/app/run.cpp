@@ -8,8 +8,8 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/log_opening.h"
-#include "app/report_output.h"
 #include "data/commit.h"
+#include "data/report.h"
 #include "data/status_file.h"
 #include "messages/message_files.h"
 #include "platform/console.h"
@@ -47,6 +47,9 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
     error.reason = LockFailureReason(run.lock);
     Raise(error);
   }
+  // Held from here to the end: a signal ends the run at the next file
+  // operation outside the game's changes, its report lines written first.
+  HoldEndingSignals(run.signals);
   if (HasOption(run.params, 'd')) DeleteLog(run);
   OpenLog(run);
   CompleteCutOffRun(run);

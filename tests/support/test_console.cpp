@@ -1,8 +1,8 @@
 #include "support/test_console.h"
 
 #include "app/abort.h"
-#include "app/report_output.h"
 #include "app/run.h"
+#include "data/report.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_faults.h"
