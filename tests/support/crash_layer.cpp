@@ -125,13 +125,51 @@ void WrapWithCrash(FileLayer& layer, CrashLayer& crash, const FileOps& below) {
   layer.ops.erase = Erase;
 }
 
-bool PowerCut(CrashLayer& crash) {
+namespace {
+
+// A small generator of its own, so that a draw is the same everywhere.
+uint32_t NextDraw(uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
+// What a disk that wrote back some of its cache holds: each 512-byte sector
+// of the file either as last forced to the disk or as written since, and
+// the size of one or the other.
+std::vector<uint8_t> TornBytes(const std::vector<uint8_t>& forced, const std::vector<uint8_t>& now,
+                               uint32_t& draw) {
+  constexpr size_t kSector = 512;
+  std::vector<uint8_t> torn = NextDraw(draw) % 2 ? now : forced;
+  for (size_t at = 0; at < torn.size(); at += kSector) {
+    const std::vector<uint8_t>& from = NextDraw(draw) % 2 ? now : forced;
+    for (size_t k = at; k < at + kSector && k < torn.size(); k++)
+      torn[k] = k < from.size() ? from[k] : 0;
+  }
+  return torn;
+}
+
+}  // namespace
+
+bool PowerCut(CrashLayer& crash, uint32_t seed) {
   const FileOps& below = *crash.below;
   bool ok = true;
+  uint32_t draw = seed;
   for (const auto& [path, file] : crash.files) {
     if (file.left_alone) continue;
-    if (file.kept_entry) ok = WriteWhole(below, path, file.kept) && ok;
-    else if (below.exists(below.context, path)) ok = below.erase(below.context, path) && ok;
+    std::vector<uint8_t> now;
+    bool there = below.exists(below.context, path) && ReadWhole(below, path, now);
+    if (seed != 0 && there && file.kept_entry && file.same_file) {
+      ok = WriteWhole(below, path, TornBytes(file.kept, now, draw)) && ok;
+    } else if (seed != 0 && there && !file.kept_entry && NextDraw(draw) % 2) {
+      // A new entry the folder did not force may still have reached the disk.
+      ok = WriteWhole(below, path, TornBytes(file.synced, now, draw)) && ok;
+    } else if (file.kept_entry) {
+      ok = WriteWhole(below, path, file.kept) && ok;
+    } else if (there || below.exists(below.context, path)) {
+      ok = below.erase(below.context, path) && ok;
+    }
   }
   crash.files.clear();
   return ok;

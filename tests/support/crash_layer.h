@@ -54,5 +54,8 @@ struct CrashLayer {
 
 void WrapWithCrash(FileLayer& layer, CrashLayer& crash, const FileOps& below = PlatformFileOps());
 // Drops everything not forced onto the disk (see above). False when the
-// folder could not be put back.
-bool PowerCut(CrashLayer& crash);
+// folder could not be put back. With a seed other than 0 the disk is one
+// that wrote back part of its cache: of each file's unforced writes a
+// random choice of 512-byte sectors is kept (the seed chooses), and a file
+// created without its folder entry forced may be there after all.
+bool PowerCut(CrashLayer& crash, uint32_t seed = 0);
