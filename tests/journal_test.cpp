@@ -40,10 +40,12 @@ TEST(Journal, Crc32IsTheCommonOne) {
 // The layout as riftlane(1) gives it, counted out by hand.
 TEST(Journal, BytesAsDocumented) {
   std::vector<uint8_t> bytes = EncodeJournal(SmallJournal());
-  std::vector<uint8_t> body = {1,   12,  'R', 'i', 'f', 't', 'l', 'a', 'n',  'e', '.', 'S',
-                               't', 'a', 0,   0,   0,   0,   0,   0,   0,    0,   2,   12,
-                               'R', 'i', 'f', 't', 'l', 'a', 'n', 'e', '.',  'S', 't', 'a',
-                               4,   3,   2,   1,   2,   0,   0,   0,   0xAA, 0xBB};
+  // clang-format off
+  std::vector<uint8_t> body = {
+      1, 12, 'R', 'i', 'f', 't', 'l', 'a', 'n', 'e', '.', 'S', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0,
+      2, 12, 'R', 'i', 'f', 't', 'l', 'a', 'n', 'e', '.', 'S', 't', 'a', 4, 3, 0, 0, 2, 0, 0, 0,
+      0xAA, 0xBB};
+  // clang-format on
   ASSERT_EQ(bytes.size(), 32 + body.size());
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "RLJOURN1");
   EXPECT_EQ(
