@@ -44,6 +44,7 @@ struct Snapshot {
   Bytes mess_counted;            // the bytes up to the end of the last counted message
   std::optional<Bytes> wormhole_txt;
   std::optional<Bytes> journal;
+  bool journal_aside = false;  // a new journal not yet in place (Riftlane.Jnw)
 };
 
 struct Outcome {
@@ -65,6 +66,7 @@ Snapshot TakeSnapshot(const std::string& dir) {
   if (FileExists(dir + "MessPnt.Ext")) s.messpnt = ReadBytes(dir + "MessPnt.Ext");
   if (FileExists(dir + "Wormhole.Txt")) s.wormhole_txt = ReadBytes(dir + "Wormhole.Txt");
   if (FileExists(dir + "Riftlane.Jnl")) s.journal = ReadBytes(dir + "Riftlane.Jnl");
+  s.journal_aside = FileExists(dir + "Riftlane.Jnw");
   Bytes index = ReadBytes(dir + "MessPnt.Ext");
   Bytes text = ReadBytes(dir + "Mess.Ext");
   if (FileExists(dir + "MessPnt.Ext") && index.size() < 2) s.messpnt_counted = index;
@@ -171,6 +173,7 @@ std::string CheckNoHalfMadeFiles(const Snapshot& got, const Snapshot& start, con
       problem += " MessPnt.Ext of " + std::to_string(got.messpnt->size()) + " bytes left, " +
                  std::to_string(need) + " counted;";
   }
+  if (got.journal_aside) problem += " a journal left aside;";
   if (got.wormhole_txt && got.wormhole_txt != start.wormhole_txt &&
       got.wormhole_txt != end.wormhole_txt)
     problem += " a half written Wormhole.Txt left;";
@@ -435,8 +438,9 @@ TEST(FaultWalk, ChangeOrder) {
     const std::vector<FileOpRecord>& ops = out.ops;
     JournalSpan journal = JournalSpanOf(ops);
     ASSERT_GE(journal.create, 0);
-    EXPECT_LT(journal.create, first(ops, FOP_SYNC, "Riftlane.Jnl"));
-    EXPECT_LT(first(ops, FOP_SYNC, "Riftlane.Jnl"), journal.done);
+    EXPECT_LT(journal.create, first(ops, FOP_SYNC, "Riftlane.Jnw"));
+    EXPECT_LT(first(ops, FOP_SYNC, "Riftlane.Jnw"), journal.renamed);
+    EXPECT_LT(journal.renamed, journal.done);
     long before = journal.done;
     for (const std::string& file : c.changed) {
       SCOPED_TRACE(file);
@@ -603,7 +607,7 @@ TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
       {AllPhasesWalk, FOP_WRITE, "MessPnt.Ext", 32},
       {SelectionWalk, FOP_WRITE, "Wormhole.Txt", 42},
       {SelectionWalk, FOP_CLOSE, "Wormhole.Txt", 43},
-      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Jnl", 62},
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Jnw", 62},
   };
   for (const Case& c : cases) {
     Walk walk = c.walk();
@@ -624,7 +628,7 @@ TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
     std::string file = c.file;
     bool left = file == "Riftlane.Sta"   ? out.files.status.has_value()
                 : file == "MessPnt.Ext"  ? out.files.messpnt.has_value()
-                : file == "Riftlane.Jnl" ? out.files.journal.has_value()
+                : file == "Riftlane.Jnw" ? out.files.journal_aside
                                          : out.files.wormhole_txt.has_value();
     EXPECT_FALSE(left);
     EXPECT_EQ(out.rerun_code, 0);

@@ -58,7 +58,7 @@ bool CountOrCut(void* context, FileOpKind kind, const std::string& name) {
   FileLayer& layer = LayerOf(context);
   CutPlan& plan = *static_cast<CutPlan*>(layer.state);
   ++plan.count;
-  if (plan.journal_created == 0 && kind == FOP_CREATE && name == "Riftlane.Jnl")
+  if (plan.journal_created == 0 && kind == FOP_CREATE && name == "Riftlane.Jnw")
     plan.journal_created = plan.count;
   if (plan.count == plan.at) {
     PowerCut(*plan.crash, plan.seed);

@@ -61,8 +61,9 @@ TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
   ASSERT_GE(files.size(), 4u);
   // The match has no message or status files: nothing to close before the
   // changes, which create them.
-  EXPECT_EQ(files, (std::vector<std::string>{"Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext",
-                                             "Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"Riftlane.Jnw", "Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext",
+                                      "Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
   EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
   EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.ships_loaded || t.run.log_open);
   // The log was only closed.
@@ -83,8 +84,9 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
     int index;  // from the end: 0 the last operation of that kind on that file
     int code;
   } cases[] = {
-      {FOP_CREATE, "Riftlane.Jnl", 0, 62},
-      {FOP_SYNC, "Riftlane.Jnl", 0, 62},
+      {FOP_CREATE, "Riftlane.Jnw", 0, 62},
+      {FOP_SYNC, "Riftlane.Jnw", 0, 62},
+      {FOP_RENAME, "Riftlane.Jnl", 0, 62},
       {FOP_SYNC_FOLDER, "Riftlane.Jnl", 1, 62},
       {FOP_WRITE, "MessPnt.Ext", 0, 32},
       {FOP_SYNC, "MessPnt.Ext", 0, 32},

@@ -50,6 +50,10 @@ static void EraseHalfMadeFiles(RunState& run) {
   BinRelease(run.commit_file);  // a file cannot be erased while open everywhere
   if (run.created.journal) {
     run.created.journal = false;
+    FileErase(run.folder, kJournalAsideName);
+  }
+  if (run.created.journal_renamed) {
+    run.created.journal_renamed = false;
     FileErase(run.folder, kJournalFileName);
   }
   if (run.created.status) {

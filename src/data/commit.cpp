@@ -152,20 +152,27 @@ static void MakeChanges(RunState& run, const std::vector<FileChange>& changes, b
     fail(CodesOf(entry_changed)->write, entry_changed, failure);
 }
 
-// A journal that did not reach the disk whole is erased by the abort: no
-// game file was changed, and a later run must not make the changes.
+// The journal is written aside, forced to the disk and renamed into place,
+// the folder then forced too: until the rename, the journal it replaces (the
+// memo of an earlier check) stands. One that did not reach the disk whole
+// is erased by the abort: no game file was changed, and a later run must not
+// make the changes.
 static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
   BinaryFile& file = run.commit_file;
   FileFailure failure;
-  if (!BinCreate(file, run.folder, kJournalFileName))
+  if (!BinCreate(file, run.folder, kJournalAsideName))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   run.created.journal = true;
   if (!BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||
       !BinClose(file))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
-  if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
+  if (!FileRename(run.folder, kJournalAsideName, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
   run.created.journal = false;
+  run.created.journal_renamed = true;
+  if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
+    RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
+  run.created.journal_renamed = false;
 }
 
 // The changes are made: the journal goes, or keeps only its memo (its state
@@ -200,12 +207,16 @@ void CommitRun(RunState& run) {
   journal.phases = RunPhases(run.params);
   journal.changes = changes;
   // A check whose states stay for the drag leaves its memo; a drag in the
-  // same run spends them.
-  bool keep_memo = run.staged.check_memo && run.staged.status_write;
+  // same run spends them. A run that leaves the states alone (/s) keeps the
+  // memo an earlier check left.
+  bool own_memo = run.staged.check_memo && run.staged.status_write;
+  bool kept_memo =
+      !own_memo && run.earlier.memo_found && !run.staged.status_erase && !run.staged.status_write;
+  bool keep_memo = own_memo || kept_memo;
   if (keep_memo) {
     FileChange memo;
     memo.kind = kChangeMemo;
-    memo.data = EncodeMemo(MakeCheckMemo(run));
+    memo.data = EncodeMemo(own_memo ? MakeCheckMemo(run) : run.earlier.memo);
     journal.changes.push_back(memo);
   }
   std::vector<uint8_t> bytes = EncodeJournal(journal);

@@ -160,6 +160,9 @@ std::string OptionLettersOf(const std::vector<std::string>& given);
 // written and forced to the disk before the first change, so that a run cut
 // off at any instant can be completed by the next one. A 32-byte header:
 constexpr char kJournalFileName[] = "Riftlane.Jnl";
+// A new journal is written whole under this name first and then renamed into
+// place, so that the journal it replaces (a memo) is there until it is.
+constexpr char kJournalAsideName[] = "Riftlane.Jnw";
 constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '1'};
 constexpr uint32_t kJournalHeaderSize = 32;
 constexpr uint32_t kJournalMaxSize = 16u << 20;  // no journal comes near; a larger file is none

@@ -44,7 +44,8 @@ struct CreatedFiles {
   bool status = false;         // Riftlane.Sta created, not yet filled
   bool message_index = false;  // MessPnt.Ext created, its count not yet final
   bool wormhole_list = false;  // Wormhole.Txt created anew, not yet closed
-  bool journal = false;        // Riftlane.Jnl created, not yet on the disk whole
+  bool journal = false;          // Riftlane.Jnw made aside, not yet in place
+  bool journal_renamed = false;  // in place as Riftlane.Jnl, its folder not yet on the disk
 };
 
 // What the phases decided to change in the game files. Nothing reaches a

@@ -161,6 +161,30 @@ bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failur
   return ok;
 }
 
+bool FileRename(MatchFolder& folder, const std::string& from, const std::string& to,
+                FileFailure* failure) {
+  FileFailure noted;
+  NamedOp source = BeginNamedOp(folder, from, noted);
+  std::string target_path;
+  int target_error = 0;
+  bool target_resolved = ResolveName(folder, to, target_path, target_error);
+  const FileOps& ops = *folder.ops;
+  bool ok = false;
+  if (!Permitted(ops, FOP_RENAME, to)) {
+    NoteRefused(noted);
+  } else if (!source.resolved || !target_resolved) {
+    NoteError(noted, source.resolved ? target_error : source.error);
+  } else if (!ops.rename(ops.context, source.path, target_path)) {
+    NoteError(noted, ops.last_error(ops.context));
+  } else {
+    NoteErased(folder, source.path);
+    NoteCreated(folder, target_path);
+    ok = true;
+  }
+  if (failure) *failure = noted;
+  return ok;
+}
+
 bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* failure) {
   FileFailure noted;
   BeforeOp(&folder);

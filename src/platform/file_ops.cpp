@@ -25,6 +25,7 @@ bool Sync(void*, int handle) { return OsSync(handle); }
 bool SyncFolder(void*, const std::string& dir) { return OsSyncFolder(dir); }
 bool Close(void*, int handle) { return OsClose(handle); }
 bool Erase(void*, const std::string& path) { return OsErase(path); }
+bool Rename(void*, const std::string& from, const std::string& to) { return OsRename(from, to); }
 int LastError(void*) { return OsLastError(); }
 
 const FileOps kPlatformFileOps = {
@@ -42,6 +43,7 @@ const FileOps kPlatformFileOps = {
     .sync_folder = SyncFolder,
     .close = Close,
     .erase = Erase,
+    .rename = Rename,
     .last_error = LastError,
 };
 
@@ -69,6 +71,7 @@ const char* FileOpKindName(FileOpKind kind) {
     case FOP_SYNC: return "sync";
     case FOP_SYNC_FOLDER: return "sync folder";
     case FOP_TEXT_SYNC: return "text sync";
+    case FOP_RENAME: return "rename";
   }
   return "?";
 }
@@ -110,6 +113,9 @@ bool PassSyncFolder(void* c, const std::string& dir) {
 }
 bool PassClose(void* c, int handle) { return Below(c).close(Below(c).context, handle); }
 bool PassErase(void* c, const std::string& path) { return Below(c).erase(Below(c).context, path); }
+bool PassRename(void* c, const std::string& from, const std::string& to) {
+  return Below(c).rename(Below(c).context, from, to);
+}
 int PassLastError(void* c) { return Below(c).last_error(Below(c).context); }
 
 }  // namespace
@@ -132,6 +138,7 @@ void WrapFileOps(FileLayer& layer, const FileOps& below, void* state) {
       .sync_folder = PassSyncFolder,
       .close = PassClose,
       .erase = PassErase,
+      .rename = PassRename,
       .last_error = PassLastError,
   };
 }

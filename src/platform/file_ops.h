@@ -47,6 +47,7 @@ enum FileOpKind {
   FOP_SYNC,         // a file's written bytes forced to the disk
   FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
   FOP_TEXT_SYNC,
+  FOP_RENAME,  // a file put in the place of another (name: the place)
 };
 const char* FileOpKindName(FileOpKind kind);
 
@@ -70,6 +71,7 @@ struct FileOps {
   bool (*sync_folder)(void* context, const std::string& dir);
   bool (*close)(void* context, int handle);
   bool (*erase)(void* context, const std::string& path);
+  bool (*rename)(void* context, const std::string& from, const std::string& to);
   int (*last_error)(void* context);  // the error of the last failed call of this table
 };
 

@@ -92,6 +92,10 @@ OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::str
 OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
+// Puts the file from in the place of to (both names in the folder), in one
+// step; the operation counts as one on to.
+bool FileRename(MatchFolder& folder, const std::string& from, const std::string& to,
+                FileFailure* failure = nullptr);
 // Forces the folder's entry of name (just created or erased) onto the disk;
 // the operation counts as one on name.
 bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);

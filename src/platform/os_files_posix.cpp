@@ -128,3 +128,7 @@ bool OsSyncFolder(const std::string& dir) {
 bool OsClose(int handle) { return close(handle) == 0; }
 
 bool OsErase(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool OsRename(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}

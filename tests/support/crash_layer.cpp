@@ -112,6 +112,22 @@ bool Erase(void* c, const std::string& path) {
   return true;
 }
 
+// The file at from takes the place of the one at to: until the folder is
+// forced to the disk, the kept folder still has the old names.
+bool Rename(void* c, const std::string& from, const std::string& to) {
+  CrashLayer& crash = Crash(c);
+  CrashLayer::File& source = Met(crash, from);
+  CrashLayer::File& target = Met(crash, to);
+  if (!Below(c).rename(Below(c).context, from, to)) return false;
+  target.same_file = false;
+  target.synced = source.synced;
+  source.same_file = false;
+  source.synced.clear();
+  for (auto& [handle, path] : crash.handles)
+    if (path == from) path = to;
+  return true;
+}
+
 }  // namespace
 
 void WrapWithCrash(FileLayer& layer, CrashLayer& crash, const FileOps& below) {
@@ -123,6 +139,7 @@ void WrapWithCrash(FileLayer& layer, CrashLayer& crash, const FileOps& below) {
   layer.ops.sync_folder = SyncFolder;
   layer.ops.close = Close;
   layer.ops.erase = Erase;
+  layer.ops.rename = Rename;
 }
 
 namespace {

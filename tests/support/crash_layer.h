@@ -27,8 +27,8 @@
 // After the cut the layer starts afresh: what is on the disk then is all on
 // the disk, and the layer may serve the next run. A fault plan may wrap it
 // (WrapWithFaults(faults_layer, plan, layer.ops)) to end a run at a chosen
-// operation. It models a POSIX disk; the table has no rename, so a file
-// renamed into place is not modelled.
+// operation. It models a POSIX disk: a rename, like a creation, is on the
+// disk once its folder is forced there.
 #pragma once
 
 #include <cstdint>

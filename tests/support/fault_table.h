@@ -77,10 +77,12 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
 }
 
 // Where the run's journal stands in a fault-free run's operations: its
-// creation, and the forcing of its folder entry that makes it whole on the
-// disk (-1 when the run changed nothing). Every game file changes after it.
+// creation aside (Riftlane.Jnw), its rename into place, and the forcing of
+// the folder that makes it whole on the disk (-1 when the run changed
+// nothing). Every game file changes after it.
 struct JournalSpan {
   long create = -1;
+  long renamed = -1;
   long done = -1;
   long ended = -1;  // its erasure, or the rewrite of its header to keep the memo only
 };
@@ -88,9 +90,12 @@ struct JournalSpan {
 inline JournalSpan JournalSpanOf(const std::vector<FileOpRecord>& ops) {
   JournalSpan span;
   for (size_t i = 0; i < ops.size(); i++) {
+    if (span.create < 0 && ops[i].kind == FOP_CREATE && ops[i].name == "Riftlane.Jnw")
+      span.create = static_cast<long>(i);
     if (ops[i].name != "Riftlane.Jnl") continue;
-    if (span.create < 0 && ops[i].kind == FOP_CREATE) span.create = static_cast<long>(i);
-    if (span.create >= 0 && span.done < 0 && ops[i].kind == FOP_SYNC_FOLDER)
+    if (span.create >= 0 && span.renamed < 0 && ops[i].kind == FOP_RENAME)
+      span.renamed = static_cast<long>(i);
+    if (span.renamed >= 0 && span.done < 0 && ops[i].kind == FOP_SYNC_FOLDER)
       span.done = static_cast<long>(i);
     else if (span.done >= 0 && span.ended < 0 &&
              (ops[i].kind == FOP_ERASE || ops[i].kind == FOP_WRITE))
@@ -131,6 +136,7 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   const FileOpRecord& op = ops[i];
   JournalSpan journal = JournalSpanOf(ops);
   long at = static_cast<long>(i);
+  if (op.name == "Riftlane.Jnw") return 62;  // the new journal, written aside
   if (op.name == "Riftlane.Jnl") {
     // The look for a journal at the start finds none; then the journal is
     // written (62) and, once the changes are made, ended (63).
@@ -189,7 +195,6 @@ inline const std::vector<CreatedFileRule>& CreatedFileRules() {
       {"Riftlane.Sta", FOP_CREATE, FOP_CLOSE},
       {"MessPnt.Ext", FOP_CREATE, FOP_CLOSE},
       {"Wormhole.Txt", FOP_CREATE, FOP_CLOSE},
-      {"Riftlane.Jnl", FOP_CREATE, FOP_SYNC_FOLDER},
   };
   return rules;
 }
@@ -208,5 +213,11 @@ inline std::vector<std::string> HalfMadeBy(const std::vector<FileOpRecord>& ops,
       if (finish >= static_cast<long>(failed)) half_made.push_back(rule.file);
     }
   }
+  // A journal not yet whole on the disk: aside until its rename, in place
+  // until the folder is forced.
+  JournalSpan journal = JournalSpanOf(ops);
+  long at = static_cast<long>(failed);
+  if (journal.create >= 0 && at > journal.create && at <= journal.done)
+    half_made.push_back(at <= journal.renamed ? "Riftlane.Jnw" : "Riftlane.Jnl");
   return half_made;
 }
