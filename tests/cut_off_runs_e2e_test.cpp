@@ -1,0 +1,474 @@
+// A run cut off at any instant: the real riftlane run under strace, which
+// kills it with SIGKILL on entry to its Nth call of one system call (the call
+// is not made), for every call that changes a file of the match directory
+// (an open for writing or creating, a write, an erase or rename, a sync),
+// and then the same phase run again. The match files (the log aside) must
+// end as after one clean run, and the second run must end with 0: the
+// journal is completed or erased, never half followed. Each phase run twice
+// also ends as one run (/sba aside: it is a turn of its own).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/commit.h"
+#include "data/journal.h"
+#include "example_match.h"
+#include "host_movement.h"
+#include "host_orders.h"
+#include "support/match_builder.h"
+#include "support/spawned_program.h"
+#include "support/walk_matches.h"
+
+namespace {
+
+const char* const kRiftlane = RIFTLANE_BINARY;
+
+// Every call that could change a file, under the names of this machine's
+// system calls ("?" lets strace pass over those its architecture lacks).
+const char kTracedCalls[] =
+    "?open,?creat,openat,?openat2,write,pwrite64,writev,pwritev,pwritev2,ftruncate,truncate,"
+    "?unlink,unlinkat,?rename,renameat,renameat2,fsync,fdatasync,sync_file_range,"
+    "?link,linkat,?mkdir,mkdirat";
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t at = 0;
+  while (at <= dirs.size()) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(at, end - at) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return "";
+}
+
+// Why strace cannot be used here, or "" when it can: it is installed and
+// may trace (ptrace can be refused in a container).
+std::string StraceUnusable(const std::string& strace) {
+  if (strace.empty()) return "strace is not installed";
+  FinishedProgram probe =
+      RunProgram(strace, {"-qq", "-o", "/dev/null", "-e", "trace=none",
+                          FindOnPath("true").empty() ? "/bin/true" : FindOnPath("true")});
+  if (!EndedWithCode(probe, 0)) return "strace cannot trace here: " + probe.err;
+  return "";
+}
+
+// A match at the start of the phase under test, written into a folder.
+using MatchSetup = void (*)(const std::string& dir);
+
+template <MatchFiles (*Make)()>
+void FromBuilder(const std::string& dir) {
+  WriteMatch(dir, Make());
+}
+
+void RunQuietly(const std::vector<std::string>& args) {
+  FinishedProgram p = RunProgram(kRiftlane, args);
+  ASSERT_TRUE(EndedWithCode(p, 0)) << args[0] << ": " << DescribeStatus(p.status) << p.err;
+}
+
+// The example match at the start of its turn, and after each step of the
+// turn that comes before a phase: /s, the host's orders, /b, the movement.
+void ExampleBeforeSelection(const std::string& dir) { ASSERT_TRUE(WriteExampleMatch(dir)); }
+void ExampleBeforeCheck(const std::string& dir) {
+  ExampleBeforeSelection(dir);
+  RunQuietly({"/s", dir});
+  ASSERT_TRUE(ApplyOrdersLikeHost(dir));
+}
+void ExampleBeforeDrag(const std::string& dir) {
+  ExampleBeforeCheck(dir);
+  RunQuietly({"/b", dir});
+  ASSERT_TRUE(MoveShipsLikeHost(dir));
+}
+
+struct Case {
+  const char* name;
+  const char* option;
+  MatchSetup setup;
+};
+
+const Case kCases[] = {
+    {"walk /s", "/s", FromBuilder<SelectionMatch>},
+    {"walk /b", "/b", FromBuilder<BeforeMovementMatch>},
+    {"walk /a", "/a", FromBuilder<AfterMovementMatch>},
+    {"walk /sba", "/sba", FromBuilder<AllPhasesMatch>},
+    {"example /s", "/s", ExampleBeforeSelection},
+    {"example /b", "/b", ExampleBeforeCheck},
+    {"example /a", "/a", ExampleBeforeDrag},
+    {"example /sba", "/sba", ExampleBeforeSelection},
+};
+
+bool RunsATurn(const Case& c) { return std::string(c.option) == "/sba"; }
+
+void CopyFolder(const std::string& from, const std::string& to) {
+  for (const std::string& name : DirEntries(from)) WriteBytes(to + name, ReadBytes(from + name));
+}
+
+// What the next run is left in the journal: absent, with changes still to
+// make, or with a before-movement check's memo only (and which memo). Its
+// records may differ between two runs that end alike.
+std::string JournalSummary(const std::string& dir) {
+  if (!FileExists(dir + "Riftlane.Jnl")) return "absent";
+  Journal journal;
+  std::string why;
+  if (!DecodeJournal(ReadBytes(dir + "Riftlane.Jnl"), journal, why))
+    return "not whole (" + why + ")";
+  std::string summary = journal.state == kJournalChanges ? "with changes" : "with a memo only";
+  const FileChange* memo = FindMemo(journal);
+  if (memo != nullptr)
+    summary += ", memo check " + std::to_string(Crc32(memo->data.data(), memo->data.size()));
+  return summary;
+}
+
+// The match files the test compares: every file but the log, the journal
+// by what it holds for the next run.
+struct Files {
+  std::map<std::string, Bytes> game;
+  std::string journal;
+};
+
+Files TakeFiles(const std::string& dir) {
+  Files files;
+  files.game = GameFiles(dir);
+  files.game.erase("Riftlane.Jnl");
+  files.journal = JournalSummary(dir);
+  return files;
+}
+
+std::string Differences(const Files& want, const Files& got) {
+  std::string diff = FilesDiffer(want.game, got.game);
+  if (want.journal != got.journal)
+    diff += " Riftlane.Jnl " + got.journal + ", wanted " + want.journal + ";";
+  return diff;
+}
+
+// One call of the traced run that changes a file of the match directory.
+struct CutPoint {
+  std::string call;  // the system call's name
+  uint32_t nth = 0;  // which call of that name, counted from 1 over the whole run
+  std::string path;  // the file it changes
+  size_t order = 0;  // its place among all the cut points
+  std::string text;  // the trace line, for the report
+};
+
+bool Within(const std::string& path, const std::vector<std::string>& dirs) {
+  for (const std::string& dir : dirs) {
+    std::string bare = dir.substr(0, dir.size() - 1);  // without the final "/"
+    if (path == bare || path.compare(0, dir.size(), dir) == 0) return true;
+  }
+  return false;
+}
+
+// The first quoted argument of a trace line, made absolute against the
+// descriptor path strace printed before it (-y) when it is relative.
+std::string QuotedPath(const std::string& args) {
+  size_t open = args.find('"');
+  if (open == std::string::npos) return "";
+  size_t close = args.find('"', open + 1);
+  std::string path = args.substr(open + 1, close - open - 1);
+  if (!path.empty() && path[0] != '/') {
+    size_t lt = args.find('<');
+    size_t gt = args.find('>', lt);
+    if (lt != std::string::npos && lt < open && gt != std::string::npos)
+      path = args.substr(lt + 1, gt - lt - 1) + "/" + path;
+  }
+  return path;
+}
+
+// The path of the descriptor that is the first argument (-y prints "3</path>").
+std::string DescriptorPath(const std::string& args) {
+  size_t lt = args.find('<');
+  size_t gt = args.find('>', lt);
+  if (lt == std::string::npos || gt == std::string::npos) return "";
+  return args.substr(lt + 1, gt - lt - 1);
+}
+
+bool OpensForChange(const std::string& args) {
+  for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"})
+    if (args.find(flag) != std::string::npos) return true;
+  return false;
+}
+
+// The cut points of a trace written by strace -f -y -o.
+std::vector<CutPoint> ReadCutPoints(const std::string& trace,
+                                    const std::vector<std::string>& dirs) {
+  std::vector<CutPoint> points;
+  std::map<std::string, uint32_t> seen;
+  std::string text = ReadText(trace);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    size_t from = 0;
+    while (from < line.size() &&
+           (isdigit(static_cast<unsigned char>(line[from])) || line[from] == ' '))
+      from++;
+    if (line.find("resumed>", from) != std::string::npos) continue;
+    size_t paren = line.find('(', from);
+    if (paren == std::string::npos) continue;
+    std::string call = line.substr(from, paren - from);
+    std::string args = line.substr(paren + 1);
+    uint32_t nth = ++seen[call];
+    std::string path;
+    if (call == "open" || call == "openat" || call == "openat2") {
+      if (!OpensForChange(args)) continue;
+      path = QuotedPath(args);
+    } else if (call == "creat" || call == "truncate" || call.find("unlink") == 0 ||
+               call.find("rename") == 0 || call.find("link") == 0 || call.find("mkdir") == 0) {
+      path = QuotedPath(args);
+    } else {
+      path = DescriptorPath(args);
+    }
+    if (!Within(path, dirs)) continue;
+    CutPoint point;
+    point.call = call;
+    point.nth = nth;
+    point.path = path;
+    point.order = points.size();
+    point.text = line.substr(from, 160);
+    points.push_back(point);
+  }
+  return points;
+}
+
+std::vector<std::string> StraceArgs(const std::string& dir, const std::string& option,
+                                    const std::vector<std::string>& strace_options) {
+  std::vector<std::string> args = {"-f", "-qq"};
+  // LeakSanitizer cannot run under a tracer: a sanitized build checks its
+  // leaks in the untraced runs.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  args.push_back("-E");
+  args.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                 "detect_leaks=0");
+  args.insert(args.end(), strace_options.begin(), strace_options.end());
+  args.push_back("--");
+  args.push_back(kRiftlane);
+  args.push_back(option);
+  args.push_back(dir);
+  return args;
+}
+
+// The run's last change to the journal that ends it: its erasure, or the
+// header written over to leave the memo only. Cut points after it find
+// every change made.
+long JournalEnd(const std::vector<CutPoint>& points) {
+  long end = -1;
+  int journal_writes = 0;
+  for (const CutPoint& p : points) {
+    bool journal =
+        p.path.size() >= 12 && p.path.compare(p.path.size() - 12, 12, "Riftlane.Jnl") == 0;
+    if (!journal) continue;
+    if (p.call.find("unlink") == 0) end = static_cast<long>(p.order);
+    if (p.call.find("write") != std::string::npos && ++journal_writes == 2)
+      end = static_cast<long>(p.order);
+  }
+  return end;
+}
+
+struct Prepared {
+  std::string start;  // the match at the start of the phase; kept for copies
+  Files start_files;
+  Files clean;  // after one clean run
+  std::vector<CutPoint> points;
+  std::string trace_problem;
+};
+
+void Prepare(const Case& c, const std::string& strace, Prepared& out) {
+  out.start = MakeTempDir();
+  c.setup(out.start);
+  out.start_files = TakeFiles(out.start);
+
+  std::string clean = MakeTempDir();
+  CopyFolder(out.start, clean);
+  FinishedProgram run = RunProgram(kRiftlane, {c.option, clean});
+  EXPECT_TRUE(EndedWithCode(run, 0)) << c.name << ": " << DescribeStatus(run.status) << run.err;
+  out.clean = TakeFiles(clean);
+  RemoveTree(clean);
+
+  std::string traced = MakeTempDir();
+  std::string trace_dir = MakeTempDir();
+  CopyFolder(out.start, traced);
+  FinishedProgram t = RunProgram(strace, StraceArgs(traced, c.option,
+                                                    {"-y", "-o", trace_dir + "trace", "-e",
+                                                     std::string("trace=") + kTracedCalls}));
+  EXPECT_TRUE(EndedWithCode(t, 0)) << c.name << " traced: " << DescribeStatus(t.status) << t.err;
+  // Traced, the run does what it does untraced.
+  out.trace_problem = Differences(out.clean, TakeFiles(traced));
+  std::vector<std::string> dirs = {traced};
+  char real[4096];
+  if (realpath(traced.c_str(), real) != nullptr) dirs.push_back(std::string(real) + "/");
+  out.points = ReadCutPoints(trace_dir + "trace", dirs);
+  for (CutPoint& p : out.points)
+    for (const std::string& dir : dirs) {
+      std::string bare = dir.substr(0, dir.size() - 1);
+      if (p.path.compare(0, bare.size(), bare) == 0) {
+        p.path = p.path.substr(bare.size());
+        if (p.path.empty()) p.path = "/";
+        break;
+      }
+    }
+  RemoveTree(traced);
+  RemoveTree(trace_dir);
+}
+
+struct CutOutcome {
+  FinishedProgram killed;
+  Files after_kill;
+  FinishedProgram rerun;
+  bool reran = false;
+  Files after_rerun;
+};
+
+// Each cut point on a fresh copy: the run killed there, then (when asked)
+// the same phase again; a few copies at once.
+std::vector<CutOutcome> RunCut(const Case& c, const Prepared& prep, const std::string& strace,
+                               const std::vector<bool>& rerun) {
+  constexpr size_t kAtOnce = 4;
+  std::vector<CutOutcome> outcomes(prep.points.size());
+  for (size_t from = 0; from < prep.points.size(); from += kAtOnce) {
+    size_t to = std::min(prep.points.size(), from + kAtOnce);
+    std::vector<std::string> dirs;
+    std::vector<SpawnedProgram> children;
+    for (size_t k = from; k < to; k++) {
+      const CutPoint& p = prep.points[k];
+      dirs.push_back(MakeTempDir());
+      CopyFolder(prep.start, dirs.back());
+      std::string inject = p.call + ":signal=SIGKILL:when=" + std::to_string(p.nth);
+      children.push_back(SpawnProgram(
+          strace,
+          StraceArgs(dirs.back(), c.option,
+                     {"-o", "/dev/null", "-e", "trace=" + p.call, "-e", "inject=" + inject})));
+    }
+    for (size_t k = from; k < to; k++) {
+      outcomes[k].killed = FinishProgram(children[k - from]);
+      outcomes[k].after_kill = TakeFiles(dirs[k - from]);
+    }
+    children.clear();
+    for (size_t k = from; k < to; k++)
+      if (rerun[k]) children.push_back(SpawnProgram(kRiftlane, {c.option, dirs[k - from]}));
+    size_t child = 0;
+    for (size_t k = from; k < to; k++) {
+      if (!rerun[k]) continue;
+      outcomes[k].reran = true;
+      outcomes[k].rerun = FinishProgram(children[child++]);
+      outcomes[k].after_rerun = TakeFiles(dirs[k - from]);
+    }
+    for (const std::string& dir : dirs) RemoveTree(dir);
+  }
+  return outcomes;
+}
+
+bool KilledBySigkill(const FinishedProgram& p) {
+  return WIFSIGNALED(p.status) && WTERMSIG(p.status) == SIGKILL;
+}
+
+class CutOffRunsPosix : public testing::Test {
+ protected:
+  void SetUp() override {
+    strace_ = FindOnPath("strace");
+    std::string why = StraceUnusable(strace_);
+    if (!why.empty()) GTEST_SKIP() << why << " (the kills are made by strace --inject)";
+  }
+  std::string strace_;
+};
+
+void KillAtEveryChange(const Case& c, const std::string& strace) {
+  SCOPED_TRACE(c.name);
+  Prepared prep;
+  Prepare(c, strace, prep);
+  ASSERT_EQ(prep.trace_problem, "") << "the traced run ends otherwise than the clean one";
+  ASSERT_FALSE(prep.points.empty());
+  ASSERT_NE(Differences(prep.start_files, prep.clean), "") << "the phase changes nothing";
+  // Every file the phase changes has its cut points (the trace was read right).
+  for (const auto& [name, bytes] : prep.clean.game) {
+    auto before = prep.start_files.game.find(name);
+    if (before != prep.start_files.game.end() && before->second == bytes) continue;
+    bool cut = false;
+    for (const CutPoint& p : prep.points) cut = cut || p.path == "/" + name;
+    EXPECT_TRUE(cut) << name << " changes, but no call on it was found in the trace";
+  }
+  long journal_end = JournalEnd(prep.points);
+  ASSERT_GE(journal_end, 0) << "no end of the journal in the trace";
+  // After the journal's end the run is over, and a second /sba would be
+  // the next turn: only the files are looked at.
+  std::vector<bool> rerun;
+  for (const CutPoint& p : prep.points)
+    rerun.push_back(!RunsATurn(c) || static_cast<long>(p.order) <= journal_end);
+  std::vector<CutOutcome> outcomes = RunCut(c, prep, strace, rerun);
+
+  std::printf("%s: %zu cut points, the journal ended at %ld\n", c.name, prep.points.size(),
+              journal_end);
+  int failures = 0;
+  for (size_t k = 0; k < prep.points.size(); k++) {
+    const CutPoint& p = prep.points[k];
+    const CutOutcome& out = outcomes[k];
+    std::string problem;
+    if (!KilledBySigkill(out.killed))
+      problem += " not killed (" + DescribeStatus(out.killed.status) + ")" + out.killed.err + ";";
+    if (static_cast<long>(p.order) > journal_end) {
+      std::string diff = Differences(prep.clean, out.after_kill);
+      if (!diff.empty()) problem += " killed after its journal's end:" + diff;
+    }
+    if (out.reran) {
+      if (!EndedWithCode(out.rerun, 0))
+        problem += " the next run: " + DescribeStatus(out.rerun.status) + " " + out.rerun.err + ";";
+      bool journal_left = out.after_kill.journal.compare(0, 12, "with changes") == 0;
+      bool told = out.rerun.out.find(kCompletedRunLine) != std::string::npos;
+      if (told != journal_left)
+        problem += journal_left ? " the next run did not tell it completed the journal;"
+                                : " the next run told of a completion with no journal of changes;";
+      std::string diff = Differences(prep.clean, out.after_rerun);
+      if (!diff.empty()) problem += " after the next run:" + diff;
+    }
+    if (!problem.empty()) {
+      ADD_FAILURE() << c.name << " killed at " << p.call << " #" << p.nth << " on " << p.path
+                    << " (" << p.text << "):" << problem;
+      if (++failures >= 10) break;  // enough to see the pattern
+    }
+  }
+  RemoveTree(prep.start);
+}
+
+}  // namespace
+
+TEST_F(CutOffRunsPosix, KilledAtEveryChangeThenRunAgainEndsAsOneCleanRun) {
+  for (const Case& c : kCases) KillAtEveryChange(c, strace_);
+}
+
+// The phase run twice, as a restarted script or a cron job fired twice
+// would: the second run changes nothing.
+TEST(PhaseRunTwicePosix, EachPhaseRunTwiceEndsAsOneRun) {
+  for (const Case& c : kCases) {
+    if (RunsATurn(c)) continue;
+    SCOPED_TRACE(c.name);
+    std::string start = MakeTempDir();
+    c.setup(start);
+    std::string once = MakeTempDir();
+    std::string twice = MakeTempDir();
+    CopyFolder(start, once);
+    CopyFolder(start, twice);
+    FinishedProgram first = RunProgram(kRiftlane, {c.option, once});
+    EXPECT_TRUE(EndedWithCode(first, 0)) << DescribeStatus(first.status) << first.err;
+    for (int k = 0; k < 2; k++) {
+      FinishedProgram run = RunProgram(kRiftlane, {c.option, twice});
+      EXPECT_TRUE(EndedWithCode(run, 0))
+          << "run " << k + 1 << ": " << DescribeStatus(run.status) << run.err;
+      EXPECT_EQ(run.out.find(kCompletedRunLine), std::string::npos);
+    }
+    EXPECT_NE(Differences(TakeFiles(start), TakeFiles(once)), "") << "the phase changes nothing";
+    EXPECT_EQ(Differences(TakeFiles(once), TakeFiles(twice)), "");
+    for (const std::string& dir : {start, once, twice}) RemoveTree(dir);
+  }
+}
