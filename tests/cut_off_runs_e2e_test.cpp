@@ -25,6 +25,7 @@
 #include "host_movement.h"
 #include "host_orders.h"
 #include "support/match_builder.h"
+#include "support/match_snapshot.h"
 #include "support/spawned_program.h"
 #include "support/walk_matches.h"
 
@@ -109,48 +110,6 @@ const Case kCases[] = {
 };
 
 bool RunsATurn(const Case& c) { return std::string(c.option) == "/sba"; }
-
-void CopyFolder(const std::string& from, const std::string& to) {
-  for (const std::string& name : DirEntries(from)) WriteBytes(to + name, ReadBytes(from + name));
-}
-
-// What the next run is left in the journal: absent, with changes still to
-// make, or with a before-movement check's memo only (and which memo). Its
-// records may differ between two runs that end alike.
-std::string JournalSummary(const std::string& dir) {
-  if (!FileExists(dir + "Riftlane.Jnl")) return "absent";
-  Journal journal;
-  std::string why;
-  if (!DecodeJournal(ReadBytes(dir + "Riftlane.Jnl"), journal, why))
-    return "not whole (" + why + ")";
-  std::string summary = journal.state == kJournalChanges ? "with changes" : "with a memo only";
-  const FileChange* memo = FindMemo(journal);
-  if (memo != nullptr)
-    summary += ", memo check " + std::to_string(Crc32(memo->data.data(), memo->data.size()));
-  return summary;
-}
-
-// The match files the test compares: every file but the log, the journal
-// by what it holds for the next run.
-struct Files {
-  std::map<std::string, Bytes> game;
-  std::string journal;
-};
-
-Files TakeFiles(const std::string& dir) {
-  Files files;
-  files.game = GameFiles(dir);
-  files.game.erase("Riftlane.Jnl");
-  files.journal = JournalSummary(dir);
-  return files;
-}
-
-std::string Differences(const Files& want, const Files& got) {
-  std::string diff = FilesDiffer(want.game, got.game);
-  if (want.journal != got.journal)
-    diff += " Riftlane.Jnl " + got.journal + ", wanted " + want.journal + ";";
-  return diff;
-}
 
 // One call of the traced run that changes a file of the match directory.
 struct CutPoint {
@@ -279,8 +238,8 @@ long JournalEnd(const std::vector<CutPoint>& points) {
 
 struct Prepared {
   std::string start;  // the match at the start of the phase; kept for copies
-  Files start_files;
-  Files clean;  // after one clean run
+  MatchSnapshot start_files;
+  MatchSnapshot clean;  // after one clean run
   std::vector<CutPoint> points;
   std::string trace_problem;
 };
@@ -288,24 +247,24 @@ struct Prepared {
 void Prepare(const Case& c, const std::string& strace, Prepared& out) {
   out.start = MakeTempDir();
   c.setup(out.start);
-  out.start_files = TakeFiles(out.start);
+  out.start_files = TakeMatchSnapshot(out.start);
 
   std::string clean = MakeTempDir();
-  CopyFolder(out.start, clean);
+  CopyMatchFolder(out.start, clean);
   FinishedProgram run = RunProgram(kRiftlane, {c.option, clean});
   EXPECT_TRUE(EndedWithCode(run, 0)) << c.name << ": " << DescribeStatus(run.status) << run.err;
-  out.clean = TakeFiles(clean);
+  out.clean = TakeMatchSnapshot(clean);
   RemoveTree(clean);
 
   std::string traced = MakeTempDir();
   std::string trace_dir = MakeTempDir();
-  CopyFolder(out.start, traced);
+  CopyMatchFolder(out.start, traced);
   FinishedProgram t = RunProgram(strace, StraceArgs(traced, c.option,
                                                     {"-y", "-o", trace_dir + "trace", "-e",
                                                      std::string("trace=") + kTracedCalls}));
   EXPECT_TRUE(EndedWithCode(t, 0)) << c.name << " traced: " << DescribeStatus(t.status) << t.err;
   // Traced, the run does what it does untraced.
-  out.trace_problem = Differences(out.clean, TakeFiles(traced));
+  out.trace_problem = SnapshotDiff(out.clean, TakeMatchSnapshot(traced));
   std::vector<std::string> dirs = {traced};
   char real[4096];
   if (realpath(traced.c_str(), real) != nullptr) dirs.push_back(std::string(real) + "/");
@@ -325,26 +284,27 @@ void Prepare(const Case& c, const std::string& strace, Prepared& out) {
 
 struct CutOutcome {
   FinishedProgram killed;
-  Files after_kill;
+  MatchSnapshot after_kill;
   FinishedProgram rerun;
   bool reran = false;
-  Files after_rerun;
+  MatchSnapshot after_rerun;
 };
 
 // Each cut point on a fresh copy: the run killed there, then (when asked)
 // the same phase again; a few copies at once.
-std::vector<CutOutcome> RunCut(const Case& c, const Prepared& prep, const std::string& strace,
+std::vector<CutOutcome> RunCut(const Case& c, const std::string& start,
+                               const std::vector<CutPoint>& points, const std::string& strace,
                                const std::vector<bool>& rerun) {
   constexpr size_t kAtOnce = 4;
-  std::vector<CutOutcome> outcomes(prep.points.size());
-  for (size_t from = 0; from < prep.points.size(); from += kAtOnce) {
-    size_t to = std::min(prep.points.size(), from + kAtOnce);
+  std::vector<CutOutcome> outcomes(points.size());
+  for (size_t from = 0; from < points.size(); from += kAtOnce) {
+    size_t to = std::min(points.size(), from + kAtOnce);
     std::vector<std::string> dirs;
     std::vector<SpawnedProgram> children;
     for (size_t k = from; k < to; k++) {
-      const CutPoint& p = prep.points[k];
+      const CutPoint& p = points[k];
       dirs.push_back(MakeTempDir());
-      CopyFolder(prep.start, dirs.back());
+      CopyMatchFolder(start, dirs.back());
       std::string inject = p.call + ":signal=SIGKILL:when=" + std::to_string(p.nth);
       children.push_back(SpawnProgram(
           strace,
@@ -353,7 +313,7 @@ std::vector<CutOutcome> RunCut(const Case& c, const Prepared& prep, const std::s
     }
     for (size_t k = from; k < to; k++) {
       outcomes[k].killed = FinishProgram(children[k - from]);
-      outcomes[k].after_kill = TakeFiles(dirs[k - from]);
+      outcomes[k].after_kill = TakeMatchSnapshot(dirs[k - from]);
     }
     children.clear();
     for (size_t k = from; k < to; k++)
@@ -363,7 +323,7 @@ std::vector<CutOutcome> RunCut(const Case& c, const Prepared& prep, const std::s
       if (!rerun[k]) continue;
       outcomes[k].reran = true;
       outcomes[k].rerun = FinishProgram(children[child++]);
-      outcomes[k].after_rerun = TakeFiles(dirs[k - from]);
+      outcomes[k].after_rerun = TakeMatchSnapshot(dirs[k - from]);
     }
     for (const std::string& dir : dirs) RemoveTree(dir);
   }
@@ -390,11 +350,11 @@ void KillAtEveryChange(const Case& c, const std::string& strace) {
   Prepare(c, strace, prep);
   ASSERT_EQ(prep.trace_problem, "") << "the traced run ends otherwise than the clean one";
   ASSERT_FALSE(prep.points.empty());
-  ASSERT_NE(Differences(prep.start_files, prep.clean), "") << "the phase changes nothing";
+  ASSERT_NE(SnapshotDiff(prep.start_files, prep.clean), "") << "the phase changes nothing";
   // Every file the phase changes has its cut points (the trace was read right).
-  for (const auto& [name, bytes] : prep.clean.game) {
-    auto before = prep.start_files.game.find(name);
-    if (before != prep.start_files.game.end() && before->second == bytes) continue;
+  for (const auto& [name, bytes] : prep.clean.files) {
+    auto before = prep.start_files.files.find(name);
+    if (before != prep.start_files.files.end() && before->second == bytes) continue;
     bool cut = false;
     for (const CutPoint& p : prep.points) cut = cut || p.path == "/" + name;
     EXPECT_TRUE(cut) << name << " changes, but no call on it was found in the trace";
@@ -406,7 +366,7 @@ void KillAtEveryChange(const Case& c, const std::string& strace) {
   std::vector<bool> rerun;
   for (const CutPoint& p : prep.points)
     rerun.push_back(!RunsATurn(c) || static_cast<long>(p.order) <= journal_end);
-  std::vector<CutOutcome> outcomes = RunCut(c, prep, strace, rerun);
+  std::vector<CutOutcome> outcomes = RunCut(c, prep.start, prep.points, strace, rerun);
 
   std::printf("%s: %zu cut points, the journal ended at %ld\n", c.name, prep.points.size(),
               journal_end);
@@ -418,18 +378,18 @@ void KillAtEveryChange(const Case& c, const std::string& strace) {
     if (!KilledBySigkill(out.killed))
       problem += " not killed (" + DescribeStatus(out.killed.status) + ")" + out.killed.err + ";";
     if (static_cast<long>(p.order) > journal_end) {
-      std::string diff = Differences(prep.clean, out.after_kill);
+      std::string diff = SnapshotDiff(prep.clean, out.after_kill);
       if (!diff.empty()) problem += " killed after its journal's end:" + diff;
     }
     if (out.reran) {
       if (!EndedWithCode(out.rerun, 0))
         problem += " the next run: " + DescribeStatus(out.rerun.status) + " " + out.rerun.err + ";";
-      bool journal_left = out.after_kill.journal.compare(0, 12, "with changes") == 0;
+      bool journal_left = JournalHoldsChanges(out.after_kill.journal);
       bool told = out.rerun.out.find(kCompletedRunLine) != std::string::npos;
       if (told != journal_left)
         problem += journal_left ? " the next run did not tell it completed the journal;"
                                 : " the next run told of a completion with no journal of changes;";
-      std::string diff = Differences(prep.clean, out.after_rerun);
+      std::string diff = SnapshotDiff(prep.clean, out.after_rerun);
       if (!diff.empty()) problem += " after the next run:" + diff;
     }
     if (!problem.empty()) {
@@ -457,8 +417,8 @@ TEST(PhaseRunTwicePosix, EachPhaseRunTwiceEndsAsOneRun) {
     c.setup(start);
     std::string once = MakeTempDir();
     std::string twice = MakeTempDir();
-    CopyFolder(start, once);
-    CopyFolder(start, twice);
+    CopyMatchFolder(start, once);
+    CopyMatchFolder(start, twice);
     FinishedProgram first = RunProgram(kRiftlane, {c.option, once});
     EXPECT_TRUE(EndedWithCode(first, 0)) << DescribeStatus(first.status) << first.err;
     for (int k = 0; k < 2; k++) {
@@ -467,8 +427,77 @@ TEST(PhaseRunTwicePosix, EachPhaseRunTwiceEndsAsOneRun) {
           << "run " << k + 1 << ": " << DescribeStatus(run.status) << run.err;
       EXPECT_EQ(run.out.find(kCompletedRunLine), std::string::npos);
     }
-    EXPECT_NE(Differences(TakeFiles(start), TakeFiles(once)), "") << "the phase changes nothing";
-    EXPECT_EQ(Differences(TakeFiles(once), TakeFiles(twice)), "");
+    EXPECT_NE(SnapshotDiff(TakeMatchSnapshot(start), TakeMatchSnapshot(once)), "")
+        << "the phase changes nothing";
+    EXPECT_EQ(SnapshotDiff(TakeMatchSnapshot(once), TakeMatchSnapshot(twice)), "");
     for (const std::string& dir : {start, once, twice}) RemoveTree(dir);
+  }
+}
+
+// A kill between the creation of the status file or the message index and
+// its first write leaves a file of 0 bytes beside a whole journal. The next
+// run completes the journal, and the later phases read the files as usual.
+TEST_F(CutOffRunsPosix, ZeroByteFilesLeftByAKillAreMadeWhole) {
+  struct ZeroCase {
+    Case run;
+    const char* file;   // killed on entry to the first write on it
+    const char* later;  // a phase run after the completion, or nullptr
+  } cases[] = {
+      {{"walk /b", "/b", FromBuilder<BeforeMovementMatch>}, "Riftlane.Sta", "/a"},
+      {{"example /b", "/b", ExampleBeforeCheck}, "Riftlane.Sta", "/a"},
+      {{"moved ship /a", "/a", FromBuilder<MovedShipMatch>}, "MessPnt.Ext", nullptr},
+      {{"moved ship /a", "/a", FromBuilder<MovedShipMatch>}, "Mess.Ext", nullptr},
+      {{"walk /sba", "/sba", FromBuilder<AllPhasesMatch>}, "MessPnt.Ext", "/b"},
+  };
+  for (const ZeroCase& z : cases) {
+    SCOPED_TRACE(std::string(z.run.name) + ", " + z.file);
+    Prepared prep;
+    Prepare(z.run, strace_, prep);
+    ASSERT_EQ(prep.trace_problem, "");
+    std::string file = std::string("/") + z.file;
+    std::vector<CutPoint> first_write;
+    bool created = false;
+    for (const CutPoint& p : prep.points) {
+      if (p.path != file) continue;
+      if (p.call.find("open") == 0) created = true;
+      if (created && p.call.find("write") != std::string::npos) {
+        first_write.push_back(p);
+        break;
+      }
+    }
+    ASSERT_EQ(first_write.size(), 1u) << "no write on " << z.file << " after its creation";
+    EXPECT_EQ(prep.start_files.files.count(z.file), 0u) << "the match must not hold the file";
+    std::vector<CutOutcome> out = RunCut(z.run, prep.start, first_write, strace_, {true});
+    EXPECT_TRUE(KilledBySigkill(out[0].killed)) << DescribeStatus(out[0].killed.status);
+    auto left = out[0].after_kill.files.find(z.file);
+    ASSERT_NE(left, out[0].after_kill.files.end()) << "the kill left no " << z.file;
+    EXPECT_EQ(left->second.size(), 0u);
+    EXPECT_TRUE(JournalHoldsChanges(out[0].after_kill.journal)) << out[0].after_kill.journal;
+    EXPECT_TRUE(EndedWithCode(out[0].rerun, 0))
+        << DescribeStatus(out[0].rerun.status) << out[0].rerun.err;
+    EXPECT_NE(out[0].rerun.out.find(kCompletedRunLine), std::string::npos);
+    EXPECT_EQ(SnapshotDiff(prep.clean, out[0].after_rerun), "");
+    if (z.later != nullptr) {
+      // The later phase on the completed files runs as on the clean ones.
+      std::string completed = MakeTempDir();
+      std::string clean = MakeTempDir();
+      CopyMatchFolder(prep.start, clean);
+      CopyMatchFolder(prep.start, completed);
+      FinishedProgram p = RunProgram(kRiftlane, {z.run.option, clean});
+      ASSERT_TRUE(EndedWithCode(p, 0));
+      std::vector<CutOutcome> again = RunCut(z.run, completed, first_write, strace_, {false});
+      ASSERT_TRUE(KilledBySigkill(again[0].killed));
+      FinishedProgram complete = RunProgram(kRiftlane, {z.run.option, completed});
+      ASSERT_TRUE(EndedWithCode(complete, 0)) << complete.err;
+      FinishedProgram on_clean = RunProgram(kRiftlane, {z.later, clean});
+      FinishedProgram on_completed = RunProgram(kRiftlane, {z.later, completed});
+      EXPECT_TRUE(EndedWithCode(on_clean, 0)) << on_clean.err;
+      EXPECT_TRUE(EndedWithCode(on_completed, 0))
+          << z.later << ": " << DescribeStatus(on_completed.status) << on_completed.err;
+      EXPECT_EQ(SnapshotDiff(TakeMatchSnapshot(clean), TakeMatchSnapshot(completed)), "");
+      RemoveTree(completed);
+      RemoveTree(clean);
+    }
+    RemoveTree(prep.start);
   }
 }
