@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/abort.h"
-#include "app/report_output.h"
 #include "app/run.h"
 #include "data/needs.h"
+#include "data/report.h"
 #include "data/run_error.h"
 #include "messages/message_files.h"
 #include "platform/console.h"

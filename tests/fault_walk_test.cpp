@@ -95,11 +95,9 @@ Outcome RunWalk(const Walk& walk, uint32_t fail_at, const std::vector<uint32_t>&
   plan.fail_at = fail_at;
   plan.fail_also = fail_also;
   plan.short_write_bytes = short_write_bytes;
-  SetFileFaults(&plan);
   // The run's state goes away with the run, letting go of what an aborted
   // run left open, as the end of the program does.
-  RunResult r = RunInProcess(params);
-  SetFileFaults(nullptr);
+  RunResult r = RunInProcess(params, plan);
   Outcome out;
   out.code = r.exit_code;
   out.screen = r.screen;
@@ -139,7 +137,8 @@ std::optional<Snapshot> ExpectedFiles(const std::vector<FileOpRecord>& ops, size
   if (code == 0) {
     Snapshot s = end;
     // The removal of spent states is not tested: they stay.
-    if (ops[failed].kind == FOP_ERASE && ops[failed].name == "Riftlane.Sta") s.status = start.status;
+    if (ops[failed].kind == FOP_ERASE && ops[failed].name == "Riftlane.Sta")
+      s.status = start.status;
     return s;
   }
   JournalSpan journal = JournalSpanOf(ops);

@@ -41,9 +41,7 @@ std::vector<FileOpRecord> OpsOf(const MatchFiles& m, const std::string& option) 
   TempMatch dir(m);
   FileFaultPlan plan;
   plan.record = true;
-  SetFileFaults(&plan);
-  int code = RunInProcess({option, dir.path}).exit_code;
-  SetFileFaults(nullptr);
+  int code = RunInProcess({option, dir.path}, plan).exit_code;
   RemoveTestConsole();
   EXPECT_EQ(code, 0) << option;
   return plan.ops;
@@ -62,9 +60,7 @@ FailedRun RunFailing(const std::string& dir, const std::string& option, uint32_t
   plan.record = true;
   plan.fail_at = fail_at;
   plan.short_write_bytes = short_bytes;
-  SetFileFaults(&plan);
-  FailedRun run{RunInProcess({option, dir}).exit_code, {}};
-  SetFileFaults(nullptr);
+  FailedRun run{RunInProcess({option, dir}, plan).exit_code, {}};
   RemoveTestConsole();
   run.ops = plan.ops;
   return run;
@@ -143,7 +139,7 @@ Bytes SplitStatus(const Bytes& first, const Bytes& rest) {
 }
 
 TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
-    {
+  {
     SCOPED_TRACE("an existing status file, its rewrite cut off after 1000 bytes");
     MatchFiles m = CheckMatch();
     m.status = BuildStatus({{4, {5, 6}}, {300, {7, 8}}});
@@ -187,10 +183,8 @@ TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
     PutLe16(expected_index, at + 2, static_cast<int16_t>(old_text.size() + 1));  // high word 0
     PutLe16(expected_index, at + 6, static_cast<int16_t>(message.size()));
     // A new index is half made without its count: erased.
-    if (index_existed)
-      EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
-    else
-      EXPECT_FALSE(FileExists(dir.path + "MessPnt.Ext"));
+    if (index_existed) EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
+    else EXPECT_FALSE(FileExists(dir.path + "MessPnt.Ext"));
     Bytes expected_text = old_text;
     expected_text.insert(expected_text.end(), message.begin(), message.end());
     EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);

@@ -15,6 +15,7 @@
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
+#include "support/system_faults.h"
 #include "support/test_console.h"
 #include "support/walk_matches.h"
 
@@ -60,9 +61,7 @@ TEST(MessageFiles, AReportCutOffAtItsFirstLineIsWrittenWholeByTheNextRun) {
   WriteMatch(dir, EventMatch());
   FileFaultPlan plan;
   plan.record = true;
-  SetFileFaults(&plan);
-  ASSERT_EQ(RunInProcess({"/a", dir}).exit_code, 0);
-  SetFileFaults(nullptr);
+  ASSERT_EQ(RunInProcess({"/a", dir}, plan).exit_code, 0);
   RemoveTestConsole();
   uint32_t first_line_write = OpNumber(plan.ops, FOP_WRITE, "Mess.Ext");
   ASSERT_NE(first_line_write, 0u);
@@ -76,9 +75,7 @@ TEST(MessageFiles, AReportCutOffAtItsFirstLineIsWrittenWholeByTheNextRun) {
   const Bytes start_index = ReadBytes(dir + "MessPnt.Ext");
   plan = FileFaultPlan();
   plan.fail_at = first_line_write;
-  SetFileFaults(&plan);
-  RunResult run = RunInProcess({"/a", dir});
-  SetFileFaults(nullptr);
+  RunResult run = RunInProcess({"/a", dir}, plan);
   RemoveTestConsole();
   EXPECT_EQ(run.exit_code, 37);
   EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), start_index);
@@ -251,19 +248,23 @@ TEST(MessageFiles, AFolderInPlaceOfAFileIsNotEmptied) {
   }
 }
 
-TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptiedPosix) {
+// A message file whose mode lets nobody open it, played by the file table so
+// that it binds whatever the user.
+TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptied) {
   const Bytes index = Index(1, {{1, 1, 5}});
   const Bytes text = EncodeLines({"kept"});
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   for (const char* locked : {"MessPnt.Ext", "Mess.Ext"}) {
     MatchFiles m = EventMatch();
     m.messpnt = index;
     m.mess = text;
     TempMatch dir(m);
-    ASSERT_EQ(chmod((dir.path + locked).c_str(), 0), 0);
-    PhaseRun run = RunPhase(dir.path, "/a");
-    chmod((dir.path + locked).c_str(), 0644);
-    EXPECT_EQ(run.process.exit_code, std::string(locked) == "Mess.Ext" ? 39 : 34) << locked;
+    SystemFaults system;
+    system.denied = {locked};
+    FileLayer layer;
+    WrapWithSystemFaults(layer, system);
+    RunResult run = RunInProcess({"/a", dir.path}, layer.ops);
+    RemoveTestConsole();
+    EXPECT_EQ(run.exit_code, std::string(locked) == "Mess.Ext" ? 39 : 34) << locked;
     EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), index) << locked;
     EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), text) << locked;
   }

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "data/little_endian.h"
 #include "data/commit.h"
+#include "data/little_endian.h"
 #include "data/needs.h"
 #include "data/tables.h"
 #include "data/write_back.h"

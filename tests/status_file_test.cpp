@@ -13,6 +13,7 @@
 #include "data/tables.h"
 #include "data/write_back.h"
 #include "support/in_process_match.h"
+#include "support/system_faults.h"
 
 static const char kCreating[] = "Status file not found. Creating it.";
 
@@ -93,10 +94,11 @@ TEST(StatusFile, LongerFileKeepsItsTailAfterWriteBack) {
   t.run.ships[500].wormhole_link = 0x1234;
   t.run.ships[1].travel_status = 84;
   t.run.ships[1].wormhole_link = -1;
-  ASSERT_EQ(StepExitCode(t.run, [&] {
-              CloseStatusFile(t.run);
-              CommitRun(t.run);
-            }),
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           CloseStatusFile(t.run);
+                           CommitRun(t.run);
+                         }),
             -1);
   EXPECT_FALSE(t.run.status_open);
 
@@ -123,16 +125,21 @@ TEST(StatusFile, FolderOfThatNameEndsWith29) {
   EXPECT_FALSE(t.run.status_open);
 }
 
+// A status file whose mode lets nobody open it (played by the file table,
+// so that it binds whatever the user).
 TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
-  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+  SystemFaults system;
+  system.denied = {"Riftlane.Sta"};
+  FileLayer layer;  // outlives the run's files
+  WrapWithSystemFaults(layer, system);
   InProcessMatch t;
+  t.run.folder.ops = &layer.ops;
   MatchFiles m = NewMatch();
   m.status = BuildStatus({{3, {84, 1}}});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(chmod(t.Path("Riftlane.Sta").c_str(), 0), 0);
   EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), 29);
+  EXPECT_EQ(ScreenCount("Error opening file 'Riftlane.Sta'."), 1);
   EXPECT_EQ(ScreenCount(kCreating), 0);
-  chmod(t.Path("Riftlane.Sta").c_str(), 0644);
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
 }
 
@@ -146,8 +153,8 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     int code;
   } cases[] = {
       {FOP_READ, 0, true, 26},   {FOP_CLOSE, 0, true, 28},  // the loaded file closed
-      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},   {FOP_WRITE, 0, true, 27},
-      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 1, true, 28},  {FOP_CREATE, 0, false, 25},
+      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},  {FOP_WRITE, 0, true, 27},
+      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 1, true, 28}, {FOP_CREATE, 0, false, 25},
       {FOP_WRITE, 0, false, 27}, {FOP_SYNC, 0, false, 27},
   };
   for (const Case& c : cases) {

@@ -180,10 +180,11 @@ TEST(WormholeFiles, NothingSelectedLeavesAnEmptyList) {
   m.wormhole_txt = std::vector<std::string>{WormholeLine(2, 2, 2, 2)};
   WriteMatch(t.dir, m);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
-  ASSERT_EQ(StepExitCode(t.run, [&] {
-              WriteWormholeFile(t.run);
-              CommitRun(t.run);
-            }),
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           WriteWormholeFile(t.run);
+                           CommitRun(t.run);
+                         }),
             -1);
   EXPECT_TRUE(FileExists(t.Path("Wormhole.Txt")));
   EXPECT_TRUE(ReadBytes(t.Path("Wormhole.Txt")).empty());
@@ -200,11 +201,9 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     bool list_erased;
     uint32_t short_bytes;  // what the refused write still passes on
   } cases[] = {
-      {FOP_CREATE, 0, 40, false, 0},
-      {FOP_WRITE, 0, 42, true, 0},
+      {FOP_CREATE, 0, 40, false, 0}, {FOP_WRITE, 0, 42, true, 0},
       {FOP_WRITE, 0, 42, true, 40},  // the disk full inside the second line
-      {FOP_SYNC, 0, 42, true, 0},
-      {FOP_CLOSE, 0, 43, true, 0},
+      {FOP_SYNC, 0, 42, true, 0},    {FOP_CLOSE, 0, 43, true, 0},
   };
   for (const Case& c : cases) {
     InProcessMatch t;

@@ -61,8 +61,8 @@ TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
   ASSERT_GE(files.size(), 4u);
   // The match has no message or status files: nothing to close before the
   // changes, which create them.
-  EXPECT_EQ(files, (std::vector<std::string>{"Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext", "Riftlane.Sta",
-                                      "Ship.Hst", "Riftlane.Log"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext",
+                                             "Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
   EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
   EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.ships_loaded || t.run.log_open);
   // The log was only closed.
@@ -83,15 +83,24 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
     int index;  // from the end: 0 the last operation of that kind on that file
     int code;
   } cases[] = {
-      {FOP_CREATE, "Riftlane.Jnl", 0, 62},     {FOP_SYNC, "Riftlane.Jnl", 0, 62},
-      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 1, 62}, {FOP_WRITE, "MessPnt.Ext", 0, 32},
-      {FOP_SYNC, "MessPnt.Ext", 0, 32},         {FOP_CLOSE, "MessPnt.Ext", 0, 33},
-      {FOP_CLOSE, "Mess.Ext", 0, 38},           {FOP_SEEK, "Riftlane.Sta", 0, 24},
-      {FOP_WRITE, "Riftlane.Sta", 0, 27},       {FOP_SYNC, "Riftlane.Sta", 0, 27},
-      {FOP_CLOSE, "Riftlane.Sta", 0, 28},       {FOP_OPEN, "Ship.Hst", 0, 10},
-      {FOP_SEEK, "Ship.Hst", 0, 12},            {FOP_WRITE, "Ship.Hst", 0, 12},
-      {FOP_SYNC, "Ship.Hst", 0, 12},            {FOP_CLOSE, "Ship.Hst", 0, 13},
-      {FOP_ERASE, "Riftlane.Jnl", 0, 63},       {FOP_SYNC_FOLDER, "Riftlane.Jnl", 0, 63},
+      {FOP_CREATE, "Riftlane.Jnl", 0, 62},
+      {FOP_SYNC, "Riftlane.Jnl", 0, 62},
+      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 1, 62},
+      {FOP_WRITE, "MessPnt.Ext", 0, 32},
+      {FOP_SYNC, "MessPnt.Ext", 0, 32},
+      {FOP_CLOSE, "MessPnt.Ext", 0, 33},
+      {FOP_CLOSE, "Mess.Ext", 0, 38},
+      {FOP_SEEK, "Riftlane.Sta", 0, 24},
+      {FOP_WRITE, "Riftlane.Sta", 0, 27},
+      {FOP_SYNC, "Riftlane.Sta", 0, 27},
+      {FOP_CLOSE, "Riftlane.Sta", 0, 28},
+      {FOP_OPEN, "Ship.Hst", 0, 10},
+      {FOP_SEEK, "Ship.Hst", 0, 12},
+      {FOP_WRITE, "Ship.Hst", 0, 12},
+      {FOP_SYNC, "Ship.Hst", 0, 12},
+      {FOP_CLOSE, "Ship.Hst", 0, 13},
+      {FOP_ERASE, "Riftlane.Jnl", 0, 63},
+      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 0, 63},
       {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
   };
   for (const Case& c : cases) {
@@ -149,7 +158,7 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
   WriteMatch(t.dir, m);
   std::map<std::string, Bytes> before = Snapshot(t.dir);
   t.faults.record = true;
-  RunResult r = RunInProcess({t.dir});
+  RunResult r = t.RunInProcess({t.dir});
   EXPECT_EQ(r.exit_code, 0);
   std::map<std::string, Bytes> after = Snapshot(t.dir);
   ASSERT_EQ(after.count("Riftlane.Log"), 1u);
@@ -178,7 +187,7 @@ TEST(WriteBack, ShipsUnchangedAfterSelection) {
   SetShip(m, 7, {3, "abc", 100, 90, 0, 0, 1});
   m.turn_files[3] = BuildTurnFile({FcCommand(7, "WRT"), WaypointCommand(7, 0, 10)});
   WriteMatch(t.dir, m);
-  RunResult r = RunInProcess({"/s", t.dir});
+  RunResult r = t.RunInProcess({"/s", t.dir});
   ASSERT_EQ(r.exit_code, 0);
   // The turn file's command reached the selection: the wormhole was selected.
   EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
@@ -229,7 +238,7 @@ TEST_F(BeforeMovementWriteBack, StatusPairsAndFriendlyCodes) {
 // or written at the end, the new pairs are already in the status file.
 TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
   t.faults.record = true;
-  RunResult clean = RunInProcess({"/b", t.dir});
+  RunResult clean = t.RunInProcess({"/b", t.dir});
   ASSERT_EQ(clean.exit_code, 0);
   std::vector<FileOpRecord> ops = t.faults.ops;
   Bytes pairs = ReadBytes(t.Path("Riftlane.Sta"));
@@ -248,7 +257,7 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
     WriteMatch(t.dir, m);
     t.faults = FileFaultPlan();
     t.faults.fail_at = op;
-    RunResult r = RunInProcess({"/b", t.dir});
+    RunResult r = t.RunInProcess({"/b", t.dir});
     EXPECT_EQ(r.exit_code, code);
     EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), pairs) << code;
     EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), m.ship_hst) << code;

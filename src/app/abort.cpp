@@ -4,7 +4,6 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/parameter_hints.h"
-#include "app/report_output.h"
 #include "data/report.h"
 #include "platform/console.h"
 #include "platform/run_lock.h"

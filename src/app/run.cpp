@@ -8,8 +8,8 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/log_opening.h"
-#include "app/report_output.h"
 #include "data/commit.h"
+#include "data/report.h"
 #include "data/status_file.h"
 #include "messages/message_files.h"
 #include "platform/console.h"
@@ -39,13 +39,17 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   ParseCommandLine(run.params, params);
   SetMatchFolder(run.folder, run.params.match_dir);
   AttachReport(run);
-  if (TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run) == LOCK_FAILED) {
+  if (TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run, *run.folder.ops) ==
+      LOCK_FAILED) {
     RunError error;
     error.code = E_LOCK;
     error.path = run.params.match_dir.empty() ? "." : run.params.match_dir;
     error.reason = LockFailureReason(run.lock);
     Raise(error);
   }
+  // Held from here to the end: a signal ends the run at the next file
+  // operation outside the game's changes, its report lines written first.
+  HoldEndingSignals(run.signals);
   if (HasOption(run.params, 'd')) DeleteLog(run);
   OpenLog(run);
   CompleteCutOffRun(run);

@@ -130,8 +130,7 @@ static void MakeChanges(RunState& run, const std::vector<FileChange>& changes, b
       continue;
     }
     if (change.kind == kChangeCreate) {
-      if (!BinCreate(file, run.folder, change.name))
-        fail(codes.create, change.name, file.failure);
+      if (!BinCreate(file, run.folder, change.name)) fail(codes.create, change.name, file.failure);
       if (half_made) *half_made = true;
       entry_changed = change.name;
     } else {
@@ -198,6 +197,7 @@ void CommitRun(RunState& run) {
   std::vector<FileChange> changes = GatherChanges(run);
   run.ships_loaded = false;
   if (changes.empty()) return;
+  EndIfSignalled(run);  // a run that is to end does so before any change
   BeginGameWrites(run);
   Journal journal;
   journal.phases = RunPhases(run.params);
@@ -215,6 +215,7 @@ void CommitRun(RunState& run) {
   WriteJournal(run, bytes);
   MakeChanges(run, changes, false);
   EndJournal(run, bytes, keep_memo, E_JOURNAL_ERASE);
+  EndGameWrites(run);
 }
 
 static void JournalFailure(const std::string& path, const std::string& reason) {
@@ -249,6 +250,7 @@ void CompleteCutOffRun(RunState& run) {
     if (!FileErase(run.folder, kJournalFileName, &failure) ||
         !SyncFolderEntry(run.folder, kJournalFileName, &failure))
       RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, failure);
+    EndGameWrites(run);
     return;
   }
   for (const FileChange& change : journal.changes)
@@ -261,6 +263,7 @@ void CompleteCutOffRun(RunState& run) {
   BeginGameWrites(run);
   MakeChanges(run, journal.changes, true);
   EndJournal(run, bytes, memo != nullptr, E_JOURNAL_REPLAY);
-  Report(run, kCompletedRunLine);
+  WriteLog(run, kCompletedRunLine);
   run.earlier.completed_phases = journal.phases;
+  EndGameWrites(run);
 }

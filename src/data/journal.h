@@ -30,8 +30,8 @@ struct Journal {
 
 // What a before-movement run leaves for the next one of the same turn.
 struct CheckMemo {
-  uint32_t ship_check = 0;    // CRC-32 of the ship records as written
-  uint32_t status_check = 0;  // CRC-32 of the status pairs as written
+  uint32_t ship_check = 0;         // CRC-32 of the ship records as written
+  uint32_t status_check = 0;       // CRC-32 of the status pairs as written
   uint8_t codes[3 * kShips] = {};  // the friendly codes before the check
 };
 

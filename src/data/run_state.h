@@ -27,13 +27,6 @@ struct RunParams {
   bool log_erase_failed = false;   // /d found the log but could not erase it
 };
 
-// Report lines: the lower layers hand each line to the sink; the entry's
-// sink gathers them and writes them to the screen and the log together.
-struct ReportSink {
-  void (*line)(void* context, std::string&& text) = nullptr;  // takes the line over
-  void* context = nullptr;
-};
-
 struct MessagePointer {
   int16_t player = 0;
   uint32_t position = 0;  // 1-based position of the first byte in Mess.Ext
@@ -60,19 +53,19 @@ struct CreatedFiles {
 // leaves the files as before it or, once the next run has completed its
 // journal, as after it.
 struct StagedChanges {
-  bool wormhole_list = false;             // a new Wormhole.Txt
+  bool wormhole_list = false;  // a new Wormhole.Txt
   std::vector<std::string> wormhole_lines;
-  bool status_write = false;              // the status pairs, from the ship table
-  bool status_missing = false;            // Riftlane.Sta is created
-  bool status_erase = false;              // Riftlane.Sta goes (after the report)
-  bool messages = false;                  // the message files were opened
-  bool index_missing = false;             // MessPnt.Ext is created
-  bool text_missing = false;              // Mess.Ext is created
-  uint16_t first_count = 0;               // the index's count at the opening
-  uint32_t text_offset = 0;               // where this run's messages begin in Mess.Ext
-  std::vector<uint8_t> message_text;      // the encoded lines of this run's messages
-  std::vector<uint8_t> message_records;   // their index records
-  bool check_memo = false;                // a before-movement check ran: keep its memo
+  bool status_write = false;             // the status pairs, from the ship table
+  bool status_missing = false;           // Riftlane.Sta is created
+  bool status_erase = false;             // Riftlane.Sta goes (after the report)
+  bool messages = false;                 // the message files were opened
+  bool index_missing = false;            // MessPnt.Ext is created
+  bool text_missing = false;             // Mess.Ext is created
+  uint16_t first_count = 0;              // the index's count at the opening
+  uint32_t text_offset = 0;              // where this run's messages begin in Mess.Ext
+  std::vector<uint8_t> message_text;     // the encoded lines of this run's messages
+  std::vector<uint8_t> message_records;  // their index records
+  bool check_memo = false;               // a before-movement check ran: keep its memo
   uint8_t codes_before_check[3 * kShips] = {};
 };
 
@@ -95,14 +88,12 @@ struct BaseIndex {
 struct RunState {
   RunParams params;
   MatchFolder folder;  // the match directory, its names looked up once
-  ReportSink report;
 
   // The log and the lines gathered for the screen and the log.
   TextFile log_file;
   bool log_open = false;
   std::vector<std::string> pending_lines;
   bool reporting_log_failure = false;  // while the error report tells of a failed log write
-  bool flushing = false;               // the report is being written out
 
   // What is loaded or open.
   bool wormholes_loaded = false;  // Wormhole.Ori or Wormhole.Txt
@@ -134,7 +125,8 @@ struct RunState {
   BinaryFile commit_file;  // the journal or the game file being changed
   EarlierRun earlier;
   RunLock lock;
-  SignalHold signals;
+  SignalHold signals;        // held for the whole run once the lock is taken
+  bool game_writes = false;  // the game files are being changed: a signal waits
 
   RunState() = default;
   // A run state that goes away still holding the signals or the lock (a

@@ -30,7 +30,7 @@ void LoadStatusFile(RunState& run) {
     RaiseFile(E_STATUS_OPEN, kStatusFileName, file.failure);
   } else {
     // Made at the end of the run with the pairs the phases leave.
-    Report(run, "Status file not found. Creating it.");
+    WriteLog(run, "Status file not found. Creating it.");
     run.staged.status_missing = true;
   }
   run.staged.status_write = true;
@@ -40,8 +40,7 @@ void LoadStatusFile(RunState& run) {
 void CloseStatusFile(RunState& run) {
   run.status_open = false;
   BinaryFile& file = run.status_file;
-  if (file.handle >= 0 && !BinClose(file))
-    RaiseFile(E_STATUS_CLOSE, kStatusFileName, file.failure);
+  if (file.handle >= 0 && !BinClose(file)) RaiseFile(E_STATUS_CLOSE, kStatusFileName, file.failure);
 }
 
 void DeleteStatusFile(RunState& run) {

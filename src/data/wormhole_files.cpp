@@ -40,7 +40,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
     path = file.failure.path;
   }
-  if (overflow) Report(run, "Warning: Only the first 130 wormholes of '" + name + "' are used.");
+  if (overflow) WriteLog(run, "Warning: Only the first 130 wormholes of '" + name + "' are used.");
   if (run.wormhole_count == 0) {
     RunError error;
     error.code = E_NO_WORMHOLE;
