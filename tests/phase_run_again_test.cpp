@@ -46,10 +46,7 @@ struct Step {
 };
 
 int RunOnce(const std::string& dir, const std::string& option, FileFaultPlan* plan = nullptr) {
-  SetFileFaults(plan);
-  RunResult r = RunInProcess({option, dir});
-  SetFileFaults(nullptr);
-  return r.exit_code;
+  return (plan ? RunInProcess({option, dir}, *plan) : RunInProcess({option, dir})).exit_code;
 }
 
 Step Phase(const std::string& option) {
@@ -216,9 +213,7 @@ TEST(PhaseRunAgain, ARefusedLockEndsTheRunBeforeAnythingIsTouched) {
     FileFaultPlan plan;
     plan.record = true;
     plan.fail_at = 1;
-    SetFileFaults(&plan);
-    RunResult r = RunInProcess({phase.option, dir});
-    SetFileFaults(nullptr);
+    RunResult r = RunInProcess({phase.option, dir}, plan);
     EXPECT_EQ(r.exit_code, 61);
     ASSERT_FALSE(plan.ops.empty());
     EXPECT_EQ(plan.ops[0].kind, FOP_LOCK);
