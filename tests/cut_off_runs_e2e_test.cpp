@@ -4,8 +4,10 @@
 // (an open for writing or creating, a write, an erase or rename, a sync),
 // and then the same phase run again. The match files (the log aside) must
 // end as after one clean run, and the second run must end with 0: the
-// journal is completed or erased, never half followed. Each phase run twice
-// also ends as one run (/sba aside: it is a turn of its own).
+// journal is completed or erased, never half followed. The run that
+// completes a cut-off run is cut off in turn at each of its changes, and a
+// /b over an earlier /b's memo too. Each phase run twice also ends as one
+// run (/sba aside: it is a turn of its own).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -92,10 +94,21 @@ void ExampleBeforeDrag(const std::string& dir) {
   ASSERT_TRUE(MoveShipsLikeHost(dir));
 }
 
+// A /b of this turn already ran: its memo is in the journal.
+void WalkAfterCheck(const std::string& dir) {
+  WriteMatch(dir, BeforeMovementMatch());
+  RunQuietly({"/b", dir});
+}
+void ExampleAfterCheck(const std::string& dir) {
+  ExampleBeforeCheck(dir);
+  RunQuietly({"/b", dir});
+}
+
 struct Case {
   const char* name;
   const char* option;
   MatchSetup setup;
+  bool again = false;  // the phase already ran on the match: it changes nothing more
 };
 
 const Case kCases[] = {
@@ -107,6 +120,9 @@ const Case kCases[] = {
     {"example /b", "/b", ExampleBeforeCheck},
     {"example /a", "/a", ExampleBeforeDrag},
     {"example /sba", "/sba", ExampleBeforeSelection},
+    // The same phase once more (a restarted script), cut off in turn.
+    {"walk /b again", "/b", WalkAfterCheck, true},
+    {"example /b again", "/b", ExampleAfterCheck, true},
 };
 
 bool RunsATurn(const Case& c) { return std::string(c.option) == "/sba"; }
@@ -219,19 +235,23 @@ std::vector<std::string> StraceArgs(const std::string& dir, const std::string& o
   return args;
 }
 
-// The run's last change to the journal that ends it: its erasure, or the
-// header written over to leave the memo only. Cut points after it find
-// every change made.
+bool OnJournal(const CutPoint& p) {
+  return p.path.size() >= 12 && p.path.compare(p.path.size() - 12, 12, "Riftlane.Jnl") == 0;
+}
+
+// The run's last change that ends a journal: its erasure, or its header
+// written over, after it was opened again, to leave the memo only. Cut
+// points after it find every change made.
 long JournalEnd(const std::vector<CutPoint>& points) {
   long end = -1;
-  int journal_writes = 0;
+  const CutPoint* before = nullptr;  // the previous call on the journal
   for (const CutPoint& p : points) {
-    bool journal =
-        p.path.size() >= 12 && p.path.compare(p.path.size() - 12, 12, "Riftlane.Jnl") == 0;
-    if (!journal) continue;
-    if (p.call.find("unlink") == 0) end = static_cast<long>(p.order);
-    if (p.call.find("write") != std::string::npos && ++journal_writes == 2)
+    if (!OnJournal(p)) continue;
+    bool reopened = before != nullptr && before->call.find("open") == 0 &&
+                    before->text.find("O_CREAT") == std::string::npos;
+    if (p.call.find("unlink") == 0 || (p.call.find("write") != std::string::npos && reopened))
       end = static_cast<long>(p.order);
+    before = &p;
   }
   return end;
 }
@@ -244,18 +264,9 @@ struct Prepared {
   std::string trace_problem;
 };
 
-void Prepare(const Case& c, const std::string& strace, Prepared& out) {
-  out.start = MakeTempDir();
-  c.setup(out.start);
-  out.start_files = TakeMatchSnapshot(out.start);
-
-  std::string clean = MakeTempDir();
-  CopyMatchFolder(out.start, clean);
-  FinishedProgram run = RunProgram(kRiftlane, {c.option, clean});
-  EXPECT_TRUE(EndedWithCode(run, 0)) << c.name << ": " << DescribeStatus(run.status) << run.err;
-  out.clean = TakeMatchSnapshot(clean);
-  RemoveTree(clean);
-
+// The cut points of the phase run once under strace on a copy of
+// out.start, which must end as out.clean.
+void TraceCutPoints(const Case& c, const std::string& strace, Prepared& out) {
   std::string traced = MakeTempDir();
   std::string trace_dir = MakeTempDir();
   CopyMatchFolder(out.start, traced);
@@ -280,6 +291,21 @@ void Prepare(const Case& c, const std::string& strace, Prepared& out) {
     }
   RemoveTree(traced);
   RemoveTree(trace_dir);
+}
+
+// The match at the start of the phase, the files after one clean run, and
+// the cut points.
+void Prepare(const Case& c, const std::string& strace, Prepared& out) {
+  out.start = MakeTempDir();
+  c.setup(out.start);
+  out.start_files = TakeMatchSnapshot(out.start);
+  std::string clean = MakeTempDir();
+  CopyMatchFolder(out.start, clean);
+  FinishedProgram run = RunProgram(kRiftlane, {c.option, clean});
+  EXPECT_TRUE(EndedWithCode(run, 0)) << c.name << ": " << DescribeStatus(run.status) << run.err;
+  out.clean = TakeMatchSnapshot(clean);
+  RemoveTree(clean);
+  TraceCutPoints(c, strace, out);
 }
 
 struct CutOutcome {
@@ -344,13 +370,15 @@ class CutOffRunsPosix : public testing::Test {
   std::string strace_;
 };
 
-void KillAtEveryChange(const Case& c, const std::string& strace) {
-  SCOPED_TRACE(c.name);
-  Prepared prep;
-  Prepare(c, strace, prep);
+// Kills the phase at each of prep's cut points on a copy of prep.start, and
+// runs it again: the files must end as prep.clean.
+void WalkCutPoints(const Case& c, const Prepared& prep, const std::string& strace,
+                   const std::string& label) {
   ASSERT_EQ(prep.trace_problem, "") << "the traced run ends otherwise than the clean one";
   ASSERT_FALSE(prep.points.empty());
-  ASSERT_NE(SnapshotDiff(prep.start_files, prep.clean), "") << "the phase changes nothing";
+  if (!c.again) {
+    ASSERT_NE(SnapshotDiff(prep.start_files, prep.clean), "") << "the phase changes nothing";
+  }
   // Every file the phase changes has its cut points (the trace was read right).
   for (const auto& [name, bytes] : prep.clean.files) {
     auto before = prep.start_files.files.find(name);
@@ -368,7 +396,7 @@ void KillAtEveryChange(const Case& c, const std::string& strace) {
     rerun.push_back(!RunsATurn(c) || static_cast<long>(p.order) <= journal_end);
   std::vector<CutOutcome> outcomes = RunCut(c, prep.start, prep.points, strace, rerun);
 
-  std::printf("%s: %zu cut points, the journal ended at %ld\n", c.name, prep.points.size(),
+  std::printf("%s: %zu cut points, the journal ended at %ld\n", label.c_str(), prep.points.size(),
               journal_end);
   int failures = 0;
   for (size_t k = 0; k < prep.points.size(); k++) {
@@ -393,11 +421,54 @@ void KillAtEveryChange(const Case& c, const std::string& strace) {
       if (!diff.empty()) problem += " after the next run:" + diff;
     }
     if (!problem.empty()) {
-      ADD_FAILURE() << c.name << " killed at " << p.call << " #" << p.nth << " on " << p.path
-                    << " (" << p.text << "):" << problem;
+      ADD_FAILURE() << label << " killed at " << p.call << " #" << p.nth << " on " << p.path << " ("
+                    << p.text << "):" << problem;
       if (++failures >= 10) break;  // enough to see the pattern
     }
   }
+}
+
+void KillAtEveryChange(const Case& c, const std::string& strace) {
+  SCOPED_TRACE(c.name);
+  Prepared prep;
+  Prepare(c, strace, prep);
+  WalkCutPoints(c, prep, strace, c.name);
+  RemoveTree(prep.start);
+}
+
+// The run that completes a cut-off run's journal may be cut off too: killed
+// while it writes the last game file, then the next run killed at each of
+// its own changes, then the phase once more.
+void KillTheCompletionToo(const Case& c, const std::string& strace) {
+  SCOPED_TRACE(c.name);
+  Prepared prep;
+  Prepare(c, strace, prep);
+  long journal_end = JournalEnd(prep.points);
+  const CutPoint* last_write = nullptr;
+  for (const CutPoint& p : prep.points)
+    if (static_cast<long>(p.order) < journal_end && !OnJournal(p) && p.path != "/Riftlane.Log" &&
+        p.call.find("write") != std::string::npos)
+      last_write = &p;
+  ASSERT_NE(last_write, nullptr) << "no write on a game file before the journal's end";
+  // The folder as the kill left it is where the completing run starts.
+  Prepared completion;
+  completion.start = MakeTempDir();
+  CopyMatchFolder(prep.start, completion.start);
+  std::string inject = last_write->call + ":signal=SIGKILL:when=" + std::to_string(last_write->nth);
+  FinishedProgram killed = RunProgram(
+      strace,
+      StraceArgs(completion.start, c.option,
+                 {"-o", "/dev/null", "-e", "trace=" + last_write->call, "-e", "inject=" + inject}));
+  ASSERT_TRUE(KilledBySigkill(killed)) << DescribeStatus(killed.status);
+  completion.start_files = TakeMatchSnapshot(completion.start);
+  ASSERT_TRUE(JournalHoldsChanges(completion.start_files.journal))
+      << completion.start_files.journal;
+  completion.clean = prep.clean;
+  TraceCutPoints(c, strace, completion);
+  WalkCutPoints(c, completion, strace,
+                std::string(c.name) + " completing a kill at " + last_write->call + " #" +
+                    std::to_string(last_write->nth) + " on " + last_write->path);
+  RemoveTree(completion.start);
   RemoveTree(prep.start);
 }
 
@@ -405,6 +476,10 @@ void KillAtEveryChange(const Case& c, const std::string& strace) {
 
 TEST_F(CutOffRunsPosix, KilledAtEveryChangeThenRunAgainEndsAsOneCleanRun) {
   for (const Case& c : kCases) KillAtEveryChange(c, strace_);
+}
+
+TEST_F(CutOffRunsPosix, TheCompletingRunKilledAtEveryChangeThenRunAgainEndsAsOneCleanRun) {
+  for (const Case& c : kCases) KillTheCompletionToo(c, strace_);
 }
 
 // The phase run twice, as a restarted script or a cron job fired twice
@@ -427,8 +502,10 @@ TEST(PhaseRunTwicePosix, EachPhaseRunTwiceEndsAsOneRun) {
           << "run " << k + 1 << ": " << DescribeStatus(run.status) << run.err;
       EXPECT_EQ(run.out.find(kCompletedRunLine), std::string::npos);
     }
-    EXPECT_NE(SnapshotDiff(TakeMatchSnapshot(start), TakeMatchSnapshot(once)), "")
-        << "the phase changes nothing";
+    if (!c.again) {
+      EXPECT_NE(SnapshotDiff(TakeMatchSnapshot(start), TakeMatchSnapshot(once)), "")
+          << "the phase changes nothing";
+    }
     EXPECT_EQ(SnapshotDiff(TakeMatchSnapshot(once), TakeMatchSnapshot(twice)), "");
     for (const std::string& dir : {start, once, twice}) RemoveTree(dir);
   }
