@@ -169,3 +169,39 @@ TEST(Journal, FoundAtTheStartOfARun) {
 }
 
 }  // namespace
+
+// How a viewer reads a journal: each kind named with what the next run does.
+TEST(Journal, FindingsForAViewer) {
+  Journal memo_only = SmallJournal();
+  memo_only.state = kJournalMemoOnly;
+  Journal foreign = SmallJournal();
+  foreign.changes[1].name = "Other.Dat";
+  std::vector<uint8_t> torn = EncodeJournal(SmallJournal());
+  torn.pop_back();
+  struct Case {
+    std::vector<uint8_t> bytes;
+    JournalStanding standing;
+    const char* text;
+  } cases[] = {
+      {EncodeJournal(SmallJournal()), JOURNAL_TO_COMPLETE,
+       "a run of /b was cut off before its changes were all made; the next run on this match "
+       "makes them (Riftlane.Sta)"},
+      {EncodeJournal(memo_only), JOURNAL_MEMO,
+       "kept by /b for a second /b of this turn, which then decides as the first did; /a erases "
+       "it"},
+      {torn, JOURNAL_NOT_WHOLE,
+       "a run was cut off while writing its journal (cut short): no game file was changed; the "
+       "next run erases the journal"},
+      {EncodeJournal(foreign), JOURNAL_FOREIGN,
+       "not a journal of Riftlane's (names a file Riftlane does not change: 'Other.Dat'): every "
+       "run ends with 60 until it is removed"},
+      {std::vector<uint8_t>(kJournalMaxSize + 1, 0), JOURNAL_FOREIGN,
+       "not a journal of Riftlane's (too large for a journal): every run ends with 60 until it "
+       "is removed"},
+  };
+  for (const Case& c : cases) {
+    JournalFinding finding = ReadJournalBytes(c.bytes);
+    EXPECT_EQ(finding.standing, c.standing) << c.text;
+    EXPECT_EQ(DescribeJournal(finding), c.text);
+  }
+}

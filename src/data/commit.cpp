@@ -17,9 +17,6 @@
 const char kCompletedRunLine[] =
     "The last run on this match was cut off; its changes are now complete.";
 
-// No journal of Riftlane's comes near this; anything larger is none.
-constexpr uint32_t kMaxJournalSize = 16u << 20;
-
 uint16_t RunPhases(const RunParams& params) {
   uint16_t phases = 0;
   for (char letter : params.option_letters) {
@@ -234,16 +231,15 @@ void CompleteCutOffRun(RunState& run) {
   if (opened == OPEN_FAILED) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
   uint32_t size = 0;
   if (!BinSize(file, size)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
-  if (size > kMaxJournalSize) JournalFailure(file.failure.path, "too large for a journal");
+  if (size > kJournalMaxSize) JournalFailure(file.failure.path, "too large for a journal");
   std::vector<uint8_t> bytes(size);
   if (size > 0 && !BinRead(file, bytes.data(), size))
     RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure, size);
   std::string path = file.failure.path;
   if (!BinClose(file)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
 
-  Journal journal;
-  std::string why;
-  if (!DecodeJournal(bytes, journal, why)) {
+  JournalFinding finding = ReadJournalBytes(bytes);
+  if (finding.standing == JOURNAL_NOT_WHOLE) {
     // Cut off before its journal was whole: no change had been made.
     BeginGameWrites(run);
     FileFailure failure;
@@ -253,9 +249,8 @@ void CompleteCutOffRun(RunState& run) {
     EndGameWrites(run);
     return;
   }
-  for (const FileChange& change : journal.changes)
-    if (change.kind != kChangeMemo && CodesOf(change.name) == nullptr)
-      JournalFailure(path, "names a file Riftlane does not change: '" + change.name + "'");
+  if (finding.standing == JOURNAL_FOREIGN) JournalFailure(path, finding.why);
+  const Journal& journal = finding.journal;
   const FileChange* memo = FindMemo(journal);
   if (memo != nullptr) run.earlier.memo_found = DecodeMemo(memo->data, run.earlier.memo);
   if (journal.state == kJournalMemoOnly) return;

@@ -128,3 +128,60 @@ const FileChange* FindMemo(const Journal& journal) {
     if (change.kind == kChangeMemo) return &change;
   return nullptr;
 }
+
+bool IsChangedGameFile(const std::string& name) {
+  for (const char* file :
+       {kSelectedListName, kMessageTextName, kMessageIndexName, kStatusFileName, kShipFileName})
+    if (name == file) return true;
+  return false;
+}
+
+JournalFinding ReadJournalBytes(const std::vector<uint8_t>& bytes) {
+  JournalFinding finding;
+  if (bytes.size() > kJournalMaxSize) {
+    finding.standing = JOURNAL_FOREIGN;
+    finding.why = "too large for a journal";
+    return finding;
+  }
+  if (!DecodeJournal(bytes, finding.journal, finding.why)) return finding;
+  for (const FileChange& change : finding.journal.changes) {
+    if (change.kind != kChangeMemo && !IsChangedGameFile(change.name)) {
+      finding.standing = JOURNAL_FOREIGN;
+      finding.why = "names a file Riftlane does not change: '" + change.name + "'";
+      return finding;
+    }
+  }
+  finding.standing = finding.journal.state == kJournalMemoOnly ? JOURNAL_MEMO : JOURNAL_TO_COMPLETE;
+  return finding;
+}
+
+static std::string PhasesText(uint16_t phases) {
+  std::string letters;
+  if (phases & kPhaseSelect) letters += 's';
+  if (phases & kPhaseCheck) letters += 'b';
+  if (phases & kPhaseDrag) letters += 'a';
+  return letters.empty() ? "no phase" : "/" + letters;
+}
+
+std::string DescribeJournal(const JournalFinding& finding) {
+  switch (finding.standing) {
+    case JOURNAL_NOT_WHOLE:
+      return "a run was cut off while writing its journal (" + finding.why +
+             "): no game file was changed; the next run erases the journal";
+    case JOURNAL_FOREIGN:
+      return "not a journal of Riftlane's (" + finding.why +
+             "): every run ends with 60 until it is removed";
+    case JOURNAL_MEMO:
+      return "kept by " + PhasesText(finding.journal.phases) +
+             " for a second /b of this turn, which then decides as the first did; /a erases it";
+    case JOURNAL_TO_COMPLETE: break;
+  }
+  std::string files;
+  for (const FileChange& change : finding.journal.changes) {
+    if (change.kind == kChangeMemo || files.find(change.name) != std::string::npos) continue;
+    files += (files.empty() ? "" : ", ") + change.name;
+  }
+  return "a run of " + PhasesText(finding.journal.phases) +
+         " was cut off before its changes were all made; the next run on this match makes them (" +
+         files + ")";
+}

@@ -50,3 +50,22 @@ std::vector<uint8_t> EncodeMemo(const CheckMemo& memo);
 bool DecodeMemo(const std::vector<uint8_t>& data, CheckMemo& memo);
 // The memo record of a journal, when it has one.
 const FileChange* FindMemo(const Journal& journal);
+
+// What a journal found in the match directory means for the next run, as a
+// run and a viewer both read it.
+enum JournalStanding {
+  JOURNAL_NOT_WHOLE,    // cut off while written: nothing was changed; erased
+  JOURNAL_TO_COMPLETE,  // its changes are to be made again, then it goes
+  JOURNAL_MEMO,         // changes made; kept for a second check of the turn
+  JOURNAL_FOREIGN,      // names a file Riftlane does not change: the run stops (60)
+};
+struct JournalFinding {
+  JournalStanding standing = JOURNAL_NOT_WHOLE;
+  Journal journal;
+  std::string why;  // for a journal not whole or foreign
+};
+// Whether name is one of the game files a run changes.
+bool IsChangedGameFile(const std::string& name);
+JournalFinding ReadJournalBytes(const std::vector<uint8_t>& bytes);
+// One line for a viewer: what the journal is and what the next run does.
+std::string DescribeJournal(const JournalFinding& finding);

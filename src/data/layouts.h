@@ -162,13 +162,14 @@ std::string OptionLettersOf(const std::vector<std::string>& given);
 constexpr char kJournalFileName[] = "Riftlane.Jnl";
 constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '1'};
 constexpr uint32_t kJournalHeaderSize = 32;
-constexpr int kJournalOffMagic = 0;         // 8 bytes
-constexpr int kJournalOffState = 8;         // uint16, a JOURNAL_ state
-constexpr int kJournalOffPhases = 10;       // uint16, the PHASE_ bits of the run that wrote it
-constexpr int kJournalOffRecords = 12;      // uint32, records in the body
-constexpr int kJournalOffBodySize = 16;     // uint32, bytes of the body
-constexpr int kJournalOffBodyCheck = 20;    // uint32, CRC-32 of the body
-constexpr int kJournalOffHeaderCheck = 28;  // uint32, CRC-32 of header bytes 0 to 27
+constexpr uint32_t kJournalMaxSize = 16u << 20;  // no journal comes near; a larger file is none
+constexpr int kJournalOffMagic = 0;              // 8 bytes
+constexpr int kJournalOffState = 8;              // uint16, a JOURNAL_ state
+constexpr int kJournalOffPhases = 10;            // uint16, the PHASE_ bits of the run that wrote it
+constexpr int kJournalOffRecords = 12;           // uint32, records in the body
+constexpr int kJournalOffBodySize = 16;          // uint32, bytes of the body
+constexpr int kJournalOffBodyCheck = 20;         // uint32, CRC-32 of the body
+constexpr int kJournalOffHeaderCheck = 28;       // uint32, CRC-32 of header bytes 0 to 27
 // The states: changes still to be made, or made and kept only for what a
 // later before-movement run needs to know (its memo).
 constexpr uint16_t kJournalChanges = 1;
