@@ -171,7 +171,7 @@ TEST(PhaseRunAgain, AFailedDragWriteBackIsCompletedByTheNextDrag) {
   } cases[] = {
       {FOP_WRITE, "Ship.Hst", 12},     {FOP_SYNC, "Ship.Hst", 12}, {FOP_CLOSE, "Ship.Hst", 13},
       {FOP_WRITE, "MessPnt.Ext", 32},  {FOP_SYNC, "Mess.Ext", 37}, {FOP_ERASE, "Riftlane.Jnl", 63},
-      {FOP_WRITE, "Riftlane.Jnl", 62},
+      {FOP_WRITE, "Riftlane.Jnw", 62},
   };
   MatchSnapshot clean = RunSequence(AfterMovementMatch(), {Phase("/a")});
   ASSERT_EQ(GetShip(clean.files["Ship.Hst"], 7).x, 905);

@@ -127,7 +127,7 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
     size_t first = 0, journal = 0;
     for (size_t i = 0; i < ops.size(); i++) {
       if (first == 0 && IsTurnFile(ops[i].name)) first = i + 1;
-      if (journal == 0 && ops[i].kind == "create" && ops[i].name == "Riftlane.Jnl") journal = i + 1;
+      if (journal == 0 && ops[i].kind == "create" && ops[i].name == "Riftlane.Jnw") journal = i + 1;
     }
     ASSERT_NE(first, 0u);
     ASSERT_GT(journal, first);

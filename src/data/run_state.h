@@ -41,9 +41,9 @@ struct MessageCursor {
 // The files of the run that Riftlane created; a failure erases the ones it
 // left half made (see the entry's error handler).
 struct CreatedFiles {
-  bool status = false;         // Riftlane.Sta created, not yet filled
-  bool message_index = false;  // MessPnt.Ext created, its count not yet final
-  bool wormhole_list = false;  // Wormhole.Txt created anew, not yet closed
+  bool status = false;           // Riftlane.Sta created, not yet filled
+  bool message_index = false;    // MessPnt.Ext created, its count not yet final
+  bool wormhole_list = false;    // Wormhole.Txt created anew, not yet closed
   bool journal = false;          // Riftlane.Jnw made aside, not yet in place
   bool journal_renamed = false;  // in place as Riftlane.Jnl, its folder not yet on the disk
 };
