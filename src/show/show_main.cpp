@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
   auto ships = std::make_unique<ShipRecords>();
   auto orders = std::make_unique<TurnOrders>();
   auto messages = std::make_unique<MessageFiles>();
+  auto turn = std::make_unique<LoggedTurn>();
+  TravelTables tables;
   std::vector<Starbase> bases;
   std::vector<TravellingShip> travelling;
   bool need_ships = map || Asked(sections, "ships");
@@ -122,8 +124,11 @@ int main(int argc, char** argv) {
     LoadTurnOrders(ctx, *ships, *orders);
   }
   TurnState state;
-  WorkOutTurnState(ctx, *wormholes, *status, *messages, state);
-  if (need_ships) CollectShips(*ships, *orders, *status, *messages, state, travelling);
+  WorkOutTurnState(ctx, *wormholes, *status, *messages, state, *turn);
+  if (need_ships) {
+    BuildTravelTables(ctx, *ships, *orders, *wormholes, tables);
+    CollectShips(*ships, *orders, *status, *messages, state, *turn, tables, travelling);
+  }
 
   if (map) {
     LoadStarbases(ctx, bases);
@@ -140,6 +145,10 @@ int main(int argc, char** argv) {
     if (section == "ships") PrintShips(stdout, travelling, json);
     std::fflush(stdout);
   }
-  if (json) std::fputs("\n}\n", stdout);
+  if (json) {
+    std::fputs(",\n  \"problems\": ", stdout);
+    PrintProblems(stdout, ctx.problems);
+    std::fputs("\n}\n", stdout);
+  }
   return ctx.ok ? 0 : 1;
 }

@@ -2,12 +2,7 @@
 // behind: /s writes Wormhole.Txt, /b writes Riftlane.Sta, /a removes it again
 // and writes the travel event reports; Riftlane.Log tells which run came last
 // and whether it was aborted.
-#include <cctype>
-
 #include "show/show.h"
-
-static const char kCallStart[] = "You called '";
-static const char kAbortLine[] = "*** Program aborted! ***";
 
 const char* TurnPhaseLabel(TurnPhase phase) {
   switch (phase) {
@@ -32,60 +27,6 @@ const char* TurnPhaseWords(TurnPhase phase) {
   return "";
 }
 
-// The option letters of a recorded call, lower-cased. As on the command line,
-// a parameter beginning with "/" that holds another "/" is a directory.
-static std::string CallLetters(const std::string& call) {
-  std::string letters;
-  size_t at = 0;
-  while (at < call.size()) {
-    size_t end = call.find(' ', at);
-    if (end == std::string::npos) end = call.size();
-    std::string word = call.substr(at, end - at);
-    if (word.size() > 1 && word[0] == '/' && word.find('/', 1) == std::string::npos)
-      for (char c : word.substr(1))
-        letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    at = end + 1;
-  }
-  return letters;
-}
-
-static void ReadLastRun(ShowContext& ctx, TurnState& state) {
-  TextFile log;
-  if (!OpenMatchText(ctx, kLogFileName, log)) return;
-  state.log_present = true;
-  // The log grows with every run; only the last call and what followed it
-  // are kept while it streams past. An aborted run ends with an empty line
-  // and the error's message (the line "*** Program aborted! ***" normally
-  // reaches the screen only, as the log is closed by then); a run that ends
-  // normally writes no empty line after the one that closes its opening.
-  const size_t start = sizeof kCallStart - 1;
-  int after_call = 0;  // lines since the call line
-  bool previous_empty = false, abort_line = false;
-  std::string line;
-  while (!TextEnded(log)) {
-    bool was_empty = line.empty();
-    line.clear();
-    if (!TextReadLine(log, line)) {
-      ReportProblem(ctx, kLogFileName, "cannot be read");
-      break;
-    }
-    if (line.compare(0, start, kCallStart) == 0) {
-      size_t quote = line.rfind('\'');
-      state.last_call = line.substr(start, quote > start ? quote - start : std::string::npos);
-      after_call = 0;
-      abort_line = false;
-      state.last_aborted = false;
-      continue;
-    }
-    after_call++;
-    previous_empty = was_empty;
-    abort_line = abort_line || line == kAbortLine;
-    state.last_aborted = !state.last_call.empty() &&
-                         (abort_line || (after_call >= 3 && !line.empty() && previous_empty));
-  }
-  TextClose(log);
-}
-
 // Whether any message is a travel event report.
 static bool HoldsTravelReport(MessageFiles& messages) {
   std::vector<std::string> lines;
@@ -98,18 +39,23 @@ static bool HoldsTravelReport(MessageFiles& messages) {
   return false;
 }
 
+static bool Ran(const std::string& letters, char phase) {
+  return letters.find(phase) != std::string::npos;
+}
+
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
-                      MessageFiles& messages, TurnState& state) {
-  ReadLastRun(ctx, state);
-  std::string letters = CallLetters(state.last_call);
-  if (status.present) {
+                      MessageFiles& messages, TurnState& state, LoggedTurn& turn) {
+  ReadLog(ctx, state, turn);
+  const std::string& done = state.done_letters;
+  if (status.file_present) {
+    // /b writes the status file and /a removes it at its end: while it is
+    // there, readable or not, the turn stands after /b.
     state.phase = TURN_AFTER_CHECK;
   } else if (!wormholes.present) {
     state.phase = TURN_BEFORE_SELECTION;
-  } else if (letters.find('a') != std::string::npos) {
-    // /a removes the status file at its end: a run of /a without one is done.
+  } else if (Ran(done, 'a')) {
     state.phase = TURN_FINISHED;
-  } else if (letters.find('s') != std::string::npos || letters.find('b') != std::string::npos) {
+  } else if (Ran(done, 's') || Ran(done, 'b')) {
     state.phase = TURN_AFTER_SELECTION;
   } else {
     // No phase recorded (no log, or only /d): the reports tell a finished turn.
@@ -117,17 +63,44 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
 }
 
+// The phases a run's letters name, in the order Riftlane runs them: "/s /b".
+static std::string PhasesOf(const std::string& letters) {
+  std::string phases;
+  for (char phase : {'s', 'b', 'a'})
+    if (Ran(letters, phase)) phases += std::string(phases.empty() ? "/" : " /") + phase;
+  return phases;
+}
+
+// "after /b; /a failed: Error reading file 'Riftlane.Sta'." for a last run
+// that was aborted; empty otherwise.
+static std::string FailureWords(const TurnState& state) {
+  if (!state.last_aborted) return "";
+  std::string phases = PhasesOf(state.last_letters);
+  std::string words = (phases.empty() ? "the last run" : phases) + " failed";
+  if (!state.failure.empty()) words += ": " + state.failure;
+  return words;
+}
+
 void PrintState(FILE* out, const TurnState& state, bool json) {
   if (json) {
-    std::fprintf(out, "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s}",
+    std::string failure = FailureWords(state);
+    std::fprintf(out,
+                 "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s, "
+                 "\"failure\": %s}",
                  JsonString(TurnPhaseLabel(state.phase)).c_str(),
                  JsonString(TurnPhaseWords(state.phase)).c_str(),
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),
-                 state.last_aborted ? "true" : "false");
+                 state.last_aborted ? "true" : "false",
+                 failure.empty() ? "null" : JsonString(failure).c_str());
     return;
   }
-  std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
-               TurnPhaseWords(state.phase));
+  std::string failure = FailureWords(state);
+  if (failure.empty())
+    std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
+                 TurnPhaseWords(state.phase));
+  else
+    std::fprintf(out, "Turn state: %s; %s\n", TurnPhaseLabel(state.phase),
+                 TerminalText(failure).c_str());
   if (!state.last_call.empty())
     std::fprintf(out, "Last run: '%s'%s\n", TerminalText(state.last_call).c_str(),
                  state.last_aborted ? ", aborted (see Riftlane.Log)" : ", ended normally");
