@@ -64,6 +64,9 @@ struct WormholeList {
   std::vector<WormholeEntry> holes;
 };
 void LoadWormholes(ShowContext& ctx, WormholeList& list);
+// Any wormhole list of the match (Wormhole.Ori or Wormhole.Txt), read and
+// checked as Riftlane reads it; nothing is stated when there is none.
+void LoadWormholeFile(ShowContext& ctx, const std::string& name, WormholeList& list);
 
 struct StatusPairs {
   bool file_present = false;  // a file of that name is there, readable or not
@@ -227,6 +230,29 @@ void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& 
 std::string DistanceText(double distance);
 std::string EndWords(int16_t link);
 
+// Why /s chose each wormhole of Wormhole.Txt, and which wanted ones it left
+// out, by the selection's own rules over Wormhole.Ori and the ships with
+// this turn's orders; the wanted states are taken from this turn's /s lines
+// of the log where they are there.
+struct WormholeReason {
+  int16_t original = 0;        // its number in Wormhole.Ori; 0 not found there
+  int16_t status = WH_NONE;    // its wh_status before the choice
+  bool ships_known = false;    // the rules on the files still give that status
+  std::vector<int16_t> ships;  // whose requests made it so
+};
+struct SelectionWhy {
+  bool known = false;      // Wormhole.Ori and the ships are there
+  bool predicted = false;  // before /s: what /s will want
+  const char* from = nullptr;
+  // By line of Wormhole.Txt; before /s, every wanted wormhole of Wormhole.Ori.
+  std::vector<WormholeReason> selected;
+  std::vector<WormholeReason> left_out;  // wanted, yet not in Wormhole.Txt (or beyond 99)
+  int16_t wanted[3] = {};                // travel, Bohemian scan, normal scan
+  std::string left_out_words;
+};
+void ExplainSelection(ShowContext& ctx, const WormholeList& selected, const TravelTables& tables,
+                      const LoggedTurn& turn, SelectionWhy& why);
+
 // --- the ships of this turn ------------------------------------------------
 
 enum OutcomeSource { FROM_STATUS, FROM_REPORT, FROM_REQUEST, NO_OUTCOME };
@@ -250,7 +276,7 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
 // --- printing --------------------------------------------------------------
 
 void PrintState(FILE* out, const TurnState& state, bool json);
-void PrintWormholes(FILE* out, const WormholeList& list, bool json);
+void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why, bool json);
 void PrintStatus(FILE* out, const StatusPairs& pairs, bool json);
 void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json);
 void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json);

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   TravelTables tables;
   std::vector<Starbase> bases;
   std::vector<TravellingShip> travelling;
-  bool need_ships = map || Asked(sections, "ships");
+  bool need_ships = map || Asked(sections, "ships") || Asked(sections, "wormholes");
   LoadWormholes(ctx, *wormholes);
   LoadStatus(ctx, *status);
   LoadMessages(ctx, *messages);
@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     BuildTravelTables(ctx, *ships, *orders, *wormholes, tables);
     CollectShips(*ships, *orders, *status, *messages, state, *turn, tables, travelling);
   }
+  SelectionWhy why;
+  if (Asked(sections, "wormholes")) ExplainSelection(ctx, *wormholes, tables, *turn, why);
 
   if (map) {
     LoadStarbases(ctx, bases);
@@ -139,7 +141,7 @@ int main(int argc, char** argv) {
   PrintState(stdout, state, json);
   for (const std::string& section : sections) {
     std::fputs(json ? (",\n  " + JsonString(section) + ": ").c_str() : "\n", stdout);
-    if (section == "wormholes") PrintWormholes(stdout, *wormholes, json);
+    if (section == "wormholes") PrintWormholes(stdout, *wormholes, why, json);
     if (section == "status") PrintStatus(stdout, *status, json);
     if (section == "messages") PrintMessages(ctx, *messages, json);
     if (section == "ships") PrintShips(stdout, travelling, json);
