@@ -22,6 +22,7 @@ constexpr char kStatusFileName[] = "Riftlane.Sta";
 constexpr char kLogFileName[] = "Riftlane.Log";
 constexpr char kMessageIndexName[] = "MessPnt.Ext";
 constexpr char kMessageTextName[] = "Mess.Ext";
+constexpr char kJournalFileName[] = "Riftlane.Jnl";  // a run's changes, until they are made
 
 constexpr int kShips = 500;  // ships and planets are numbered 1 to 500
 constexpr int kPlanets = 500;

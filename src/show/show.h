@@ -273,8 +273,20 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
                   MessageFiles& messages, const TurnState& state, const LoggedTurn& turn,
                   TravelTables& tables, std::vector<TravellingShip>& list);
 
+// --- ready for the next phase ----------------------------------------------
+
+// The phase that comes next in a turn that stands at phase: "/s", "/b", "/a".
+const char* NextPhase(TurnPhase phase);
+struct MatchCheck {
+  const char* phase = "";
+  std::vector<std::string> checked;   // the paths found fit for the phase
+  std::vector<ShowProblem> problems;  // each with its path
+};
+void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check);
+
 // --- printing --------------------------------------------------------------
 
+void PrintCheck(FILE* out, const MatchCheck& check, bool json);
 void PrintState(FILE* out, const TurnState& state, bool json);
 void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why, bool json);
 void PrintStatus(FILE* out, const StatusPairs& pairs, bool json);

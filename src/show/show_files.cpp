@@ -6,8 +6,9 @@
 #include "show/show.h"
 
 void ReportProblem(ShowContext& ctx, const std::string& file, const std::string& problem) {
-  std::fprintf(ctx.err, "riftlane-show: %s: %s\n", TerminalText(file).c_str(),
-               TerminalText(problem).c_str());
+  if (ctx.err != nullptr)
+    std::fprintf(ctx.err, "riftlane-show: %s: %s\n", TerminalText(file).c_str(),
+                 TerminalText(problem).c_str());
   ctx.ok = false;
   ctx.problems.push_back({file, problem});
 }

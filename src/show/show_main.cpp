@@ -11,7 +11,7 @@
 #include "show/show.h"
 
 static const char kUsage[] =
-    "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships]...\n"
+    "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships|check]...\n"
     "       riftlane-show [--] <match_dir> map\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
@@ -24,6 +24,9 @@ static const char kUsage[] =
     "             by player, each with its index record\n"
     "  ships      every ship with wormhole business this turn: owner, position,\n"
     "             its request and its outcome\n"
+    "  check      whether the match is ready for its next phase: the files that\n"
+    "             phase reads, a run that was cut off, another run holding the match\n"
+    "             (exit status 1 when not ready)\n"
     "  map        an SVG picture of the wormholes, starbases and travelling ships\n"
     "\n"
     "Options:\n"
@@ -35,7 +38,7 @@ static const char kUsage[] =
     "     other sections are still shown)\n"
     "  2  usage error\n";
 
-static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "map"};
+static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "check", "map"};
 
 static int UsageError(const std::string& problem) {
   std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n",
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
       for (const char* s : kSections) known = known || arg == s;
       if (!known)
         return UsageError("unknown section '" + arg +
-                          "' (wormholes, status, messages, ships or map)");
+                          "' (wormholes, status, messages, ships, check or map)");
       if (!Asked(sections, arg.c_str())) sections.push_back(arg);
     }
   }
@@ -145,6 +148,11 @@ int main(int argc, char** argv) {
     if (section == "status") PrintStatus(stdout, *status, json);
     if (section == "messages") PrintMessages(ctx, *messages, json);
     if (section == "ships") PrintShips(stdout, travelling, json);
+    if (section == "check") {
+      MatchCheck check;
+      CheckMatch(ctx, state, check);
+      PrintCheck(stdout, check, json);
+    }
     std::fflush(stdout);
   }
   if (json) {
