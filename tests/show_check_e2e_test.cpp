@@ -4,6 +4,7 @@
 // holding the match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "example_match.h"
@@ -33,7 +34,9 @@ struct ShowCheck : ::testing::Test {
     EXPECT_EQ(json.exit_code, exit_code);
     Json doc;
     EXPECT_TRUE(ParseJson(json.out, doc)) << json.out;
-    std::vector<std::string> lines(text.out_lines.begin() + 3, text.out_lines.end());
+    auto ready = std::find_if(text.out_lines.begin(), text.out_lines.end(),
+                              [](const std::string& line) { return line.rfind("Ready", 0) == 0; });
+    std::vector<std::string> lines(ready, text.out_lines.end());
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (doc.kind != Json::OBJECT) return lines;
     const Json& check = doc["check"];

@@ -212,13 +212,14 @@ TEST_F(ShowTurn, AbortedLastRun) {
   ASSERT_TRUE(WriteExampleMatch(match.path));  // the ships back, for riftlane-show
   ProgramResult r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out_lines.at(0), "Turn state: after /s; /b failed: Error opening file 'Ship.Hst'.");
+  EXPECT_EQ(r.out_lines.at(0),
+            "Turn state: after /s; /b failed with 10: Error opening file 'Ship.Hst'.");
   EXPECT_EQ(r.out_lines.at(1),
             "Last run: 'Riftlane /b " + MatchDirArg(match.path) + "', aborted (see Riftlane.Log)");
   Json doc;
   ASSERT_TRUE(ParseJson(Show({"--json", "wormholes"}).out, doc));
   EXPECT_TRUE(doc["state"]["last_run_aborted"].boolean);
-  EXPECT_EQ(doc["state"]["failure"].text, "/b failed: Error opening file 'Ship.Hst'.");
+  EXPECT_EQ(doc["state"]["failure"].text, "/b failed with 10: Error opening file 'Ship.Hst'.");
   EXPECT_EQ(doc["wormholes"]["wormholes"].items.size(), 5u);
   EXPECT_EQ(doc["wormholes"]["wormholes"].items.at(0)["host_value_2"].number, 13);
 }

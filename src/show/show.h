@@ -144,8 +144,10 @@ struct TurnState {
   std::string last_call;     // "Riftlane /b /srv/game/", empty without a recorded run
   std::string last_letters;  // its option letters, as Riftlane reads them
   bool last_aborted = false;
-  std::string failure;       // the aborted run's error message, as the log holds it
-  std::string done_letters;  // of the last run that ended normally and ran a phase
+  std::string failure;        // the aborted run's error message, as the log holds it
+  std::string failure_words;  // "/a failed with 26: ..." for the state line
+  std::string done_letters;   // of the last run that ended normally and ran a phase
+  bool cut_off = false;       // a journal is there: the next run completes that run
 };
 
 // What this turn's /s, /b and /a wrote to the log of each ship and
@@ -169,9 +171,9 @@ struct LoggedTurn {
   std::vector<Wanted> wanted;
   LoggedShip ships[kShips + 1];
 };
-// The last part of the match directory's path: Riftlane's rule keeps it
-// whole when it reads the log's call line back.
-std::string MatchFolderName(const std::string& dir);
+// The match directory's full path: Riftlane's rule for the call line keeps
+// its last parts whole where a parameter ends with them.
+std::string MatchFolderPath(const std::string& dir);
 void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn);
 const char* TurnPhaseLabel(TurnPhase phase);  // "after /b"
 const char* TurnPhaseWords(TurnPhase phase);

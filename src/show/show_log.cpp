@@ -7,10 +7,10 @@
 #include "data/report_lines.h"
 #include "show/show.h"
 
-std::string MatchFolderName(const std::string& dir) {
+std::string MatchFolderPath(const std::string& dir) {
   std::filesystem::path path = std::filesystem::absolute(dir).lexically_normal();
   if (path.filename().empty()) path = path.parent_path();
-  return path.filename().string();
+  return path.generic_string();
 }
 
 // One run's report lines, kept until the run is known to have ended
@@ -86,7 +86,7 @@ void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
   TextFile log;
   if (!OpenMatchText(ctx, kLogFileName, log)) return;
   state.log_present = true;
-  const std::string folder = MatchFolderName(ctx.dir);
+  const std::string folder = MatchFolderPath(ctx.dir);
   // An aborted run ends with an empty line and the error's message (the
   // line "*** Program aborted! ***" reaches the log only when it was still
   // open); a run that ends normally writes no empty line after the one that

@@ -53,8 +53,8 @@ static bool Asked(const std::vector<std::string>& sections, const char* name) {
 }
 
 // A folder that can hold a match: it exists, it is a folder, and a Ship.Hst
-// is there in some letter case.
-static bool CheckFolder(const std::string& given, const std::string& dir) {
+// is there in some letter case. With --json the problem is the document.
+static bool CheckFolder(const std::string& given, const std::string& dir, bool json) {
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(given, error);
   const char* problem = nullptr;
@@ -63,6 +63,11 @@ static bool CheckFolder(const std::string& given, const std::string& dir) {
   else if (!HoldsMatch(dir)) problem = "holds no match (no Ship.Hst)";
   if (problem == nullptr) return true;
   std::fprintf(stderr, "riftlane-show: %s: %s\n", TerminalText(given).c_str(), problem);
+  if (json) {
+    std::fputs("{\n  \"state\": null,\n  \"problems\": ", stdout);
+    PrintProblems(stdout, {{given, problem}});
+    std::fputs("\n}\n", stdout);
+  }
   return false;
 }
 
@@ -106,7 +111,7 @@ int main(int argc, char** argv) {
   ctx.dir = EndsWithSeparator(given) ? given : given + DirectorySeparator();
   ctx.out = stdout;
   ctx.err = stderr;
-  if (!CheckFolder(given, ctx.dir)) return 1;
+  if (!CheckFolder(given, ctx.dir, json)) return 1;
 
   // Tables of 500 entries each: kept off the stack.
   auto wormholes = std::make_unique<WormholeList>();

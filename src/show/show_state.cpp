@@ -2,6 +2,7 @@
 // behind: /s writes Wormhole.Txt, /b writes Riftlane.Sta, /a removes it again
 // and writes the travel event reports; Riftlane.Log tells which run came last
 // and whether it was aborted.
+#include "data/run_error.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -43,6 +44,40 @@ static bool Ran(const std::string& letters, char phase) {
   return letters.find(phase) != std::string::npos;
 }
 
+// The phases a run's letters name, in the order Riftlane runs them: "/s /b".
+static std::string PhasesOf(const std::string& letters) {
+  std::string phases;
+  for (char phase : {'s', 'b', 'a'})
+    if (Ran(letters, phase)) phases += std::string(phases.empty() ? "/" : " /") + phase;
+  return phases;
+}
+
+// The code whose message the log's last line of an aborted run is; 0 when
+// none is (a message the table composes, or a line cut short).
+static int CodeOfMessage(const std::string& message) {
+  for (int code = 1; code <= 255; code++) {
+    if (ErrorMessage(static_cast<int16_t>(code)) == message) return code;
+    for (int player = 1; player <= kPlayers; player++)
+      if (ErrorMessage(static_cast<int16_t>(code), TurnFileName(player)) == message) return code;
+  }
+  return 0;
+}
+
+// "/a failed with 26: Error reading file 'Riftlane.Sta'. (Riftlane.Sta: has
+// 1000 bytes, not 2000)": the phases of the aborted run, its error, and what
+// is wrong now with the file the error names.
+static std::string FailureWords(const ShowContext& ctx, const TurnState& state) {
+  std::string phases = PhasesOf(state.last_letters);
+  std::string words = (phases.empty() ? "the last run" : phases) + " failed";
+  int code = CodeOfMessage(state.failure);
+  if (code != 0) words += " with " + std::to_string(code);
+  if (!state.failure.empty()) words += ": " + state.failure;
+  for (const ShowProblem& p : ctx.problems)
+    if (state.failure.find("'" + p.file + "'") != std::string::npos)
+      words += " (" + p.file + ": " + p.problem + ")";
+  return words;
+}
+
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
                       MessageFiles& messages, TurnState& state, LoggedTurn& turn) {
   ReadLog(ctx, state, turn);
@@ -61,40 +96,28 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
     // No phase recorded (no log, or only /d): the reports tell a finished turn.
     state.phase = HoldsTravelReport(messages) ? TURN_FINISHED : TURN_AFTER_SELECTION;
   }
-}
-
-// The phases a run's letters name, in the order Riftlane runs them: "/s /b".
-static std::string PhasesOf(const std::string& letters) {
-  std::string phases;
-  for (char phase : {'s', 'b', 'a'})
-    if (Ran(letters, phase)) phases += std::string(phases.empty() ? "/" : " /") + phase;
-  return phases;
-}
-
-// "after /b; /a failed: Error reading file 'Riftlane.Sta'." for a last run
-// that was aborted; empty otherwise.
-static std::string FailureWords(const TurnState& state) {
-  if (!state.last_aborted) return "";
-  std::string phases = PhasesOf(state.last_letters);
-  std::string words = (phases.empty() ? "the last run" : phases) + " failed";
-  if (!state.failure.empty()) words += ": " + state.failure;
-  return words;
+  if (state.last_aborted) state.failure_words = FailureWords(ctx, state);
+  BinaryFile journal;
+  OpenResult opened = BinOpenReadOnly(journal, ctx.dir + kJournalFileName);
+  if (opened == OPEN_OK) BinClose(journal);
+  state.cut_off = opened != OPEN_MISSING;
 }
 
 void PrintState(FILE* out, const TurnState& state, bool json) {
   if (json) {
-    std::string failure = FailureWords(state);
+    const std::string& failure = state.failure_words;
     std::fprintf(out,
                  "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s, "
-                 "\"failure\": %s}",
+                 "\"failure\": %s, \"cut_off\": %s}",
                  JsonString(TurnPhaseLabel(state.phase)).c_str(),
                  JsonString(TurnPhaseWords(state.phase)).c_str(),
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),
                  state.last_aborted ? "true" : "false",
-                 failure.empty() ? "null" : JsonString(failure).c_str());
+                 failure.empty() ? "null" : JsonString(failure).c_str(),
+                 state.cut_off ? "true" : "false");
     return;
   }
-  std::string failure = FailureWords(state);
+  const std::string& failure = state.failure_words;
   if (failure.empty())
     std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
                  TurnPhaseWords(state.phase));
@@ -106,4 +129,7 @@ void PrintState(FILE* out, const TurnState& state, bool json) {
                  state.last_aborted ? ", aborted (see Riftlane.Log)" : ", ended normally");
   else
     std::fprintf(out, "Last run: none recorded%s\n", state.log_present ? "" : " (no Riftlane.Log)");
+  if (state.cut_off)
+    std::fprintf(out, "Cut off: a run on this match was cut off (%s); the next run completes it\n",
+                 kJournalFileName);
 }
