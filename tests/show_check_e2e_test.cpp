@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "data/journal.h"
 #include "example_match.h"
 #include "host_movement.h"
 #include "host_orders.h"
@@ -17,6 +18,20 @@
 #include "support/program_runner.h"
 
 namespace {
+
+// The journal of a /b cut off after it was written whole, before its
+// changes were all made.
+Bytes CutOffJournal() {
+  Journal journal;
+  journal.state = kJournalChanges;
+  journal.phases = kPhaseCheck;
+  FileChange change;
+  change.name = "Ship.Hst";
+  change.offset = 7;
+  change.data = {1, 2, 3};
+  journal.changes.push_back(change);
+  return EncodeJournal(journal);
+}
 
 struct ShowCheck : ::testing::Test {
   TempMatch match;
@@ -41,7 +56,7 @@ struct ShowCheck : ::testing::Test {
     if (doc.kind != Json::OBJECT) return lines;
     const Json& check = doc["check"];
     EXPECT_EQ(check["ready"].boolean, exit_code == 0);
-    EXPECT_EQ(check["problems"].items.size() + 1, lines.size());
+    EXPECT_EQ(check["problems"].items.size() + check["notes"].items.size() + 1, lines.size());
     for (size_t i = 0; i < check["problems"].items.size() && i + 1 < lines.size(); i++) {
       const Json& p = check["problems"].items[i];
       EXPECT_EQ("  " + p["file"].text + ": " + p["problem"].text, lines[i + 1]);
@@ -113,9 +128,10 @@ TEST_F(ShowCheck, WhatKeepsThePhaseFromRunningIsNamedWithItsPath) {
        {"Ready for Riftlane /a: no, 1 problem",
         "  " + dir + "Riftlane.Sta: has 1000 bytes, not 2000 (Riftlane /a stops with error 26)"}},
       {"a journal left by a cut-off run, in another letter case",
-       [&] { WriteBytes(dir + "RIFTLANE.JNL", Bytes(10, 1)); },
+       [&] { WriteBytes(dir + "RIFTLANE.JNL", CutOffJournal()); },
        {"Ready for Riftlane /s: no, 1 problem",
-        "  " + dir + "RIFTLANE.JNL: a run on this match was cut off; the next run completes it"}},
+        "  " + dir +
+            "RIFTLANE.JNL: a run of /b on this match was cut off; the next run completes it"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +140,24 @@ TEST_F(ShowCheck, WhatKeepsThePhaseFromRunningIsNamedWithItsPath) {
     c.spoil();
     EXPECT_EQ(Check(1), c.lines);
   }
+}
+
+// A journal cut short before it was whole changed nothing and stands in no
+// run's way; the memo /b keeps until /a is no problem either (the turn
+// test above passes through it).
+TEST_F(ShowCheck, ATornJournalIsANoteOnly) {
+  Bytes torn = CutOffJournal();
+  torn.resize(torn.size() - 1);
+  WriteBytes(match.path + "Riftlane.Jnl", torn);
+  std::vector<std::string> lines = Check(0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Ready for Riftlane /s: yes, 7 files checked");
+  EXPECT_EQ(lines[1].rfind("  note: " + match.path +
+                               "Riftlane.Jnl: a run on this match was cut off before it changed "
+                               "anything (",
+                           0),
+            0u)
+      << lines[1];
 }
 
 TEST_F(ShowCheck, AnotherRunHoldingTheMatchIsNamed) {

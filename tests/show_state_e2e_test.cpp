@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "data/journal.h"
 #include "example_match.h"
 #include "host_movement.h"
 #include "host_orders.h"
@@ -122,12 +123,19 @@ TEST(ShowState, FailedAfterMovementAndACutOffRun) {
   EXPECT_EQ(doc["problems"].items[0]["file"].text, "Riftlane.Sta");
   EXPECT_FALSE(doc["state"]["cut_off"].boolean);
 
-  // A journal left behind: named in the state, text and JSON.
-  WriteBytes(match.path + "Riftlane.Jnl", Bytes(4, 0));
+  // A journal of changes left behind: named in the state, text and JSON.
+  Journal journal;
+  journal.phases = kPhaseDrag;
+  FileChange erase;
+  erase.kind = kChangeErase;
+  erase.name = "Riftlane.Sta";
+  journal.changes.push_back(erase);
+  WriteBytes(match.path + "Riftlane.Jnl", EncodeJournal(journal));
   ProgramResult text = RunProgram(ShowBinaryPath(), {match.path, "status"});
   EXPECT_NE(std::find(text.out_lines.begin(), text.out_lines.end(),
-                      "Cut off: a run on this match was cut off (Riftlane.Jnl); the next run "
-                      "completes it"),
+                      "Journal: " + match.path +
+                          "Riftlane.Jnl: a run of /a on this match was cut off; the next run "
+                          "completes it"),
             text.out_lines.end())
       << text.out;
   Json again;

@@ -3,7 +3,7 @@
 #include "app/help.h"
 
 #include "app/program_exit.h"
-#include "app/report_output.h"
+#include "data/report.h"
 #include "platform/console.h"
 
 static void Screen(RunState& run, const char* line) {

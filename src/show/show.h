@@ -93,12 +93,15 @@ void LoadShips(ShowContext& ctx, ShipRecords& ships);
 // stated as a problem.
 bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size, std::vector<uint8_t>& bytes);
 
-// This turn's friendly-code orders from Player1.TRN to Player11.TRN, as
-// Riftlane's selection applies them: only to the ordering player's ships.
+// This turn's friendly-code and waypoint orders from Player1.TRN to
+// Player11.TRN, as Riftlane's selection applies them: only to the ordering
+// player's ships, the last order of a kind winning.
 struct TurnOrders {
   bool has_code[kShips + 1] = {};
   uint8_t code[kShips + 1][3] = {};
   std::vector<uint8_t> bytes[kPlayers + 1];  // each player's turn file, as read
+  bool has_waypoint[kShips + 1] = {};
+  int16_t waypoint_dx[kShips + 1] = {}, waypoint_dy[kShips + 1] = {};
 };
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders);
 
@@ -134,6 +137,19 @@ enum MessageRead { MESSAGE_WHOLE, MESSAGE_OUTSIDE, MESSAGE_OVERLAP, MESSAGE_BROK
 MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
                              std::vector<std::string>& lines, std::string& problem);
 
+// Riftlane.Jnl as the next run will find it. A memo is what a /b keeps for
+// a /b run again in the same turn, there between /b and /a: nothing to do.
+enum JournalLeft { JOURNAL_NONE, JOURNAL_MEMO, JOURNAL_TORN, JOURNAL_CUT_OFF, JOURNAL_UNREADABLE };
+struct JournalFound {
+  JournalLeft left = JOURNAL_NONE;
+  std::string path;    // as found, in whatever letter case
+  std::string phases;  // of the run that was cut off: "/b"
+  std::string why;     // a torn or unreadable journal: what is wrong
+};
+void FindJournal(ShowContext& ctx, JournalFound& journal);
+// What the next run does with it, in words; empty for none or a memo.
+std::string JournalWords(const JournalFound& journal);
+
 // --- the state of the turn -------------------------------------------------
 
 enum TurnPhase { TURN_BEFORE_SELECTION, TURN_AFTER_SELECTION, TURN_AFTER_CHECK, TURN_FINISHED };
@@ -147,7 +163,7 @@ struct TurnState {
   std::string failure;        // the aborted run's error message, as the log holds it
   std::string failure_words;  // "/a failed with 26: ..." for the state line
   std::string done_letters;   // of the last run that ended normally and ran a phase
-  bool cut_off = false;       // a journal is there: the next run completes that run
+  JournalFound journal;       // left by a run that was cut off, or a memo
 };
 
 // What this turn's /s, /b and /a wrote to the log of each ship and
@@ -283,6 +299,7 @@ struct MatchCheck {
   const char* phase = "";
   std::vector<std::string> checked;   // the paths found fit for the phase
   std::vector<ShowProblem> problems;  // each with its path
+  std::vector<ShowProblem> notes;     // worth knowing, in no run's way
 };
 void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check);
 
@@ -294,5 +311,4 @@ void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why
 void PrintStatus(FILE* out, const StatusPairs& pairs, bool json);
 void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json);
 void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json);
-void PrintMap(FILE* out, const WormholeList& wormholes, const std::vector<Starbase>& bases,
-              const std::vector<TravellingShip>& ships, const TurnState& state);
+// The map: show_map.h.

@@ -102,12 +102,14 @@ void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check) {
     c.Binary(kMessageIndexName, kMessageIndexHeader, false, true, E_INDEX_OPEN, E_INDEX_READ);
     c.Binary(kMessageTextName, 0, false, true, E_TEXT_OPEN, E_TEXT_READ);
   }
-  BinaryFile journal;
-  OpenResult opened = BinOpenReadOnly(journal, ctx.dir + kJournalFileName);
-  if (opened == OPEN_OK) BinClose(journal);
-  if (opened != OPEN_MISSING)
-    c.Problem(c.PathOf(journal, kJournalFileName),
-              "a run on this match was cut off; the next run completes it");
+  // A run that was cut off leaves the files half-way: the next run must
+  // complete it first. A torn journal or a memo stands in no run's way.
+  JournalFound journal;
+  FindJournal(ctx, journal);
+  if (journal.left == JOURNAL_CUT_OFF || journal.left == JOURNAL_UNREADABLE)
+    c.Problem(journal.path, JournalWords(journal));
+  else if (journal.left == JOURNAL_TORN)
+    check.notes.push_back({journal.path, JournalWords(journal)});
   if (RunLockHeldElsewhere(ctx.dir))
     check.problems.push_back(
         {ctx.dir, "another run of Riftlane holds this match now; a run started now waits for it"});
@@ -122,16 +124,21 @@ void PrintCheck(FILE* out, const MatchCheck& check, bool json) {
       std::fprintf(out, "%s%s", i ? ", " : "", JsonString(check.checked[i]).c_str());
     std::fputs("], \"problems\": ", out);
     PrintProblems(out, check.problems);
+    std::fputs(", \"notes\": ", out);
+    PrintProblems(out, check.notes);
     std::fputs("}", out);
     return;
   }
   if (check.problems.empty()) {
     std::fprintf(out, "Ready for Riftlane %s: yes, %zu files checked\n", check.phase,
                  check.checked.size());
-    return;
+  } else {
+    std::fprintf(out, "Ready for Riftlane %s: no, %zu problem%s\n", check.phase,
+                 check.problems.size(), check.problems.size() == 1 ? "" : "s");
   }
-  std::fprintf(out, "Ready for Riftlane %s: no, %zu problem%s\n", check.phase,
-               check.problems.size(), check.problems.size() == 1 ? "" : "s");
   for (const ShowProblem& p : check.problems)
     std::fprintf(out, "  %s: %s\n", TerminalText(p.file).c_str(), TerminalText(p.problem).c_str());
+  for (const ShowProblem& p : check.notes)
+    std::fprintf(out, "  note: %s: %s\n", TerminalText(p.file).c_str(),
+                 TerminalText(p.problem).c_str());
 }

@@ -97,24 +97,23 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
     state.phase = HoldsTravelReport(messages) ? TURN_FINISHED : TURN_AFTER_SELECTION;
   }
   if (state.last_aborted) state.failure_words = FailureWords(ctx, state);
-  BinaryFile journal;
-  OpenResult opened = BinOpenReadOnly(journal, ctx.dir + kJournalFileName);
-  if (opened == OPEN_OK) BinClose(journal);
-  state.cut_off = opened != OPEN_MISSING;
+  FindJournal(ctx, state.journal);
 }
 
 void PrintState(FILE* out, const TurnState& state, bool json) {
+  std::string journal = JournalWords(state.journal);
   if (json) {
     const std::string& failure = state.failure_words;
     std::fprintf(out,
                  "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s, "
-                 "\"failure\": %s, \"cut_off\": %s}",
+                 "\"failure\": %s, \"cut_off\": %s, \"journal\": %s}",
                  JsonString(TurnPhaseLabel(state.phase)).c_str(),
                  JsonString(TurnPhaseWords(state.phase)).c_str(),
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),
                  state.last_aborted ? "true" : "false",
                  failure.empty() ? "null" : JsonString(failure).c_str(),
-                 state.cut_off ? "true" : "false");
+                 state.journal.left == JOURNAL_CUT_OFF ? "true" : "false",
+                 journal.empty() ? "null" : JsonString(journal).c_str());
     return;
   }
   const std::string& failure = state.failure_words;
@@ -129,7 +128,7 @@ void PrintState(FILE* out, const TurnState& state, bool json) {
                  state.last_aborted ? ", aborted (see Riftlane.Log)" : ", ended normally");
   else
     std::fprintf(out, "Last run: none recorded%s\n", state.log_present ? "" : " (no Riftlane.Log)");
-  if (state.cut_off)
-    std::fprintf(out, "Cut off: a run on this match was cut off (%s); the next run completes it\n",
-                 kJournalFileName);
+  if (!journal.empty())
+    std::fprintf(out, "Journal: %s: %s\n", TerminalText(state.journal.path).c_str(),
+                 TerminalText(journal).c_str());
 }

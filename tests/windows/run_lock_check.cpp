@@ -96,11 +96,11 @@ void CheckNotTaken(const std::string& dir) {
         TakeRunLock(lock, dir + "missing\\", NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
   FileFaultPlan faults;
   faults.fail_at = 1;
-  SetFileFaults(&faults);
+  FileLayer layer;
+  WrapWithFaults(layer, faults);
   Check("refused lock is not taken",
-        TakeRunLock(lock, dir, NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
+        TakeRunLock(lock, dir, NoteWait, &note, layer.ops) == LOCK_FAILED && !lock.held);
   Check("the lock is one file operation", faults.op_count == 1);
-  SetFileFaults(nullptr);
   Check("no wait for a lock not taken", note.waits == 0);
 }
 
