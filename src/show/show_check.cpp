@@ -96,8 +96,9 @@ void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check) {
     for (int player = 1; player <= kPlayers; player++)
       c.Binary(TurnFileName(player).c_str(), 0, false, true, E_TURN_READ, E_TURN_READ);
   // /b makes the status file when there is none; /a reads the one /b made.
-  c.Binary(kStatusFileName, kStatusFileSize, true, phase != "/a", E_STATUS_OPEN, E_STATUS_READ,
-           "no such file: /b writes it, and without it /a drags no ship");
+  if (phase != "/s")
+    c.Binary(kStatusFileName, kStatusFileSize, true, phase == "/b", E_STATUS_OPEN, E_STATUS_READ,
+             "no such file: /b writes it, and without it /a drags no ship");
   if (phase == "/a") {
     c.Binary(kMessageIndexName, kMessageIndexHeader, false, true, E_INDEX_OPEN, E_INDEX_READ);
     c.Binary(kMessageTextName, 0, false, true, E_TEXT_OPEN, E_TEXT_READ);

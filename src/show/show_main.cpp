@@ -18,13 +18,15 @@ static const char kUsage[] =
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
     "Sections (all but check and map when none is named):\n"
-    "  wormholes  the wormholes selected for this turn (Wormhole.Txt, written by /s)\n"
+    "  wormholes  the wormholes selected for this turn (Wormhole.Txt, written by /s),\n"
+    "             why each was chosen and for which ships, and the ones left out\n"
     "  status     the travel states of the ships that have one (Riftlane.Sta, written\n"
     "             by /b and removed by /a), with the wormhole end each ship is at\n"
     "  messages   the host's external messages (MessPnt.Ext, Mess.Ext), decoded,\n"
     "             by player, each with its index record\n"
     "  ships      every ship with wormhole business this turn: owner, position,\n"
-    "             its request and its outcome\n"
+    "             its request and its outcome, with the facts that decide it\n"
+    "             (before /b: what /b will decide)\n"
     "  check      whether the match is ready for its next phase: the files that\n"
     "             phase reads, a run that was cut off, another run holding the match\n"
     "             (exit status 1 when not ready)\n"
@@ -39,7 +41,7 @@ static const char kUsage[] =
     "Exit status:\n"
     "  0  every section asked for was shown\n"
     "  1  no match there, or a file is malformed (stated on standard error; the\n"
-    "     other sections are still shown)\n"
+    "     other sections are still shown); with check, the match is not ready\n"
     "  2  usage error\n";
 
 static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "check", "map"};
