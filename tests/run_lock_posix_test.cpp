@@ -131,4 +131,48 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedFailedWhenLockingFail
   }
 }
 
+TEST_F(RunLockPosix, HeldElsewhereSeesAnotherRunsLockAndLeavesAFreeOneFree) {
+  struct Case {
+    const char* name;
+    bool child_holds;
+    std::string path;
+    bool held;
+  };
+  std::string bare = dir.substr(0, dir.size() - 1);
+  const Case cases[] = {
+      {"held, same spelling", true, dir, true},
+      {"held, without the separator", true, bare, true},
+      {"free", false, dir, false},
+      {"missing directory", false, dir + "missing/", false},
+  };
+  for (const Case& c : cases) {
+    int told[2], done[2];
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = StartChild([&] {
+      close(told[0]);
+      close(done[1]);
+      RunLock lock;
+      if (c.child_holds && TakeRunLock(lock, dir, nullptr, nullptr) != LOCK_TAKEN) return 1;
+      if (write(told[1], "h", 1) != 1) return 2;
+      ReadFor(done[0], 1, 5000);  // holds on until the parent has looked
+      return 0;
+    });
+    close(told[1]);
+    close(done[0]);
+    ASSERT_EQ(ReadFor(told[0], 1, 5000), "h") << c.name;
+    EXPECT_EQ(RunLockHeldElsewhere(c.path), c.held) << c.name;
+    if (write(done[1], "x", 1) != 1) ADD_FAILURE() << c.name;
+    close(done[1]);
+    close(told[0]);
+    int status = WaitChild(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
+  }
+  // Once the other run has ended, the lock is free, and looking did not take it.
+  EXPECT_FALSE(RunLockHeldElsewhere(dir));
+  RunLock lock;
+  EXPECT_EQ(TakeRunLock(lock, dir, nullptr, nullptr), LOCK_TAKEN);
+  ReleaseRunLock(lock);
+}
+
 }  // namespace

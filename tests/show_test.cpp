@@ -296,7 +296,9 @@ TEST(ShowUsage, NoMatchThere) {
                                             : std::vector<std::string>{c.dir});
       EXPECT_EQ(r.exit_code, 1) << c.dir;
       EXPECT_EQ(r.err, "riftlane-show: " + c.error + "\n");
-      EXPECT_EQ(r.out, "");
+      // With --json the problem is also the document (show_state_e2e_test).
+      if (json) EXPECT_EQ(r.out.rfind("{\n  \"state\": null,\n  \"problems\": [", 0), 0u) << r.out;
+      else EXPECT_EQ(r.out, "");
     }
   }
   RemoveTree(empty);
@@ -314,7 +316,8 @@ TEST(ShowUsage, HelpAndUsageErrors) {
   } cases[] = {
       {{}, "riftlane-show: no match directory given"},
       {{"/tmp/", "planets"},
-       "riftlane-show: unknown section 'planets' (wormholes, status, messages, ships or map)"},
+       "riftlane-show: unknown section 'planets' (wormholes, status, messages, ships, check or "
+       "map)"},
       {{"--verbose", "/tmp/"}, "riftlane-show: unknown option '--verbose'"},
       {{"--json", "/tmp/", "map"},
        "riftlane-show: map is an SVG picture of its own; ask for it alone, without --json"},

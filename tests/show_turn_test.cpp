@@ -62,6 +62,7 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
     const char* state;  // the state line
     const char* turn;   // the JSON "turn"
     std::map<int, std::string> outcomes;
+    std::map<int, std::string> decisions;  // the words of the check's decision, where known
   };
   const std::string unchecked = "not checked yet (Riftlane /b decides)";
   const std::string conventional = "granted: conventional wormhole travel";
@@ -75,13 +76,26 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
       {12, unchecked},  {45, unchecked},  {77, scan},     {103, unchecked},
       {150, unchecked}, {201, unchecked}, {333, bohemian}};
   Step steps[] = {
-      {"before /s", [] {},
+      {"before /s",
+       [] {},
        "Turn state: before /s (no wormholes selected yet; Riftlane /s comes before the host runs "
        "the turn)",
-       "before /s", before_check},
-      {"after /s", [this] { Phase("/s"); },
+       "before /s",
+       before_check,
+       {}},
+      {"after /s",
+       [this] { Phase("/s"); },
        "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)",
-       "after /s", before_check},
+       "after /s",
+       before_check,
+       {{12, "will be " + conventional +
+                 "; planet 17 of race 1 is 36.06 from the far end of "
+                 "wormhole 1"},
+        {103, "will be " + drag + "; planet 131 of race 4 is 50 from the far end of wormhole 2"},
+        {150, "will be " + missed + "; nearest is the exit of wormhole 3 at 6.71"},
+        {201,
+         "will be refused: no starbase of race 7 within 81 of the far end of wormhole 3; "
+         "nearest is planet 466 at 364.01"}}},
       {"after /b",
        [this] {
          ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
@@ -95,7 +109,12 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
         {103, drag},
         {150, missed},
         {201, no_base},
-        {333, bohemian}}},
+        {333, bohemian}},
+       {{12, conventional + "; planet 17 of race 1 is 36.06 from the far end of wormhole 1"},
+        {150, missed + "; nearest is the exit of wormhole 3 at 6.71"},
+        {201,
+         "refused: no starbase of race 7 within 81 of the far end of wormhole 3; nearest is "
+         "planet 466 at 364.01"}}},
       {"after /a",
        [this] {
          ASSERT_TRUE(MoveShipsLikeHost(match.path));
@@ -110,8 +129,19 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
         {103, "stuck: did not come out at the far end"},
         {150, missed},
         {201, no_base},
-        {333, bohemian}}},
+        {333, bohemian}},
+       // Kept from the log of /b and /a: the distances as its lines show them.
+       {{12, conventional + "; planet 17 of race 1 is 36 from the far end of wormhole 1"},
+        {45, drag + "; planet 88 of race 1 is 64 from the far end of wormhole 2; then moved onto "
+                    "planet 88"},
+        {103, drag + "; planet 131 of race 4 is 50 from the far end of wormhole 2; then stuck: "
+                     "did not come out at the far end"},
+        {150, missed},
+        {201,
+         "refused: no starbase of race 7 within 81 of the far end of wormhole 3; nearest is "
+         "planet 466 at 364"}}},
   };
+  std::map<int, std::string> predicted;  // the state /b will record, as the viewer says before it
   const std::map<int, int> owners = {{12, 1},  {45, 1},  {77, 1}, {103, 4},
                                      {150, 4}, {201, 7}, {333, 7}};
   for (const Step& step : steps) {
@@ -130,14 +160,29 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
     ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
     std::vector<std::string> keys;
     for (const auto& [key, value] : doc.fields) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"messages", "ships", "state", "status", "wormholes"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "problems", "ships", "state", "status",
+                                              "wormholes"}));
+    EXPECT_TRUE(doc["problems"].items.empty());
     EXPECT_EQ(doc["state"]["turn"].text, step.turn);
     EXPECT_EQ(doc["state"]["last_run_aborted"].boolean, false);
     std::map<int, std::string> outcomes;
     for (const Json& ship : doc["ships"].items) {
       int number = static_cast<int>(ship["ship"].number);
       outcomes[number] = ship["outcome"].text;
+      const Json& decision = ship["decision"];
+      if (step.decisions.count(number)) {
+        EXPECT_EQ(decision["words"].text, step.decisions.at(number)) << number;
+        EXPECT_NE(text.out.find("        " + step.decisions.at(number) + "\n"), std::string::npos)
+            << number << "\n"
+            << text.out;
+      }
+      if (std::string(step.name) == "before /s")
+        EXPECT_TRUE((decision.kind == Json::NUL)) << number;
+      if (std::string(step.name) == "after /s" && !(decision.kind == Json::NUL))
+        predicted[number] = decision["state"].text;
+      // What the viewer predicted is what /b then decided.
+      if (std::string(step.name) == "after /b" && predicted.count(number))
+        EXPECT_EQ(predicted.at(number), ship["outcome"].text) << number;
       EXPECT_EQ(static_cast<int>(ship["owner"].number), owners.at(number)) << number;
       // The text section says the same.
       EXPECT_NE(text.out.find(ship["outcome"].text), std::string::npos);
@@ -164,14 +209,14 @@ TEST_F(ShowTurn, AbortedLastRun) {
   ASSERT_TRUE(WriteExampleMatch(match.path));  // the ships back, for riftlane-show
   ProgramResult r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(
-      r.out_lines.at(0),
-      "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)");
+  EXPECT_EQ(r.out_lines.at(0),
+            "Turn state: after /s; /b failed with 10: Error opening file 'Ship.Hst'.");
   EXPECT_EQ(r.out_lines.at(1),
             "Last run: 'Riftlane /b " + MatchDirArg(match.path) + "', aborted (see Riftlane.Log)");
   Json doc;
   ASSERT_TRUE(ParseJson(Show({"--json", "wormholes"}).out, doc));
   EXPECT_TRUE(doc["state"]["last_run_aborted"].boolean);
+  EXPECT_EQ(doc["state"]["failure"].text, "/b failed with 10: Error opening file 'Ship.Hst'.");
   EXPECT_EQ(doc["wormholes"]["wormholes"].items.size(), 5u);
   EXPECT_EQ(doc["wormholes"]["wormholes"].items.at(0)["host_value_2"].number, 13);
 }

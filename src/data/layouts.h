@@ -148,10 +148,11 @@ constexpr char kLogAbortLine[] = "*** Program aborted! ***";
 std::string EncodeCallLine(const std::vector<std::string>& given);
 // The parameters of a call line, split as they were given. Blanks inside
 // the match directory cannot be told from the ones between parameters by the
-// line alone: the folder's own name (the last part of its path, empty when
-// not known) is kept whole where it ends a parameter. False for a line that
-// is no call line.
-bool DecodeCallLine(const std::string& line, const std::string& folder_name,
+// line alone: the folder's path (empty when not known) tells them. The
+// longest run of its last parts that ends a parameter is kept whole, so a
+// directory given as "m /a" from its parent, or in full, stays one
+// parameter. False for a line that is no call line.
+bool DecodeCallLine(const std::string& line, const std::string& folder_path,
                     std::vector<std::string>& given);
 // The option letters of parameters, lower-cased, as Riftlane reads them.
 std::string OptionLettersOf(const std::vector<std::string>& given);

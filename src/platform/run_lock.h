@@ -38,3 +38,8 @@ std::string LockFailureReason(const RunLock& lock);
 
 // Gives the lock up; nothing happens when it is not held.
 void ReleaseRunLock(RunLock& lock);
+
+// Whether another run holds the lock of `directory` now, found without
+// waiting (for a viewer: the lock is taken and given up again at once when
+// it is free). False when the directory cannot be locked at all.
+bool RunLockHeldElsewhere(const std::string& directory);
