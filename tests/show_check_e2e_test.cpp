@@ -131,7 +131,8 @@ TEST_F(ShowCheck, WhatKeepsThePhaseFromRunningIsNamedWithItsPath) {
        [&] { WriteBytes(dir + "RIFTLANE.JNL", CutOffJournal()); },
        {"Ready for Riftlane /s: no, 1 problem",
         "  " + dir +
-            "RIFTLANE.JNL: a run of /b on this match was cut off; the next run completes it"}},
+            "RIFTLANE.JNL: a run of /b was cut off before its changes were all made; the next "
+            "run on this match makes them (Ship.Hst)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,8 +154,7 @@ TEST_F(ShowCheck, ATornJournalIsANoteOnly) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Ready for Riftlane /s: yes, 7 files checked");
   EXPECT_EQ(lines[1].rfind("  note: " + match.path +
-                               "Riftlane.Jnl: a run on this match was cut off before it changed "
-                               "anything (",
+                               "Riftlane.Jnl: a run was cut off while writing its journal (",
                            0),
             0u)
       << lines[1];

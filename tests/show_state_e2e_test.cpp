@@ -134,8 +134,8 @@ TEST(ShowState, FailedAfterMovementAndACutOffRun) {
   ProgramResult text = RunProgram(ShowBinaryPath(), {match.path, "status"});
   EXPECT_NE(std::find(text.out_lines.begin(), text.out_lines.end(),
                       "Journal: " + match.path +
-                          "Riftlane.Jnl: a run of /a on this match was cut off; the next run "
-                          "completes it"),
+                          "Riftlane.Jnl: a run of /a was cut off before its changes were all "
+                          "made; the next run on this match makes them (Riftlane.Sta)"),
             text.out_lines.end())
       << text.out;
   Json again;

@@ -137,16 +137,20 @@ enum MessageRead { MESSAGE_WHOLE, MESSAGE_OUTSIDE, MESSAGE_OVERLAP, MESSAGE_BROK
 MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
                              std::vector<std::string>& lines, std::string& problem);
 
-// Riftlane.Jnl as the next run will find it. A memo is what a /b keeps for
-// a /b run again in the same turn, there between /b and /a: nothing to do.
-enum JournalLeft { JOURNAL_NONE, JOURNAL_MEMO, JOURNAL_TORN, JOURNAL_CUT_OFF, JOURNAL_UNREADABLE };
+// Riftlane.Jnl as the next run will find it, read as the run reads it
+// (data/journal.h). A memo is what a /b keeps for a /b run again in the same
+// turn, there between /b and /a: nothing to do.
 struct JournalFound {
-  JournalLeft left = JOURNAL_NONE;
-  std::string path;    // as found, in whatever letter case
-  std::string phases;  // of the run that was cut off: "/b"
-  std::string why;     // a torn or unreadable journal: what is wrong
+  bool present = false;
+  bool readable = true;
+  std::string path;  // as found, in whatever letter case
+  std::string why;   // an unreadable journal: what is wrong
+  JournalFinding finding;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);
+// A run was cut off and its changes wait for the next run, or the next run
+// will stop on the journal.
+bool JournalNeedsARun(const JournalFound& journal);
 // What the next run does with it, in words; empty for none or a memo.
 std::string JournalWords(const JournalFound& journal);
 

@@ -107,9 +107,8 @@ void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check) {
   // complete it first. A torn journal or a memo stands in no run's way.
   JournalFound journal;
   FindJournal(ctx, journal);
-  if (journal.left == JOURNAL_CUT_OFF || journal.left == JOURNAL_UNREADABLE)
-    c.Problem(journal.path, JournalWords(journal));
-  else if (journal.left == JOURNAL_TORN)
+  if (JournalNeedsARun(journal)) c.Problem(journal.path, JournalWords(journal));
+  else if (!JournalWords(journal).empty())
     check.notes.push_back({journal.path, JournalWords(journal)});
   if (RunLockHeldElsewhere(ctx.dir))
     check.problems.push_back(

@@ -112,7 +112,10 @@ void PrintState(FILE* out, const TurnState& state, bool json) {
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),
                  state.last_aborted ? "true" : "false",
                  failure.empty() ? "null" : JsonString(failure).c_str(),
-                 state.journal.left == JOURNAL_CUT_OFF ? "true" : "false",
+                 state.journal.present && state.journal.readable &&
+                         state.journal.finding.standing == JOURNAL_TO_COMPLETE
+                     ? "true"
+                     : "false",
                  journal.empty() ? "null" : JsonString(journal).c_str());
     return;
   }
