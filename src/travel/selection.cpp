@@ -10,10 +10,15 @@
 #include "travel/selection_rules.h"
 #include "travel/waypoint_table.h"
 
-// The largest squared distance whose rounded distance is within the scan
-// reach (sqrt(39800) + 0.5 < 200 < sqrt(39801) + 0.5); a wormhole farther
-// from a ship than this is beyond every request's reach.
-constexpr int32_t kScanReachSquare = 39800;
+// The largest squared distance whose rounded distance (the distance plus a
+// half) is within the scan reach: sqrt(s) + 0.5 <= reach, i.e.
+// 4 s <= (2 reach - 1)^2. A wormhole farther from a ship than this is beyond
+// every request's reach.
+constexpr int32_t kScanReachSquare = static_cast<int32_t>((kScanReach - 0.5) * (kScanReach - 0.5));
+constexpr int32_t kTwiceReachLessOne = static_cast<int32_t>(2 * kScanReach) - 1;
+static_assert(4 * kScanReachSquare <= kTwiceReachLessOne * kTwiceReachLessOne &&
+                  4 * (kScanReachSquare + 1) > kTwiceReachLessOne * kTwiceReachLessOne,
+              "kScanReachSquare is the last square within the scan reach");
 
 int16_t SelectionRequestOf(const ShipSlot& ship) {
   const uint8_t* code = ShipFriendlyCode(ship);
