@@ -44,7 +44,9 @@ Outcome RunClosed(const Phase& phase, unsigned closed) {
   std::string dir = MakeTempDir();
   WriteMatch(dir, phase.match());
   SpawnOptions options;
-  options.closed = closed;
+  options.stdin_mode = (closed & 1) ? STDIN_CLOSED : STDIN_NULL;
+  options.output_closed = (closed & 2) != 0;
+  options.error_closed = (closed & 4) != 0;
   Outcome out;
   out.process = RunProgram(kBinary, {phase.option, dir}, options);
   out.files = GameFiles(dir);

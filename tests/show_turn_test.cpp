@@ -15,7 +15,7 @@
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool Installed(const char* program) {
 
 struct ShowTurn : ::testing::Test {
   TempMatch match;
-  ProgramResult Show(std::vector<std::string> args) {
+  FinishedProgram Show(std::vector<std::string> args) {
     args.insert(args.begin(), match.path);
     return RunProgram(ShowBinaryPath(), args);
   }
@@ -120,14 +120,14 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.run();
-    ProgramResult text = Show({});
+    FinishedProgram text = Show({});
     EXPECT_EQ(text.exit_code, 0) << text.err;
     EXPECT_EQ(text.err, "");
     ASSERT_FALSE(text.out_lines.empty());
     EXPECT_EQ(text.out_lines[0], step.state);
     EXPECT_TRUE(Has(text.out_lines, "Ships with wormhole business: 7")) << text.out;
 
-    ProgramResult json = Show({"--json"});
+    FinishedProgram json = Show({"--json"});
     EXPECT_EQ(json.exit_code, 0) << json.err;
     Json doc;
     ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
@@ -165,7 +165,7 @@ TEST_F(ShowTurn, AbortedLastRun) {
   PhaseRun failed = RunPhase(match.path, "/b");
   ASSERT_NE(failed.process.exit_code, 0);
   ASSERT_TRUE(WriteExampleMatch(match.path));  // the ships back, for riftlane-show
-  ProgramResult r = Show({"wormholes"});
+  FinishedProgram r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(
       r.out_lines.at(0),
@@ -191,7 +191,7 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
   index[8] = static_cast<uint8_t>(mess.size());
   WriteBytes(match.path + "MessPnt.Ext", index);
   WriteBytes(match.path + "Mess.Ext", mess);
-  ProgramResult r = Show({"--json", "messages"});
+  FinishedProgram r = Show({"--json", "messages"});
   EXPECT_EQ(r.exit_code, 1);
   Json doc;
   ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;
@@ -206,7 +206,7 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
 TEST_F(ShowTurn, MapOfTheTurn) {
   ASSERT_TRUE(WriteExampleMatch(match.path));
   Phase("/s");
-  ProgramResult r = Show({"map"});
+  FinishedProgram r = Show({"map"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   auto count = [&](const std::string& what) {
     size_t n = 0;
@@ -228,14 +228,14 @@ TEST_F(ShowTurn, MapOfTheTurn) {
   std::string svg = match.path + "map.svg", png = match.path + "map.png";
   WriteText(svg, r.out);
   if (Installed("xmllint")) {
-    ProgramResult lint = RunProgram("xmllint", {"--noout", svg});
+    FinishedProgram lint = RunProgram("xmllint", {"--noout", svg});
     EXPECT_EQ(lint.exit_code, 0) << lint.err;
   } else {
     EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
     EXPECT_EQ(r.out.substr(r.out.size() - 7), "</svg>\n");
   }
   if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed here";
-  ProgramResult rendered = RunProgram("rsvg-convert", {"-o", png, svg});
+  FinishedProgram rendered = RunProgram("rsvg-convert", {"-o", png, svg});
   EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
   EXPECT_GT(ReadBytes(png).size(), 0u);
 }
