@@ -12,7 +12,7 @@ TEST(ClosedScreenPosix, RunFinishesAndWritesBack) {
   std::string dir = MakeTempDir();
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900)};
-  SetShip(m, 4, {2, "WRT", 500, 500, 0, 0, 1});  // far from any end: refused
+  SetShip(m, 4, {.owner = 2, .fc = "WRT", .x = 500, .y = 500});  // far from any end: refused
   WriteMatch(dir, m);
 
   int screen[2];

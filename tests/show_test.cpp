@@ -218,12 +218,13 @@ TEST_F(ShowDir, MessageErrors) {
 // not. Ships without business are left out.
 TEST_F(ShowDir, ShipsWithTheirRequestsAndOutcomes) {
   MatchFiles m = NewMatch();
-  SetShip(m, 3, {2, "WRT", 100, 200});
-  SetShip(m, 4, {2, "abc", 110, 210});
-  SetShip(m, 5, {5, "WRS", 120, -220, 0, 0, 3});
-  SetShip(m, 6, {6, "WTN", 130, 230});
-  SetShip(m, 7, {6, "xyz", 140, 240});  // ordered by player 2: not its ship
-  SetShip(m, 8, {9, "zzz", 150, 250});  // nothing asked
+  SetShip(m, 3, {.owner = 2, .fc = "WRT", .x = 100, .y = 200});
+  SetShip(m, 4, {.owner = 2, .fc = "abc", .x = 110, .y = 210});
+  SetShip(m, 5, {.owner = 5, .fc = "WRS", .x = 120, .y = -220, .hull = 3});
+  SetShip(m, 6, {.owner = 6, .fc = "WTN", .x = 130, .y = 230});
+  // ordered by player 2: not its ship
+  SetShip(m, 7, {.owner = 6, .fc = "xyz", .x = 140, .y = 240});
+  SetShip(m, 8, {.owner = 9, .fc = "zzz", .x = 150, .y = 250});  // nothing asked
   m.turn_files[2] = BuildTurnFile({FcCommand(4, "WTB"), FcCommand(7, "WRT")});
   m.turn_files[6] = BuildTurnFile({FcCommand(6, "WRT")});
   WriteMatch(dir, m);
