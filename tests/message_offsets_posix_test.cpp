@@ -147,7 +147,8 @@ TEST_F(MessageOffsetsPosix, LastRecordAndAppendsAroundTheLastOffset) {
       {"last record at the top position, longest length", 0xFFFFFFFFull + 0xFFFF, 0xFFFF, 1, 31, 0},
       {"the last record (1, 0xFFFFFFF0, 0x20)", 0xFFFFFFF0ull + 0x20, 0x20, 1, 31, 0},
       {"second append ends at the top", top - 2 * s, 100, 2, 0, 2},
-      {"second append crosses the top", top - 2 * s + 1, 100, 2, 32, 1},
+      // The first of the two fits, but a failed run changes nothing.
+      {"second append crosses the top", top - 2 * s + 1, 100, 2, 32, 0},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +180,7 @@ TEST_F(MessageOffsetsPosix, LastRecordAndAppendsAroundTheLastOffset) {
       pieces.push_back({next - 1, *messages[k]});
       next += s;
     }
-    // The count is written at the close: a run that failed leaves it as it was.
+    // A run that failed leaves the count as it was.
     uint16_t count = static_cast<uint16_t>(c.code == 0 ? records.size() : 2);
     EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), Index(count, records));
     EXPECT_TRUE(HoldsExactly(dir + "Mess.Ext", next - 1, pieces));

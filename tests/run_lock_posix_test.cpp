@@ -29,11 +29,9 @@ void NoteWait(void* context) {
 struct RunLockPosix : ::testing::Test {
   std::string dir = MakeTempDir();  // ends in "/"
   FileFaultPlan faults;
-  RunLockPosix() { SetFileFaults(&faults); }
-  ~RunLockPosix() override {
-    SetFileFaults(nullptr);
-    RemoveTree(dir);
-  }
+  FileLayer fault_layer;  // counts into faults
+  RunLockPosix() { WrapWithFaults(fault_layer, faults); }
+  ~RunLockPosix() override { RemoveTree(dir); }
 };
 
 TEST_F(RunLockPosix, SecondRunWaitsUntilTheFirstReleases) {
@@ -111,7 +109,7 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedFailedWhenLockingFail
   const Case cases[] = {
       {"missing directory", dir + "missing/", false, LOCK_NOT_TAKEN},
       {"a file, not a directory", dir + "plain", false, LOCK_NOT_TAKEN},
-      {"refused by the fault seam", dir, true, LOCK_FAILED},
+      {"refused by the file table", dir, true, LOCK_FAILED},
   };
   for (const Case& c : cases) {
     faults = FileFaultPlan();
@@ -119,14 +117,14 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedFailedWhenLockingFail
     if (c.refuse) faults.fail_at = 1;
     RunLock lock;
     WaitNote note;
-    EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note), c.result) << c.name;
+    EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note, fault_layer.ops), c.result) << c.name;
     if (c.result == LOCK_FAILED) {
       EXPECT_EQ(LockFailureReason(lock), "Input/output error");
     }
     EXPECT_FALSE(lock.held) << c.name;
     EXPECT_EQ(lock.fd, -1) << c.name;
     EXPECT_EQ(note.waits, 0) << c.name;
-    // The lock is one operation of the fault seam, asked first.
+    // The lock is one operation of the file table, asked first.
     ASSERT_EQ(faults.ops.size(), 1u) << c.name;
     EXPECT_EQ(faults.ops[0].kind, FOP_LOCK) << c.name;
     EXPECT_STREQ(FileOpKindName(FOP_LOCK), "lock");

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "data/commit.h"
 #include "data/little_endian.h"
 #include "data/needs.h"
 #include "data/tables.h"
@@ -64,7 +65,7 @@ TEST(ShipFile, WriteBackChangesOnlyTheChangedFields) {
   SetShipFriendlyCode(t.run.ships[1], kCode);
   SetShipPosition(t.run.ships[250], 1234, -1234);
   SetShipWaypoint(t.run.ships[500], -7, 9);
-  ASSERT_EQ(StepExitCode(t.run, [&] { WriteShips(t.run); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { CommitRun(t.run); }), -1);
   EXPECT_FALSE(t.run.ships_loaded);
 
   Bytes expected = m.ship_hst;

@@ -1,6 +1,7 @@
 // riftlane-show on each state of one whole turn of the example match, played
 // as examples/demo.sh plays it: the turn state, the ships' outcomes in text
-// and JSON (read back by a small checking JSON parser), and the map as SVG.
+// and JSON (read back by a small checking JSON parser); the map has tests of
+// its own (show_map_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -21,10 +22,6 @@ namespace {
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-bool Installed(const char* program) {
-  return RunProgram("sh", {"-c", std::string("command -v ") + program}).exit_code == 0;
 }
 
 struct ShowTurn : ::testing::Test {
@@ -199,43 +196,4 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
   EXPECT_EQ(message["lines"].items.at(0).text, "say \"hi\" \\ back");
   EXPECT_EQ(message["lines"].items.at(1).text, "\x05");
   EXPECT_EQ(message["problem"].text, "message 1 does not end with a line end (byte 26)");
-}
-
-// The map after /s: valid SVG with one arrow per wormhole, a starbase mark
-// per starbase, a mark per travelling ship, and it renders.
-TEST_F(ShowTurn, MapOfTheTurn) {
-  ASSERT_TRUE(WriteExampleMatch(match.path));
-  Phase("/s");
-  FinishedProgram r = Show({"map"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  auto count = [&](const std::string& what) {
-    size_t n = 0;
-    for (size_t at = r.out.find(what); at != std::string::npos; at = r.out.find(what, at + 1)) n++;
-    return n;
-  };
-  EXPECT_NE(r.out.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
-  EXPECT_EQ(count("marker-end=\"url(#arrow)\""), 5u);
-  EXPECT_EQ(count("<circle class=\"starbase\""), 7u);
-  EXPECT_EQ(count("<g class=\"ship\">"), 7u);
-  EXPECT_NE(r.out.find("Turn state: after /s"), std::string::npos);
-  // North up: wormhole 1 runs from (1200, 1200) to (2400, 1300), so its exit
-  // is drawn higher, at a smaller SVG y.
-  size_t line = r.out.find("<line ");
-  double y1 = std::stod(r.out.substr(r.out.find("y1=\"", line) + 4));
-  double y2 = std::stod(r.out.substr(r.out.find("y2=\"", line) + 4));
-  EXPECT_GT(y1, y2);
-
-  std::string svg = match.path + "map.svg", png = match.path + "map.png";
-  WriteText(svg, r.out);
-  if (Installed("xmllint")) {
-    FinishedProgram lint = RunProgram("xmllint", {"--noout", svg});
-    EXPECT_EQ(lint.exit_code, 0) << lint.err;
-  } else {
-    EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
-    EXPECT_EQ(r.out.substr(r.out.size() - 7), "</svg>\n");
-  }
-  if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed here";
-  FinishedProgram rendered = RunProgram("rsvg-convert", {"-o", png, svg});
-  EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
-  EXPECT_GT(ReadBytes(png).size(), 0u);
 }

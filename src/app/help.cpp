@@ -4,8 +4,8 @@
 
 #include "app/abort.h"
 #include "app/program_exit.h"
-#include "app/report_output.h"
 #include "data/joined_text.h"
+#include "data/report.h"
 #include "platform/console.h"
 
 static void Screen(RunState& run, const char* line) {

@@ -155,3 +155,36 @@ bool DecodeCallLine(const std::string& line, const std::string& folder_name,
                     std::vector<std::string>& given);
 // The option letters of parameters, lower-cased, as Riftlane reads them.
 std::string OptionLettersOf(const std::vector<std::string>& given);
+
+// Riftlane.Jnl, the run's journal: what a run will change in the game files,
+// written and forced to the disk before the first change, so that a run cut
+// off at any instant can be completed by the next one. A 32-byte header:
+constexpr char kJournalFileName[] = "Riftlane.Jnl";
+constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr uint32_t kJournalHeaderSize = 32;
+constexpr int kJournalOffMagic = 0;         // 8 bytes
+constexpr int kJournalOffState = 8;         // uint16, a JOURNAL_ state
+constexpr int kJournalOffPhases = 10;       // uint16, the PHASE_ bits of the run that wrote it
+constexpr int kJournalOffRecords = 12;      // uint32, records in the body
+constexpr int kJournalOffBodySize = 16;     // uint32, bytes of the body
+constexpr int kJournalOffBodyCheck = 20;    // uint32, CRC-32 of the body
+constexpr int kJournalOffHeaderCheck = 28;  // uint32, CRC-32 of header bytes 0 to 27
+// The states: changes still to be made, or made and kept only for what a
+// later before-movement run needs to know (its memo).
+constexpr uint16_t kJournalChanges = 1;
+constexpr uint16_t kJournalMemoOnly = 2;
+// A body record: uint8 kind, uint8 name length, the name, uint32 offset,
+// uint32 data length, the data.
+constexpr uint32_t kJournalRecordHead = 2;
+constexpr uint32_t kJournalRecordTail = 8;
+constexpr uint8_t kChangeCreate = 1;  // make the file empty, creating it when missing
+constexpr uint8_t kChangeWrite = 2;   // the data at the offset (the file created when missing)
+constexpr uint8_t kChangeErase = 3;   // erase the file when it is there
+constexpr uint8_t kChangeMemo = 4;    // no change: the memo of a before-movement run
+// The memo's data: uint32 CRC-32 of the 500 ship records as written, uint32
+// CRC-32 of the 2000 bytes of status pairs as written, then each ship's
+// friendly code (3 bytes, ship 1 first) as it was before the check.
+constexpr uint32_t kMemoOffShipCheck = 0;
+constexpr uint32_t kMemoOffStatusCheck = 4;
+constexpr uint32_t kMemoOffCodes = 8;
+constexpr uint32_t kMemoSize = kMemoOffCodes + 3 * kShips;

@@ -6,14 +6,13 @@
 
 #include <cerrno>
 
-#include "platform/file_faults.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
 
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
-                       void* context) {
+                       void* context, const FileOps& ops) {
   ReleaseRunLock(lock);
-  if (!FileOpPermitted(FOP_LOCK, "")) {
+  if (!ops.begin_op(ops.context, FOP_LOCK, "")) {
     lock.error = EIO;
     return LOCK_FAILED;
   }

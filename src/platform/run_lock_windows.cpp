@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/file_faults.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
 
@@ -37,9 +36,9 @@ std::string MutexName(std::string full) {
 }  // namespace
 
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
-                       void* context) {
+                       void* context, const FileOps& ops) {
   ReleaseRunLock(lock);
-  if (!FileOpPermitted(FOP_LOCK, "")) {
+  if (!ops.begin_op(ops.context, FOP_LOCK, "")) {
     lock.error = EIO;
     return LOCK_FAILED;
   }

@@ -74,11 +74,14 @@ const uint8_t* RecordCode(const ShipRecords& ships, int k);  // three bytes
 bool HoldsMatch(const std::string& dir);
 void LoadShips(ShowContext& ctx, ShipRecords& ships);
 
-// This turn's friendly-code orders from Player1.TRN to Player11.TRN, as
-// Riftlane's selection applies them: only to the ordering player's ships.
+// This turn's friendly-code and waypoint orders from Player1.TRN to
+// Player11.TRN, as Riftlane's selection applies them: only to the ordering
+// player's ships, the last order of a kind winning.
 struct TurnOrders {
   bool has_code[kShips + 1] = {};
   uint8_t code[kShips + 1][3] = {};
+  bool has_waypoint[kShips + 1] = {};
+  int16_t waypoint_dx[kShips + 1] = {}, waypoint_dy[kShips + 1] = {};
 };
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders);
 
@@ -158,5 +161,4 @@ void PrintWormholes(FILE* out, const WormholeList& list, bool json);
 void PrintStatus(FILE* out, const StatusPairs& pairs, bool json);
 void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json);
 void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json);
-void PrintMap(FILE* out, const WormholeList& wormholes, const std::vector<Starbase>& bases,
-              const std::vector<TravellingShip>& ships, const TurnState& state);
+// The map: show_map.h.

@@ -128,14 +128,22 @@ void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orde
       if (!missing) ReportProblem(ctx, name, problem);
       continue;  // a player who sent no turn
     }
-    ForEachTurnCommand(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                       [&](const TurnFileCommand& command) {
-                         if (command.code != kTurnCommandFriendlyCode) return;
-                         if (RecordOwner(ships, command.ship) != player) return;
-                         if (!command.Complete()) return;
-                         orders.has_code[command.ship] = true;
-                         for (int c = 0; c < 3; c++) orders.code[command.ship][c] = command.data[c];
-                       });
+    ForEachTurnCommand(
+        bytes.data(), static_cast<uint32_t>(bytes.size()), [&](const TurnFileCommand& command) {
+          if (command.code != kTurnCommandFriendlyCode && command.code != kTurnCommandWaypoint)
+            return;
+          if (RecordOwner(ships, command.ship) != player) return;
+          if (!command.Complete()) return;
+          int k = command.ship;
+          if (command.code == kTurnCommandWaypoint) {
+            orders.has_waypoint[k] = true;
+            orders.waypoint_dx[k] = GetI16(command.data);
+            orders.waypoint_dy[k] = GetI16(command.data + 2);
+            return;
+          }
+          orders.has_code[k] = true;
+          for (int c = 0; c < 3; c++) orders.code[k][c] = command.data[c];
+        });
   }
 }
 

@@ -9,10 +9,11 @@
 
 #include "platform/path_notation.h"
 #include "show/show.h"
+#include "show/show_map.h"
 
 static const char kUsage[] =
     "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships]...\n"
-    "       riftlane-show [--] <match_dir> map\n"
+    "       riftlane-show [--race N | --ship N] [--] <match_dir> map\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
@@ -24,10 +25,13 @@ static const char kUsage[] =
     "             by player, each with its index record\n"
     "  ships      every ship with wormhole business this turn: owner, position,\n"
     "             its request and its outcome\n"
-    "  map        an SVG picture of the wormholes, starbases and travelling ships\n"
+    "  map        an SVG picture of the wormholes, starbases and travelling ships,\n"
+    "             their waypoints and the reaches that decide their travel\n"
     "\n"
     "Options:\n"
     "  --json     the sections as one JSON document (see riftlane-show(1))\n"
+    "  --race N   map: race N's ships and starbases only, with their wormholes\n"
+    "  --ship N   map: ship N only, with what concerns it\n"
     "\n"
     "Exit status:\n"
     "  0  every section asked for was shown\n"
@@ -41,6 +45,18 @@ static int UsageError(const std::string& problem) {
   std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n",
                TerminalText(problem).c_str());
   return 2;
+}
+
+// The number after --race or --ship, from 1 to most.
+static bool MapChoice(int argc, char** argv, int& i, int most, int& value) {
+  if (i + 1 >= argc) return false;
+  std::string text = argv[++i];
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > most) return false;
+    value = value * 10 + (c - '0');
+  }
+  return !text.empty() && value >= 1 && value <= most;
 }
 
 static bool Asked(const std::vector<std::string>& sections, const char* name) {
@@ -67,6 +83,7 @@ int main(int argc, char** argv) {
   std::string given;
   bool have_dir = false, options_ended = false, json = false;
   std::vector<std::string> sections;
+  MapFilter filter;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (!options_ended && arg == "--") {
@@ -79,6 +96,12 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!options_ended && arg == "--json") {
       json = true;
+    } else if (!options_ended && arg == "--race") {
+      if (!MapChoice(argc, argv, i, kPlayers, filter.race))
+        return UsageError("--race takes a race number from 1 to " + std::to_string(kPlayers));
+    } else if (!options_ended && arg == "--ship") {
+      if (!MapChoice(argc, argv, i, kShips, filter.ship))
+        return UsageError("--ship takes a ship number from 1 to " + std::to_string(kShips));
     } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option '" + arg + "'");
     } else if (!have_dir) {
@@ -97,6 +120,10 @@ int main(int argc, char** argv) {
   bool map = Asked(sections, "map");
   if (map && (json || sections.size() > 1))
     return UsageError("map is an SVG picture of its own; ask for it alone, without --json");
+  if ((filter.race != 0 || filter.ship != 0) && !map)
+    return UsageError("--race and --ship choose what the map shows; ask for map");
+  if (filter.race != 0 && filter.ship != 0)
+    return UsageError("ask for one race or one ship, not both");
   if (sections.empty()) sections = {"wormholes", "status", "messages", "ships"};
 
   ShowContext ctx;
@@ -127,7 +154,7 @@ int main(int argc, char** argv) {
 
   if (map) {
     LoadStarbases(ctx, bases);
-    PrintMap(stdout, *wormholes, bases, travelling, state);
+    PrintMap(ctx, stdout, *wormholes, bases, travelling, *ships, *orders, state, filter);
     return ctx.ok ? 0 : 1;
   }
   if (json) std::fputs("{\n  \"state\": ", stdout);

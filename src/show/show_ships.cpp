@@ -8,8 +8,8 @@
 #include "show/show.h"
 
 // The words for a ship whose outcome is not known yet.
-static const char kOutcomeUnchecked[] = "not checked yet (Riftlane /b decides)";
-static const char kOutcomeUnreported[] = "no outcome recorded this turn";
+static const char* const kOutcomeUnchecked = kUncheckedRequest.name;
+static const char* const kOutcomeUnreported = kUnansweredRequest.name;
 
 // The states a report lists, in the order their categories are tried; the
 // report's own table says which heading belongs to which.

@@ -15,12 +15,12 @@
 static void ApplyDrag(RunState& run, int i, ShipSlot& ship, const DragDecision& drag) {
   ship.travel_status = drag.outcome;
   if (drag.rule != DRAG_ARRIVED) {
-    Report(run, ReportLineText(RL_NOT_ARRIVED, {i}));
+    WriteLog(run, ReportLineText(RL_NOT_ARRIVED, {i}));
     return;
   }
   // An owner without any starbase: the ship stays where the host left it.
   if (drag.base != 0) SetShipPosition(ship, run.planets[drag.base].x, run.planets[drag.base].y);
-  Report(run, ReportLineText(RL_DRAGGED, {i, drag.base}));
+  WriteLog(run, ReportLineText(RL_DRAGGED, {i, drag.base}));
 }
 
 void DragShips(RunState& run) {

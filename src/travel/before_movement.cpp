@@ -4,6 +4,7 @@
 // get the code WTN.
 #include <memory>
 
+#include "data/check_memo.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -15,16 +16,16 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
   int16_t player = ShipOwner(ship);
   if (check.rule == RULE_NOT_AT_END) {
     ship.travel_status = TS_MISSED;
-    Report(run, ReportLineText(RL_MISSES, {i, player}));
+    WriteLog(run, ReportLineText(RL_MISSES, {i, player}));
     SetShipFriendlyCode(ship, kRefusedCode);
     return;
   }
   ship.wormhole_link = check.nearest_end;
-  Report(run, ReportLineText(RL_FINDS_BASE, {i, ship.wormhole_link, check.base,
-                                             ShownDistance(check.base_distance)}));
+  WriteLog(run, ReportLineText(RL_FINDS_BASE, {i, ship.wormhole_link, check.base,
+                                               ShownDistance(check.base_distance)}));
   if (check.rule == RULE_NO_BASE) {
     ship.travel_status = TS_NO_BASE;
-    Report(run, ReportLineText(RL_WITHOUT_BASE, {i, player}));
+    WriteLog(run, ReportLineText(RL_WITHOUT_BASE, {i, player}));
     SetShipFriendlyCode(ship, kRefusedCode);
     ship.wormhole_link = 0;
     return;
@@ -32,12 +33,13 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
   const uint8_t* code = ShipFriendlyCode(ship);
   ship.travel_status = check.outcome;
   std::string asked(reinterpret_cast<const char*>(code), 3);
-  Report(run, ReportLineText(RL_WILL_TRAVEL, {i, player}, asked));
+  WriteLog(run, ReportLineText(RL_WILL_TRAVEL, {i, player}, asked));
   SetShipFriendlyCode(ship, kGrantedCode);
 }
 
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  BeginCheckMemo(run);  // a check run again decides as the first one did
   auto lookups = std::make_unique<CheckLookups>();
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];

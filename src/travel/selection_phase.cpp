@@ -19,7 +19,7 @@ static void ScanShips(RunState& run) {
     ShipSlot& ship = run.ships[i];
     ship.travel_status = wants->request[i];
     if (ship.travel_status != TS_NONE)
-      Report(run, ReportLineText(RL_SHIP_REQUEST, {i, ship.travel_status}));
+      WriteLog(run, ReportLineText(RL_SHIP_REQUEST, {i, ship.travel_status}));
   }
   for (int j = 1; j <= run.wormhole_count; j++) run.wormholes[j].wh_status = wants->status[j];
 }
@@ -31,21 +31,21 @@ void SelectWormholes(RunState& run) {
 
   WantedCounts counts = CountWanted(run);
   int16_t travel = counts.of[CLASS_TRAVEL], bohemian = counts.of[CLASS_BOHEMIAN];
-  Report(run, ReportLineText(RL_TRAVEL_COUNT, {travel}));
-  Report(run, ReportLineText(RL_BOHEMIAN_COUNT, {bohemian}));
-  Report(run, ReportLineText(RL_NORMAL_COUNT, {counts.of[CLASS_NORMAL]}));
-  if (counts.Total() > kMaxSelected) Report(run, "Can't allow all scans.");
-  if (travel + bohemian > kMaxSelected) Report(run, "Warning: Can't allow any normal scans!!!");
-  if (travel > 50) Report(run, "Warning: More than half of the WHs busy with traveling!!!");
+  WriteLog(run, ReportLineText(RL_TRAVEL_COUNT, {travel}));
+  WriteLog(run, ReportLineText(RL_BOHEMIAN_COUNT, {bohemian}));
+  WriteLog(run, ReportLineText(RL_NORMAL_COUNT, {counts.of[CLASS_NORMAL]}));
+  if (counts.Total() > kMaxSelected) WriteLog(run, "Can't allow all scans.");
+  if (travel + bohemian > kMaxSelected) WriteLog(run, "Warning: Can't allow any normal scans!!!");
+  if (travel > 50) WriteLog(run, "Warning: More than half of the WHs busy with traveling!!!");
 
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status != WH_NONE)
-      Report(run, ReportLineText(RL_WORMHOLE_WANTED, {i, run.wormholes[i].wh_status}));
+      WriteLog(run, ReportLineText(RL_WORMHOLE_WANTED, {i, run.wormholes[i].wh_status}));
 
   ChooseWormholes(run, counts);
 
   if (counts.Total() == 0) {
-    Report(run, "No Wormholes needed. Setting one dummy wormhole.");
+    WriteLog(run, "No Wormholes needed. Setting one dummy wormhole.");
     run.wormholes[1] = WormholeEntry{2000, 2000, 2000, 2000, 9999, 0.0, WH_SELECTED};
   }
   WriteWormholeFile(run);

@@ -1,7 +1,7 @@
 // The run lock on Windows: while this program holds a directory's lock, a
 // second copy of itself, naming the directory in another case and without the
 // final separator, must wait (and say so once) until the lock is released.
-// A directory that is not there leaves a run unlocked; a refused lock fails.
+// A directory that is not there, or a refused lock, leaves a run unlocked.
 #include <direct.h>
 #include <windows.h>
 
@@ -96,11 +96,11 @@ void CheckNotTaken(const std::string& dir) {
         TakeRunLock(lock, dir + "missing\\", NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
   FileFaultPlan faults;
   faults.fail_at = 1;
-  SetFileFaults(&faults);
-  Check("refused lock fails the run",
-        TakeRunLock(lock, dir, NoteWait, &note) == LOCK_FAILED && !lock.held);
+  FileLayer layer;
+  WrapWithFaults(layer, faults);
+  Check("refused lock is not taken",
+        TakeRunLock(lock, dir, NoteWait, &note, layer.ops) == LOCK_FAILED && !lock.held);
   Check("the lock is one file operation", faults.op_count == 1);
-  SetFileFaults(nullptr);
   Check("no wait for a lock not taken", note.waits == 0);
 }
 
