@@ -26,7 +26,6 @@ struct Outcome {
   std::vector<std::string> screen;  // as the log is made comparable
 };
 
-
 Outcome RunClosed(const Phase& phase, unsigned closed) {
   std::string dir = MakeTempDir();
   WriteMatch(dir, phase.match());

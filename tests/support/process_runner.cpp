@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -60,6 +61,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
   if (!line.empty()) lines.push_back(line);
   return lines;
 }
+
+// How often the reader looks whether the program has ended while its
+// outputs stay open.
+constexpr int kEndCheckMs = 100;
 
 static double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -132,6 +137,10 @@ SpawnedProgram SpawnProgram(const std::string& program, const std::vector<std::s
       (!options.error_closed && pipe(err_pipe) != 0))
     throw std::runtime_error("pipe failed");
   if (options.output_blocked && out_pipe[1] >= 0) FillPipe(out_pipe[1]);
+  if (options.output_unread && out_pipe[0] >= 0) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   SpawnedProgram child;
@@ -174,9 +183,13 @@ FinishedProgram FinishProgram(SpawnedProgram& child, const std::string& err_so_f
   FinishedProgram done;
   done.err = err_so_far;
   std::chrono::steady_clock::time_point input_time = child.start;
-  // Both outputs are read as they come, so that neither pipe fills up.
+  // Both outputs are read as they come, so that neither pipe fills up, until
+  // both end; or, when a process the program left behind (a browser's
+  // helper) holds them open, until the program has ended and nothing more
+  // is waiting in them.
+  bool ended = false;
   while (child.out_fd >= 0 || child.err_fd >= 0) {
-    int timeout_ms = -1;
+    int timeout_ms = ended ? 0 : kEndCheckMs;
     if (child.in_fd >= 0) {
       double left = child.hold_seconds - SecondsSince(child.start);
       if (left <= 0) {
@@ -185,12 +198,18 @@ FinishedProgram FinishProgram(SpawnedProgram& child, const std::string& err_so_f
         GiveInput(child);
         continue;
       }
-      timeout_ms = static_cast<int>(left * 1000) + 1;
+      timeout_ms = std::min(timeout_ms, static_cast<int>(left * 1000) + 1);
     }
     pollfd fds[2] = {{child.out_fd, POLLIN, 0}, {child.err_fd, POLLIN, 0}};
-    if (poll(fds, 2, timeout_ms) < 0) {
+    int ready = poll(fds, 2, timeout_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (ready == 0) {
+      if (ended) break;
+      ended = waitpid(child.pid, &done.status, WNOHANG) == child.pid;
+      continue;
     }
     for (int k = 0; k < 2; k++) {
       if (fds[k].fd < 0 || fds[k].revents == 0) continue;
@@ -210,7 +229,10 @@ FinishedProgram FinishProgram(SpawnedProgram& child, const std::string& err_so_f
     close(child.in_fd);
     child.in_fd = -1;
   }
-  while (waitpid(child.pid, &done.status, 0) < 0 && errno == EINTR) {
+  for (int fd : {child.out_fd, child.err_fd})
+    if (fd >= 0) close(fd);
+  child.out_fd = child.err_fd = -1;
+  while (!ended && waitpid(child.pid, &done.status, 0) < 0 && errno == EINTR) {
   }
   child.pid = -1;
   done.seconds = SecondsSince(child.start);

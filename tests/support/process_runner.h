@@ -29,6 +29,9 @@ struct SpawnOptions {
   // The output pipe starts full, so that the child's first write to its
   // standard output blocks until the test reads (FinishProgram).
   bool output_blocked = false;
+  // The output a pipe that nobody reads (its reading end closed), as with
+  // "riftlane ... | head -0".
+  bool output_unread = false;
   unsigned timeout_s = 120;  // a child that hangs is ended by SIGALRM; 0: never
   std::string work_dir;      // empty: the test's own
 };
