@@ -76,6 +76,7 @@ static void FindReachInTable(const RunState& run, int16_t x, int16_t y,
 // Through the cells: every end within reach lies in the waypoint's cell or
 // the eight around it (the reach is below the cell size). The ends found
 // there, in wormhole order, both ends of a wormhole taken as one.
+static_assert(kScanReach <= kCellSize, "a scan reaches no farther than the next cell");
 static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
                              std::vector<NearWormhole>& near) {
   const WormholeEndCells& cells = run.wormhole_cells;
