@@ -77,10 +77,11 @@ TEST(AbortReport, CodesThroughAbortWithNothingOpen) {
        "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!",
        "riftlane: error 20: Error: No Wormhole found in wormhole file. Must have at least one "
        "Wormhole!"},
+      // The highest code below 100, in no table any more: no "Error: " first.
       {{99, "", "", ""},
        99,
-       "Error: Demand to open unavailable file in procedure 'Needs'!",
-       "riftlane: error 99: Error: Demand to open unavailable file in procedure 'Needs'!"},
+       "Error 99: This error is not documented.",
+       "riftlane: error 99: Error 99: This error is not documented."},
       {{21, "", "", ""},
        21,
        "Error 21: This error is not documented.",

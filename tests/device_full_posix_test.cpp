@@ -22,7 +22,7 @@ MatchFiles EventMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900)};
   m.wormhole_txt = m.wormhole_ori;
-  SetShip(m, 9, {2, "WRT", 500, 500, 0, 0, 1});  // far from any wormhole end
+  SetShip(m, 9, {.owner = 2, .fc = "WRT", .x = 500, .y = 500});  // far from any wormhole end
   m.status = BuildStatus({{9, {-1, 0}}});
   return m;
 }

@@ -21,8 +21,8 @@ MatchFiles TwoLineSelectionMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(300, 300, 700, 700, 1, 0),
                                             WormholeLine(1300, 300, 1700, 700, 2, 0)};
-  SetShip(m, 1, {1, "WRT", 290, 300, 10, 0, 1});
-  SetShip(m, 2, {1, "WRT", 1290, 300, 10, 0, 1});
+  SetShip(m, 1, {.owner = 1, .fc = "WRT", .x = 290, .y = 300, .dx = 10});
+  SetShip(m, 2, {.owner = 1, .fc = "WRT", .x = 1290, .y = 300, .dx = 10});
   return m;
 }
 
@@ -31,8 +31,8 @@ MatchFiles TwoLineSelectionMatch() {
 MatchFiles CheckMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 300, 300, 0, 0)};
-  SetShip(m, 4, {1, "WRT", 700, 700, 0, 0, 1});
-  SetShip(m, 300, {1, "WRT", 700, 700, 0, 0, 1});
+  SetShip(m, 4, {.owner = 1, .fc = "WRT", .x = 700, .y = 700});
+  SetShip(m, 300, {.owner = 1, .fc = "WRT", .x = 700, .y = 700});
   return m;
 }
 

@@ -34,8 +34,8 @@ const Bytes kRace5 = EncodeLines(MovedMessage(5, "018"));
 MatchFiles EventMatch(int races) {
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
-  SetShip(m, 17, {3, "WRT", 1000, 1000, 0, 0, 1});
-  SetShip(m, 18, {5, "WRT", 1000, 1000, 0, 0, 1});
+  SetShip(m, 17, {.owner = 3, .fc = "WRT", .x = 1000, .y = 1000});
+  SetShip(m, 18, {.owner = 5, .fc = "WRT", .x = 1000, .y = 1000});
   m.status = BuildStatus({{17, {32767, 1}}, {18, {races == 2 ? int16_t{32767} : int16_t{0}, 1}}});
   return m;
 }

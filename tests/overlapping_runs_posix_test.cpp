@@ -35,7 +35,8 @@ MatchFiles OverlapMatch() {
   MatchFiles m = AllPhasesMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
                                             WormholeLine(500, 500, 505, 500, 0, 0)};
-  SetShip(m, 10, {3, "WTB", 897, 902, 0, 0, 1});  // came out at the exit of wormhole 1
+  // came out at the exit of wormhole 1
+  SetShip(m, 10, {.owner = 3, .fc = "WTB", .x = 897, .y = 902});
   m.status = BuildStatus({{10, {66, 1}}});
   return m;
 }

@@ -18,7 +18,7 @@
 #include "host_orders.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 #include "support/xml_reader.h"
 
 namespace {
@@ -87,7 +87,7 @@ struct ShowMap : ::testing::Test {
   XmlElement Map(std::vector<std::string> args, std::string* text = nullptr) {
     args.insert(args.begin(), match.path);
     args.push_back("map");
-    ProgramResult r = RunProgram(ShowBinaryPath(), args);
+    FinishedProgram r = RunProgram(ShowBinaryPath(), args);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     XmlElement svg;
     EXPECT_TRUE(ParseXml(r.out, svg)) << r.out;
@@ -333,7 +333,7 @@ TEST_F(ShowMap, OneRaceOrOneShip) {
         {match.path, "map", "--ship"},
         {"--race", "1", match.path, "ships"},
         {"--race", "1", "--ship", "12", match.path, "map"}}) {
-    ProgramResult r = RunProgram(ShowBinaryPath(), args);
+    FinishedProgram r = RunProgram(ShowBinaryPath(), args);
     EXPECT_EQ(r.exit_code, 2) << args[0] << " " << args[1];
     EXPECT_TRUE(r.out.empty());
   }
@@ -377,7 +377,7 @@ TEST_F(ShowMap, LegendWithinTheWindowOfABrowser) {
   std::string html = match.path + "map.html";
   WriteText(html, page);
   // At most a minute: a browser that hangs fails this test, not the suite.
-  ProgramResult r =
+  FinishedProgram r =
       RunProgram("timeout", {"60", chromium, "--headless", "--no-sandbox", "--disable-gpu",
                              "--disable-dev-shm-usage", "--hide-scrollbars",
                              "--window-size=1200,800", "--dump-dom", "file://" + html});
@@ -397,11 +397,11 @@ TEST_F(ShowMap, ParsesAndRenders) {
   std::string svg = match.path + "map.svg", png = match.path + "map.png";
   WriteText(svg, text);
   if (Installed("xmllint")) {
-    ProgramResult lint = RunProgram("xmllint", {"--noout", svg});
+    FinishedProgram lint = RunProgram("xmllint", {"--noout", svg});
     EXPECT_EQ(lint.exit_code, 0) << lint.err;
   }
   if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed here";
-  ProgramResult rendered = RunProgram("rsvg-convert", {"-o", png, svg});
+  FinishedProgram rendered = RunProgram("rsvg-convert", {"-o", png, svg});
   EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
   EXPECT_GT(ReadBytes(png).size(), 0u);
 }

@@ -16,7 +16,7 @@
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 
 struct ShowTurn : ::testing::Test {
   TempMatch match;
-  ProgramResult Show(std::vector<std::string> args) {
+  FinishedProgram Show(std::vector<std::string> args) {
     args.insert(args.begin(), match.path);
     return RunProgram(ShowBinaryPath(), args);
   }
@@ -147,14 +147,14 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.run();
-    ProgramResult text = Show({});
+    FinishedProgram text = Show({});
     EXPECT_EQ(text.exit_code, 0) << text.err;
     EXPECT_EQ(text.err, "");
     ASSERT_FALSE(text.out_lines.empty());
     EXPECT_EQ(text.out_lines[0], step.state);
     EXPECT_TRUE(Has(text.out_lines, "Ships with wormhole business: 7")) << text.out;
 
-    ProgramResult json = Show({"--json"});
+    FinishedProgram json = Show({"--json"});
     EXPECT_EQ(json.exit_code, 0) << json.err;
     Json doc;
     ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
@@ -207,7 +207,7 @@ TEST_F(ShowTurn, AbortedLastRun) {
   PhaseRun failed = RunPhase(match.path, "/b");
   ASSERT_NE(failed.process.exit_code, 0);
   ASSERT_TRUE(WriteExampleMatch(match.path));  // the ships back, for riftlane-show
-  ProgramResult r = Show({"wormholes"});
+  FinishedProgram r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out_lines.at(0),
             "Turn state: after /s; /b failed with 10: Error opening file 'Ship.Hst'.");
@@ -233,7 +233,7 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
   index[8] = static_cast<uint8_t>(mess.size());
   WriteBytes(match.path + "MessPnt.Ext", index);
   WriteBytes(match.path + "Mess.Ext", mess);
-  ProgramResult r = Show({"--json", "messages"});
+  FinishedProgram r = Show({"--json", "messages"});
   EXPECT_EQ(r.exit_code, 1);
   Json doc;
   ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;

@@ -186,7 +186,7 @@ TEST(WriteBack, ShipsUnchangedAfterSelection) {
   InProcessMatch t;
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)};
-  SetShip(m, 7, {3, "abc", 100, 90, 0, 0, 1});
+  SetShip(m, 7, {.owner = 3, .fc = "abc", .x = 100, .y = 90});
   m.turn_files[3] = BuildTurnFile({FcCommand(7, "WRT"), WaypointCommand(7, 0, 10)});
   WriteMatch(t.dir, m);
   RunResult r = t.RunInProcess({"/s", t.dir});
@@ -207,10 +207,14 @@ class BeforeMovementWriteBack : public testing::Test {
   void SetUp() override {
     m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900),
                                               WormholeLine(1500, 1500, 300, 1700)};
-    SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});     // to wormhole 1, base at its exit
-    SetShip(m, 8, {4, "WTB", 300, 1690, 0, 10, 1});   // to the exit of 2, no base of 4
-    SetShip(m, 9, {3, "WRT", 500, 500, 0, 10, 1});    // nowhere near a wormhole
-    SetShip(m, 10, {3, "WTB", 1500, 1500, 0, 0, 1});  // at the entry of 2, no base near 300/1700
+    // to wormhole 1, base at its exit
+    SetShip(m, 7, {.owner = 3, .fc = "WRT", .x = 100, .y = 90, .dy = 10});
+    // to the exit of 2, no base of 4
+    SetShip(m, 8, {.owner = 4, .fc = "WTB", .x = 300, .y = 1690, .dy = 10});
+    // nowhere near a wormhole
+    SetShip(m, 9, {.owner = 3, .fc = "WRT", .x = 500, .y = 500, .dy = 10});
+    // at the entry of 2, no base near 300/1700
+    SetShip(m, 10, {.owner = 3, .fc = "WTB", .x = 1500, .y = 1500});
     SetPlanet(m, 12, 905, 900, 3);
     WriteMatch(t.dir, m);
   }

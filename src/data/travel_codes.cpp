@@ -1,14 +1,26 @@
 // The friendly-code and travel-state tables.
 #include "data/travel_codes.h"
 
+#include "data/joined_text.h"
+#include "data/layouts.h"
+
+static_assert(kScanReach == static_cast<int>(kScanReach) &&
+                  kBaseReach == static_cast<int>(kBaseReach),
+              "the words quote the reaches as whole numbers");
+static constexpr auto kScanMeaning =
+    Join("scan the wormholes within ", Decimal<static_cast<int>(kScanReach)>(),
+         " of the waypoint (a Bohemian scan for hull type ", Decimal<kBohemianHull>(), ")");
+static constexpr auto kNoBaseName =
+    Join("refused: no starbase of its owner within ", Decimal<static_cast<int>(kBaseReach)>(),
+         " of the far end");
+
 const FriendlyCodeInfo kFriendlyCodes[] = {
     {"WRT", FC_TRAVEL, TS_CONVENTIONAL,
      "travel through the wormhole at the waypoint; the ship stays where it comes out"},
     {"WTB", FC_TRAVEL, TS_DRAG,
      "travel through the wormhole at the waypoint, then be moved onto the owner's nearest "
      "starbase"},
-    {"WRS", FC_SCAN, TS_SCAN,
-     "scan the wormholes within 200 of the waypoint (a Bohemian scan for hull type 3)"},
+    {"WRS", FC_SCAN, TS_SCAN, kScanMeaning.c_str()},
     {"WTN", FC_REFUSED, TS_NONE, "set by Riftlane: wormhole travel refused this turn"},
 };
 const int kFriendlyCodeCount = sizeof kFriendlyCodes / sizeof kFriendlyCodes[0];
@@ -46,8 +58,7 @@ static const TravelStateInfo kStates[] = {
      "#1b9e3e"},
     {TS_CONVENTIONAL, "granted: conventional wormhole travel", " flew, ", 5, false, "#8fd14f"},
     {TS_MISSED, "refused: waypoint not at a wormhole end", " misses, ", 1, true, "#ff8c1a"},
-    {TS_NO_BASE, "refused: no starbase of its owner within 81 of the far end", " cheats, ", 2, true,
-     "#d7191c"},
+    {TS_NO_BASE, kNoBaseName.c_str(), " cheats, ", 2, true, "#d7191c"},
     {TS_STUCK, "stuck: did not come out at the far end", " got stuck, ", 3, true, "#8e44ad"},
     {TS_MOVED, "moved onto its owner's nearest starbase", " moved, ", 4, true, "#00665e"},
 };

@@ -20,6 +20,12 @@ constexpr int16_t TS_NO_BASE = -2;
 constexpr int16_t TS_STUCK = -3;
 constexpr int16_t TS_MOVED = 32767;
 
+// The reaches that the rules measure and the words quote: a scan marks the
+// wormholes within kScanReach of its waypoint (rounded distances); a
+// starbase serves a wormhole's far end within kBaseReach.
+constexpr double kScanReach = 200.0;
+constexpr double kBaseReach = 81.0;
+
 // wh_status values; scan values lie between them (see the selection phase).
 constexpr int16_t WH_NONE = 0;
 constexpr int16_t WH_TRAVEL = -1;

@@ -1,4 +1,4 @@
-// The wormhole list files. The table holds 130 entries; further good lines
+// The wormhole list files. The table holds kMaxWormholes entries; further good lines
 // are counted, not stored, and reported once after the file is closed.
 #include "data/wormhole_files.h"
 
@@ -40,7 +40,9 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
     path = file.failure.path;
   }
-  if (overflow) WriteLog(run, "Warning: Only the first 130 wormholes of '" + name + "' are used.");
+  if (overflow)
+    WriteLog(run, "Warning: Only the first " + NumStr(kMaxWormholes) + " wormholes of '" + name +
+                      "' are used.");
   if (run.wormhole_count == 0) {
     RunError error;
     error.code = E_NO_WORMHOLE;

@@ -1,3 +1,6 @@
+// The in-process test console put in place of the real one: its operations
+// record into test_console what a run shows, asks and waits for; and the
+// helpers that run Riftlane, or one step of it, in the test process.
 #include "support/test_console.h"
 
 #include "app/abort.h"
