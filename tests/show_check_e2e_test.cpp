@@ -15,7 +15,7 @@
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ struct ShowCheck : ::testing::Test {
   // The check's text lines (after the state lines) and its JSON, which
   // must agree.
   std::vector<std::string> Check(int exit_code) {
-    ProgramResult text = RunProgram(ShowBinaryPath(), {match.path, "check"});
+    FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "check"});
     EXPECT_EQ(text.exit_code, exit_code) << text.out << text.err;
-    ProgramResult json = RunProgram(ShowBinaryPath(), {"--json", match.path, "check"});
+    FinishedProgram json = RunProgram(ShowBinaryPath(), {"--json", match.path, "check"});
     EXPECT_EQ(json.exit_code, exit_code);
     Json doc;
     EXPECT_TRUE(ParseJson(json.out, doc)) << json.out;

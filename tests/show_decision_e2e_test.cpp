@@ -9,7 +9,7 @@
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ struct Prediction {
 
 // The decisions riftlane-show gives, by ship, with its text output.
 std::map<int, Prediction> Predictions(const std::string& dir, std::string& text) {
-  ProgramResult shown = RunProgram(ShowBinaryPath(), {dir, "ships"});
+  FinishedProgram shown = RunProgram(ShowBinaryPath(), {dir, "ships"});
   EXPECT_EQ(shown.exit_code, 0) << shown.err;
   text = shown.out;
-  ProgramResult json = RunProgram(ShowBinaryPath(), {"--json", dir, "ships"});
+  FinishedProgram json = RunProgram(ShowBinaryPath(), {"--json", dir, "ships"});
   Json doc;
   EXPECT_TRUE(ParseJson(json.out, doc)) << json.out;
   std::map<int, Prediction> found;
@@ -113,7 +113,7 @@ TEST(ShowDecision, EachRuleAtItsLimitIsPredictedAsBDecides) {
 
   // After /b, the same decisions, now as made.
   std::map<int, Prediction> decided;
-  ProgramResult json = RunProgram(ShowBinaryPath(), {"--json", match.path, "ships"});
+  FinishedProgram json = RunProgram(ShowBinaryPath(), {"--json", match.path, "ships"});
   Json doc;
   ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
   for (const Json& ship : doc["ships"].items) {

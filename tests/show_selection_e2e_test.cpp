@@ -6,7 +6,7 @@
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ ShipSpec Asking(const char* fc, int16_t x, int16_t y, int16_t to_x, int16_t to_y
 }
 
 Json ShowJson(const std::string& dir) {
-  ProgramResult r = RunProgram(ShowBinaryPath(), {"--json", dir, "wormholes"});
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {"--json", dir, "wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   Json doc;
   EXPECT_TRUE(ParseJson(r.out, doc)) << r.out;
@@ -79,7 +79,7 @@ TEST(ShowSelection, EachWormholeWithItsReasonAndShips) {
     const Json& listed = before ? section["will_want"] : section["wormholes"];
     ASSERT_EQ(listed.items.size(), 3u);
     EXPECT_EQ(section["reasons_from"].text, before ? "the selection rules" : "Riftlane.Log");
-    ProgramResult text = RunProgram(ShowBinaryPath(), {match.path, "wormholes"});
+    FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "wormholes"});
     for (size_t i = 0; i < 3; i++) {
       EXPECT_EQ(listed.items[i]["original"].number, expected[i].original) << i;
       EXPECT_EQ(listed.items[i]["wanted_for"].text, expected[i].wanted_for) << i;
@@ -130,6 +130,6 @@ TEST(ShowSelection, BeyondNinetyNineTheRestAreLeftOut) {
       EXPECT_EQ(Numbers(w["wanted_by"]), std::vector<int>{original});
     }
   EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), 101);
-  ProgramResult text = RunProgram(ShowBinaryPath(), {match.path, "wormholes"});
+  FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "wormholes"});
   EXPECT_NE(text.out.find("Left out: " + words), std::string::npos) << text.out;
 }

@@ -14,7 +14,7 @@
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ struct State {
 };
 
 State Shown(const std::string& dir, Json& doc) {
-  ProgramResult text = RunProgram(ShowBinaryPath(), {dir, "status"});
-  ProgramResult json = RunProgram(ShowBinaryPath(), {"--json", dir, "status"});
+  FinishedProgram text = RunProgram(ShowBinaryPath(), {dir, "status"});
+  FinishedProgram json = RunProgram(ShowBinaryPath(), {"--json", dir, "status"});
   EXPECT_EQ(text.exit_code, json.exit_code);
   EXPECT_TRUE(ParseJson(json.out, doc)) << json.out;
   if (doc.kind != Json::OBJECT || text.out_lines.empty()) return {};
@@ -131,7 +131,7 @@ TEST(ShowState, FailedAfterMovementAndACutOffRun) {
   erase.name = "Riftlane.Sta";
   journal.changes.push_back(erase);
   WriteBytes(match.path + "Riftlane.Jnl", EncodeJournal(journal));
-  ProgramResult text = RunProgram(ShowBinaryPath(), {match.path, "status"});
+  FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "status"});
   EXPECT_NE(std::find(text.out_lines.begin(), text.out_lines.end(),
                       "Journal: " + match.path +
                           "Riftlane.Jnl: a run of /a was cut off before its changes were all "
@@ -155,7 +155,7 @@ TEST(ShowState, JsonOnAFolderThatHoldsNoMatch) {
       {empty.path, "holds no match (no Ship.Hst)"},
   };
   for (const Case& c : cases) {
-    ProgramResult r = RunProgram(ShowBinaryPath(), {"--json", c.path});
+    FinishedProgram r = RunProgram(ShowBinaryPath(), {"--json", c.path});
     EXPECT_EQ(r.exit_code, 1);
     Json doc;
     ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;
