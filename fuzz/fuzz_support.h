@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/abort.h"
-#include "app/report_output.h"
 #include "app/run.h"
+#include "data/report.h"
 #include "data/run_error.h"
 #include "data/run_state.h"
 #include "platform/console.h"

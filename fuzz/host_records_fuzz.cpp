@@ -110,9 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     if (status == -1 && !there[3]) {
-      state.reset();  // lets go of the new file, so that its bytes are all there
-      FUZZ_CHECK(fuzz::GetFile(fuzz::ScratchDir() + kFiles[3].name) ==
-                 std::vector<uint8_t>(kStatusFileSize, 0));
+      // A missing file is made with the run's other changes, from zeros.
+      FUZZ_CHECK(status_run.staged.status_missing);
+      for (int k = 1; k <= kShips; k++)
+        FUZZ_CHECK(status_run.ships[k].travel_status == 0 &&
+                   status_run.ships[k].wormhole_link == 0);
     }
   }
   state.reset();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/commit.h"
 #include "data/layouts.h"
 #include "data/little_endian.h"
 #include "data/run_error.h"
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteMessageLines(run, lines);
     EndMessage(run);
     CloseMessageFiles(run);
+    CommitRun(run);
   });
   FUZZ_CHECK(wrote == -1);
   FUZZ_CHECK(!run.messages_open);

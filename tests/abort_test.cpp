@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/abort.h"
-#include "app/report_output.h"
 #include "app/run.h"
 #include "data/needs.h"
+#include "data/report.h"
 #include "data/run_error.h"
 #include "messages/message_files.h"
 #include "platform/console.h"
@@ -77,10 +77,11 @@ TEST(AbortReport, CodesThroughAbortWithNothingOpen) {
        "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!",
        "riftlane: error 20: Error: No Wormhole found in wormhole file. Must have at least one "
        "Wormhole!"},
+      // The highest code below 100, in no table any more: no "Error: " first.
       {{99, "", "", ""},
        99,
-       "Error: Demand to open unavailable file in procedure 'Needs'!",
-       "riftlane: error 99: Error: Demand to open unavailable file in procedure 'Needs'!"},
+       "Error 99: This error is not documented.",
+       "riftlane: error 99: Error 99: This error is not documented."},
       {{21, "", "", ""},
        21,
        "Error 21: This error is not documented.",
@@ -281,7 +282,12 @@ Outcome RunScenario(const Step& setup, const Step& trigger, const std::string& f
   for (int attempt = 0; attempt < 2; attempt++) {
     InProcessMatch m;
     m.faults.record = true;
-    WriteMatch(m.dir, NewMatch());
+    // Every file that stays open across a run is there, so each has a handle.
+    MatchFiles files = NewMatch();
+    files.status = Bytes(kStatusFileSize, 0);
+    files.messpnt = Bytes{0, 0};
+    files.mess = Bytes();
+    WriteMatch(m.dir, files);
     out = Outcome{};
     out.exit_code = StepExitCode(m.run, [&] { setup(m.run); });
     EXPECT_EQ(out.exit_code, -1) << "the setup ended the program";

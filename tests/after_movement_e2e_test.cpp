@@ -65,7 +65,8 @@ TEST(AfterMovement, ArrivalRadiusFarEndAndTarget) {
   SetBases(m);
   std::map<int, std::pair<int16_t, int16_t>> pairs;
   for (const DragCase& c : kCases) {
-    SetShip(m, c.slot, {c.owner, "WRT", c.x, c.y, 7, -7, 2});
+    SetShip(m, c.slot,
+            {.owner = c.owner, .fc = "WRT", .x = c.x, .y = c.y, .dx = 7, .dy = -7, .hull = 2});
     pairs[c.slot] = {c.status, c.link};
   }
   m.status = BuildStatus(pairs);
@@ -119,7 +120,7 @@ TEST(AfterMovement, NoDragShipChangesNothingAndStillErasesTheStatusFile) {
     MatchFiles m = NewMatch();
     m.wormhole_txt = TurnList();
     SetBases(m);
-    SetShip(m, 1, {2, "WRT", 600, 600, 0, 0, 1});
+    SetShip(m, 1, {.owner = 2, .fc = "WRT", .x = 600, .y = 600});
     if (with_status) m.status = BuildStatus({{1, {84, 1}}});
     TempMatch dir(m);
     PhaseRun run = RunPhase(dir.path, "/a");

@@ -4,11 +4,12 @@
 // fault seam still counts each operation once.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cerrno>
 
 #include "platform/file_faults.h"
 #include "platform/files.h"
 #include "support/match_builder.h"
+#include "support/system_faults.h"
 
 namespace {
 
@@ -24,12 +25,18 @@ Bytes Pattern(size_t size) {
   return b;
 }
 
+// The scratch folder, its table counted by a fault plan.
 class BinaryBuffer : public ::testing::Test {
  protected:
-  void SetUp() override { SetFileFaults(&faults); }
-  void TearDown() override { SetFileFaults(nullptr); }
+  void SetUp() override {
+    WrapWithFaults(fault_layer, faults);
+    SetMatchFolder(folder, scratch.dir);
+    folder.ops = &fault_layer.ops;
+  }
   FileFaultPlan faults;
+  FileLayer fault_layer;
   Scratch scratch;
+  MatchFolder folder;
 };
 
 }  // namespace
@@ -41,7 +48,7 @@ TEST_F(BinaryBuffer, RecordReadsAcrossBlocksAndShortReadAtTheEnd) {
   Bytes data = Pattern(2 + 500 * 107);
   WriteBytes(scratch.Path("Ship.Hst"), data);
   BinaryFile file;
-  ASSERT_EQ(BinOpenExisting(file, scratch.Path("Ship.Hst")), OPEN_OK);
+  ASSERT_EQ(BinOpenExisting(file, folder, "Ship.Hst"), OPEN_OK);
   ASSERT_TRUE(BinSeek(file, 2));
   for (int k = 0; k < 500; k++) {
     uint8_t record[107];
@@ -61,7 +68,7 @@ TEST_F(BinaryBuffer, SeeksAndLargeReadsSeeTheFileAsItIs) {
   Bytes data = Pattern(20000);
   WriteBytes(scratch.Path("Mess.Ext"), data);
   BinaryFile file;
-  ASSERT_EQ(BinOpenExisting(file, scratch.Path("Mess.Ext")), OPEN_OK);
+  ASSERT_EQ(BinOpenExisting(file, folder, "Mess.Ext"), OPEN_OK);
   struct Step {
     uint32_t at, count;
   };
@@ -84,7 +91,7 @@ TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {
   Bytes data = Pattern(10000);
   WriteBytes(scratch.Path("MessPnt.Ext"), data);
   BinaryFile file;
-  ASSERT_EQ(BinOpenExisting(file, scratch.Path("MessPnt.Ext")), OPEN_OK);
+  ASSERT_EQ(BinOpenExisting(file, folder, "MessPnt.Ext"), OPEN_OK);
   BinBeginBatch(file);  // writes may be held, so reads must see held bytes
   uint8_t two[2];
   ASSERT_TRUE(BinRead(file, two, 2));  // reads ahead a whole block
@@ -122,7 +129,7 @@ TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {
 // them, and a seek beyond the end leaves a gap of zero bytes.
 TEST_F(BinaryBuffer, SizeAfterBufferedWritesAndSeekBeyondTheEnd) {
   BinaryFile file;
-  ASSERT_TRUE(BinCreate(file, scratch.Path("Riftlane.Sta")));
+  ASSERT_TRUE(BinCreate(file, folder, "Riftlane.Sta"));
   BinBeginBatch(file);
   Bytes data = Pattern(1000);
   for (int i = 0; i < 10; i++) ASSERT_TRUE(BinWrite(file, data.data() + 100 * i, 100));
@@ -146,7 +153,7 @@ TEST_F(BinaryBuffer, SizeAfterBufferedWritesAndSeekBeyondTheEnd) {
 // A write larger than the buffer goes after the smaller ones held before it.
 TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
   BinaryFile file;
-  ASSERT_TRUE(BinCreate(file, scratch.Path("Ship.Hst")));
+  ASSERT_TRUE(BinCreate(file, folder, "Ship.Hst"));
   BinBeginBatch(file);
   Bytes small = Pattern(50), large = Pattern(9000);
   ASSERT_TRUE(BinWrite(file, small.data(), 50));
@@ -160,21 +167,29 @@ TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
   EXPECT_EQ(ReadBytes(scratch.Path("Ship.Hst")), expected);
 }
 
-// A device that takes no bytes. Outside a batch every write reaches the file
-// at once, so its failure is reported by that write; inside a batch the
+// A full disk, that takes no bytes. Outside a batch every write reaches the
+// file at once, so its failure is reported by that write; inside a batch the
 // failure of passing held writes on is reported where it happens.
 TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full on this system";
+  SystemFaults disk;
+  disk.full_from_write = 1;
+  FileLayer disk_layer;
+  WrapWithSystemFaults(disk_layer, disk);
+  MatchFolder full;
+  SetMatchFolder(full, scratch.dir);
+  full.ops = &disk_layer.ops;
+  WriteBytes(scratch.Path("Full"), Bytes());
   const uint8_t some[100] = {1};
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     EXPECT_FALSE(BinWrite(file, some, 100));
+    EXPECT_EQ(file.failure.error, ENOSPC);
     EXPECT_TRUE(BinClose(file));  // nothing held back
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     EXPECT_TRUE(BinWrite(file, some, 100));
     EXPECT_FALSE(BinEndBatch(file));
@@ -182,7 +197,7 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     EXPECT_TRUE(BinWrite(file, some, 100));
     uint32_t size;
@@ -194,7 +209,7 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     Bytes block(kBinaryBufferSize - 50, 7);
     EXPECT_TRUE(BinWrite(file, block.data(), static_cast<uint32_t>(block.size())));
@@ -206,11 +221,14 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   }
   {
     BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, "/dev/full"), OPEN_OK);
+    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
     BinBeginBatch(file);
     EXPECT_TRUE(BinWrite(file, some, 100));
     EXPECT_FALSE(BinClose(file));  // a batch left open is passed on by the close
+    EXPECT_EQ(file.failure.error, ENOSPC);
   }
+  EXPECT_EQ(disk.writes, 7u);  // one refused write for each failure above
+  EXPECT_EQ(ReadBytes(scratch.Path("Full")), Bytes());
 }
 
 // Every operation counts once, however many system calls it needs; a refused
@@ -219,7 +237,7 @@ TEST_F(BinaryBuffer, FaultSeamCountsEachOperationOnce) {
   faults.record = true;
   faults.fail_at = 6;  // the second small write
   BinaryFile file;
-  ASSERT_TRUE(BinCreate(file, scratch.Path("Mess.Ext")));  // 1
+  ASSERT_TRUE(BinCreate(file, folder, "Mess.Ext"));  // 1
   const uint8_t a[3] = {'a', 'b', 'c'}, b[3] = {'x', 'y', 'z'};
   Bytes large = Pattern(10000);
   EXPECT_TRUE(BinWrite(file, large.data(), 10000));  // 2
@@ -248,11 +266,11 @@ TEST_F(BinaryBuffer, ReleasedHandleKeepsEarlierWrites) {
   const uint8_t a[4] = {1, 2, 3, 4};
   {
     BinaryFile file;
-    ASSERT_TRUE(BinCreate(file, scratch.Path("One")));
+    ASSERT_TRUE(BinCreate(file, folder, "One"));
     ASSERT_TRUE(BinWrite(file, a, 4));
   }
   BinaryFile file;
-  ASSERT_TRUE(BinCreate(file, scratch.Path("Two")));
+  ASSERT_TRUE(BinCreate(file, folder, "Two"));
   ASSERT_TRUE(BinWrite(file, a, 2));
   uint32_t before = faults.op_count;
   BinRelease(file);
@@ -265,8 +283,8 @@ TEST_F(BinaryBuffer, ReleasedHandleKeepsEarlierWrites) {
 TEST_F(BinaryBuffer, ReadOnlyOpen) {
   WriteBytes(scratch.Path("BData.Hst"), Bytes{5, 6, 7});
   BinaryFile file;
-  EXPECT_EQ(BinOpenReadOnly(file, scratch.Path("Nothing.Hst")), OPEN_MISSING);
-  ASSERT_EQ(BinOpenReadOnly(file, scratch.Path("bdata.hst")), OPEN_OK);
+  EXPECT_EQ(BinOpenReadOnly(file, folder, "Nothing.Hst"), OPEN_MISSING);
+  ASSERT_EQ(BinOpenReadOnly(file, folder, "bdata.hst"), OPEN_OK);
   uint8_t got[3];
   ASSERT_TRUE(BinRead(file, got, 3));
   EXPECT_EQ(Bytes(got, got + 3), (Bytes{5, 6, 7}));
@@ -282,7 +300,7 @@ TEST_F(BinaryBuffer, FailedSeekFailsTheNextTransfer) {
   Bytes data = Pattern(300);
   WriteBytes(scratch.Path("Ship.Hst"), data);
   BinaryFile file;
-  ASSERT_EQ(BinOpenExisting(file, scratch.Path("Ship.Hst")), OPEN_OK);  // operation 1
+  ASSERT_EQ(BinOpenExisting(file, folder, "Ship.Hst"), OPEN_OK);  // operation 1
   faults.fail_at = 2;
   EXPECT_FALSE(BinSeek(file, 2));
   uint8_t got[4];

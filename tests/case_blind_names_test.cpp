@@ -25,7 +25,7 @@ static std::string Spelled(const std::string& name, int how) {
 static MatchFiles TurnMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)};
-  SetShip(m, 7, {3, "abc", 100, 90, 0, 10, 1});
+  SetShip(m, 7, {.owner = 3, .fc = "abc", .x = 100, .y = 90, .dy = 10});
   m.turn_files[3] = BuildTurnFile({FcCommand(7, "WTB")});
   SetPlanet(m, 12, 905, 900, 3);
   return m;
@@ -97,7 +97,7 @@ TEST(CaseBlindNames, FirstSpellingInByteOrderIsUsed) {
   int16_t owner = 1;
   for (const std::string& name : spellings) {
     MatchFiles m = NewMatch();
-    SetShip(m, 1, {owner++, "abc", 0, 0, 0, 0, 1});
+    SetShip(m, 1, {.owner = owner++, .fc = "abc", .x = 0, .y = 0});
     written[name] = m.ship_hst;
     WriteBytes(t.Path(name), m.ship_hst);
   }

@@ -26,30 +26,18 @@ struct Outcome {
   std::vector<std::string> screen;  // as the log is made comparable
 };
 
-std::vector<std::string> ComparableScreen(const std::string& text, const std::string& dir) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    at = end + 1;
-  }
-  return ComparableLines(lines, dir);
-}
-
 Outcome RunClosed(const Phase& phase, unsigned closed) {
   std::string dir = MakeTempDir();
   WriteMatch(dir, phase.match());
   SpawnOptions options;
-  options.closed = closed;
+  options.stdin_mode = (closed & 1) ? STDIN_CLOSED : STDIN_NULL;
+  options.output_closed = (closed & 2) != 0;
+  options.error_closed = (closed & 4) != 0;
   Outcome out;
   out.process = RunProgram(kBinary, {phase.option, dir}, options);
   out.files = GameFiles(dir);
   out.log = ComparableLog(dir);
-  out.screen = ComparableScreen(out.process.out, dir);
+  out.screen = ComparableLines(out.process.out_lines, dir);
   RemoveTree(dir);
   return out;
 }

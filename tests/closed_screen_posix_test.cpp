@@ -1,9 +1,7 @@
 // A run whose screen goes away (standard output a pipe nobody reads, as with
 // "riftlane /b dir | head -0") still finishes and writes the game's files back.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "support/match_builder.h"
 #include "support/process_runner.h"
@@ -12,25 +10,14 @@ TEST(ClosedScreenPosix, RunFinishesAndWritesBack) {
   std::string dir = MakeTempDir();
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900)};
-  SetShip(m, 4, {2, "WRT", 500, 500, 0, 0, 1});  // far from any end: refused
+  SetShip(m, 4, {.owner = 2, .fc = "WRT", .x = 500, .y = 500});  // far from any end: refused
   WriteMatch(dir, m);
 
-  int screen[2];
-  ASSERT_EQ(pipe(screen), 0);
-  close(screen[0]);  // nobody reads the screen
-  pid_t child = fork();
-  if (child == 0) {
-    signal(SIGPIPE, SIG_DFL);
-    dup2(screen[1], 1);
-    std::string binary = RiftlaneBinaryPath();
-    execl(binary.c_str(), binary.c_str(), "/b", dir.c_str(), static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  close(screen[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  SpawnOptions unread;
+  unread.output_unread = true;
+  FinishedProgram run = RunProgram(RiftlaneBinaryPath(), {"/b", dir}, unread);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(GetShip(ReadBytes(dir + "Ship.Hst"), 4).fc, "WTN");
   EXPECT_TRUE(FileExists(dir + "Riftlane.Sta"));
   EXPECT_NE(ReadText(dir + "Riftlane.Log").find("Ship 4 of player 2 misses a wormhole."),

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "support/match_builder.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 // examples/demo.sh with the programs of this build: it plays the turn to the
 // end and shows each phase's screen and the decoded messages.
 TEST(DemoScript, PlaysTheTurnAndShowsEveryPhase) {
   setenv("RIFTLANE_BUILD_DIR", RIFTLANE_BUILD_DIR, 1);
-  ProgramResult r = RunProgram("bash", {std::string(RIFTLANE_SOURCE_DIR) + "/examples/demo.sh"});
+  FinishedProgram r = RunProgram("bash", {std::string(RIFTLANE_SOURCE_DIR) + "/examples/demo.sh"});
   unsetenv("RIFTLANE_BUILD_DIR");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");
@@ -45,7 +45,8 @@ TEST(DemoScript, ManyRunsInARowAllEndWithZero) {
   setenv("RIFTLANE_BUILD_DIR", RIFTLANE_BUILD_DIR, 1);
   const int kRuns = 40;
   for (int run = 1; run <= kRuns; run++) {
-    ProgramResult r = RunProgram("bash", {std::string(RIFTLANE_SOURCE_DIR) + "/examples/demo.sh"});
+    FinishedProgram r =
+        RunProgram("bash", {std::string(RIFTLANE_SOURCE_DIR) + "/examples/demo.sh"});
     ASSERT_EQ(r.exit_code, 0) << "run " << run << " of " << kRuns << "\n" << r.out << r.err;
   }
   unsetenv("RIFTLANE_BUILD_DIR");
@@ -57,7 +58,7 @@ TEST(DemoScript, ExampleMatchFolderIsMadeWhenMissing) {
   std::string base = MakeTempDir();
   const std::string kFolders[] = {base + "new/match", base + "other/"};
   for (const std::string& folder : kFolders) {
-    ProgramResult r =
+    FinishedProgram r =
         RunProgram(std::string(RIFTLANE_BUILD_DIR) + "/riftlane-make-example", {folder});
     EXPECT_EQ(r.exit_code, 0) << folder << ": " << r.err;
     std::string dir = folder.back() == '/' ? folder : folder + "/";

@@ -1,10 +1,11 @@
 // The fault walk: each run is performed once to list its file operations,
 // then once more for every operation N with operation N failing, on a fresh
 // copy of the match. Every such run must end with the code of that operation
-// on that file, show its message, and leave Ship.Hst, Riftlane.Sta, the
-// counted part of the message files and Wormhole.Txt as a run that ends there
-// leaves them: what was written before the failure stays written, nothing is
-// written after, and a file the run created and had not finished is gone.
+// on that file and show its message. A run that fails before its journal is
+// on the disk leaves the game files as they were; one that fails later
+// leaves its journal, and the same phase run again ends the turn as one
+// clean run would, whatever the failure was. A file the run created and had
+// not finished is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "app/run.h"
+#include "data/commit.h"
+#include "data/journal.h"
 #include "data/layouts.h"
 #include "data/run_error.h"
 #include "platform/file_faults.h"
@@ -40,6 +43,8 @@ struct Snapshot {
   Bytes messpnt_counted;         // the count and the counted records
   Bytes mess_counted;            // the bytes up to the end of the last counted message
   std::optional<Bytes> wormhole_txt;
+  std::optional<Bytes> journal;
+  bool journal_aside = false;  // a new journal not yet in place (Riftlane.Jnw)
 };
 
 struct Outcome {
@@ -48,6 +53,10 @@ struct Outcome {
   std::vector<std::string> errors;  // standard error
   std::vector<FileOpRecord> ops;
   Snapshot files;
+  // The same phase run again without a fault, when asked for.
+  int rerun_code = -1;
+  std::vector<std::string> rerun_screen;
+  Snapshot rerun_files;
 };
 
 Snapshot TakeSnapshot(const std::string& dir) {
@@ -56,6 +65,8 @@ Snapshot TakeSnapshot(const std::string& dir) {
   if (FileExists(dir + "Riftlane.Sta")) s.status = ReadBytes(dir + "Riftlane.Sta");
   if (FileExists(dir + "MessPnt.Ext")) s.messpnt = ReadBytes(dir + "MessPnt.Ext");
   if (FileExists(dir + "Wormhole.Txt")) s.wormhole_txt = ReadBytes(dir + "Wormhole.Txt");
+  if (FileExists(dir + "Riftlane.Jnl")) s.journal = ReadBytes(dir + "Riftlane.Jnl");
+  s.journal_aside = FileExists(dir + "Riftlane.Jnw");
   Bytes index = ReadBytes(dir + "MessPnt.Ext");
   Bytes text = ReadBytes(dir + "Mess.Ext");
   if (FileExists(dir + "MessPnt.Ext") && index.size() < 2) s.messpnt_counted = index;
@@ -76,7 +87,7 @@ Snapshot TakeSnapshot(const std::string& dir) {
 }
 
 Outcome RunWalk(const Walk& walk, uint32_t fail_at, const std::vector<uint32_t>& fail_also = {},
-                uint32_t short_write_bytes = 0) {
+                uint32_t short_write_bytes = 0, bool rerun = false) {
   std::string dir = MakeTempDir();
   WriteMatch(dir, walk.match);
   std::vector<std::string> params = walk.options;
@@ -86,17 +97,21 @@ Outcome RunWalk(const Walk& walk, uint32_t fail_at, const std::vector<uint32_t>&
   plan.fail_at = fail_at;
   plan.fail_also = fail_also;
   plan.short_write_bytes = short_write_bytes;
-  SetFileFaults(&plan);
   // The run's state goes away with the run, letting go of what an aborted
   // run left open, as the end of the program does.
-  RunResult r = RunInProcess(params);
-  SetFileFaults(nullptr);
+  RunResult r = RunInProcess(params, plan);
   Outcome out;
   out.code = r.exit_code;
   out.screen = r.screen;
   out.errors = r.errors;
   out.ops = plan.ops;
   out.files = TakeSnapshot(dir);
+  if (rerun) {
+    RunResult again = RunInProcess(params);
+    out.rerun_code = again.exit_code;
+    out.rerun_screen = again.screen;
+    out.rerun_files = TakeSnapshot(dir);
+  }
   RemoveTree(dir);
   return out;
 }
@@ -115,57 +130,32 @@ FilesAtStart StartFiles(const Walk& walk) {
 }
 
 // The files after a run whose operation failed (0-based in the fault-free
-// list) ended with code: operations before it took effect; when the run went
-// on (code 0), so did every operation after it. A file the failure left half
-// made is erased.
-Snapshot ExpectedFiles(const std::vector<FileOpRecord>& ops, size_t failed, int code,
-                       const Snapshot& start, const Snapshot& end) {
-  auto effective = [&](size_t i) { return i < failed || (code == 0 && i != failed); };
-  Snapshot s = start;
-  // Ship records are written back one after the other from record 1.
-  size_t written = 0;
-  for (size_t i = 0; i < ops.size(); i++)
-    if (effective(i) && ops[i].kind == FOP_WRITE && ops[i].name == "Ship.Hst") written++;
-  if (written > 0)
-    std::copy(end.ship_hst.begin() + 2, end.ship_hst.begin() + 2 + 107 * written,
-              s.ship_hst.begin() + 2);
-
-  long count_write = -1;  // the message count written at the close
-  for (size_t i = 0; i < ops.size(); i++)
-    if (ops[i].kind == FOP_WRITE && ops[i].name == "MessPnt.Ext")
-      count_write = static_cast<long>(i);
-
-  for (size_t i = 0; i < ops.size(); i++) {
-    if (!effective(i)) continue;
-    const FileOpRecord& op = ops[i];
-    long prev = NeighbourOnFile(ops, i, -1);
-    bool after_create = prev >= 0 && ops[prev].kind == FOP_CREATE;
-    if (op.name == "Riftlane.Sta") {
-      if (op.kind == FOP_CREATE) s.status = Bytes();
-      if (op.kind == FOP_ERASE) s.status.reset();
-      // Created from freshly loaded ships: 500 pairs of zeros; else the write-back's pairs.
-      if (op.kind == FOP_WRITE) s.status = after_create ? Bytes(2000, 0) : end.status.value();
-    }
-    if (op.name == "MessPnt.Ext") {
-      if (op.kind == FOP_CREATE) s.messpnt_counted = Bytes();
-      if (op.kind == FOP_WRITE && after_create) s.messpnt_counted = Bytes{0, 0};
-      if (op.kind == FOP_WRITE && static_cast<long>(i) == count_write) {
-        s.messpnt_counted = end.messpnt_counted;
-        s.mess_counted = end.mess_counted;
-      }
-    }
-    if (op.name == "Wormhole.Txt" && op.kind == FOP_TEXT_CLOSE && prev >= 0 &&
-        ops[prev].kind != FOP_TEXT_OPEN_READ && ops[prev].kind != FOP_TEXT_READ_LINE)
-      s.wormhole_txt = end.wormhole_txt;  // the new list, written and closed
+// list) ended with code: as after the clean run when the run went on (code
+// 0), as at the start when it failed before its journal was on the disk;
+// nothing is expected of a run that failed while making its changes (its
+// journal is there, and the next run completes them).
+std::optional<Snapshot> ExpectedFiles(const std::vector<FileOpRecord>& ops, size_t failed, int code,
+                                      const Snapshot& start, const Snapshot& end) {
+  if (code == 0) {
+    Snapshot s = end;
+    // The removal of spent states is not tested: they stay.
+    if (ops[failed].kind == FOP_ERASE && ops[failed].name == "Riftlane.Sta")
+      s.status = start.status;
+    return s;
   }
-  if (code != 0) {
-    for (const std::string& file : HalfMadeBy(ops, failed)) {
-      if (file == "Riftlane.Sta") s.status.reset();
-      if (file == "MessPnt.Ext") s.messpnt_counted = Bytes();
-      if (file == "Wormhole.Txt") s.wormhole_txt.reset();
-    }
-  }
-  return s;
+  JournalSpan journal = JournalSpanOf(ops);
+  long at = static_cast<long>(failed);
+  if (journal.done < 0 || at <= journal.done) return start;
+  if (at > journal.ended) return end;  // the changes are made and the journal ended
+  return std::nullopt;
+}
+
+// Whether the same phase is run again after a failure: not when the run had
+// made its changes and ended its journal (what failed then was the ending,
+// and a turn's phases run once).
+bool RerunAfter(const std::vector<FileOpRecord>& ops, size_t failed, int code) {
+  JournalSpan journal = JournalSpanOf(ops);
+  return code != 0 && (journal.ended < 0 || static_cast<long>(failed) <= journal.ended);
 }
 
 // No file the run created and did not finish is left behind: a status file
@@ -183,10 +173,32 @@ std::string CheckNoHalfMadeFiles(const Snapshot& got, const Snapshot& start, con
       problem += " MessPnt.Ext of " + std::to_string(got.messpnt->size()) + " bytes left, " +
                  std::to_string(need) + " counted;";
   }
+  if (got.journal_aside) problem += " a journal left aside;";
   if (got.wormhole_txt && got.wormhole_txt != start.wormhole_txt &&
       got.wormhole_txt != end.wormhole_txt)
     problem += " a half written Wormhole.Txt left;";
   return problem;
+}
+
+// What a journal left in the folder holds for the next run: its state and
+// its memo. Its records may differ between two runs that end alike (a file
+// created by one was there for the other).
+std::string JournalSummary(const std::optional<Bytes>& bytes) {
+  if (!bytes) return "absent";
+  Journal journal;
+  std::string why;
+  if (!DecodeJournal(*bytes, journal, why)) return "not a whole journal (" + why + ")";
+  std::string summary = journal.state == kJournalChanges ? "with changes" : "with a memo only";
+  const FileChange* memo = FindMemo(journal);
+  if (memo != nullptr)
+    summary += ", memo check " + std::to_string(Crc32(memo->data.data(), memo->data.size()));
+  return summary;
+}
+
+bool JournalHoldsChanges(const std::optional<Bytes>& bytes) {
+  Journal journal;
+  std::string why;
+  return bytes && DecodeJournal(*bytes, journal, why) && journal.state == kJournalChanges;
 }
 
 std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
@@ -211,6 +223,9 @@ std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
                                : "absent") +
             ";";
   if (want.mess_counted != got.mess_counted) diff += " Mess.Ext counted part differs;";
+  if (JournalSummary(want.journal) != JournalSummary(got.journal))
+    diff += " Riftlane.Jnl " + JournalSummary(got.journal) + ", wanted " +
+            JournalSummary(want.journal) + ";";
   return diff;
 }
 
@@ -281,6 +296,22 @@ std::string CheckNothingAfter(const Outcome& out, uint32_t n,
   return "";
 }
 
+// The same phase run again after a failure ends as the clean run did; it
+// tells of the run it completed exactly when that run had left a journal
+// with changes still to make.
+std::string CheckRerun(const Outcome& out, bool journal_left, const Snapshot& clean) {
+  std::string problem;
+  if (out.rerun_code != 0) problem += " the next run ended with " + std::to_string(out.rerun_code);
+  bool told = std::find(out.rerun_screen.begin(), out.rerun_screen.end(), kCompletedRunLine) !=
+              out.rerun_screen.end();
+  if (told != journal_left)
+    problem += journal_left ? " the next run did not complete the journal;"
+                            : " the next run completed a journal of a failed run;";
+  std::string diff = CompareFiles(clean, out.rerun_files);
+  if (!diff.empty()) problem += " after the next run:" + diff;
+  return problem;
+}
+
 struct Row {
   uint32_t n;
   std::string op, file;
@@ -318,16 +349,22 @@ void WalkEveryOperation(const Walk& walk) {
   for (size_t i = 0; i < clean.ops.size(); i++) {
     const FileOpRecord& op = clean.ops[i];
     int expected = FaultCode(clean.ops, i, at_start);
-    Outcome out = RunWalk(walk, static_cast<uint32_t>(i + 1));
+    // A failed run is followed by the same phase again; a run that went on
+    // ended the phase.
+    bool rerun = RerunAfter(clean.ops, i, expected);
+    Outcome out = RunWalk(walk, static_cast<uint32_t>(i + 1), {}, 0, rerun);
     Row row{static_cast<uint32_t>(i + 1), FileOpKindName(op.kind), op.name, expected, out.code, ""};
     if (expected < 0) row.problem += " no row in the table;";
     if (out.code != expected) row.problem += " exit code;";
     if (expected >= 0) {
       row.problem += CheckScreen(out, expected, op.name);
       if (expected != 0) row.problem += CheckNothingAfter(out, row.n, HalfMadeBy(clean.ops, i));
-      row.problem +=
-          CompareFiles(ExpectedFiles(clean.ops, i, expected, start, clean.files), out.files);
+      std::optional<Snapshot> want = ExpectedFiles(clean.ops, i, expected, start, clean.files);
+      if (want) row.problem += CompareFiles(*want, out.files);
+      if (!want && !out.files.journal) row.problem += " no journal left for the next run;";
       row.problem += CheckNoHalfMadeFiles(out.files, start, clean.files);
+      if (rerun)
+        row.problem += CheckRerun(out, JournalHoldsChanges(out.files.journal), clean.files);
     }
     if (!row.problem.empty()) mismatches++;
     rows.push_back(row);
@@ -368,9 +405,12 @@ TEST(FaultWalk, TheMatchesExerciseEveryFile) {
   EXPECT_EQ(opened, 2);
 }
 
-// The write-back's order: the message count, the status pairs, the ships,
-// the log; the walk's expectations on the files follow from it.
-TEST(FaultWalk, WriteBackOrder) {
+// The order of a run's changes, which the walk's expectations follow from:
+// everything is read first; the journal reaches the disk before the first
+// change; each changed file is on the disk before it is closed, the folder
+// after the entries changed; the journal is ended after every change; the
+// log is closed last. Ships come last among the game files.
+TEST(FaultWalk, ChangeOrder) {
   auto last = [](const std::vector<FileOpRecord>& ops, FileOpKind kind, const std::string& file) {
     long at = -1;
     for (size_t i = 0; i < ops.size(); i++)
@@ -382,26 +422,49 @@ TEST(FaultWalk, WriteBackOrder) {
       if (ops[i].kind == kind && ops[i].name == file) return static_cast<long>(i);
     return -1L;
   };
-  Outcome b = RunWalk(BeforeMovementWalk(), 0);
-  long status_pairs = last(b.ops, FOP_WRITE, "Riftlane.Sta");
-  long status_close = last(b.ops, FOP_CLOSE, "Riftlane.Sta");
-  long ships_open = last(b.ops, FOP_OPEN, "Ship.Hst");
-  long log_close = last(b.ops, FOP_TEXT_CLOSE, "Riftlane.Log");
-  EXPECT_LT(first(b.ops, FOP_READ, "Ship.Hst"), first(b.ops, FOP_OPEN, "Riftlane.Sta"));
-  EXPECT_LT(status_pairs, status_close);
-  EXPECT_LT(status_close, ships_open);
-  EXPECT_LT(ships_open, first(b.ops, FOP_WRITE, "Ship.Hst"));
-  EXPECT_LT(last(b.ops, FOP_CLOSE, "Ship.Hst"), log_close);
-  EXPECT_EQ(log_close, static_cast<long>(b.ops.size()) - 1);
-
-  Outcome a = RunWalk(AfterMovementWalk(), 0);
-  long count = last(a.ops, FOP_WRITE, "MessPnt.Ext");
-  EXPECT_LT(last(a.ops, FOP_WRITE, "Mess.Ext"), count);
-  EXPECT_LT(last(a.ops, FOP_ERASE, "Riftlane.Sta"), count);
-  EXPECT_LT(count, last(a.ops, FOP_CLOSE, "MessPnt.Ext"));
-  EXPECT_LT(last(a.ops, FOP_CLOSE, "MessPnt.Ext"), last(a.ops, FOP_CLOSE, "Mess.Ext"));
-  EXPECT_LT(last(a.ops, FOP_CLOSE, "Mess.Ext"), first(a.ops, FOP_WRITE, "Ship.Hst"));
-  EXPECT_EQ(last(a.ops, FOP_TEXT_CLOSE, "Riftlane.Log"), static_cast<long>(a.ops.size()) - 1);
+  struct Case {
+    Walk (*walk)();
+    std::vector<std::string> changed;  // in the order they are changed
+  } cases[] = {
+      {SelectionWalk, {"Wormhole.Txt"}},
+      {BeforeMovementWalk, {"Riftlane.Sta", "Ship.Hst"}},
+      {AfterMovementWalk, {"Mess.Ext", "MessPnt.Ext", "Riftlane.Sta", "Ship.Hst"}},
+  };
+  for (const Case& c : cases) {
+    Walk walk = c.walk();
+    SCOPED_TRACE(walk.name);
+    Outcome out = RunWalk(walk, 0);
+    ASSERT_EQ(out.code, 0);
+    const std::vector<FileOpRecord>& ops = out.ops;
+    JournalSpan journal = JournalSpanOf(ops);
+    ASSERT_GE(journal.create, 0);
+    EXPECT_LT(journal.create, first(ops, FOP_SYNC, "Riftlane.Jnw"));
+    EXPECT_LT(first(ops, FOP_SYNC, "Riftlane.Jnw"), journal.renamed);
+    EXPECT_LT(journal.renamed, journal.done);
+    long before = journal.done;
+    for (const std::string& file : c.changed) {
+      SCOPED_TRACE(file);
+      long change = std::max(first(ops, FOP_CREATE, file), first(ops, FOP_WRITE, file));
+      if (file == "Riftlane.Sta" && walk.name == "/a") change = first(ops, FOP_ERASE, file);
+      EXPECT_LT(last(ops, FOP_READ, "Ship.Hst"), journal.create);
+      EXPECT_LT(before, change);
+      if (file != "Riftlane.Sta" || walk.name != "/a") {
+        long synced = last(ops, FOP_SYNC, file);
+        EXPECT_LT(last(ops, FOP_WRITE, file), synced);
+        EXPECT_LT(synced, last(ops, FOP_CLOSE, file));
+        before = last(ops, FOP_CLOSE, file);
+      } else {
+        before = change;
+      }
+    }
+    long folder = -1;
+    for (size_t i = journal.done + 1; i < ops.size(); i++)
+      if (ops[i].kind == FOP_SYNC_FOLDER && ops[i].name != "Riftlane.Jnl")
+        folder = static_cast<long>(i);
+    EXPECT_GT(folder, before);  // each of the runs creates or erases a file
+    EXPECT_LT(folder, journal.ended);
+    EXPECT_EQ(last(ops, FOP_TEXT_CLOSE, "Riftlane.Log"), static_cast<long>(ops.size()) - 1);
+  }
 }
 
 // A refused open of a status or message file that is not there is a missing
@@ -461,19 +524,17 @@ TEST(FaultWalk, NestedCloseFailures) {
     int exit_code;
     bool nested_shown;
   } cases[] = {
-      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 2, nullptr, "Riftlane.Sta", 27, 28, true},
+      // A change that fails leaves only the log to close.
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 1, nullptr, "Riftlane.Log", 27, 14, true},
+      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 1, nullptr, "Riftlane.Log", 37, 14, true},
+      {AllPhasesWalk, FOP_WRITE, "Ship.Hst", 1, nullptr, "Riftlane.Log", 12, 14, true},
       // The log fails while the status file is open: its failed close is not reported.
-      {BeforeMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta",
+      {AfterMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta",
        16, 16, false},
-      {BeforeMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
+      {AfterMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
        16, 16, false},
       {BeforeMovementWalk, FOP_OPEN, "Ship.Hst", 1, nullptr, "Riftlane.Log", 10, 14, true},
-      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 1, nullptr, "Mess.Ext", 37, 38, true},
-      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 1, nullptr, "MessPnt.Ext", 37, 33, true},
-      {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 1, nullptr, "Riftlane.Log", 37, 14, true},
       {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 2, nullptr, "Riftlane.Sta", 31, 28, true},
-      {AfterMovementWalk, FOP_SEEK, "MessPnt.Ext", 3, nullptr, "Mess.Ext", 32, 38, true},
-      {AllPhasesWalk, FOP_WRITE, "Ship.Hst", 250, nullptr, "Riftlane.Log", 12, 14, true},
   };
   for (const Case& c : cases) {
     Walk walk = c.walk();
@@ -532,8 +593,8 @@ TEST(FaultWalk, NestedCloseFailures) {
 
 // A disk that fills part-way through the write that would make a created
 // file whole leaves a file that every later run would trip over: it is
-// erased before the report. A file that was whole before the failing write
-// stays as the failure left it.
+// erased before the report, and the next run, finding the journal, makes it
+// whole.
 TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
   constexpr uint32_t kPassed = 700;  // bytes a refused write still passes on
   struct Case {
@@ -544,8 +605,9 @@ TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
   } cases[] = {
       {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 27},
       {AllPhasesWalk, FOP_WRITE, "MessPnt.Ext", 32},
-      {SelectionWalk, FOP_TEXT_WRITE_LINE, "Wormhole.Txt", 42},
-      {SelectionWalk, FOP_TEXT_CLOSE, "Wormhole.Txt", 43},
+      {SelectionWalk, FOP_WRITE, "Wormhole.Txt", 42},
+      {SelectionWalk, FOP_CLOSE, "Wormhole.Txt", 43},
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Jnw", 62},
   };
   for (const Case& c : cases) {
     Walk walk = c.walk();
@@ -556,32 +618,20 @@ TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
     uint32_t failing = 0;
     for (size_t i = 0; i < clean.ops.size() && failing == 0; i++) {
       if (clean.ops[i].name != c.file) continue;
-      if (clean.ops[i].kind == FOP_CREATE || clean.ops[i].kind == FOP_TEXT_CREATE)
-        created = static_cast<uint32_t>(i + 1);
+      if (clean.ops[i].kind == FOP_CREATE) created = static_cast<uint32_t>(i + 1);
       if (created != 0 && clean.ops[i].kind == c.kind) failing = static_cast<uint32_t>(i + 1);
     }
     ASSERT_NE(failing, 0u);
-    Outcome out = RunWalk(walk, failing, {}, kPassed);
+    Outcome out = RunWalk(walk, failing, {}, kPassed, true);
     EXPECT_EQ(out.code, c.code);
     EXPECT_EQ(CheckNoHalfMadeFiles(out.files, StartSnapshot(walk), clean.files), "");
     std::string file = c.file;
-    bool left = file == "Riftlane.Sta"  ? out.files.status.has_value()
-                : file == "MessPnt.Ext" ? out.files.messpnt.has_value()
-                                        : out.files.wormhole_txt.has_value();
+    bool left = file == "Riftlane.Sta"   ? out.files.status.has_value()
+                : file == "MessPnt.Ext"  ? out.files.messpnt.has_value()
+                : file == "Riftlane.Jnw" ? out.files.journal_aside
+                                         : out.files.wormhole_txt.has_value();
     EXPECT_FALSE(left);
+    EXPECT_EQ(out.rerun_code, 0);
+    EXPECT_EQ(CompareFiles(clean.files, out.rerun_files), "");
   }
-
-  // The write-back's rewrite of a whole status file: left as the failure left it.
-  Walk walk = BeforeMovementWalk();
-  Outcome clean = RunWalk(walk, 0);
-  ASSERT_TRUE(clean.files.status.has_value());
-  uint32_t rewrite = OpNumber(clean.ops, FOP_WRITE, "Riftlane.Sta", 1);
-  ASSERT_NE(rewrite, 0u);
-  Outcome out = RunWalk(walk, rewrite, {}, kPassed);
-  EXPECT_EQ(out.code, 27);
-  ASSERT_TRUE(out.files.status.has_value());
-  Bytes want(kStatusFileSize,
-             0);  // as created from the loaded ships, then the part that got through
-  std::copy(clean.files.status->begin(), clean.files.status->begin() + kPassed, want.begin());
-  EXPECT_EQ(*out.files.status, want);
 }

@@ -2,7 +2,8 @@
 // created and could not fill, and a Wormhole.Txt that the selection began
 // anew and did not finish, are erased before the error report, so that the next
 // run is not stopped by them; files the failure merely touched stay as it
-// left them.
+// left them. Either way the run's journal stays, and the next run makes the
+// changes whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,8 +21,8 @@ MatchFiles TwoLineSelectionMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(300, 300, 700, 700, 1, 0),
                                             WormholeLine(1300, 300, 1700, 700, 2, 0)};
-  SetShip(m, 1, {1, "WRT", 290, 300, 10, 0, 1});
-  SetShip(m, 2, {1, "WRT", 1290, 300, 10, 0, 1});
+  SetShip(m, 1, {.owner = 1, .fc = "WRT", .x = 290, .y = 300, .dx = 10});
+  SetShip(m, 2, {.owner = 1, .fc = "WRT", .x = 1290, .y = 300, .dx = 10});
   return m;
 }
 
@@ -30,8 +31,8 @@ MatchFiles TwoLineSelectionMatch() {
 MatchFiles CheckMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 300, 300, 0, 0)};
-  SetShip(m, 4, {1, "WRT", 700, 700, 0, 0, 1});
-  SetShip(m, 300, {1, "WRT", 700, 700, 0, 0, 1});
+  SetShip(m, 4, {.owner = 1, .fc = "WRT", .x = 700, .y = 700});
+  SetShip(m, 300, {.owner = 1, .fc = "WRT", .x = 700, .y = 700});
   return m;
 }
 
@@ -40,9 +41,7 @@ std::vector<FileOpRecord> OpsOf(const MatchFiles& m, const std::string& option) 
   TempMatch dir(m);
   FileFaultPlan plan;
   plan.record = true;
-  SetFileFaults(&plan);
-  int code = RunInProcess({option, dir.path}).exit_code;
-  SetFileFaults(nullptr);
+  int code = RunInProcess({option, dir.path}, plan).exit_code;
   RemoveTestConsole();
   EXPECT_EQ(code, 0) << option;
   return plan.ops;
@@ -61,9 +60,7 @@ FailedRun RunFailing(const std::string& dir, const std::string& option, uint32_t
   plan.record = true;
   plan.fail_at = fail_at;
   plan.short_write_bytes = short_bytes;
-  SetFileFaults(&plan);
-  FailedRun run{RunInProcess({option, dir}).exit_code, {}};
-  SetFileFaults(nullptr);
+  FailedRun run{RunInProcess({option, dir}, plan).exit_code, {}};
   RemoveTestConsole();
   run.ops = plan.ops;
   return run;
@@ -100,15 +97,16 @@ TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
        32, "/a", 0},
       {"new index, one byte of its count written", MovedShipMatch(), "/a", "MessPnt.Ext", FOP_WRITE,
        0, 1, 32, "/a", 0},
-      // Half a list would be checked by /b as if whole; without one it stops.
-      {"new list, its write refused", TwoLineSelectionMatch(), "/s", "Wormhole.Txt",
-       FOP_TEXT_WRITE_LINE, 0, 0, 42, "/b", 44},
+      // Half a list would be checked by /b as if whole; the /b after the
+      // failure first writes the list whole from the journal.
+      {"new list, its write refused", TwoLineSelectionMatch(), "/s", "Wormhole.Txt", FOP_WRITE, 0,
+       0, 42, "/b", 0},
       {"new list, the disk full inside its second line", TwoLineSelectionMatch(), "/s",
-       "Wormhole.Txt", FOP_TEXT_WRITE_LINE, 0, 40, 42, "/b", 44},
+       "Wormhole.Txt", FOP_WRITE, 0, 40, 42, "/b", 0},
       {"new list, the disk full inside its first line", TwoLineSelectionMatch(), "/s",
-       "Wormhole.Txt", FOP_TEXT_WRITE_LINE, 0, 10, 42, "/b", 44},
+       "Wormhole.Txt", FOP_WRITE, 0, 10, 42, "/b", 0},
       {"last turn's list written anew, its close refused", stale_list, "/s", "Wormhole.Txt",
-       FOP_TEXT_CLOSE, 0, 0, 43, "/b", 44},
+       FOP_CLOSE, 0, 0, 43, "/b", 0},
   };
   for (const HalfMadeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +119,7 @@ TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
     // Erased by this run, after the failure.
     EXPECT_GT(OpNumber(run.ops, FOP_ERASE, c.file), fail_at);
     EXPECT_EQ(RunClean(dir.path, c.next_option), c.next_code);
+    EXPECT_TRUE(FileExists(dir.path + c.file)) << "made whole by the next run";
   }
   // The runs after the faults left whole files.
   TempMatch dir(CheckMatch());
@@ -140,7 +139,6 @@ Bytes SplitStatus(const Bytes& first, const Bytes& rest) {
 }
 
 TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
-  const Bytes checked = BuildStatus({{4, {-1, 0}}, {300, {-1, 0}}});
   {
     SCOPED_TRACE("an existing status file, its rewrite cut off after 1000 bytes");
     MatchFiles m = CheckMatch();
@@ -155,20 +153,13 @@ TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
     EXPECT_EQ(left, SplitStatus(rewritten, m.status.value()));
     EXPECT_EQ(StatusPair(left, 4), (std::pair<int16_t, int16_t>{-1, 6}));
     EXPECT_EQ(StatusPair(left, 300), (std::pair<int16_t, int16_t>{7, 8}));
-  }
-  {
-    SCOPED_TRACE("a status file this run created whole, its rewrite cut off");
-    MatchFiles m = CheckMatch();
-    uint32_t fail_at = OpNumber(OpsOf(m, "/b"), FOP_WRITE, "Riftlane.Sta", 1);
-    ASSERT_NE(fail_at, 0u);
-    TempMatch dir(m);
-    EXPECT_EQ(RunFailing(dir.path, "/b", fail_at, 1000).code, 27);
-    EXPECT_EQ(ReadBytes(dir.path + "Riftlane.Sta"), SplitStatus(checked, BuildStatus({})));
+    EXPECT_EQ(RunClean(dir.path, "/b"), 0);
+    EXPECT_EQ(ReadBytes(dir.path + "Riftlane.Sta"), rewritten);
   }
   const Bytes message = EncodeLines(MovedMessage(3, "017"));
   for (bool index_existed : {true, false}) {
     SCOPED_TRACE(index_existed ? "an existing index, its closing count refused"
-                               : "an index this run created whole, its closing count refused");
+                               : "an index this run created, its closing count refused");
     MatchFiles m = MovedShipMatch();
     Bytes old_index = {0, 0}, old_text;
     if (index_existed) {
@@ -191,9 +182,16 @@ TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
     PutLe16(expected_index, at, 3);
     PutLe16(expected_index, at + 2, static_cast<int16_t>(old_text.size() + 1));  // high word 0
     PutLe16(expected_index, at + 6, static_cast<int16_t>(message.size()));
-    EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
+    // A new index is half made without its count: erased.
+    if (index_existed) EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
+    else EXPECT_FALSE(FileExists(dir.path + "MessPnt.Ext"));
     Bytes expected_text = old_text;
     expected_text.insert(expected_text.end(), message.begin(), message.end());
+    EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);
+    // The next run counts the record, once.
+    EXPECT_EQ(RunClean(dir.path, "/a"), 0);
+    PutLe16(expected_index, 0, static_cast<int16_t>(Le16(old_index, 0) + 1));
+    EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
     EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);
   }
 }

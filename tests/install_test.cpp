@@ -10,7 +10,7 @@
 
 #include "data/run_error.h"
 #include "support/match_builder.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ std::string PlainPage() {
 
 TEST(Install, ProgramsAndManPageInTheirPlaces) {
   std::string prefix = MakeTempDir();
-  ProgramResult install =
+  FinishedProgram install =
       RunProgram(RIFTLANE_CMAKE, {"--install", RIFTLANE_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
   std::string bin = prefix + "/" + RIFTLANE_INSTALL_BINDIR + "/";
@@ -111,11 +111,11 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
       EXPECT_EQ(ReadText(copy.installed), source) << copy.installed;
       continue;
     }
-    ProgramResult unpacked = RunProgram("gzip", {"-dc", copy.installed});
+    FinishedProgram unpacked = RunProgram("gzip", {"-dc", copy.installed});
     EXPECT_EQ(unpacked.exit_code, 0) << copy.installed << ": " << unpacked.err;
     EXPECT_EQ(unpacked.out, source) << copy.installed;
   }
-  ProgramResult help = RunProgram(bin + "riftlane-show", {"--help"});
+  FinishedProgram help = RunProgram(bin + "riftlane-show", {"--help"});
   EXPECT_EQ(help.exit_code, 0);
 
   if (RunProgram("sh", {"-c", "command -v man"}).exit_code != 0) {
@@ -134,7 +134,7 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
   };
   setenv("MANWIDTH", "80", 1);
   for (const auto& page : kPages) {
-    ProgramResult shown = RunProgram("man", {"--warnings", "-l", man1 + page.page + ".gz"});
+    FinishedProgram shown = RunProgram("man", {"--warnings", "-l", man1 + page.page + ".gz"});
     EXPECT_EQ(shown.exit_code, 0) << page.page << ": " << shown.err;
     EXPECT_EQ(shown.err, "") << page.page;  // no roff warnings
     for (const char* heading : page.headings)
@@ -149,7 +149,7 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
 // The build keeps its symbols for debugging; the installed programs do not.
 TEST(Install, ProgramsAreStripped) {
   std::string prefix = MakeTempDir();
-  ProgramResult install =
+  FinishedProgram install =
       RunProgram(RIFTLANE_CMAKE, {"--install", RIFTLANE_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
   std::vector<std::string> built = ElfSectionNames(std::string(RIFTLANE_BUILD_DIR) + "/riftlane");

@@ -60,3 +60,32 @@ TEST(Layouts, FieldsLieAtTheBytesOfTheHostFiles) {
   EXPECT_EQ(status.size(), 2000u);
   EXPECT_EQ(index.size(), 18u);
 }
+
+// The call line read back: the match folder's path tells the blanks inside
+// the directory from the ones between parameters, however the directory was
+// given (in full, from its parent, in drive notation).
+TEST(Layouts, CallLineDecodedWithTheFolderKeptWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> given;
+    std::string folder;  // as the reader knows it
+    std::string letters;
+  };
+  const Case cases[] = {
+      {"in full", {"/s", "/tmp/p/m /a/"}, "/tmp/p/m /a", "s"},
+      {"from its parent", {"/s", "m /a"}, "/tmp/p/m /a", "s"},
+      {"from its parent, with the separator", {"/b", "m /a/"}, "/tmp/p/m /a", "b"},
+      {"drive notation", {"/a", "Z:\\tmp\\p\\m /a\\"}, "/tmp/p/m /a", "a"},
+      {"two options around it", {"/s", "m /a", "/b"}, "/tmp/p/m /a", "sb"},
+      {"folder not known", {"/s", "m /a"}, "", "sa"},
+      {"an ordinary folder", {"/s", "/b", "/srv/game/"}, "/srv/game", "sb"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> given;
+    ASSERT_TRUE(DecodeCallLine(EncodeCallLine(c.given), c.folder, given)) << c.name;
+    if (!c.folder.empty()) EXPECT_EQ(given, c.given) << c.name;
+    EXPECT_EQ(OptionLettersOf(given), c.letters) << c.name;
+  }
+  std::vector<std::string> given;
+  EXPECT_FALSE(DecodeCallLine("Today is December 25, 2026.", "/srv/game", given));
+}

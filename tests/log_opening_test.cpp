@@ -25,14 +25,12 @@ ClockReading ClockNow() { return clock_now; }
 class LogOpening : public testing::Test {
  protected:
   void SetUp() override {
-    SetFileFaults(&faults);
     dir = MakeTempDir();
     bare = dir.substr(0, dir.size() - 1);
     log = dir + "Riftlane.Log";
   }
   void TearDown() override {
     RemoveTestConsole();
-    SetFileFaults(nullptr);
     RemoveTree(dir);
   }
 
@@ -145,14 +143,14 @@ TEST_F(LogOpening, OptionDWithoutALogCreatesOne) {
 TEST_F(LogOpening, OptionDWhoseEraseFailsCreatesTheLogAfresh) {
   WriteText(log, "old\r\n");
   faults.record = true;
-  ASSERT_EQ(RunInProcess({"/d", dir}).exit_code, 0);
+  ASSERT_EQ(RunInProcess({"/d", dir}, faults).exit_code, 0);
   uint32_t erase = OpNumber(faults.ops, FOP_ERASE, "Riftlane.Log");
   ASSERT_NE(erase, 0u);
 
   WriteText(log, "old\r\n");
   faults = FileFaultPlan();
   faults.fail_at = erase;
-  RunResult r = RunInProcess({"/d", dir});
+  RunResult r = RunInProcess({"/d", dir}, faults);
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_GE(faults.op_count, erase);
   // The old line is gone although the erase failed: the log was not appended to.

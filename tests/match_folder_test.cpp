@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "support/in_process_match.h"
 #include "support/process_runner.h"
+#include "support/system_faults.h"
+#include "support/test_console.h"
 
 // A file another process makes after the first lookup is not in the
 // picture; the next run lists the folder again and finds it.
@@ -107,33 +109,36 @@ TEST(MatchFolder, ExistingSpellingIsUsedByEveryOperation) {
 }
 
 // A folder that may be entered and written but not read: no lookup can
-// succeed, so no file is opened, made or erased under a guessed name.
+// succeed, so no file is opened, made or erased under a guessed name. The
+// system's refusal to list it is played by a layer of the file table, so
+// that it binds whatever the user; the last test meets it by the mode.
 class UnlistableFolder : public testing::Test {
  protected:
   std::string dir = MakeTempDir();
   Bytes status = Bytes(2000, 3);
+  SystemFaults system;
+  FileLayer layer;  // the platform's table, the listing refused
   void SetUp() override {
-    if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
     WriteMatch(dir, NewMatch());
     WriteBytes(dir + "riftlane.sta", status);
     before = Contents();
-    ASSERT_EQ(chmod(dir.c_str(), 0333), 0);
+    system.listing_denied = true;
+    WrapWithSystemFaults(layer, system);
   }
-  void TearDown() override {
-    chmod(dir.c_str(), 0755);
-    RemoveTree(dir);
-  }
+  void TearDown() override { RemoveTree(dir); }
   std::map<std::string, Bytes> Contents() const {
     std::map<std::string, Bytes> files;
     for (const std::string& name : NameSet(dir)) files[name] = ReadBytes(dir + name);
     return files;
   }
-  // What the folder holds, read with the mode put back for the look.
-  std::map<std::string, Bytes> ContentsNow() {
-    chmod(dir.c_str(), 0755);
-    std::map<std::string, Bytes> files = Contents();
-    chmod(dir.c_str(), 0333);
-    return files;
+  // The standard-error line of a run that could not look up its log.
+  void ExpectError15(const std::vector<std::string>& error_lines) const {
+    ASSERT_FALSE(error_lines.empty());
+    const std::string& line = error_lines.back();
+    EXPECT_EQ(line.rfind("riftlane: error 15: ", 0), 0u) << line;
+    const std::string tail = "(" + dir + "Riftlane.Log: Permission denied)";
+    ASSERT_GE(line.size(), tail.size());
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
   }
   std::map<std::string, Bytes> before;
 };
@@ -141,6 +146,7 @@ class UnlistableFolder : public testing::Test {
 TEST_F(UnlistableFolder, EveryLookupFails) {
   MatchFolder folder;
   SetMatchFolder(folder, dir);
+  folder.ops = &layer.ops;
   std::string path;
   int error = 0;
   EXPECT_FALSE(ResolveName(folder, "Riftlane.Sta", path, error));
@@ -162,17 +168,25 @@ TEST_F(UnlistableFolder, EveryLookupFails) {
   FileFailure erase;
   EXPECT_FALSE(FileErase(folder, "riftlane.sta", &erase));
   EXPECT_EQ(erase.error, EACCES);
-  EXPECT_EQ(ContentsNow(), before);
+  EXPECT_EQ(Contents(), before);
 }
 
 TEST_F(UnlistableFolder, RunEndsWith15AndMakesNothing) {
-  ProcessResult r = RunRiftlaneBinary(dir, {"/a", MatchDirArg(dir)});
+  RunResult r = RunInProcess({"/a", dir}, layer.ops);
+  RemoveTestConsole();
   EXPECT_EQ(r.exit_code, 15);
-  ASSERT_FALSE(r.error_lines.empty());
-  const std::string& line = r.error_lines.back();
-  EXPECT_EQ(line.rfind("riftlane: error 15: ", 0), 0u) << line;
-  const std::string tail = "(" + dir + "Riftlane.Log: Permission denied)";
-  ASSERT_GE(line.size(), tail.size());
-  EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
-  EXPECT_EQ(ContentsNow(), before);
+  ExpectError15(r.errors);
+  EXPECT_EQ(Contents(), before);
+}
+
+// The program itself on a folder whose mode refuses the listing: the system
+// says what the layer above plays.
+TEST_F(UnlistableFolder, ByItsModeTheProgramEndsWith15) {
+  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+  ASSERT_EQ(chmod(dir.c_str(), 0333), 0);
+  ProcessResult r = RunRiftlaneBinary(dir, {"/a", MatchDirArg(dir)});
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(r.exit_code, 15);
+  ExpectError15(r.error_lines);
+  EXPECT_EQ(Contents(), before);
 }

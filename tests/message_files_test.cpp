@@ -10,10 +10,12 @@
 #include "app/abort.h"
 #include "app/command_line.h"
 #include "app/run.h"
+#include "data/commit.h"
 #include "platform/file_faults.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
+#include "support/system_faults.h"
 #include "support/test_console.h"
 #include "support/walk_matches.h"
 
@@ -52,32 +54,40 @@ TEST(MessageFiles, BothFilesAbsent) {
   EXPECT_FALSE(FileExists(dir.path + "Riftlane.Sta"));
 }
 
-TEST(MessageFiles, NewIndexHoldsCountZeroUntilTheClosing) {
-  // A run that ends at the first line written never reaches the closing: the
-  // index then shows the count 0 that its creation wrote.
+TEST(MessageFiles, AReportCutOffAtItsFirstLineIsWrittenWholeByTheNextRun) {
+  // A run whose first message write fails leaves the message files as they
+  // were and its journal; the next run writes and counts the reports once.
   std::string dir = MakeTempDir();
   WriteMatch(dir, EventMatch());
   FileFaultPlan plan;
   plan.record = true;
-  SetFileFaults(&plan);
-  ASSERT_EQ(RunInProcess({"/a", dir}).exit_code, 0);
-  SetFileFaults(nullptr);
+  ASSERT_EQ(RunInProcess({"/a", dir}, plan).exit_code, 0);
+  RemoveTestConsole();
   uint32_t first_line_write = OpNumber(plan.ops, FOP_WRITE, "Mess.Ext");
   ASSERT_NE(first_line_write, 0u);
+  const Bytes clean_index = ReadBytes(dir + "MessPnt.Ext");
+  const Bytes clean_text = ReadBytes(dir + "Mess.Ext");
+  ASSERT_GT(clean_index.size(), 2u);
   RemoveTree(dir);
 
   dir = MakeTempDir();
   WriteMatch(dir, EventMatch());
+  const Bytes start_index = ReadBytes(dir + "MessPnt.Ext");
   plan = FileFaultPlan();
   plan.fail_at = first_line_write;
-  SetFileFaults(&plan);
-  RunResult run = RunInProcess({"/a", dir});
-  SetFileFaults(nullptr);
+  RunResult run = RunInProcess({"/a", dir}, plan);
   RemoveTestConsole();
   EXPECT_EQ(run.exit_code, 37);
-  EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), (Bytes{0, 0}));
-  EXPECT_TRUE(ReadBytes(dir + "Mess.Ext").empty());
+  EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), start_index);
   EXPECT_TRUE(FileExists(dir + "Riftlane.Sta"));  // the report did not finish
+  EXPECT_TRUE(FileExists(dir + "Riftlane.Jnl"));
+
+  EXPECT_EQ(RunInProcess({"/a", dir}).exit_code, 0);
+  RemoveTestConsole();
+  EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), clean_index);
+  EXPECT_EQ(ReadBytes(dir + "Mess.Ext"), clean_text);
+  EXPECT_FALSE(FileExists(dir + "Riftlane.Sta"));
+  EXPECT_FALSE(FileExists(dir + "Riftlane.Jnl"));
   RemoveTree(dir);
 }
 
@@ -238,19 +248,23 @@ TEST(MessageFiles, AFolderInPlaceOfAFileIsNotEmptied) {
   }
 }
 
-TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptiedPosix) {
+// A message file whose mode lets nobody open it, played by the file table so
+// that it binds whatever the user.
+TEST(MessageFiles, FilesWithoutPermissionsAreNotEmptied) {
   const Bytes index = Index(1, {{1, 1, 5}});
   const Bytes text = EncodeLines({"kept"});
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   for (const char* locked : {"MessPnt.Ext", "Mess.Ext"}) {
     MatchFiles m = EventMatch();
     m.messpnt = index;
     m.mess = text;
     TempMatch dir(m);
-    ASSERT_EQ(chmod((dir.path + locked).c_str(), 0), 0);
-    PhaseRun run = RunPhase(dir.path, "/a");
-    chmod((dir.path + locked).c_str(), 0644);
-    EXPECT_EQ(run.process.exit_code, std::string(locked) == "Mess.Ext" ? 39 : 34) << locked;
+    SystemFaults system;
+    system.denied = {locked};
+    FileLayer layer;
+    WrapWithSystemFaults(layer, system);
+    RunResult run = RunInProcess({"/a", dir.path}, layer.ops);
+    RemoveTestConsole();
+    EXPECT_EQ(run.exit_code, std::string(locked) == "Mess.Ext" ? 39 : 34) << locked;
     EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), index) << locked;
     EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), text) << locked;
   }
@@ -284,6 +298,7 @@ TEST(MessageFiles, WrittenMessageLengthAndCutLine) {
     WriteMessageLines(m.run, lines);
     EndMessage(m.run);
     CloseMessageFiles(m.run);
+    CommitRun(m.run);
   });
   EXPECT_EQ(code, -1) << (test_console.errors.empty() ? "" : test_console.errors[0]);
   Bytes text = ReadBytes(m.Path("Mess.Ext"));

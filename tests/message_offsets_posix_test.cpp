@@ -34,8 +34,8 @@ const Bytes kRace5 = EncodeLines(MovedMessage(5, "018"));
 MatchFiles EventMatch(int races) {
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
-  SetShip(m, 17, {3, "WRT", 1000, 1000, 0, 0, 1});
-  SetShip(m, 18, {5, "WRT", 1000, 1000, 0, 0, 1});
+  SetShip(m, 17, {.owner = 3, .fc = "WRT", .x = 1000, .y = 1000});
+  SetShip(m, 18, {.owner = 5, .fc = "WRT", .x = 1000, .y = 1000});
   m.status = BuildStatus({{17, {32767, 1}}, {18, {races == 2 ? int16_t{32767} : int16_t{0}, 1}}});
   return m;
 }
@@ -147,7 +147,8 @@ TEST_F(MessageOffsetsPosix, LastRecordAndAppendsAroundTheLastOffset) {
       {"last record at the top position, longest length", 0xFFFFFFFFull + 0xFFFF, 0xFFFF, 1, 31, 0},
       {"the last record (1, 0xFFFFFFF0, 0x20)", 0xFFFFFFF0ull + 0x20, 0x20, 1, 31, 0},
       {"second append ends at the top", top - 2 * s, 100, 2, 0, 2},
-      {"second append crosses the top", top - 2 * s + 1, 100, 2, 32, 1},
+      // The first of the two fits, but a failed run changes nothing.
+      {"second append crosses the top", top - 2 * s + 1, 100, 2, 32, 0},
   };
   for (const OffsetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +180,7 @@ TEST_F(MessageOffsetsPosix, LastRecordAndAppendsAroundTheLastOffset) {
       pieces.push_back({next - 1, *messages[k]});
       next += s;
     }
-    // The count is written at the close: a run that failed leaves it as it was.
+    // A run that failed leaves the count as it was.
     uint16_t count = static_cast<uint16_t>(c.code == 0 ? records.size() : 2);
     EXPECT_EQ(ReadBytes(dir + "MessPnt.Ext"), Index(count, records));
     EXPECT_TRUE(HoldsExactly(dir + "Mess.Ext", next - 1, pieces));

@@ -14,7 +14,7 @@ static MatchFiles FullMatch() {
   m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 2, 3, 4, 5, 6)};
   m.wormhole_txt = std::vector<std::string>{WormholeLine(10, 20, 30, 40, 50, 60),
                                             WormholeLine(11, 21, 31, 41, 51, 61)};
-  SetShip(m, 1, {1, "abc", 0, 0, 0, 0, 1});
+  SetShip(m, 1, {.owner = 1, .fc = "abc", .x = 0, .y = 0});
   return m;
 }
 

@@ -35,7 +35,8 @@ MatchFiles OverlapMatch() {
   MatchFiles m = AllPhasesMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
                                             WormholeLine(500, 500, 505, 500, 0, 0)};
-  SetShip(m, 10, {3, "WTB", 897, 902, 0, 0, 1});  // came out at the exit of wormhole 1
+  // came out at the exit of wormhole 1
+  SetShip(m, 10, {.owner = 3, .fc = "WTB", .x = 897, .y = 902});
   m.status = BuildStatus({{10, {66, 1}}});
   return m;
 }
@@ -131,7 +132,8 @@ constexpr int kHeld = 5;       // starts of each pair while the test holds the l
 
 // The fixture tells a stale write-back from a sequence: after two runs the
 // files differ from those after the second run alone. (/s redoes nothing that
-// /sba does not redo, so there only the log tells.)
+// /sba does not redo, and a check over what an earlier check of the turn
+// wrote decides as that one did, so after /s or /b only the log tells.)
 TEST(OverlappingRunsPosix, TwoRunsLeaveMoreThanOne) {
   for (const Pair& pair : kPairs) {
     SCOPED_TRACE(std::string(pair.first) + " and " + pair.second);
@@ -141,7 +143,7 @@ TEST(OverlappingRunsPosix, TwoRunsLeaveMoreThanOne) {
     EXPECT_FALSE(want.first_then_second == second_alone);
     EXPECT_FALSE(want.second_then_first == first_alone);
     EXPECT_NE(FilesDiffer(first_alone.files, want.second_then_first.files), "");
-    if (std::string(pair.first) != "/s") {
+    if (std::string(pair.first) != "/s" && std::string(pair.first) != "/b") {
       EXPECT_NE(FilesDiffer(second_alone.files, want.first_then_second.files), "");
     }
   }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/report_output.h"
 #include "app/run.h"
+#include "data/report.h"
 #include "data/run_error.h"
 #include "example_match.h"
 #include "host_orders.h"
@@ -95,29 +95,34 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
 
 // ---------------------------------------------------------------- lines reach the screen in time
 
-// What the console and the report sink saw, by the operation count of the
-// run's fault plan at that moment.
+// What the console saw, by the operation count of the run's fault plan at
+// that moment, and the operations that began while report lines waited.
 struct Watch {
   const FileFaultPlan* plan = nullptr;
-  ReportSink gather;                  // the entry's own sink
-  std::vector<uint32_t> gathered_at;  // per report line, in order
-  std::vector<uint32_t> shown_at;     // per screen line, in order
-  int screen_at_key_wait = -1;        // screen lines when the key wait began
+  const RunState* run = nullptr;
+  std::vector<uint32_t> shown_at;  // per screen line, in order
+  int screen_at_key_wait = -1;     // screen lines when the key wait began
+  std::vector<std::string> began_with_lines_waiting;
 };
 Watch watch;
 ConsoleOps watching_console;
 const ConsoleOps* plain_console = nullptr;
+FileLayer watching_layer;  // over the fault plan's: sees each operation begin
 
-void WatchGather(void*, std::string_view text) {
-  watch.gathered_at.push_back(watch.plan->op_count);
-  watch.gather.line(watch.gather.context, text);
+bool WatchOpBegin(void* context, FileOpKind kind, const std::string& name) {
+  if (LineCount(watch.run->pending_lines) > 0)
+    watch.began_with_lines_waiting.push_back(std::string(FileOpKindName(kind)) + " " + name);
+  const FileOps& below = *LayerOf(context).below;
+  return below.begin_op(below.context, kind, name);
 }
 
-void StartWatching(RunState& run, const FileFaultPlan& plan) {
+void StartWatching(RunState& run, InProcessMatch& m) {
   watch = Watch();
-  watch.plan = &plan;
-  watch.gather = run.report;
-  run.report.line = WatchGather;
+  watch.plan = &m.faults;
+  watch.run = &run;
+  WrapFileOps(watching_layer, m.fault_layer.ops, nullptr);
+  watching_layer.ops.begin_op = WatchOpBegin;
+  run.folder.ops = &watching_layer.ops;
   plain_console = &Console();
   watching_console = *plain_console;
   watching_console.write_lines = [](const LineBatch& lines) {
@@ -142,7 +147,7 @@ int WatchedRun(InProcessMatch& m, RunState& run, const std::vector<std::string>&
   AttachReport(run);
   m.faults = FileFaultPlan();
   m.faults.record = true;
-  StartWatching(run, m.faults);
+  StartWatching(run, m);
   int code = StepExitCode(run, [&] {
     OpenLog(run);
     if (HasOption(run.params, 's')) SelectWormholes(run);
@@ -150,23 +155,15 @@ int WatchedRun(InProcessMatch& m, RunState& run, const std::vector<std::string>&
     Shutdown(run);
   });
   SetConsole(plain_console);
+  run.folder.ops = &m.fault_layer.ops;
   return code;
 }
 
-// Between a line's gathering and its reaching the screen the run performs no
-// file operation but the one write of its batch to the log.
-void ExpectEachLineShownBeforeTheNextOperation(const FileFaultPlan& plan, size_t report_lines) {
-  ASSERT_GE(watch.gathered_at.size(), report_lines);
-  ASSERT_GE(watch.shown_at.size(), report_lines);
-  for (size_t i = 0; i < report_lines; i++) {
-    uint32_t from = watch.gathered_at[i], to = watch.shown_at[i];
-    ASSERT_LE(from, to) << "line " << i;
-    ASSERT_LE(to - from, 1u) << "line " << i << ": " << test_console.screen[i];
-    if (to > from) {
-      EXPECT_EQ(plan.ops[from].kind, FOP_TEXT_WRITE_LINE) << "line " << i;
-      EXPECT_EQ(plan.ops[from].name, kLog) << "line " << i;
-    }
-  }
+// A line gathered reaches the screen before the next file operation (the
+// log's write of its batch aside, which takes the lines out first).
+void ExpectEachLineShownBeforeTheNextOperation() {
+  EXPECT_EQ(watch.began_with_lines_waiting, std::vector<std::string>());
+  EXPECT_EQ(LineCount(watch.run->pending_lines), 0u);
 }
 
 class ExampleMatchRun : public testing::Test {
@@ -184,10 +181,7 @@ class ExampleMatchRun : public testing::Test {
 TEST_F(ExampleMatchRun, TravelCheckLinesAreOnScreenInOrderBeforeTheWriteBack) {
   RunState& run = *m.state;
   ASSERT_EQ(WatchedRun(m, run, {"/b", m.dir}), -1);
-  // Every gathered line was shown, the report lines in the order gathered.
-  ASSERT_EQ(watch.gathered_at.size(), test_console.screen.size());
-  ExpectEachLineShownBeforeTheNextOperation(m.faults, test_console.screen.size());
-  EXPECT_EQ(LineCount(run.pending_lines), 0u);
+  ExpectEachLineShownBeforeTheNextOperation();
   // The log holds the same lines, in the same order (after the /s run's).
   Lines log = ReadLines(m.Path(kLog));
   ASSERT_GE(log.size(), test_console.screen.size());
@@ -219,8 +213,7 @@ TEST_F(ExampleMatchRun, ErrorReportIsOnScreenBeforeTheKeyWait) {
   ASSERT_EQ(watch.screen_at_key_wait, static_cast<int>(test_console.screen.size()));
   Lines tail(test_console.screen.end() - 4, test_console.screen.end());
   EXPECT_EQ(tail, AbortScreen({ErrorMessage(54)}));
-  // All but the prompt are report lines, each shown before the next operation.
-  ExpectEachLineShownBeforeTheNextOperation(m.faults, test_console.screen.size() - 1);
+  ExpectEachLineShownBeforeTheNextOperation();
   Lines log = ReadLines(m.Path(kLog));
   EXPECT_EQ(Lines(log.end() - 2, log.end()), Lines({"", ErrorMessage(54)}));
 }

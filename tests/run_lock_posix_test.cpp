@@ -29,11 +29,9 @@ void NoteWait(void* context) {
 struct RunLockPosix : ::testing::Test {
   std::string dir = MakeTempDir();  // ends in "/"
   FileFaultPlan faults;
-  RunLockPosix() { SetFileFaults(&faults); }
-  ~RunLockPosix() override {
-    SetFileFaults(nullptr);
-    RemoveTree(dir);
-  }
+  FileLayer fault_layer;  // counts into faults
+  RunLockPosix() { WrapWithFaults(fault_layer, faults); }
+  ~RunLockPosix() override { RemoveTree(dir); }
 };
 
 TEST_F(RunLockPosix, SecondRunWaitsUntilTheFirstReleases) {
@@ -111,7 +109,7 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedFailedWhenLockingFail
   const Case cases[] = {
       {"missing directory", dir + "missing/", false, LOCK_NOT_TAKEN},
       {"a file, not a directory", dir + "plain", false, LOCK_NOT_TAKEN},
-      {"refused by the fault seam", dir, true, LOCK_FAILED},
+      {"refused by the file table", dir, true, LOCK_FAILED},
   };
   for (const Case& c : cases) {
     faults = FileFaultPlan();
@@ -119,18 +117,62 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedFailedWhenLockingFail
     if (c.refuse) faults.fail_at = 1;
     RunLock lock;
     WaitNote note;
-    EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note), c.result) << c.name;
+    EXPECT_EQ(TakeRunLock(lock, c.path, NoteWait, &note, fault_layer.ops), c.result) << c.name;
     if (c.result == LOCK_FAILED) {
       EXPECT_EQ(LockFailureReason(lock), "Input/output error");
     }
     EXPECT_FALSE(lock.held) << c.name;
     EXPECT_EQ(lock.fd, -1) << c.name;
     EXPECT_EQ(note.waits, 0) << c.name;
-    // The lock is one operation of the fault seam, asked first.
+    // The lock is one operation of the file table, asked first.
     ASSERT_EQ(faults.ops.size(), 1u) << c.name;
     EXPECT_EQ(faults.ops[0].kind, FOP_LOCK) << c.name;
     EXPECT_STREQ(FileOpKindName(FOP_LOCK), "lock");
   }
+}
+
+TEST_F(RunLockPosix, HeldElsewhereSeesAnotherRunsLockAndLeavesAFreeOneFree) {
+  struct Case {
+    const char* name;
+    bool child_holds;
+    std::string path;
+    bool held;
+  };
+  std::string bare = dir.substr(0, dir.size() - 1);
+  const Case cases[] = {
+      {"held, same spelling", true, dir, true},
+      {"held, without the separator", true, bare, true},
+      {"free", false, dir, false},
+      {"missing directory", false, dir + "missing/", false},
+  };
+  for (const Case& c : cases) {
+    int told[2], done[2];
+    ASSERT_EQ(pipe(told), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = StartChild([&] {
+      close(told[0]);
+      close(done[1]);
+      RunLock lock;
+      if (c.child_holds && TakeRunLock(lock, dir, nullptr, nullptr) != LOCK_TAKEN) return 1;
+      if (write(told[1], "h", 1) != 1) return 2;
+      ReadFor(done[0], 1, 5000);  // holds on until the parent has looked
+      return 0;
+    });
+    close(told[1]);
+    close(done[0]);
+    ASSERT_EQ(ReadFor(told[0], 1, 5000), "h") << c.name;
+    EXPECT_EQ(RunLockHeldElsewhere(c.path), c.held) << c.name;
+    if (write(done[1], "x", 1) != 1) ADD_FAILURE() << c.name;
+    close(done[1]);
+    close(told[0]);
+    int status = WaitChild(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << " status " << status;
+  }
+  // Once the other run has ended, the lock is free, and looking did not take it.
+  EXPECT_FALSE(RunLockHeldElsewhere(dir));
+  RunLock lock;
+  EXPECT_EQ(TakeRunLock(lock, dir, nullptr, nullptr), LOCK_TAKEN);
+  ReleaseRunLock(lock);
 }
 
 }  // namespace

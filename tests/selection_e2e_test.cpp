@@ -53,7 +53,11 @@ MatchFiles BuildClasses(const std::string& kinds) {
       ex = 20 + 15 * (t % 60), ey = 100 + 15 * (t / 60);
       xx = ex, xy = 400 + 15 * (t / 60);
       SetShip(m, slot++,
-              {1, "WRT", static_cast<int16_t>(ex - 3), static_cast<int16_t>(ey), 3, 0, 1});
+              {.owner = 1,
+               .fc = "WRT",
+               .x = static_cast<int16_t>(ex - 3),
+               .y = static_cast<int16_t>(ey),
+               .dx = 3});
       t++;
     } else if (kinds[k] == 'B') {
       ex = 1450 + 10 * (b % 10), ey = 950 + 10 * (b / 10);
@@ -67,8 +71,8 @@ MatchFiles BuildClasses(const std::string& kinds) {
     lines.push_back(WormholeLine(ex, ey, xx, xy, number, 0));
   }
   if (b > 50 || n > 50) throw std::runtime_error("cluster too large");
-  if (b > 0) SetShip(m, 499, {2, "WRS", 1500, 1000, 0, 0, 3});
-  if (n > 0) SetShip(m, 500, {2, "WRS", 500, 1000, 0, 0, 1});
+  if (b > 0) SetShip(m, 499, {.owner = 2, .fc = "WRS", .x = 1500, .y = 1000, .hull = 3});
+  if (n > 0) SetShip(m, 500, {.owner = 2, .fc = "WRS", .x = 500, .y = 1000});
   m.wormhole_ori = lines;
   return m;
 }
@@ -103,15 +107,15 @@ std::set<int> ModelSelection(const std::string& kinds) {
 TEST(Selection, EachRequestKindAndItsLogLine) {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(1000, 1000, 1200, 1200, 1, 0)};
-  SetShip(m, 7, {1, "WRT", 0, 0, 0, 0, 1});
-  SetShip(m, 8, {1, "WTB", 0, 0, 0, 0, 1});
-  SetShip(m, 9, {1, "WRS", 0, 0, 0, 0, 3});
-  SetShip(m, 10, {1, "WRS", 0, 0, 0, 0, 1});
-  SetShip(m, 11, {1, "WRS", 0, 0, 0, 0, 4});
-  SetShip(m, 12, {1, "wrt", 0, 0, 0, 0, 1});
-  SetShip(m, 13, {1, "WRX", 0, 0, 0, 0, 3});
-  SetShip(m, 14, {1, "WR?", 0, 0, 0, 0, 1});
-  SetShip(m, 15, {1, "WTN", 0, 0, 0, 0, 1});
+  SetShip(m, 7, {.owner = 1, .fc = "WRT", .x = 0, .y = 0});
+  SetShip(m, 8, {.owner = 1, .fc = "WTB", .x = 0, .y = 0});
+  SetShip(m, 9, {.owner = 1, .fc = "WRS", .x = 0, .y = 0, .hull = 3});
+  SetShip(m, 10, {.owner = 1, .fc = "WRS", .x = 0, .y = 0});
+  SetShip(m, 11, {.owner = 1, .fc = "WRS", .x = 0, .y = 0, .hull = 4});
+  SetShip(m, 12, {.owner = 1, .fc = "wrt", .x = 0, .y = 0});
+  SetShip(m, 13, {.owner = 1, .fc = "WRX", .x = 0, .y = 0, .hull = 3});
+  SetShip(m, 14, {.owner = 1, .fc = "WR?", .x = 0, .y = 0});
+  SetShip(m, 15, {.owner = 1, .fc = "WTN", .x = 0, .y = 0});
   TempMatch dir(m);
   PhaseRun run = RunPhase(dir.path, "/s");
   ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
@@ -131,10 +135,12 @@ TEST(Selection, TravelMarksAWormholeOnlyWhenTheDestinationLiesOnAnEnd) {
       WormholeLine(1300, 300, 1700, 700, 2, 0),
       WormholeLine(300, 1300, 700, 1700, 3, 0),
   };
-  SetShip(m, 1, {1, "WRT", 290, 300, 10, 0, 1});     // on the entry of 1
-  SetShip(m, 2, {1, "WTB", 1701, 690, 0, 10, 1});    // 1 unit off the exit of 2
-  SetShip(m, 3, {1, "WTB", 700, 1800, 0, -100, 1});  // on the exit of 3
-  SetShip(m, 4, {1, "WRT", 1299, 301, 0, 0, 1});     // 1 off on both axes from the entry of 2
+  SetShip(m, 1, {.owner = 1, .fc = "WRT", .x = 290, .y = 300, .dx = 10});  // on the entry of 1
+  // 1 unit off the exit of 2
+  SetShip(m, 2, {.owner = 1, .fc = "WTB", .x = 1701, .y = 690, .dy = 10});
+  SetShip(m, 3, {.owner = 1, .fc = "WTB", .x = 700, .y = 1800, .dy = -100});  // on the exit of 3
+  // 1 off on both axes from the entry of 2
+  SetShip(m, 4, {.owner = 1, .fc = "WRT", .x = 1299, .y = 301});
   TempMatch dir(m);
   PhaseRun run = RunPhase(dir.path, "/s");
   ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
@@ -180,7 +186,9 @@ TEST(Selection, ScanReachAndRecordedDistance) {
     // are searched through them.
     m.wormhole_ori = std::vector<std::string>{WormholeLine(1000, 1000, 1400, 1400, 1, 0),
                                               WormholeLine(0, 0, 0, 0, 1, 0)};
-    SetShip(m, 20, {1, "WRS", 1000, 1000, c.dx, c.dy, c.hull});
+    SetShip(
+        m, 20,
+        {.owner = 1, .fc = "WRS", .x = 1000, .y = 1000, .dx = c.dx, .dy = c.dy, .hull = c.hull});
     TempMatch dir(m);
     PhaseRun run = RunPhase(dir.path, "/s");
     ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
@@ -217,7 +225,9 @@ TEST(Selection, TravelWinsOverScansAndBohemianOverNormalInAnyShipOrder) {
     MatchFiles m = NewMatch();
     m.wormhole_ori = std::vector<std::string>{WormholeLine(1000, 1000, 1600, 1600, 1, 0)};
     int slot = 30;
-    for (const Request& r : c.ships) SetShip(m, slot++, {1, r.fc, 1000, 1000, r.dx, 0, r.hull});
+    for (const Request& r : c.ships)
+      SetShip(m, slot++,
+              {.owner = 1, .fc = r.fc, .x = 1000, .y = 1000, .dx = r.dx, .hull = r.hull});
     TempMatch dir(m);
     PhaseRun run = RunPhase(dir.path, "/s");
     ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
@@ -310,9 +320,11 @@ TEST(Selection, NoRequestWritesTheDummyWormhole) {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(300, 300, 700, 700, 5, 7),
                                             WormholeLine(1300, 300, 1700, 700, 6, 8)};
-  SetShip(m, 1, {1, "wrt", 290, 300, 10, 0, 1});   // lower case asks nothing
-  SetShip(m, 2, {1, "WRS", 1000, 1000, 0, 0, 1});  // a scan out of reach
-  SetShip(m, 3, {1, "WTB", 301, 300, 0, 1, 1});    // travel 1 unit off on both axes
+  // lower case asks nothing
+  SetShip(m, 1, {.owner = 1, .fc = "wrt", .x = 290, .y = 300, .dx = 10});
+  SetShip(m, 2, {.owner = 1, .fc = "WRS", .x = 1000, .y = 1000});  // a scan out of reach
+  // travel 1 unit off on both axes
+  SetShip(m, 3, {.owner = 1, .fc = "WTB", .x = 301, .y = 300, .dy = 1});
   TempMatch dir(m);
   PhaseRun run = RunPhase(dir.path, "/s");
   ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
@@ -325,8 +337,8 @@ TEST(Selection, LeavesShipHstAloneWhileTurnFilesSteerTheWorkingCopy) {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(300, 300, 700, 700, 1, 0),
                                             WormholeLine(1300, 300, 1700, 700, 2, 0)};
-  SetShip(m, 5, {3, "abc", 0, 0, 0, 0, 1});
-  SetShip(m, 6, {3, "WRT", 0, 0, 0, 0, 1});
+  SetShip(m, 5, {.owner = 3, .fc = "abc", .x = 0, .y = 0});
+  SetShip(m, 6, {.owner = 3, .fc = "WRT", .x = 0, .y = 0});
   // Player 3 sends its ship 5 into wormhole 1.
   m.turn_files[3] = BuildTurnFile({FcCommand(5, "WRT"), WaypointCommand(5, 300, 300)});
   // Player 4 tries to steer ship 6 of player 3 into wormhole 2: skipped.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "data/commit.h"
 #include "data/little_endian.h"
 #include "data/needs.h"
 #include "data/tables.h"
@@ -15,8 +16,8 @@ static size_t RecordAt(int k) { return 2 + 107 * static_cast<size_t>(k - 1); }
 TEST(ShipFile, LoadHoldsRecordsByteForByteAndClearsTravelState) {
   InProcessMatch t;
   MatchFiles m = NewMatch();
-  SetShip(m, 1, {4, "WRT", 1200, -300, 7, -8, 3});
-  SetShip(m, 500, {11, "abc", -5, 6, 0, 0, 9});
+  SetShip(m, 1, {.owner = 4, .fc = "WRT", .x = 1200, .y = -300, .dx = 7, .dy = -8, .hull = 3});
+  SetShip(m, 500, {.owner = 11, .fc = "abc", .x = -5, .y = 6, .hull = 9});
   WriteMatch(t.dir, m);
   t.run.ships[17].travel_status = 66;
   t.run.ships[17].wormhole_link = -3;
@@ -64,7 +65,7 @@ TEST(ShipFile, WriteBackChangesOnlyTheChangedFields) {
   SetShipFriendlyCode(t.run.ships[1], kCode);
   SetShipPosition(t.run.ships[250], 1234, -1234);
   SetShipWaypoint(t.run.ships[500], -7, 9);
-  ASSERT_EQ(StepExitCode(t.run, [&] { WriteShips(t.run); }), -1);
+  ASSERT_EQ(StepExitCode(t.run, [&] { CommitRun(t.run); }), -1);
   EXPECT_FALSE(t.run.ships_loaded);
 
   Bytes expected = m.ship_hst;

@@ -10,7 +10,7 @@
 #include <chrono>
 
 #include "support/match_builder.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 // A few MiB of its own; under AddressSanitizer the shadow memory comes on top.
 #if defined(__SANITIZE_ADDRESS__)
@@ -47,7 +47,7 @@ TEST(ShowHostileIndex, ManyPlayersAndAHugeSparseText) {
   WriteBytes(dir + "MessPnt.Ext", index);
 
   auto start = std::chrono::steady_clock::now();
-  ProgramResult r = RunProgram(ShowBinaryPath(), {dir, "messages"});
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {dir, "messages"});
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);

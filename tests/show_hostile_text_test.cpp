@@ -11,7 +11,7 @@
 
 #include "support/json_reader.h"
 #include "support/match_builder.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 using namespace std::string_literals;
 
@@ -38,7 +38,7 @@ struct HostileText : ::testing::Test {
   void WriteLog(const std::string& call) {
     WriteText(dir + "Riftlane.Log", "Riftlane 1.0\r\nYou called '" + call + "'.\r\n");
   }
-  ProgramResult Show(std::vector<std::string> args) {
+  FinishedProgram Show(std::vector<std::string> args) {
     args.insert(args.begin(), dir);
     return RunProgram(ShowBinaryPath(), args);
   }
@@ -63,7 +63,7 @@ TEST_F(HostileText, ControlBytesReachNoTerminal) {
   WriteShips();
   WriteLog("Riftlane /s /srv/x\x1b]0;owned\x07\x00\x9b/"s);
   WriteText(dir + "Wormhole.Txt", "  100  100  200  200 \x1b[2J \xDC\x00  5\r\n"s);
-  ProgramResult r = Show({});
+  FinishedProgram r = Show({});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_TRUE(PlainUtf8Text(r.out)) << r.out;
   EXPECT_TRUE(PlainUtf8Text(r.err)) << r.err;
@@ -93,12 +93,12 @@ TEST_F(HostileText, FolderNamesAsTheSystemGivesThem) {
     NameFolder(c.name);
     WriteShips();
     WriteLog("Riftlane /s " + dir);
-    ProgramResult text = Show({"status"});
+    FinishedProgram text = Show({"status"});
     EXPECT_EQ(text.exit_code, 0) << text.err;
     EXPECT_TRUE(PlainUtf8Text(text.out));
     std::string shown_dir = root + c.shown + "/";
     EXPECT_EQ(text.out_lines.at(1), "Last run: 'Riftlane /s " + shown_dir + "', ended normally");
-    ProgramResult json = Show({"--json", "status"});
+    FinishedProgram json = Show({"--json", "status"});
     Json doc;
     ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
     EXPECT_EQ(doc["state"]["last_run"].text, "Riftlane /s " + shown_dir);
@@ -116,7 +116,7 @@ TEST_F(HostileText, MessageTextDecodedAsTheGamesCharacters) {
                    "e",
                    "bell \x02 esc \x1b[31m", "", "end", "", ""});
   WriteIndex(dir, {{1, static_cast<uint16_t>(text.size())}}, text);
-  ProgramResult r = Show({"messages"});
+  FinishedProgram r = Show({"messages"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(PlainUtf8Text(r.out)) << r.out;
   std::vector<std::string> tail(r.out_lines.end() - 4, r.out_lines.end());
@@ -161,7 +161,7 @@ TEST_F(HostileText, OverlappingRecordsShownOnce) {
   std::vector<std::pair<uint32_t, uint16_t>> records;
   for (const Case& c : cases) records.push_back({c.position, c.length});
   WriteIndex(dir, records, text);
-  ProgramResult r = Show({"--json", "messages"});
+  FinishedProgram r = Show({"--json", "messages"});
   EXPECT_EQ(r.exit_code, 1);
   Json doc;
   ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;
@@ -180,7 +180,7 @@ TEST_F(HostileText, OverlappingRecordsShownOnce) {
             "riftlane-show: MessPnt.Ext: 4 records overlap the text of an earlier one (first: "
             "record 2 in the text of record 1); each text is shown once\n"
             "riftlane-show: MessPnt.Ext: record 10 lies outside Mess.Ext (20 bytes); not read\n");
-  ProgramResult text_out = Show({"messages"});
+  FinishedProgram text_out = Show({"messages"});
   EXPECT_NE(text_out.out.find("  message 2 (index record at byte 10): position 6, length 5, "
                               "overlaps the text of message 1; not shown again\n  message 3 "),
             std::string::npos)
@@ -200,7 +200,7 @@ TEST_F(HostileText, AnIndexOfRecordsIntoOneText) {
            {"messages"}, {"--json", "messages"}, {"ships"}, {"map"}}) {
     SCOPED_TRACE(args.back());
     auto start = std::chrono::steady_clock::now();
-    ProgramResult r = Show(args);
+    FinishedProgram r = Show(args);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(r.exit_code, 1);

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "support/match_builder.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct ShowDir : ::testing::Test {
     WriteBytes(d + "Ship.Hst", NewMatch().ship_hst);
     return d;
   }
-  ProgramResult Show(std::vector<std::string> sections) {
+  FinishedProgram Show(std::vector<std::string> sections) {
     sections.insert(sections.begin(), dir);
     return RunProgram(ShowBinaryPath(), sections);
   }
@@ -31,7 +31,7 @@ std::vector<std::string> Lines(std::initializer_list<const char*> lines) {
 }
 
 // The lines of one section: from its first line to the next empty line.
-std::vector<std::string> Section(const ProgramResult& r, const std::string& first) {
+std::vector<std::string> Section(const FinishedProgram& r, const std::string& first) {
   auto at = std::find(r.out_lines.begin(), r.out_lines.end(), first);
   auto end = std::find(at, r.out_lines.end(), std::string());
   return std::vector<std::string>(at, end);
@@ -64,7 +64,7 @@ TEST_F(ShowDir, WormholesAsTheyAreListed) {
   WriteText(dir + "wormhole.txt", "; comment line that is long enough\r\n" +
                                       WormholeLine(100, 200, 1500, 1700, 5, 3) + "\r\n" +
                                       "  -7  $10  2000  1000  1  2.5\r\n");
-  ProgramResult r = Show({"wormholes"});
+  FinishedProgram r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(Section(r, "Wormholes of Wormhole.Txt: 2"),
@@ -92,7 +92,7 @@ TEST_F(ShowDir, WormholeErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText(dir + "Wormhole.Txt", c.text);
-    ProgramResult r = Show({"wormholes"});
+    FinishedProgram r = Show({"wormholes"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, std::string(c.error) + "\n");
     EXPECT_EQ(Section(r, "Wormholes of Wormhole.Txt: " + std::to_string(c.shown)).size(),
@@ -100,7 +100,7 @@ TEST_F(ShowDir, WormholeErrors) {
   }
   // Before /s there is no list yet: that is said, and is no error.
   std::remove((dir + "Wormhole.Txt").c_str());
-  ProgramResult none = Show({"wormholes"});
+  FinishedProgram none = Show({"wormholes"});
   EXPECT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out_lines.at(3),
             "Wormholes of Wormhole.Txt: none selected yet (Riftlane /s writes them)");
@@ -117,7 +117,7 @@ TEST_F(ShowDir, TravelStatesByShipInWords) {
                                                 {51, {0, 4}},
                                                 {499, {200, 0}},
                                                 {500, {-9, 0}}}));
-  ProgramResult r = Show({"status"});
+  FinishedProgram r = Show({"status"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out_lines.at(0),
             "Turn state: after /b (travel checked; Riftlane /a comes after the host's movement)");
@@ -140,7 +140,7 @@ TEST_F(ShowDir, TravelStatesByShipInWords) {
 }
 
 TEST_F(ShowDir, StatusFileMissingOrMalformed) {
-  ProgramResult missing = Show({"status"});
+  FinishedProgram missing = Show({"status"});
   EXPECT_EQ(missing.exit_code, 0) << missing.err;
   EXPECT_EQ(missing.err, "");
   EXPECT_EQ(missing.out_lines.at(3),
@@ -153,7 +153,7 @@ TEST_F(ShowDir, StatusFileMissingOrMalformed) {
                {2001, "has more than 2000 bytes"}};
   for (const Case& c : cases) {
     WriteBytes(dir + "Riftlane.Sta", Bytes(c.size, 0));
-    ProgramResult r = Show({"status"});
+    FinishedProgram r = Show({"status"});
     EXPECT_EQ(r.exit_code, 1) << c.size;
     EXPECT_EQ(r.err, "riftlane-show: Riftlane.Sta: " + std::string(c.error) + "\n");
   }
@@ -161,7 +161,7 @@ TEST_F(ShowDir, StatusFileMissingOrMalformed) {
 
 TEST_F(ShowDir, MessagesDecodedByPlayerWithTheirRecords) {
   WriteMessages(dir);
-  ProgramResult r = Show({"messages"});
+  FinishedProgram r = Show({"messages"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(std::vector<std::string>(r.out_lines.begin() + 3, r.out_lines.end()),
             Lines({"Messages of MessPnt.Ext and Mess.Ext: 3", "Player 2: 1 message",
@@ -195,7 +195,7 @@ TEST_F(ShowDir, MessageErrors) {
     c.damage(index, mess);
     WriteBytes(dir + "MessPnt.Ext", index);
     WriteBytes(dir + "Mess.Ext", mess);
-    ProgramResult r = Show({"messages"});
+    FinishedProgram r = Show({"messages"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, std::string(c.error) + "\n");
   }
@@ -203,12 +203,12 @@ TEST_F(ShowDir, MessageErrors) {
   for (const char* gone : {"MessPnt.Ext", "Mess.Ext"}) {
     WriteMessages(dir);
     std::remove((dir + gone).c_str());
-    ProgramResult r = Show({"messages"});
+    FinishedProgram r = Show({"messages"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "riftlane-show: " + std::string(gone) + ": no such file\n");
   }
   std::remove((dir + "MessPnt.Ext").c_str());
-  ProgramResult none = Show({"messages"});
+  FinishedProgram none = Show({"messages"});
   EXPECT_EQ(none.exit_code, 0) << none.err;
   EXPECT_EQ(none.out_lines.at(3), "Messages of MessPnt.Ext and Mess.Ext: none");
 }
@@ -218,17 +218,18 @@ TEST_F(ShowDir, MessageErrors) {
 // not. Ships without business are left out.
 TEST_F(ShowDir, ShipsWithTheirRequestsAndOutcomes) {
   MatchFiles m = NewMatch();
-  SetShip(m, 3, {2, "WRT", 100, 200});
-  SetShip(m, 4, {2, "abc", 110, 210});
-  SetShip(m, 5, {5, "WRS", 120, -220, 0, 0, 3});
-  SetShip(m, 6, {6, "WTN", 130, 230});
-  SetShip(m, 7, {6, "xyz", 140, 240});  // ordered by player 2: not its ship
-  SetShip(m, 8, {9, "zzz", 150, 250});  // nothing asked
+  SetShip(m, 3, {.owner = 2, .fc = "WRT", .x = 100, .y = 200});
+  SetShip(m, 4, {.owner = 2, .fc = "abc", .x = 110, .y = 210});
+  SetShip(m, 5, {.owner = 5, .fc = "WRS", .x = 120, .y = -220, .hull = 3});
+  SetShip(m, 6, {.owner = 6, .fc = "WTN", .x = 130, .y = 230});
+  // ordered by player 2: not its ship
+  SetShip(m, 7, {.owner = 6, .fc = "xyz", .x = 140, .y = 240});
+  SetShip(m, 8, {.owner = 9, .fc = "zzz", .x = 150, .y = 250});  // nothing asked
   m.turn_files[2] = BuildTurnFile({FcCommand(4, "WTB"), FcCommand(7, "WRT")});
   m.turn_files[6] = BuildTurnFile({FcCommand(6, "WRT")});
   WriteMatch(dir, m);
   WriteBytes(dir + "Riftlane.Sta", BuildStatus({{3, {84, 1}}, {6, {-2, 0}}}));
-  ProgramResult r = Show({"ships"});
+  FinishedProgram r = Show({"ships"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(
       Section(r, "Ships with wormhole business: 4"),
@@ -255,7 +256,8 @@ TEST_F(ShowDir, AllTextSectionsByDefaultAndNothingWritten) {
   WriteMessages(dir);
   std::vector<std::string> before = DirEntries(dir);
   Bytes index = ReadBytes(dir + "MessPnt.Ext"), mess = ReadBytes(dir + "Mess.Ext");
-  ProgramResult r = RunProgram(ShowBinaryPath(), {dir.substr(0, dir.size() - 1)});  // no final "/"
+  FinishedProgram r =
+      RunProgram(ShowBinaryPath(), {dir.substr(0, dir.size() - 1)});  // no final "/"
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "riftlane-show: Riftlane.Sta: has 10 bytes, not 2000\n");
   for (const char* first :
@@ -272,7 +274,7 @@ TEST_F(ShowDir, FileNamesInAnyLetterCase) {
   std::string other = MakeTempDir();
   WriteBytes(other + "SHIP.HST", NewMatch().ship_hst);
   WriteText(other + "wormhole.TXT", WormholeLine(1, 2, 3, 4, 5, 6) + "\r\n");
-  ProgramResult r = RunProgram(ShowBinaryPath(), {other, "wormholes"});
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {other, "wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out_lines.at(3), "Wormholes of Wormhole.Txt: 1");
   RemoveTree(other);
@@ -291,19 +293,21 @@ TEST(ShowUsage, NoMatchThere) {
   };
   for (const Case& c : cases) {
     for (bool json : {false, true}) {
-      ProgramResult r =
+      FinishedProgram r =
           RunProgram(ShowBinaryPath(), json ? std::vector<std::string>{"--json", c.dir}
                                             : std::vector<std::string>{c.dir});
       EXPECT_EQ(r.exit_code, 1) << c.dir;
       EXPECT_EQ(r.err, "riftlane-show: " + c.error + "\n");
-      EXPECT_EQ(r.out, "");
+      // With --json the problem is also the document (show_state_e2e_test).
+      if (json) EXPECT_EQ(r.out.rfind("{\n  \"state\": null,\n  \"problems\": [", 0), 0u) << r.out;
+      else EXPECT_EQ(r.out, "");
     }
   }
   RemoveTree(empty);
 }
 
 TEST(ShowUsage, HelpAndUsageErrors) {
-  ProgramResult help = RunProgram(ShowBinaryPath(), {"--help"});
+  FinishedProgram help = RunProgram(ShowBinaryPath(), {"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("Usage: riftlane-show"), std::string::npos);
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
@@ -314,7 +318,8 @@ TEST(ShowUsage, HelpAndUsageErrors) {
   } cases[] = {
       {{}, "riftlane-show: no match directory given"},
       {{"/tmp/", "planets"},
-       "riftlane-show: unknown section 'planets' (wormholes, status, messages, ships or map)"},
+       "riftlane-show: unknown section 'planets' (wormholes, status, messages, ships, check or "
+       "map)"},
       {{"--verbose", "/tmp/"}, "riftlane-show: unknown option '--verbose'"},
       {{"--json", "/tmp/", "map"},
        "riftlane-show: map is an SVG picture of its own; ask for it alone, without --json"},
@@ -322,7 +327,7 @@ TEST(ShowUsage, HelpAndUsageErrors) {
        "riftlane-show: map is an SVG picture of its own; ask for it alone, without --json"},
   };
   for (const Case& c : cases) {
-    ProgramResult r = RunProgram(ShowBinaryPath(), c.args);
+    FinishedProgram r = RunProgram(ShowBinaryPath(), c.args);
     EXPECT_EQ(r.exit_code, 2) << c.error;
     EXPECT_EQ(r.err, std::string(c.error) + "\nTry 'riftlane-show --help'.\n");
     EXPECT_EQ(r.out, "");

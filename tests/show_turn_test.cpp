@@ -1,6 +1,7 @@
 // riftlane-show on each state of one whole turn of the example match, played
 // as examples/demo.sh plays it: the turn state, the ships' outcomes in text
-// and JSON (read back by a small checking JSON parser), and the map as SVG.
+// and JSON (read back by a small checking JSON parser); the map has tests of
+// its own (show_map_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,7 +16,7 @@
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
-#include "support/program_runner.h"
+#include "support/process_runner.h"
 
 namespace {
 
@@ -23,13 +24,9 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-bool Installed(const char* program) {
-  return RunProgram("sh", {"-c", std::string("command -v ") + program}).exit_code == 0;
-}
-
 struct ShowTurn : ::testing::Test {
   TempMatch match;
-  ProgramResult Show(std::vector<std::string> args) {
+  FinishedProgram Show(std::vector<std::string> args) {
     args.insert(args.begin(), match.path);
     return RunProgram(ShowBinaryPath(), args);
   }
@@ -65,6 +62,7 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
     const char* state;  // the state line
     const char* turn;   // the JSON "turn"
     std::map<int, std::string> outcomes;
+    std::map<int, std::string> decisions;  // the words of the check's decision, where known
   };
   const std::string unchecked = "not checked yet (Riftlane /b decides)";
   const std::string conventional = "granted: conventional wormhole travel";
@@ -78,13 +76,26 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
       {12, unchecked},  {45, unchecked},  {77, scan},     {103, unchecked},
       {150, unchecked}, {201, unchecked}, {333, bohemian}};
   Step steps[] = {
-      {"before /s", [] {},
+      {"before /s",
+       [] {},
        "Turn state: before /s (no wormholes selected yet; Riftlane /s comes before the host runs "
        "the turn)",
-       "before /s", before_check},
-      {"after /s", [this] { Phase("/s"); },
+       "before /s",
+       before_check,
+       {}},
+      {"after /s",
+       [this] { Phase("/s"); },
        "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)",
-       "after /s", before_check},
+       "after /s",
+       before_check,
+       {{12, "will be " + conventional +
+                 "; planet 17 of race 1 is 36.06 from the far end of "
+                 "wormhole 1"},
+        {103, "will be " + drag + "; planet 131 of race 4 is 50 from the far end of wormhole 2"},
+        {150, "will be " + missed + "; nearest is the exit of wormhole 3 at 6.71"},
+        {201,
+         "will be refused: no starbase of race 7 within 81 of the far end of wormhole 3; "
+         "nearest is planet 466 at 364.01"}}},
       {"after /b",
        [this] {
          ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
@@ -98,7 +109,12 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
         {103, drag},
         {150, missed},
         {201, no_base},
-        {333, bohemian}}},
+        {333, bohemian}},
+       {{12, conventional + "; planet 17 of race 1 is 36.06 from the far end of wormhole 1"},
+        {150, missed + "; nearest is the exit of wormhole 3 at 6.71"},
+        {201,
+         "refused: no starbase of race 7 within 81 of the far end of wormhole 3; nearest is "
+         "planet 466 at 364.01"}}},
       {"after /a",
        [this] {
          ASSERT_TRUE(MoveShipsLikeHost(match.path));
@@ -113,34 +129,60 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
         {103, "stuck: did not come out at the far end"},
         {150, missed},
         {201, no_base},
-        {333, bohemian}}},
+        {333, bohemian}},
+       // Kept from the log of /b and /a: the distances as its lines show them.
+       {{12, conventional + "; planet 17 of race 1 is 36 from the far end of wormhole 1"},
+        {45, drag + "; planet 88 of race 1 is 64 from the far end of wormhole 2; then moved onto "
+                    "planet 88"},
+        {103, drag + "; planet 131 of race 4 is 50 from the far end of wormhole 2; then stuck: "
+                     "did not come out at the far end"},
+        {150, missed},
+        {201,
+         "refused: no starbase of race 7 within 81 of the far end of wormhole 3; nearest is "
+         "planet 466 at 364"}}},
   };
+  std::map<int, std::string> predicted;  // the state /b will record, as the viewer says before it
   const std::map<int, int> owners = {{12, 1},  {45, 1},  {77, 1}, {103, 4},
                                      {150, 4}, {201, 7}, {333, 7}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.run();
-    ProgramResult text = Show({});
+    FinishedProgram text = Show({});
     EXPECT_EQ(text.exit_code, 0) << text.err;
     EXPECT_EQ(text.err, "");
     ASSERT_FALSE(text.out_lines.empty());
     EXPECT_EQ(text.out_lines[0], step.state);
     EXPECT_TRUE(Has(text.out_lines, "Ships with wormhole business: 7")) << text.out;
 
-    ProgramResult json = Show({"--json"});
+    FinishedProgram json = Show({"--json"});
     EXPECT_EQ(json.exit_code, 0) << json.err;
     Json doc;
     ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
     std::vector<std::string> keys;
     for (const auto& [key, value] : doc.fields) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"messages", "ships", "state", "status", "wormholes"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "problems", "ships", "state", "status",
+                                              "wormholes"}));
+    EXPECT_TRUE(doc["problems"].items.empty());
     EXPECT_EQ(doc["state"]["turn"].text, step.turn);
     EXPECT_EQ(doc["state"]["last_run_aborted"].boolean, false);
     std::map<int, std::string> outcomes;
     for (const Json& ship : doc["ships"].items) {
       int number = static_cast<int>(ship["ship"].number);
       outcomes[number] = ship["outcome"].text;
+      const Json& decision = ship["decision"];
+      if (step.decisions.count(number)) {
+        EXPECT_EQ(decision["words"].text, step.decisions.at(number)) << number;
+        EXPECT_NE(text.out.find("        " + step.decisions.at(number) + "\n"), std::string::npos)
+            << number << "\n"
+            << text.out;
+      }
+      if (std::string(step.name) == "before /s")
+        EXPECT_TRUE((decision.kind == Json::NUL)) << number;
+      if (std::string(step.name) == "after /s" && !(decision.kind == Json::NUL))
+        predicted[number] = decision["state"].text;
+      // What the viewer predicted is what /b then decided.
+      if (std::string(step.name) == "after /b" && predicted.count(number))
+        EXPECT_EQ(predicted.at(number), ship["outcome"].text) << number;
       EXPECT_EQ(static_cast<int>(ship["owner"].number), owners.at(number)) << number;
       // The text section says the same.
       EXPECT_NE(text.out.find(ship["outcome"].text), std::string::npos);
@@ -165,16 +207,16 @@ TEST_F(ShowTurn, AbortedLastRun) {
   PhaseRun failed = RunPhase(match.path, "/b");
   ASSERT_NE(failed.process.exit_code, 0);
   ASSERT_TRUE(WriteExampleMatch(match.path));  // the ships back, for riftlane-show
-  ProgramResult r = Show({"wormholes"});
+  FinishedProgram r = Show({"wormholes"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(
-      r.out_lines.at(0),
-      "Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)");
+  EXPECT_EQ(r.out_lines.at(0),
+            "Turn state: after /s; /b failed with 10: Error opening file 'Ship.Hst'.");
   EXPECT_EQ(r.out_lines.at(1),
             "Last run: 'Riftlane /b " + MatchDirArg(match.path) + "', aborted (see Riftlane.Log)");
   Json doc;
   ASSERT_TRUE(ParseJson(Show({"--json", "wormholes"}).out, doc));
   EXPECT_TRUE(doc["state"]["last_run_aborted"].boolean);
+  EXPECT_EQ(doc["state"]["failure"].text, "/b failed with 10: Error opening file 'Ship.Hst'.");
   EXPECT_EQ(doc["wormholes"]["wormholes"].items.size(), 5u);
   EXPECT_EQ(doc["wormholes"]["wormholes"].items.at(0)["host_value_2"].number, 13);
 }
@@ -191,7 +233,7 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
   index[8] = static_cast<uint8_t>(mess.size());
   WriteBytes(match.path + "MessPnt.Ext", index);
   WriteBytes(match.path + "Mess.Ext", mess);
-  ProgramResult r = Show({"--json", "messages"});
+  FinishedProgram r = Show({"--json", "messages"});
   EXPECT_EQ(r.exit_code, 1);
   Json doc;
   ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;
@@ -199,43 +241,4 @@ TEST_F(ShowTurn, JsonEscapesWhatAFileHolds) {
   EXPECT_EQ(message["lines"].items.at(0).text, "say \"hi\" \\ back");
   EXPECT_EQ(message["lines"].items.at(1).text, "\x05");
   EXPECT_EQ(message["problem"].text, "message 1 does not end with a line end (byte 26)");
-}
-
-// The map after /s: valid SVG with one arrow per wormhole, a starbase mark
-// per starbase, a mark per travelling ship, and it renders.
-TEST_F(ShowTurn, MapOfTheTurn) {
-  ASSERT_TRUE(WriteExampleMatch(match.path));
-  Phase("/s");
-  ProgramResult r = Show({"map"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  auto count = [&](const std::string& what) {
-    size_t n = 0;
-    for (size_t at = r.out.find(what); at != std::string::npos; at = r.out.find(what, at + 1)) n++;
-    return n;
-  };
-  EXPECT_NE(r.out.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
-  EXPECT_EQ(count("marker-end=\"url(#arrow)\""), 5u);
-  EXPECT_EQ(count("<circle class=\"starbase\""), 7u);
-  EXPECT_EQ(count("<g class=\"ship\">"), 7u);
-  EXPECT_NE(r.out.find("Turn state: after /s"), std::string::npos);
-  // North up: wormhole 1 runs from (1200, 1200) to (2400, 1300), so its exit
-  // is drawn higher, at a smaller SVG y.
-  size_t line = r.out.find("<line ");
-  double y1 = std::stod(r.out.substr(r.out.find("y1=\"", line) + 4));
-  double y2 = std::stod(r.out.substr(r.out.find("y2=\"", line) + 4));
-  EXPECT_GT(y1, y2);
-
-  std::string svg = match.path + "map.svg", png = match.path + "map.png";
-  WriteText(svg, r.out);
-  if (Installed("xmllint")) {
-    ProgramResult lint = RunProgram("xmllint", {"--noout", svg});
-    EXPECT_EQ(lint.exit_code, 0) << lint.err;
-  } else {
-    EXPECT_EQ(r.out.rfind("<?xml", 0), 0u);
-    EXPECT_EQ(r.out.substr(r.out.size() - 7), "</svg>\n");
-  }
-  if (!Installed("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed here";
-  ProgramResult rendered = RunProgram("rsvg-convert", {"-o", png, svg});
-  EXPECT_EQ(rendered.exit_code, 0) << rendered.err;
-  EXPECT_GT(ReadBytes(png).size(), 0u);
 }

@@ -81,10 +81,9 @@ TEST_F(SignalHoldPosix, FaultSeamRaisesTheSignalBeforeTheChosenOperation) {
     FileFaultPlan faults;
     faults.signal_at = 2;
     faults.signal_which = 2;
-    SetFileFaults(&faults);
-    if (!FileOpPermitted(FOP_WRITE, "a")) return 1;
-    if (Pending(SIGTERM)) return 2;                  // too early
-    if (!FileOpPermitted(FOP_WRITE, "b")) return 3;  // the operation itself goes ahead
+    if (!FaultPlanPermits(faults, FOP_WRITE, "a")) return 1;
+    if (Pending(SIGTERM)) return 2;                           // too early
+    if (!FaultPlanPermits(faults, FOP_WRITE, "b")) return 3;  // the operation itself goes ahead
     if (!Pending(SIGTERM)) return 4;
     ReleaseEndingSignals(hold);
     return 5;

@@ -9,7 +9,7 @@ TEST(SmokeTurn, SelectCheckDrag) {
   std::string dir = MakeTempDir();
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)};
-  SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});
+  SetShip(m, 7, {.owner = 3, .fc = "WTB", .x = 100, .y = 90, .dy = 10});
   SetPlanet(m, 12, 905, 900, 3);
   WriteMatch(dir, m);
   ProcessResult s = RunRiftlaneBinary(dir, {"/s", MatchDirArg(dir)});

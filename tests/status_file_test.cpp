@@ -7,11 +7,13 @@
 
 #include <cstdio>
 
+#include "data/commit.h"
 #include "data/needs.h"
 #include "data/status_file.h"
 #include "data/tables.h"
 #include "data/write_back.h"
 #include "support/in_process_match.h"
+#include "support/system_faults.h"
 
 static const char kCreating[] = "Status file not found. Creating it.";
 
@@ -23,8 +25,13 @@ TEST(StatusFile, AbsentFileIsCreatedWithZerosOnce) {
   EXPECT_EQ(ScreenCount(kCreating), 1);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_STATUS); }), -1);
   EXPECT_EQ(ScreenCount(kCreating), 1);
-  t.run.status_open = false;
-  ASSERT_TRUE(BinClose(t.run.status_file));
+  EXPECT_FALSE(FileExists(t.Path("Riftlane.Sta")));  // made with the run's other changes
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           CloseStatusFile(t.run);
+                           CommitRun(t.run);
+                         }),
+            -1);
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), Bytes(2000, 0));
 }
 
@@ -87,7 +94,12 @@ TEST(StatusFile, LongerFileKeepsItsTailAfterWriteBack) {
   t.run.ships[500].wormhole_link = 0x1234;
   t.run.ships[1].travel_status = 84;
   t.run.ships[1].wormhole_link = -1;
-  ASSERT_EQ(StepExitCode(t.run, [&] { WriteStatusFile(t.run); }), -1);
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           CloseStatusFile(t.run);
+                           CommitRun(t.run);
+                         }),
+            -1);
   EXPECT_FALSE(t.run.status_open);
 
   Bytes expected = status;
@@ -113,30 +125,37 @@ TEST(StatusFile, FolderOfThatNameEndsWith29) {
   EXPECT_FALSE(t.run.status_open);
 }
 
+// A status file whose mode lets nobody open it (played by the file table,
+// so that it binds whatever the user).
 TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
-  if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+  SystemFaults system;
+  system.denied = {"Riftlane.Sta"};
+  FileLayer layer;  // outlives the run's files
+  WrapWithSystemFaults(layer, system);
   InProcessMatch t;
+  t.run.folder.ops = &layer.ops;
   MatchFiles m = NewMatch();
   m.status = BuildStatus({{3, {84, 1}}});
   WriteMatch(t.dir, m);
-  ASSERT_EQ(chmod(t.Path("Riftlane.Sta").c_str(), 0), 0);
   EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_STATUS); }), 29);
+  EXPECT_EQ(ScreenCount("Error opening file 'Riftlane.Sta'."), 1);
   EXPECT_EQ(ScreenCount(kCreating), 0);
-  chmod(t.Path("Riftlane.Sta").c_str(), 0644);
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
 }
 
-// The operations of loading and rewriting the status file, each failed in
-// turn, give the codes of their step.
+// The operations of loading the status file and of writing its pairs at
+// the end of the run, each failed in turn, give the codes of their step.
 TEST(StatusFile, FailedOperationsGiveTheirCodes) {
   struct Case {
     FileOpKind kind;
+    int nth;        // the nth operation of that kind on Riftlane.Sta, from 0
     bool existing;  // a status file is there before the run
-    bool at_write_back;
     int code;
   } cases[] = {
-      {FOP_READ, true, false, 26}, {FOP_CREATE, false, false, 25}, {FOP_WRITE, false, false, 27},
-      {FOP_SEEK, true, true, 24},  {FOP_WRITE, true, true, 27},    {FOP_CLOSE, true, true, 28},
+      {FOP_READ, 0, true, 26},   {FOP_CLOSE, 0, true, 28},  // the loaded file closed
+      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},  {FOP_WRITE, 0, true, 27},
+      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 1, true, 28}, {FOP_CREATE, 0, false, 25},
+      {FOP_WRITE, 0, false, 27}, {FOP_SYNC, 0, false, 27},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
@@ -146,26 +165,20 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     auto steps = [](RunState& run) {
       return [&run] {
         Needs(run, NEED_SHIPS | NEED_STATUS);
-        WriteStatusFile(run);
+        CloseStatusFile(run);
+        CommitRun(run);
       };
     };
     t.faults.record = true;
     ASSERT_EQ(StepExitCode(t.run, steps(t.run)), -1);
-    // The first operation of that kind on Riftlane.Sta of the step in question.
-    uint32_t fail = 0;
-    uint32_t seek_back = OpNumber(t.faults.ops, FOP_SEEK, "Riftlane.Sta", c.existing ? 1 : 0);
-    for (size_t i = 0; i < t.faults.ops.size() && fail == 0; i++) {
-      const FileOpRecord& op = t.faults.ops[i];
-      bool late = i + 1 >= seek_back;
-      if (op.kind == c.kind && op.name == "Riftlane.Sta" && late == c.at_write_back)
-        fail = static_cast<uint32_t>(i + 1);
-    }
+    uint32_t fail = OpNumber(t.faults.ops, c.kind, "Riftlane.Sta", c.nth);
     ASSERT_NE(fail, 0u) << c.code;
     RunState& next = t.NextRun();
     WriteMatch(t.dir, m);
     std::remove(t.Path("Riftlane.Sta").c_str());
+    std::remove(t.Path("Riftlane.Jnl").c_str());
     if (m.status) WriteBytes(t.Path("Riftlane.Sta"), *m.status);
     t.faults.fail_at = fail;
-    EXPECT_EQ(StepExitCode(next, steps(next)), c.code) << FileOpKindName(c.kind);
+    EXPECT_EQ(StepExitCode(next, steps(next)), c.code) << FileOpKindName(c.kind) << " " << c.nth;
   }
 }

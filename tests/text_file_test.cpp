@@ -12,15 +12,8 @@
 class TextFiles : public testing::Test {
  protected:
   std::string dir;
-  FileFaultPlan faults;
-  void SetUp() override {
-    SetFileFaults(&faults);
-    dir = MakeTempDir();
-  }
-  void TearDown() override {
-    SetFileFaults(nullptr);
-    RemoveTree(dir);
-  }
+  void SetUp() override { dir = MakeTempDir(); }
+  void TearDown() override { RemoveTree(dir); }
   // Reads the file as the program does: lines until the text has ended.
   std::vector<std::string> ReadAll(const std::string& content) {
     WriteText(dir + "t.txt", content);
@@ -108,8 +101,14 @@ TEST_F(TextFiles, MissingFileDoesNotOpenForReading) {
 // A refused operation fails on its own; the file stays usable afterwards.
 TEST_F(TextFiles, RefusedLineReadFails) {
   WriteText(dir + "r.txt", "a\r\nb\r\n");
+  FileFaultPlan faults;
+  FileLayer layer;
+  WrapWithFaults(layer, faults);
+  MatchFolder folder;
+  SetMatchFolder(folder, dir);
+  folder.ops = &layer.ops;
   TextFile file;
-  ASSERT_TRUE(TextOpenRead(file, dir + "r.txt"));
+  ASSERT_TRUE(TextOpenRead(file, folder, "r.txt"));
   faults.fail_at = faults.op_count + 1;
   std::string line;
   EXPECT_FALSE(TextReadLine(file, line));

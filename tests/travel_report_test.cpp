@@ -28,7 +28,7 @@ ReportRun RunReport(const std::map<int, Seeded>& ships) {
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
   std::map<int, std::pair<int16_t, int16_t>> pairs;
   for (const auto& [slot, s] : ships) {
-    SetShip(m, slot, {s.owner, "WRT", 1000, 1000, 0, 0, 1});
+    SetShip(m, slot, {.owner = s.owner, .fc = "WRT", .x = 1000, .y = 1000});
     pairs[slot] = {s.status, 0};
   }
   m.status = BuildStatus(pairs);

@@ -295,7 +295,7 @@ class TurnFiles : public testing::Test {
 };
 
 TEST_F(TurnFiles, NoTurnFileGivesElevenWarnings) {
-  SetShip(m, 3, {1, "abc", 0, 0, 4, 4, 1});
+  SetShip(m, 3, {.owner = 1, .fc = "abc", .x = 0, .y = 0, .dx = 4, .dy = 4});
   WriteMatch(t.dir, m);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
   EXPECT_TRUE(t.run.ships_loaded);
@@ -311,8 +311,8 @@ TEST_F(TurnFiles, NoTurnFileGivesElevenWarnings) {
 // Names of 12 characters are held whole, in the warning and in the error
 // messages that name the file.
 TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
-  SetShip(m, 10, {10, "aaa", 0, 0, 0, 0, 1});
-  SetShip(m, 11, {11, "bbb", 0, 0, 0, 0, 1});
+  SetShip(m, 10, {.owner = 10, .fc = "aaa", .x = 0, .y = 0});
+  SetShip(m, 11, {.owner = 11, .fc = "bbb", .x = 0, .y = 0});
   m.turn_files[10] = BuildTurnFile({FcCommand(10, "TEN")});
   WriteMatch(t.dir, m);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
@@ -344,8 +344,8 @@ TEST_F(TurnFiles, PlayersTenAndElevenAreNamedInFull) {
 // player 5's command for player 3's ship does not change it, while player 3's
 // own commands do, whatever order the files are read in.
 TEST_F(TurnFiles, OnlyTheOwnersFileCounts) {
-  SetShip(m, 40, {3, "old", 0, 0, 1, 1, 1});
-  SetShip(m, 41, {5, "old", 0, 0, 1, 1, 1});
+  SetShip(m, 40, {.owner = 3, .fc = "old", .x = 0, .y = 0, .dx = 1, .dy = 1});
+  SetShip(m, 41, {.owner = 5, .fc = "old", .x = 0, .y = 0, .dx = 1, .dy = 1});
   m.turn_files[3] = BuildTurnFile({WaypointCommand(40, 30, 30), WaypointCommand(41, 30, 30)});
   m.turn_files[5] = BuildTurnFile(
       {WaypointCommand(40, 50, 50), FcCommand(40, "P5!"), WaypointCommand(41, 50, 50)});
@@ -359,9 +359,9 @@ TEST_F(TurnFiles, OnlyTheOwnersFileCounts) {
 // Only the first 65000 bytes of a turn file are read: a command ending at
 // byte 65000 applies, one that ends or starts beyond it does not.
 TEST_F(TurnFiles, LongFileIsReadToByte65000) {
-  SetShip(m, 12, {2, "old", 0, 0, 0, 0, 1});
-  SetShip(m, 13, {6, "old", 0, 0, 0, 0, 1});
-  SetShip(m, 14, {2, "old", 0, 0, 0, 0, 1});
+  SetShip(m, 12, {.owner = 2, .fc = "old", .x = 0, .y = 0});
+  SetShip(m, 13, {.owner = 6, .fc = "old", .x = 0, .y = 0});
+  SetShip(m, 14, {.owner = 2, .fc = "old", .x = 0, .y = 0});
   RawTurn two(65100);
   two.Count(2);
   two.Pointer(1, 64994);  // bytes 64994 to 65000
@@ -383,7 +383,7 @@ TEST_F(TurnFiles, LongFileIsReadToByte65000) {
 }
 
 TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
-  SetShip(m, 2, {3, "old", 0, 0, 0, 0, 1});
+  SetShip(m, 2, {.owner = 3, .fc = "old", .x = 0, .y = 0});
   m.turn_files[3] = BuildTurnFile({FcCommand(2, "new")});
   WriteMatch(t.dir, m);
   ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
@@ -395,7 +395,7 @@ TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
 
 // Counts of 0 or below apply nothing, but the file is still read and closed.
 TEST_F(TurnFiles, FileWithNoCommandsIsReadAndClosed) {
-  SetShip(m, 2, {4, "old", 0, 0, 0, 0, 1});
+  SetShip(m, 2, {.owner = 4, .fc = "old", .x = 0, .y = 0});
   RawTurn turn(60);
   turn.Count(-5);
   turn.Pointer(1, 41);

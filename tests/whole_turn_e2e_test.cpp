@@ -41,11 +41,11 @@ TEST(WholeTurn, SelectCheckHostMovementDrag) {
       WormholeLine(1700, 300, 1700, 800, 4, 0),    // scanned by ship 9
       WormholeLine(1200, 1700, 1300, 1900, 5, 0),  // wanted by nobody
   };
-  SetShip(m, 5, {2, "WTB", 90, 100, 10, 0, 1});
-  SetShip(m, 6, {3, "WTB", 1000, 990, 0, 10, 1});
-  SetShip(m, 7, {3, "WRT", 480, 500, 20, 0, 1});  // no wormhole there
-  SetShip(m, 8, {4, "WRT", 300, 1500, 0, 0, 1});
-  SetShip(m, 9, {2, "WRS", 1700, 250, 0, 100, 3});
+  SetShip(m, 5, {.owner = 2, .fc = "WTB", .x = 90, .y = 100, .dx = 10});
+  SetShip(m, 6, {.owner = 3, .fc = "WTB", .x = 1000, .y = 990, .dy = 10});
+  SetShip(m, 7, {.owner = 3, .fc = "WRT", .x = 480, .y = 500, .dx = 20});  // no wormhole there
+  SetShip(m, 8, {.owner = 4, .fc = "WRT", .x = 300, .y = 1500});
+  SetShip(m, 9, {.owner = 2, .fc = "WRS", .x = 1700, .y = 250, .dy = 100, .hull = 3});
   SetPlanet(m, 30, 640, 600, 2);
   SetPlanet(m, 31, 610, 600, 2);   // nearest to the exit of 1
   SetPlanet(m, 40, 200, 1800, 3);  // far from every wormhole end
@@ -106,8 +106,8 @@ MatchFiles TogetherMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(1500, 1500, 1505, 1500, 1, 0),
                                             WormholeLine(100, 100, 600, 600, 2, 0)};
-  SetShip(m, 3, {5, "WTB", 1500, 1500, 0, 0, 1});
-  SetShip(m, 4, {5, "WTB", 100, 100, 0, 0, 1});
+  SetShip(m, 3, {.owner = 5, .fc = "WTB", .x = 1500, .y = 1500});
+  SetShip(m, 4, {.owner = 5, .fc = "WTB", .x = 100, .y = 100});
   SetPlanet(m, 60, 1530, 1500, 5);
   SetPlanet(m, 61, 650, 600, 5);
   return m;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "data/commit.h"
 #include "data/needs.h"
 #include "data/tables.h"
 #include "data/wormhole_files.h"
@@ -163,6 +164,7 @@ TEST(WormholeFiles, WriterWritesTheSelectedEntries) {
   t.run.wormholes[4].wh_status = WH_SELECTED;
   ASSERT_EQ(StepExitCode(t.run, [&] { WriteWormholeFile(t.run); }), -1);
   EXPECT_FALSE(t.run.wormholes_loaded);
+  ASSERT_EQ(StepExitCode(t.run, [&] { CommitRun(t.run); }), -1);
   EXPECT_EQ(ReadText(t.Path("Wormhole.Txt")),
             "  100  200 1500 1700    5    3\r\n   -5   -6   -7   -8   -9   -2\r\n");
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SELECTED_WORMHOLES); }), -1);
@@ -178,7 +180,12 @@ TEST(WormholeFiles, NothingSelectedLeavesAnEmptyList) {
   m.wormhole_txt = std::vector<std::string>{WormholeLine(2, 2, 2, 2)};
   WriteMatch(t.dir, m);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_FULL_WORMHOLES); }), -1);
-  ASSERT_EQ(StepExitCode(t.run, [&] { WriteWormholeFile(t.run); }), -1);
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           WriteWormholeFile(t.run);
+                           CommitRun(t.run);
+                         }),
+            -1);
   EXPECT_TRUE(FileExists(t.Path("Wormhole.Txt")));
   EXPECT_TRUE(ReadBytes(t.Path("Wormhole.Txt")).empty());
 }
@@ -194,10 +201,9 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     bool list_erased;
     uint32_t short_bytes;  // what the refused write still passes on
   } cases[] = {
-      {FOP_TEXT_CREATE, 0, 40, false, 0},
-      {FOP_TEXT_WRITE_LINE, 0, 42, true, 0},
-      {FOP_TEXT_WRITE_LINE, 0, 42, true, 40},  // the disk full inside the second line
-      {FOP_TEXT_CLOSE, 0, 43, true, 0},
+      {FOP_CREATE, 0, 40, false, 0}, {FOP_WRITE, 0, 42, true, 0},
+      {FOP_WRITE, 0, 42, true, 40},  // the disk full inside the second line
+      {FOP_SYNC, 0, 42, true, 0},    {FOP_CLOSE, 0, 43, true, 0},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
@@ -211,6 +217,7 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
         Needs(run, NEED_FULL_WORMHOLES);
         for (int i = 1; i <= 3; i++) run.wormholes[i].wh_status = WH_SELECTED;
         WriteWormholeFile(run);
+        CommitRun(run);
       };
     };
     t.faults.record = true;
@@ -230,9 +237,7 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
       ASSERT_EQ(t.faults.ops.size(), op + 1u) << c.index;
       EXPECT_EQ(t.faults.ops[op].kind, FOP_ERASE);
       EXPECT_EQ(t.faults.ops[op].name, "Wormhole.Txt");
-      if (c.kind == FOP_TEXT_WRITE_LINE) {
-        EXPECT_LT(op, total);
-      }
+      EXPECT_LT(op, total);
     } else {
       EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
                 std::vector<std::string>{WormholeLine(9, 9, 9, 9)});

@@ -1,10 +1,13 @@
-// Shutdown: the message count, the status pairs, the ships, then the log, in
-// that order, each only when loaded or open; and what a failure leaves.
+// Shutdown: the files loaded for update closed, then the run's changes made
+// through the journal (the messages, the status pairs, the ships, in that
+// order, each only when loaded or open), then the log closed; and what a
+// failure leaves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
+#include "data/commit.h"
 #include "data/needs.h"
 #include "data/tables.h"
 #include "data/write_back.h"
@@ -50,18 +53,18 @@ class ShutdownOrder : public testing::Test {
   }
 };
 
-TEST_F(ShutdownOrder, WritesMessagesStatusShipsThenClosesTheLog) {
+TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
   ASSERT_EQ(StepExitCode(t.run, [&] { LoadAll(t.run); }), -1);
   t.faults.record = true;
   ASSERT_EQ(StepExitCode(t.run, [&] { Shutdown(t.run); }), -1);
   std::vector<std::string> files = FilesInOrder(t.faults.ops);
   ASSERT_GE(files.size(), 4u);
-  // The message files come first (their own order is theirs to choose).
-  size_t at = 0;
-  while (at < files.size() && (files[at] == "MessPnt.Ext" || files[at] == "Mess.Ext")) at++;
-  EXPECT_GE(at, 1u);
-  EXPECT_EQ(std::vector<std::string>(files.begin() + static_cast<long>(at), files.end()),
-            (std::vector<std::string>{"Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
+  // The match has no message or status files: nothing to close before the
+  // changes, which create them.
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"Riftlane.Jnw", "Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext",
+                                      "Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
+  EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
   EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.ships_loaded || t.run.log_open);
   // The log was only closed.
   for (const FileOpRecord& op : t.faults.ops) {
@@ -81,12 +84,26 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
     int index;  // from the end: 0 the last operation of that kind on that file
     int code;
   } cases[] = {
-      {FOP_WRITE, "MessPnt.Ext", 0, 32},  {FOP_CLOSE, "MessPnt.Ext", 0, 33},
-      {FOP_CLOSE, "Mess.Ext", 0, 38},     {FOP_SEEK, "Riftlane.Sta", 0, 24},
-      {FOP_WRITE, "Riftlane.Sta", 0, 27}, {FOP_CLOSE, "Riftlane.Sta", 0, 28},
-      {FOP_OPEN, "Ship.Hst", 0, 10},      {FOP_SEEK, "Ship.Hst", 0, 12},
-      {FOP_WRITE, "Ship.Hst", 499, 12},   {FOP_WRITE, "Ship.Hst", 0, 12},
-      {FOP_CLOSE, "Ship.Hst", 0, 13},     {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
+      {FOP_CREATE, "Riftlane.Jnw", 0, 62},
+      {FOP_SYNC, "Riftlane.Jnw", 0, 62},
+      {FOP_RENAME, "Riftlane.Jnl", 0, 62},
+      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 1, 62},
+      {FOP_WRITE, "MessPnt.Ext", 0, 32},
+      {FOP_SYNC, "MessPnt.Ext", 0, 32},
+      {FOP_CLOSE, "MessPnt.Ext", 0, 33},
+      {FOP_CLOSE, "Mess.Ext", 0, 38},
+      {FOP_SEEK, "Riftlane.Sta", 0, 24},
+      {FOP_WRITE, "Riftlane.Sta", 0, 27},
+      {FOP_SYNC, "Riftlane.Sta", 0, 27},
+      {FOP_CLOSE, "Riftlane.Sta", 0, 28},
+      {FOP_OPEN, "Ship.Hst", 0, 10},
+      {FOP_SEEK, "Ship.Hst", 0, 12},
+      {FOP_WRITE, "Ship.Hst", 0, 12},
+      {FOP_SYNC, "Ship.Hst", 0, 12},
+      {FOP_CLOSE, "Ship.Hst", 0, 13},
+      {FOP_ERASE, "Riftlane.Jnl", 0, 63},
+      {FOP_SYNC_FOLDER, "Riftlane.Jnl", 0, 63},
+      {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
   };
   for (const Case& c : cases) {
     uint32_t op = 0;
@@ -101,9 +118,9 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
   }
 }
 
-// A failed ship write leaves the remaining writes undone: records before it
-// are written, the failed one and those behind it keep their old bytes.
-TEST_F(ShutdownOrder, WritesStopAtTheFailedShipRecord) {
+// A ship write that the disk cut short leaves the records it passed on and
+// the journal; the next run's completion writes every record.
+TEST_F(ShutdownOrder, AShipWriteCutShortIsCompletedByTheNextRun) {
   t.faults.record = true;
   auto move_all = [this] {
     RunState& r = *run;
@@ -114,17 +131,24 @@ TEST_F(ShutdownOrder, WritesStopAtTheFailedShipRecord) {
     });
   };
   ASSERT_EQ(move_all(), -1);
-  uint32_t op = OpNumber(t.faults.ops, FOP_WRITE, "Ship.Hst", 249);  // record 250
+  uint32_t op = OpNumber(t.faults.ops, FOP_WRITE, "Ship.Hst");
   ASSERT_NE(op, 0u);
   Restart();
   t.faults.fail_at = op;
-  t.faults.record = true;
+  t.faults.short_write_bytes = 249 * kShipRecordSize;
   EXPECT_EQ(move_all(), 12);
-  EXPECT_EQ(OpNumber(t.faults.ops, FOP_WRITE, "Ship.Hst", 250), 0u);
   Bytes hst = ReadBytes(t.Path("Ship.Hst"));
   EXPECT_EQ(GetShip(hst, 249).x, 777);
   EXPECT_EQ(GetShip(hst, 250).x, 0);
   EXPECT_EQ(GetShip(hst, 500).x, 0);
+  ASSERT_TRUE(FileExists(t.Path("Riftlane.Jnl")));
+
+  RunState& next = t.NextRun();
+  t.faults = FileFaultPlan();
+  EXPECT_EQ(StepExitCode(next, [&] { CompleteCutOffRun(next); }), -1);
+  hst = ReadBytes(t.Path("Ship.Hst"));
+  for (int k : {1, 249, 250, 500}) EXPECT_EQ(GetShip(hst, k).x, 777) << k;
+  EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
 }
 
 TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
@@ -136,16 +160,23 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
   WriteMatch(t.dir, m);
   std::map<std::string, Bytes> before = Snapshot(t.dir);
   t.faults.record = true;
-  RunResult r = RunInProcess({t.dir});
+  RunResult r = t.RunInProcess({t.dir});
   EXPECT_EQ(r.exit_code, 0);
   std::map<std::string, Bytes> after = Snapshot(t.dir);
   ASSERT_EQ(after.count("Riftlane.Log"), 1u);
   after.erase("Riftlane.Log");
   EXPECT_EQ(after, before);
-  // Past the lock, every operation is one of the log's.
+  // Past the lock, every operation is one of the log's, but the look for a
+  // journal left by a run that was cut off.
   ASSERT_FALSE(t.faults.ops.empty());
   EXPECT_EQ(t.faults.ops.front().kind, FOP_LOCK);
-  for (size_t i = 1; i < t.faults.ops.size(); i++) EXPECT_EQ(t.faults.ops[i].name, "Riftlane.Log");
+  for (size_t i = 1; i < t.faults.ops.size(); i++) {
+    if (t.faults.ops[i].name == "Riftlane.Jnl") {
+      EXPECT_EQ(t.faults.ops[i].kind, FOP_OPEN);
+      continue;
+    }
+    EXPECT_EQ(t.faults.ops[i].name, "Riftlane.Log");
+  }
   EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
 }
 
@@ -155,10 +186,10 @@ TEST(WriteBack, ShipsUnchangedAfterSelection) {
   InProcessMatch t;
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3)};
-  SetShip(m, 7, {3, "abc", 100, 90, 0, 0, 1});
+  SetShip(m, 7, {.owner = 3, .fc = "abc", .x = 100, .y = 90});
   m.turn_files[3] = BuildTurnFile({FcCommand(7, "WRT"), WaypointCommand(7, 0, 10)});
   WriteMatch(t.dir, m);
-  RunResult r = RunInProcess({"/s", t.dir});
+  RunResult r = t.RunInProcess({"/s", t.dir});
   ASSERT_EQ(r.exit_code, 0);
   // The turn file's command reached the selection: the wormhole was selected.
   EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
@@ -176,10 +207,14 @@ class BeforeMovementWriteBack : public testing::Test {
   void SetUp() override {
     m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900),
                                               WormholeLine(1500, 1500, 300, 1700)};
-    SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});     // to wormhole 1, base at its exit
-    SetShip(m, 8, {4, "WTB", 300, 1690, 0, 10, 1});   // to the exit of 2, no base of 4
-    SetShip(m, 9, {3, "WRT", 500, 500, 0, 10, 1});    // nowhere near a wormhole
-    SetShip(m, 10, {3, "WTB", 1500, 1500, 0, 0, 1});  // at the entry of 2, no base near 300/1700
+    // to wormhole 1, base at its exit
+    SetShip(m, 7, {.owner = 3, .fc = "WRT", .x = 100, .y = 90, .dy = 10});
+    // to the exit of 2, no base of 4
+    SetShip(m, 8, {.owner = 4, .fc = "WTB", .x = 300, .y = 1690, .dy = 10});
+    // nowhere near a wormhole
+    SetShip(m, 9, {.owner = 3, .fc = "WRT", .x = 500, .y = 500, .dy = 10});
+    // at the entry of 2, no base near 300/1700
+    SetShip(m, 10, {.owner = 3, .fc = "WTB", .x = 1500, .y = 1500});
     SetPlanet(m, 12, 905, 900, 3);
     WriteMatch(t.dir, m);
   }
@@ -209,7 +244,7 @@ TEST_F(BeforeMovementWriteBack, StatusPairsAndFriendlyCodes) {
 // or written at the end, the new pairs are already in the status file.
 TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
   t.faults.record = true;
-  RunResult clean = RunInProcess({"/b", t.dir});
+  RunResult clean = t.RunInProcess({"/b", t.dir});
   ASSERT_EQ(clean.exit_code, 0);
   std::vector<FileOpRecord> ops = t.faults.ops;
   Bytes pairs = ReadBytes(t.Path("Riftlane.Sta"));
@@ -228,7 +263,7 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
     WriteMatch(t.dir, m);
     t.faults = FileFaultPlan();
     t.faults.fail_at = op;
-    RunResult r = RunInProcess({"/b", t.dir});
+    RunResult r = t.RunInProcess({"/b", t.dir});
     EXPECT_EQ(r.exit_code, code);
     EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), pairs) << code;
     EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), m.ship_hst) << code;

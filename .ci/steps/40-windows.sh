@@ -124,6 +124,23 @@ for file in Ship.Hst Wormhole.Txt Mess.Ext MessPnt.Ext; do
   cmp "$turn/windows/$file" "$turn/linux/$file" || { echo "$file differs after turn.bat"; exit 1; }
 done
 echo "turn.bat under Wine: Ship.Hst, Wormhole.Txt, Mess.Ext and MessPnt.Ext as on Linux"
+
+# turn.bat names the log as Riftlane does, the folder given with and without
+# its final \: a turn on an empty folder stops at /s, and its last line names
+# the log that Riftlane wrote there.
+for form in with without; do
+  empty="$turn/empty-$form"
+  mkdir "$empty"
+  folder=$(winpath "$empty")
+  [ "$form" = with ] || folder="${folder%\\}"
+  code=0
+  said=$("$runner" cmd /c "$(winpath "${package%/}")turn.bat" "$folder" </dev/null | tr -d '\r') ||
+    code=$?
+  want="The turn stopped at a step that ended with code $code; see $(winpath "$empty")Riftlane.Log."
+  echo "turn.bat on an empty folder, $form the final \\: $(tail -n 1 <<<"$said")"
+  [ "$code" -ne 0 ] && grep -qxF "$want" <<<"$said" && [ -s "$empty/Riftlane.Log" ] ||
+    { echo "turn.bat does not name the log Riftlane wrote (wanted: $want)"; exit 1; }
+done
 rm -rf "$turn"
 
 # The fatal-error path: with a byte on standard input (a pipe that Wine cannot

@@ -4,9 +4,9 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/parameter_hints.h"
-#include "app/report_output.h"
 #include "data/report.h"
 #include "platform/console.h"
+#include "platform/run_lock.h"
 #include "platform/signal_hold.h"
 
 int16_t ReadKeyCode() {
@@ -20,19 +20,21 @@ int16_t ReadKeyCode() {
 // fails raises its error, which Abort then reports in turn.
 static void CloseSequence(RunState& run, int16_t code) {
   bool log_failure = code == E_LOG_CLOSE || code == E_LOG_WRITE;
+  // A status or message file that was missing at its load has no handle:
+  // it is made only with the run's other changes.
   if (run.status_open && code != E_STATUS_CLOSE) {
     run.status_open = false;
-    if (!BinClose(run.status_file) && !log_failure)
+    if (run.status_file.handle >= 0 && !BinClose(run.status_file) && !log_failure)
       RaiseFile(E_STATUS_CLOSE, kStatusFileName, run.status_file.failure);
   }
   bool messages_were_open = run.messages_open;
   if (run.messages_open && code != E_TEXT_CLOSE) {
-    if (!BinClose(run.message_text) && !log_failure)
+    if (run.message_text.handle >= 0 && !BinClose(run.message_text) && !log_failure)
       RaiseFile(E_TEXT_CLOSE, kMessageTextName, run.message_text.failure);
   }
   run.messages_open = false;
   if (messages_were_open && code != E_INDEX_CLOSE) {
-    if (!BinClose(run.message_index) && !log_failure)
+    if (run.message_index.handle >= 0 && !BinClose(run.message_index) && !log_failure)
       RaiseFile(E_INDEX_CLOSE, kMessageIndexName, run.message_index.failure);
   }
   if (run.log_open && code != E_LOG_CLOSE) {
@@ -45,6 +47,15 @@ static void CloseSequence(RunState& run, int16_t code) {
 // A file the run created and could not finish would fail every later run
 // (or hand the next phase half a list): it goes before the report.
 static void EraseHalfMadeFiles(RunState& run) {
+  BinRelease(run.commit_file);  // a file cannot be erased while open everywhere
+  if (run.created.journal) {
+    run.created.journal = false;
+    FileErase(run.folder, kJournalAsideName);
+  }
+  if (run.created.journal_renamed) {
+    run.created.journal_renamed = false;
+    FileErase(run.folder, kJournalFileName);
+  }
   if (run.created.status) {
     run.created.status = false;
     run.status_open = false;
@@ -119,7 +130,10 @@ void Abort(RunState& run, const RunError& error) {
   }
   Console().write_line("Press any key to continue ...");
   Console().write_error_line(ErrorLine(error, message, ParameterHint(run.params, error)));
+  // Its files closed, the run lets go of the folder: a run waiting for it
+  // need not wait out the key wait too.
   ReleaseEndingSignals(run.signals);
+  ReleaseRunLock(run.lock);
   Console().tone(800, 200);
   WaitForKey();
   EndProgram(code);

@@ -2,8 +2,10 @@
 // reaches the log when the log is open.
 #include "app/help.h"
 
+#include "app/abort.h"
 #include "app/program_exit.h"
-#include "app/report_output.h"
+#include "data/joined_text.h"
+#include "data/report.h"
 #include "platform/console.h"
 
 static void Screen(RunState& run, const char* line) {
@@ -41,6 +43,11 @@ void ShowHelp(RunState& run) {
   EndProgram(-1);
 }
 
+static_assert(kAbortPolls * kAbortPollMs % 1000 == 0, "the usage gives the key wait in seconds");
+static constexpr auto kKeyWaitLine =
+    Join("An error waits up to ", Decimal<kAbortPolls * kAbortPollMs / 1000>(),
+         " seconds for a key unless standard input is at its end.");
+
 void ShowUsage() {
   static const char* const kUsage[] = {
       "Usage: riftlane [/s] [/b] [/a] [/d] <match_directory>",
@@ -58,7 +65,7 @@ void ShowUsage() {
       "  --help     this text",
       "  --version  the version",
       "Exit status: 0 done, 1 to 4 parameter errors, 10 to 99 file errors.",
-      "An error waits up to 30 seconds for a key unless standard input is at its end.",
+      kKeyWaitLine.c_str(),
   };
   for (const char* line : kUsage) Console().write_line(line);
 }

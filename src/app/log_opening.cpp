@@ -3,7 +3,6 @@
 
 #include "app/command_line.h"
 #include "app/help.h"
-#include "app/report_output.h"
 #include "data/report.h"
 #include "data/run_error.h"
 #include "platform/clock.h"

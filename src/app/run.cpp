@@ -8,9 +8,9 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/log_opening.h"
-#include "app/report_output.h"
+#include "data/commit.h"
+#include "data/report.h"
 #include "data/status_file.h"
-#include "data/write_back.h"
 #include "messages/message_files.h"
 #include "platform/console.h"
 #include "platform/run_lock.h"
@@ -19,8 +19,8 @@
 
 void Shutdown(RunState& run) {
   if (run.messages_open) CloseMessageFiles(run);
-  if (run.status_open) WriteStatusFile(run);
-  if (run.ships_loaded) WriteShips(run);
+  if (run.status_open) CloseStatusFile(run);
+  CommitRun(run);
   FlushReport(run);
   if (run.log_open) {
     run.log_open = false;
@@ -39,18 +39,31 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   ParseCommandLine(run.params, params);
   SetMatchFolder(run.folder, run.params.match_dir);
   AttachReport(run);
-  if (TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run) == LOCK_FAILED) {
+  if (TakeRunLock(run.lock, run.params.match_dir, SayWaiting, &run, *run.folder.ops) ==
+      LOCK_FAILED) {
     RunError error;
     error.code = E_LOCK;
     error.path = run.params.match_dir.empty() ? "." : run.params.match_dir;
     error.reason = LockFailureReason(run.lock);
     Raise(error);
   }
+  // Held from here to the end: a signal ends the run at the next file
+  // operation outside the game's changes, its report lines written first.
+  HoldEndingSignals(run.signals);
   if (HasOption(run.params, 'd')) DeleteLog(run);
   OpenLog(run);
-  if (HasOption(run.params, 's')) SelectWormholes(run);
-  if (HasOption(run.params, 'b')) CheckTravel(run);
-  if (HasOption(run.params, 'a')) DragShips(run);
+  CompleteCutOffRun(run);
+  // A run of several phases changes its own inputs (the drag moves the
+  // ships the selection reads): after completing a cut-off run of the same
+  // phases it does not run them once more. A single phase run again ends
+  // as one run of it, so it runs.
+  uint16_t phases = RunPhases(run.params);
+  bool done = run.earlier.completed_phases == phases && (phases & (phases - 1)) != 0;
+  if (!done) {
+    if (HasOption(run.params, 's')) SelectWormholes(run);
+    if (HasOption(run.params, 'b')) CheckTravel(run);
+    if (HasOption(run.params, 'a')) DragShips(run);
+  }
   Shutdown(run);
 }
 

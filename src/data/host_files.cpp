@@ -21,9 +21,8 @@ void LoadShips(RunState& run) {
   run.ships_loaded = true;
 }
 
-// Lists the planets of each starbase owner (run.bases_by_owner) from the
-// planet table.
-static void IndexBases(RunState& run) {
+// The owners are counted first, so each one's bases sit together.
+void IndexBases(RunState& run) {
   BaseIndex& index = run.bases_by_owner;
   int16_t count[kPlayers + 2] = {};
   for (int k = 1; k <= kPlanets; k++) {

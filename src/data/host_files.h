@@ -7,3 +7,7 @@
 
 void LoadShips(RunState& run);
 void LoadBases(RunState& run);
+
+// Lists the planets of each starbase owner (run.bases_by_owner) from the
+// planet table, for a reader that filled the table itself.
+void IndexBases(RunState& run);

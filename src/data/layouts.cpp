@@ -34,7 +34,25 @@ static size_t FolderAt(const std::string& text, const std::string& folder, size_
   return std::string::npos;
 }
 
-bool DecodeCallLine(const std::string& line, const std::string& folder_name,
+// The longest tail of the folder's path (its last parts) that ends a
+// parameter in text, both read with either separator; npos when none does.
+static size_t FolderTailAt(const std::string& text, const std::string& folder, size_t& end) {
+  std::string plain = text, path = folder;
+  for (std::string* s : {&plain, &path})
+    for (char& c : *s)
+      if (c == '\\') c = '/';
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (size_t from = 0; from < path.size();) {
+    size_t at = FolderAt(plain, path.substr(from), end);
+    if (at != std::string::npos) return at;
+    size_t next = path.find('/', from);
+    if (next == std::string::npos) break;
+    from = next + 1;
+  }
+  return std::string::npos;
+}
+
+bool DecodeCallLine(const std::string& line, const std::string& folder_path,
                     std::vector<std::string>& given) {
   given.clear();
   const size_t start = sizeof kCallStart - 1;
@@ -47,7 +65,7 @@ bool DecodeCallLine(const std::string& line, const std::string& folder_name,
   if (text[0] != ' ') return false;
   text.erase(0, 1);
   size_t folder_end = 0;
-  size_t folder_at = FolderAt(text, folder_name, folder_end);
+  size_t folder_at = FolderTailAt(text, folder_path, folder_end);
   size_t dir_start = std::string::npos;
   if (folder_at != std::string::npos) {
     size_t blank = folder_at == 0 ? std::string::npos : text.rfind(' ', folder_at - 1);

@@ -148,10 +148,48 @@ constexpr char kLogAbortLine[] = "*** Program aborted! ***";
 std::string EncodeCallLine(const std::vector<std::string>& given);
 // The parameters of a call line, split as they were given. Blanks inside
 // the match directory cannot be told from the ones between parameters by the
-// line alone: the folder's own name (the last part of its path, empty when
-// not known) is kept whole where it ends a parameter. False for a line that
-// is no call line.
-bool DecodeCallLine(const std::string& line, const std::string& folder_name,
+// line alone: the folder's path (empty when not known) tells them. The
+// longest run of its last parts that ends a parameter is kept whole, so a
+// directory given as "m /a" from its parent, or in full, stays one
+// parameter. False for a line that is no call line.
+bool DecodeCallLine(const std::string& line, const std::string& folder_path,
                     std::vector<std::string>& given);
 // The option letters of parameters, lower-cased, as Riftlane reads them.
 std::string OptionLettersOf(const std::vector<std::string>& given);
+
+// Riftlane.Jnl, the run's journal: what a run will change in the game files,
+// written and forced to the disk before the first change, so that a run cut
+// off at any instant can be completed by the next one. A 32-byte header:
+constexpr char kJournalFileName[] = "Riftlane.Jnl";
+// A new journal is written whole under this name first and then renamed into
+// place, so that the journal it replaces (a memo) is there until it is.
+constexpr char kJournalAsideName[] = "Riftlane.Jnw";
+constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr uint32_t kJournalHeaderSize = 32;
+constexpr uint32_t kJournalMaxSize = 16u << 20;  // no journal comes near; a larger file is none
+constexpr int kJournalOffMagic = 0;              // 8 bytes
+constexpr int kJournalOffState = 8;              // uint16, a JOURNAL_ state
+constexpr int kJournalOffPhases = 10;            // uint16, the PHASE_ bits of the run that wrote it
+constexpr int kJournalOffRecords = 12;           // uint32, records in the body
+constexpr int kJournalOffBodySize = 16;          // uint32, bytes of the body
+constexpr int kJournalOffBodyCheck = 20;         // uint32, CRC-32 of the body
+constexpr int kJournalOffHeaderCheck = 28;       // uint32, CRC-32 of header bytes 0 to 27
+// The states: changes still to be made, or made and kept only for what a
+// later before-movement run needs to know (its memo).
+constexpr uint16_t kJournalChanges = 1;
+constexpr uint16_t kJournalMemoOnly = 2;
+// A body record: uint8 kind, uint8 name length, the name, uint32 offset,
+// uint32 data length, the data.
+constexpr uint32_t kJournalRecordHead = 2;
+constexpr uint32_t kJournalRecordTail = 8;
+constexpr uint8_t kChangeCreate = 1;  // make the file empty, creating it when missing
+constexpr uint8_t kChangeWrite = 2;   // the data at the offset (the file created when missing)
+constexpr uint8_t kChangeErase = 3;   // erase the file when it is there
+constexpr uint8_t kChangeMemo = 4;    // no change: the memo of a before-movement run
+// The memo's data: uint32 CRC-32 of the 500 ship records as written, uint32
+// CRC-32 of the 2000 bytes of status pairs as written, then each ship's
+// friendly code (3 bytes, ship 1 first) as it was before the check.
+constexpr uint32_t kMemoOffShipCheck = 0;
+constexpr uint32_t kMemoOffStatusCheck = 4;
+constexpr uint32_t kMemoOffCodes = 8;
+constexpr uint32_t kMemoSize = kMemoOffCodes + 3 * kShips;

@@ -14,6 +14,8 @@
 bool OpenAt(RunState& run, BinaryFile& file, const std::string& name, uint32_t position,
             OpenResult* result = nullptr);
 
-// From the first write to a game file until the run's files are written and
-// closed, the ending signals wait (the entry releases them).
+// While the game files are changed an ending signal waits for the end of
+// the changes; then one that arrived takes effect, the pending lines
+// written first.
 void BeginGameWrites(RunState& run);
+void EndGameWrites(RunState& run);

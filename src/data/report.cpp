@@ -1,11 +1,62 @@
-// Handing report lines to the run's sink, and writing numbers for them.
+// The report's pending lines, their flush to the log and the screen, and
+// the numbers of the lines.
 #include "data/report.h"
 
 #include <utility>
 
-void Report(RunState& run, std::string_view line) {
-  if (run.report.line != nullptr) run.report.line(run.report.context, line);
+#include "data/run_error.h"
+#include "platform/console.h"
+#include "platform/signal_hold.h"
+
+void WriteLog(RunState& run, std::string_view line) {
+  LineBatch& pending = run.pending_lines;
+  if (pending.ends.capacity() == 0) {  // most batches fit, and grow without a copy
+    pending.text.reserve(64 * 1024);
+    pending.ends.reserve(1024);
+  }
+  AddLine(pending, line);
 }
+
+void FlushReport(RunState& run) {
+  // The lines are taken out first: the log's own write, an operation of the
+  // file layer, finds nothing pending when its hook flushes.
+  if (LineCount(run.pending_lines) == 0) return;
+  LineBatch lines;
+  std::swap(lines, run.pending_lines);
+  bool failed = false;
+  if (run.log_open && !run.reporting_log_failure) {
+    size_t written = 0;
+    if (!TextWriteLines(run.log_file, lines, written)) {
+      failed = true;
+      // The screen stops at the line the log refused.
+      KeepLines(lines, written + 1);
+    }
+  }
+  Console().write_lines(lines);
+  ClearLines(lines);
+  if (LineCount(run.pending_lines) == 0)
+    std::swap(run.pending_lines, lines);  // keeps the room it had
+  if (failed) RaiseFile(E_LOG_WRITE, kLogFileName, run.log_file.failure);
+}
+
+void EndIfSignalled(RunState& run) {
+  if (run.game_writes || !EndingSignalPending(run.signals)) return;
+  FlushReport(run);
+  ReleaseEndingSignals(run.signals);  // normally the end of the process
+}
+
+static void BeforeFileOp(void* context) {
+  RunState& run = *static_cast<RunState*>(context);
+  FlushReport(run);
+  EndIfSignalled(run);
+}
+
+void AttachReport(RunState& run) {
+  run.folder.before_op = BeforeFileOp;
+  run.folder.context = &run;
+}
+
+bool CloseLogFile(RunState& run) { return TextClose(run.log_file); }
 
 std::string Line(std::initializer_list<std::string_view> pieces) {
   size_t size = 0;

@@ -1,5 +1,9 @@
-// Report lines as the lower layers write them: each line goes to the run's
-// sink, which the entry fills (screen and log). NumStr writes the numbers.
+// The report: each line a layer writes joins the run's pending lines and
+// reaches the log and then the screen with them at the next flush, which
+// comes before any other file operation (the match folder's hook), before
+// the key wait and at the end of the run. A log write that fails is reported
+// as at the line it met, the screen showing the lines up to that one.
+// NumStr writes the numbers of the lines.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +14,17 @@
 #include "data/run_state.h"
 
 constexpr size_t kMaxLine = 255;
+
+void WriteLog(RunState& run, std::string_view line);
+// Writes the pending lines; raises 16 when the log refuses one.
+void FlushReport(RunState& run);
+// Makes the flush the match folder's hook before each file operation.
+void AttachReport(RunState& run);
+bool CloseLogFile(RunState& run);  // closes the log handle; the caller clears log_open first
+// The ending signals are held for the whole run; one that arrived takes
+// effect here, after the pending lines are out, unless the game files are
+// being changed (then it waits for the end of the changes).
+void EndIfSignalled(RunState& run);
 
 // Integer to text, right-aligned to width (0: as long as it needs); a number
 // too wide for its width is written as that many "+".

@@ -96,10 +96,10 @@ void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> n
   // one for every ship.
   char text[128];
   if (LineRoom(kind, code) > sizeof text) {
-    Report(run, ReportLineText(kind, numbers, code));
+    WriteLog(run, ReportLineText(kind, numbers, code));
     return;
   }
-  Report(run, std::string_view(text, FormatLine(kind, numbers, code, text)));
+  WriteLog(run, std::string_view(text, FormatLine(kind, numbers, code, text)));
 }
 
 // A number as NumStr writes it: an optional minus sign and digits, read

@@ -35,7 +35,7 @@ struct ReportLineValues {
 // The line of kind with its numbers and code filled in.
 std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
                            std::string_view code = {});
-// That line handed to the run's report (as Report(run, ReportLineText(...))).
+// That line written to the run's report (as WriteLog(run, ReportLineText(...))).
 void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> numbers,
                 std::string_view code = {});
 // Which line of the table text is, with its values; false for any other

@@ -10,7 +10,6 @@
 #include "platform/files.h"
 
 enum ErrorCode : int16_t {
-  E_NONE = 0,
   E_UNKNOWN_SWITCH = 1,
   E_SECOND_DIRECTORY = 2,
   E_PARAMETERS = 3,
@@ -38,7 +37,7 @@ enum ErrorCode : int16_t {
   E_INDEX_CLOSE = 33,
   E_INDEX_OPEN = 34,
   E_TEXT_CREATE = 35,
-  E_TEXT_READ = 36,
+  E_TEXT_READ = 36,  // in the table, raised by no phase
   E_TEXT_WRITE = 37,
   E_TEXT_CLOSE = 38,
   E_TEXT_OPEN = 39,
@@ -47,10 +46,14 @@ enum ErrorCode : int16_t {
   E_SELECTED_WRITE = 42,
   E_SELECTED_CLOSE = 43,
   E_SELECTED_OPEN = 44,
+  E_PLANET_CREATE = 45,  // in the table, raised by no phase
   E_PLANET_READ = 46,
+  E_PLANET_WRITE = 47,  // in the table, raised by no phase
   E_PLANET_CLOSE = 48,
   E_PLANET_OPEN = 49,
+  E_BASE_CREATE = 50,  // in the table, raised by no phase
   E_BASE_READ = 51,
+  E_BASE_WRITE = 52,  // in the table, raised by no phase
   E_BASE_CLOSE = 53,
   E_BASE_OPEN = 54,
   E_TURN_READ = 56,
@@ -59,7 +62,6 @@ enum ErrorCode : int16_t {
   E_LOCK = 61,
   E_JOURNAL_WRITE = 62,
   E_JOURNAL_ERASE = 63,
-  E_NEEDS = 99,
 };
 
 // A fatal error as raised: the code, the file's name as Riftlane spells it

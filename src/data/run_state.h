@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/journal.h"
 #include "data/layouts.h"
 #include "data/map_cells.h"
 #include "data/tables.h"
@@ -28,13 +29,6 @@ struct RunParams {
   bool log_erase_failed = false;   // /d found the log but could not erase it
 };
 
-// Report lines: the lower layers hand each line to the sink; the entry's
-// sink gathers them and writes them to the screen and the log together.
-struct ReportSink {
-  void (*line)(void* context, std::string_view text) = nullptr;  // keeps its own copy
-  void* context = nullptr;
-};
-
 struct MessagePointer {
   int16_t player = 0;
   uint32_t position = 0;  // 1-based position of the first byte in Mess.Ext
@@ -49,9 +43,40 @@ struct MessageCursor {
 // The files of the run that Riftlane created; a failure erases the ones it
 // left half made (see the entry's error handler).
 struct CreatedFiles {
-  bool status = false;         // Riftlane.Sta created, not yet filled
-  bool message_index = false;  // MessPnt.Ext created, its count not yet final
-  bool wormhole_list = false;  // Wormhole.Txt created anew, not yet closed
+  bool status = false;           // Riftlane.Sta created, not yet filled
+  bool message_index = false;    // MessPnt.Ext created, its count not yet final
+  bool wormhole_list = false;    // Wormhole.Txt created anew, not yet closed
+  bool journal = false;          // Riftlane.Jnw made aside, not yet in place
+  bool journal_renamed = false;  // in place as Riftlane.Jnl, its folder not yet on the disk
+};
+
+// What the phases decided to change in the game files. Nothing reaches a
+// game file while the phases run: at the normal end the changes are made in
+// one step through the journal (commit.h), so a run cut off at any instant
+// leaves the files as before it or, once the next run has completed its
+// journal, as after it.
+struct StagedChanges {
+  bool wormhole_list = false;  // a new Wormhole.Txt
+  std::vector<std::string> wormhole_lines;
+  bool status_write = false;             // the status pairs, from the ship table
+  bool status_missing = false;           // Riftlane.Sta is created
+  bool status_erase = false;             // Riftlane.Sta goes (after the report)
+  bool messages = false;                 // the message files were opened
+  bool index_missing = false;            // MessPnt.Ext is created
+  bool text_missing = false;             // Mess.Ext is created
+  uint16_t first_count = 0;              // the index's count at the opening
+  uint32_t text_offset = 0;              // where this run's messages begin in Mess.Ext
+  std::vector<uint8_t> message_text;     // the encoded lines of this run's messages
+  std::vector<uint8_t> message_records;  // their index records
+  bool check_memo = false;               // a before-movement check ran: keep its memo
+  uint8_t codes_before_check[3 * kShips] = {};
+};
+
+// What the start of the run found of an earlier run (commit.h).
+struct EarlierRun {
+  bool memo_found = false;  // the memo of a before-movement check of this turn
+  CheckMemo memo;
+  uint16_t completed_phases = 0;  // a cut-off run's phases, completed now
 };
 
 // The planets with a starbase of each owner 1 to 11, in planet order, so a
@@ -66,14 +91,12 @@ struct BaseIndex {
 struct RunState {
   RunParams params;
   MatchFolder folder;  // the match directory, its names looked up once
-  ReportSink report;
 
   // The log and the lines gathered for the screen and the log.
   TextFile log_file;
   bool log_open = false;
   LineBatch pending_lines;
   bool reporting_log_failure = false;  // while the error report tells of a failed log write
-  bool flushing = false;               // the report is being written out
 
   // What is loaded or open.
   bool wormholes_loaded = false;  // Wormhole.Ori or Wormhole.Txt
@@ -101,8 +124,12 @@ struct RunState {
   uint32_t random_state = 0;
 
   CreatedFiles created;
+  StagedChanges staged;
+  BinaryFile commit_file;  // the journal or the game file being changed
+  EarlierRun earlier;
   RunLock lock;
-  SignalHold signals;
+  SignalHold signals;        // held for the whole run once the lock is taken
+  bool game_writes = false;  // the game files are being changed: a signal waits
 
   RunState() = default;
   // A run state that goes away still holding the signals or the lock (a
@@ -114,6 +141,3 @@ struct RunState {
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 };
-
-// Hands one report line to the run's sink (screen and log).
-void Report(RunState& run, std::string_view line);

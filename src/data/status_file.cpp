@@ -1,5 +1,6 @@
-// Loading, creating and rewriting the status file. A status file that exists
-// but will not open is never recreated empty: that would lose the states.
+// Loading the status file, and what the run will change in it. A status
+// file that exists but will not open is never recreated empty: that would
+// lose the states.
 #include "data/status_file.h"
 
 #include "data/host_files.h"
@@ -8,9 +9,9 @@
 #include "data/report.h"
 #include "data/run_error.h"
 
-static void PackPairs(const RunState& run, uint8_t* buffer) {
+void PackStatusPairs(const RunState& run, uint8_t* pairs) {
   for (int k = 1; k <= kShips; k++)
-    EncodeStatusPair(buffer + StatusPairOffset(k), run.ships[k].travel_status,
+    EncodeStatusPair(pairs + StatusPairOffset(k), run.ships[k].travel_status,
                      run.ships[k].wormhole_link);
 }
 
@@ -28,39 +29,25 @@ void LoadStatusFile(RunState& run) {
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_STATUS_OPEN, kStatusFileName, file.failure);
   } else {
-    Report(run, "Status file not found. Creating it.");
-    BeginGameWrites(run);
-    if (!BinCreate(file, run.folder, kStatusFileName))
-      RaiseFile(E_STATUS_CREATE, kStatusFileName, file.failure);
-    run.created.status = true;
-    PackPairs(run, pairs);
-    if (!BinWrite(file, pairs, kStatusFileSize))
-      RaiseFile(E_STATUS_WRITE, kStatusFileName, file.failure);
-    run.created.status = false;  // whole now
+    // Made at the end of the run with the pairs the phases leave.
+    WriteLog(run, "Status file not found. Creating it.");
+    run.staged.status_missing = true;
   }
+  run.staged.status_write = true;
   run.status_open = true;
 }
 
-void WriteStatusFile(RunState& run) {
-  BeginGameWrites(run);
-  BinaryFile& file = run.status_file;
-  if (!BinSeek(file, 0)) RaiseFile(E_STATUS_SEEK, kStatusFileName, file.failure);
-  uint8_t pairs[kStatusFileSize];
-  PackPairs(run, pairs);
-  if (!BinWrite(file, pairs, kStatusFileSize))
-    RaiseFile(E_STATUS_WRITE, kStatusFileName, file.failure);
+void CloseStatusFile(RunState& run) {
   run.status_open = false;
-  if (!BinClose(file)) RaiseFile(E_STATUS_CLOSE, kStatusFileName, file.failure);
+  BinaryFile& file = run.status_file;
+  if (file.handle >= 0 && !BinClose(file)) RaiseFile(E_STATUS_CLOSE, kStatusFileName, file.failure);
 }
 
 void DeleteStatusFile(RunState& run) {
-  BeginGameWrites(run);
-  // The status file open since loading, or else opened now to see that it
-  // is there.
-  BinaryFile probe;
-  BinaryFile& file = run.status_open ? run.status_file : probe;
-  if (!run.status_open && !OpenAt(run, probe, kStatusFileName, 0)) return;
-  run.status_open = false;
-  BinClose(file);
-  FileErase(run.folder, kStatusFileName);
+  // The states are spent: the file goes with the run's other changes. Its
+  // close is not tested, as its removal is not.
+  if (run.status_file.handle >= 0) BinClose(run.status_file);
+  run.status_open = false;  // after the close, which a failing log may stop first
+  run.staged.status_write = false;
+  run.staged.status_erase = true;
 }

@@ -1,12 +1,16 @@
 // Riftlane.Sta, the status file: each ship's travel_status and wormhole_link
 // carried from the before-movement run to the after-movement run. It stays
-// open from its load to the write-back.
+// open from its load to the end of the run; its new pairs are written with
+// the run's other changes (commit.h).
 #pragma once
 
 #include "data/run_state.h"
 
-void LoadStatusFile(RunState& run);   // the load step of NEED_STATUS
-void WriteStatusFile(RunState& run);  // the write-back's part: pairs written, file closed
-// Closes and erases the status file at the end of the after-movement run;
-// neither the close nor the erase is tested: the file counts as gone.
+void LoadStatusFile(RunState& run);  // the load step of NEED_STATUS
+// The end of the run's use of the file: closed (28 on failure).
+void CloseStatusFile(RunState& run);
+// The status file goes at the end of the after-movement run; the close is
+// not tested: the file counts as gone.
 void DeleteStatusFile(RunState& run);
+// The 2000 bytes of the ships' pairs.
+void PackStatusPairs(const RunState& run, uint8_t* pairs);

@@ -1,14 +1,26 @@
 // The friendly-code and travel-state tables.
 #include "data/travel_codes.h"
 
+#include "data/joined_text.h"
+#include "data/layouts.h"
+
+static_assert(kScanReach == static_cast<int>(kScanReach) &&
+                  kBaseReach == static_cast<int>(kBaseReach),
+              "the words quote the reaches as whole numbers");
+static constexpr auto kScanMeaning =
+    Join("scan the wormholes within ", Decimal<static_cast<int>(kScanReach)>(),
+         " of the waypoint (a Bohemian scan for hull type ", Decimal<kBohemianHull>(), ")");
+static constexpr auto kNoBaseName =
+    Join("refused: no starbase of its owner within ", Decimal<static_cast<int>(kBaseReach)>(),
+         " of the far end");
+
 const FriendlyCodeInfo kFriendlyCodes[] = {
     {"WRT", FC_TRAVEL, TS_CONVENTIONAL,
      "travel through the wormhole at the waypoint; the ship stays where it comes out"},
     {"WTB", FC_TRAVEL, TS_DRAG,
      "travel through the wormhole at the waypoint, then be moved onto the owner's nearest "
      "starbase"},
-    {"WRS", FC_SCAN, TS_SCAN,
-     "scan the wormholes within 200 of the waypoint (a Bohemian scan for hull type 3)"},
+    {"WRS", FC_SCAN, TS_SCAN, kScanMeaning.c_str()},
     {"WTN", FC_REFUSED, TS_NONE, "set by Riftlane: wormhole travel refused this turn"},
 };
 const int kFriendlyCodeCount = sizeof kFriendlyCodes / sizeof kFriendlyCodes[0];
@@ -35,23 +47,39 @@ bool IsScanRequest(const uint8_t* code) {
   return false;
 }
 
+// The colours tell the outcomes apart at a glance and stay the same on
+// every map: greens granted, blues scans, orange and red refused, purple
+// stuck, greys undecided.
 static const TravelStateInfo kStates[] = {
-    {TS_NONE, "no wormhole request", "", 0, false},
-    {TS_SCAN, "asks for a wormhole scan", " flew, ", 5, false},
-    {TS_BOHEMIAN_SCAN, "asks for a Bohemian wormhole scan", " flew, ", 5, false},
-    {TS_DRAG, "granted: travels, then moved onto its owner's nearest starbase", " flew, ", 5,
-     false},
-    {TS_CONVENTIONAL, "granted: conventional wormhole travel", " flew, ", 5, false},
-    {TS_MISSED, "refused: waypoint not at a wormhole end", " misses, ", 1, true},
-    {TS_NO_BASE, "refused: no starbase of its owner within 81 of the far end", " cheats, ", 2,
-     true},
-    {TS_STUCK, "stuck: did not come out at the far end", " got stuck, ", 3, true},
-    {TS_MOVED, "moved onto its owner's nearest starbase", " moved, ", 4, true},
+    {TS_NONE, "no wormhole request", "", 0, false, "#bdbdbd"},
+    {TS_SCAN, "asks for a wormhole scan", " flew, ", 5, false, "#4fa3e0"},
+    {TS_BOHEMIAN_SCAN, "asks for a Bohemian wormhole scan", " flew, ", 5, false, "#1f3f9e"},
+    {TS_DRAG, "granted: travels, then moved onto its owner's nearest starbase", " flew, ", 5, false,
+     "#1b9e3e"},
+    {TS_CONVENTIONAL, "granted: conventional wormhole travel", " flew, ", 5, false, "#8fd14f"},
+    {TS_MISSED, "refused: waypoint not at a wormhole end", " misses, ", 1, true, "#ff8c1a"},
+    {TS_NO_BASE, kNoBaseName.c_str(), " cheats, ", 2, true, "#d7191c"},
+    {TS_STUCK, "stuck: did not come out at the far end", " got stuck, ", 3, true, "#8e44ad"},
+    {TS_MOVED, "moved onto its owner's nearest starbase", " moved, ", 4, true, "#00665e"},
 };
-static const TravelStateInfo kOtherRequest = {0, "another travel request", " flew, ", 5, false};
+static const TravelStateInfo kOtherRequest = {
+    0, "another travel request", " flew, ", 5, false, "#b8e186"};
 // Any other value outside 0 to 255 is an event of its race, as the report
 // has always counted it.
-static const TravelStateInfo kOtherState = {0, "unknown travel state", " flew, ", 0, true};
+static const TravelStateInfo kOtherState = {0,        "unknown travel state", " flew, ", 0, true,
+                                            "#8c510a"};
+
+const TravelStateInfo kUncheckedRequest = {
+    0, "not checked yet (Riftlane /b decides)", "", 0, false, "#ffe34d"};
+const TravelStateInfo kUnansweredRequest = {0,        "no outcome recorded this turn", "", 0, false,
+                                            "#5a5a5a"};
+
+const TravelStateInfo* const kOutcomes[] = {
+    &kStates[0],    &kStates[1],        &kStates[2],         &kStates[3], &kStates[4],
+    &kOtherRequest, &kStates[5],        &kStates[6],         &kStates[7], &kStates[8],
+    &kOtherState,   &kUncheckedRequest, &kUnansweredRequest,
+};
+const int kOutcomeCount = sizeof kOutcomes / sizeof kOutcomes[0];
 
 const TravelStateInfo& TravelStateOf(int16_t status) {
   for (const TravelStateInfo& s : kStates)

@@ -20,6 +20,12 @@ constexpr int16_t TS_NO_BASE = -2;
 constexpr int16_t TS_STUCK = -3;
 constexpr int16_t TS_MOVED = 32767;
 
+// The reaches that the rules measure and the words quote: a scan marks the
+// wormholes within kScanReach of its waypoint (rounded distances); a
+// starbase serves a wormhole's far end within kBaseReach.
+constexpr double kScanReach = 200.0;
+constexpr double kBaseReach = 81.0;
+
 // wh_status values; scan values lie between them (see the selection phase).
 constexpr int16_t WH_NONE = 0;
 constexpr int16_t WH_TRAVEL = -1;
@@ -52,11 +58,22 @@ struct TravelStateInfo {
   const char* log_word;  // after the ship number in a race's log line
   int category;          // the report's list of this state, 1 to 5; 0 none
   bool is_event;         // a state that gives its race a report
+  const char* colour;    // of a ship with this outcome on riftlane-show's map
 };
 
 // The entry of a status; values not listed get the entry of their range
 // (1 to 255: another request the report lists as conventional travel).
 const TravelStateInfo& TravelStateOf(int16_t status);
+
+// The outcomes of a travel request that no travel state answers, as the
+// viewer names them: before the check, and after it.
+extern const TravelStateInfo kUncheckedRequest;
+extern const TravelStateInfo kUnansweredRequest;
+
+// Every outcome a ship can have, each once, in the order of the map's
+// legend and the manual page.
+extern const TravelStateInfo* const kOutcomes[];
+extern const int kOutcomeCount;
 
 // The report's category headings, 1 to 5.
 constexpr int kReportCategories = 5;

@@ -43,7 +43,7 @@ void ApplyTurnFiles(RunState& run) {
     const std::string& name = run.turn_file_name;
     BinaryFile file;
     if (!OpenAt(run, file, name, 0)) {
-      Report(run, "Warning: " + name + " not found.");
+      WriteLog(run, "Warning: " + name + " not found.");
       continue;
     }
     uint32_t size = 0;

@@ -1,4 +1,4 @@
-// The wormhole list files. The table holds 130 entries; further good lines
+// The wormhole list files. The table holds kMaxWormholes entries; further good lines
 // are counted, not stored, and reported once after the file is closed.
 #include "data/wormhole_files.h"
 
@@ -20,23 +20,34 @@ static bool ParseWormholeLine(RunState& run, const std::string& line) {
 
 void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code, int16_t read_code,
                       int16_t close_code) {
-  TextFile file;
-  if (!TextOpenRead(file, run.folder, name)) RaiseFile(open_code, name, file.failure);
   run.wormhole_count = 0;
   run.wormhole_cells.built = false;
   bool overflow = false;
-  std::string line;  // one for all the lines: each read empties it first
-  while (!TextEnded(file)) {
-    if (!TextReadLine(file, line)) RaiseFile(read_code, name, file.failure);
-    if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
+  std::string path;
+  if (name == kSelectedListName && run.staged.wormhole_list) {
+    // The list this run selected, read as the file will hold it.
+    for (const std::string& line : run.staged.wormhole_lines)
+      if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
+    path = run.folder.dir + name;
+  } else {
+    TextFile file;
+    if (!TextOpenRead(file, run.folder, name)) RaiseFile(open_code, name, file.failure);
+    std::string line;  // one for all the lines: each read empties it first
+    while (!TextEnded(file)) {
+      if (!TextReadLine(file, line)) RaiseFile(read_code, name, file.failure);
+      if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
+    }
+    if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
+    path = file.failure.path;
   }
-  if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
-  if (overflow) Report(run, "Warning: Only the first 130 wormholes of '" + name + "' are used.");
+  if (overflow)
+    WriteLog(run, "Warning: Only the first " + NumStr(kMaxWormholes) + " wormholes of '" + name +
+                      "' are used.");
   if (run.wormhole_count == 0) {
     RunError error;
     error.code = E_NO_WORMHOLE;
     error.file = name;
-    error.path = file.failure.path;
+    error.path = path;
     error.reason = "no wormhole line in the file";
     Raise(error);
   }
@@ -45,21 +56,23 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
 }
 
 void WriteWormholeFile(RunState& run) {
-  BeginGameWrites(run);
-  TextFile file;
-  if (!TextCreate(file, run.folder, kSelectedListName))
-    RaiseFile(E_SELECTED_CREATE, kSelectedListName, file.failure);
-  run.created.wormhole_list = true;
-  // The list in one write: the host reads it whole, and a failed write
-  // leaves no list (the half-made file is erased).
-  LineBatch lines;
+  // The new list is made whole with the run's other changes: the host reads
+  // it whole, and no run leaves it half written.
+  std::vector<std::string>& lines = run.staged.wormhole_lines;
+  lines.clear();
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status == WH_SELECTED)
-      AddLine(lines, FormatWormholeLine(run.wormholes[i]));
-  size_t written = 0;
-  if (LineCount(lines) > 0 && !TextWriteLines(file, lines, written))
-    RaiseFile(E_SELECTED_WRITE, kSelectedListName, file.failure);
-  if (!TextClose(file)) RaiseFile(E_SELECTED_CLOSE, kSelectedListName, file.failure);
-  run.created.wormhole_list = false;
+      lines.push_back(FormatWormholeLine(run.wormholes[i]));
+  run.staged.wormhole_list = true;
   run.wormholes_loaded = false;
+}
+
+std::vector<uint8_t> WormholeListBytes(const std::vector<std::string>& lines) {
+  std::vector<uint8_t> bytes;
+  for (const std::string& line : lines) {
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  }
+  return bytes;
 }

@@ -1,21 +1,12 @@
-// Writing the ship table back to Ship.Hst, in one loop of record writes
-// tested once.
+// The ship table as the bytes it leaves in Ship.Hst.
 #include "data/write_back.h"
 
-#include "data/match_files.h"
-#include "data/run_error.h"
+#include <cstring>
 
-void WriteShips(RunState& run) {
-  BeginGameWrites(run);
-  BinaryFile file;
-  if (!OpenAt(run, file, kShipFileName, kShipFileHeader))
-    RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
-  bool ok = true;
-  BinBeginBatch(file);
+std::vector<uint8_t> ShipRecordBytes(const RunState& run) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(kShips) * kShipRecordSize);
   for (int k = 1; k <= kShips; k++)
-    if (ok) ok = BinWrite(file, run.ships[k].record, kShipRecordSize);
-  if (!BinEndBatch(file)) ok = false;
-  if (!ok) RaiseFile(E_SHIP_WRITE, kShipFileName, file.failure);
-  run.ships_loaded = false;
-  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
+    std::memcpy(bytes.data() + static_cast<size_t>(k - 1) * kShipRecordSize, run.ships[k].record,
+                kShipRecordSize);
+  return bytes;
 }

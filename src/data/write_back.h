@@ -1,8 +1,10 @@
-// Writing the ship table back to Ship.Hst at the normal end of a run. The
-// status pairs are status_file.h's; the message count and the log are the
-// layers above's to close.
+// The ship records as the write-back leaves them in Ship.Hst: the 500
+// records one after the other, from byte 2. The header and any bytes behind
+// the 500th record stay as they are.
 #pragma once
+
+#include <vector>
 
 #include "data/run_state.h"
 
-void WriteShips(RunState& run);
+std::vector<uint8_t> ShipRecordBytes(const RunState& run);

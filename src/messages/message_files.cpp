@@ -1,7 +1,9 @@
-// Opening, appending to and closing the external message files. Offsets are
-// computed in 64 bits and checked against the 32-bit positions of the index,
-// so a Mess.Ext beyond 64 KiB and index files counting up to 65535 messages
-// work, and nothing ever wraps past 4 GiB.
+// Opening the external message files and composing the run's messages. The
+// messages' bytes and index records are gathered, and written with the count
+// among the run's other changes at its end (commit.h). Offsets are computed
+// in 64 bits and checked against the 32-bit positions of the index, so a
+// Mess.Ext beyond 64 KiB and index files counting up to 65535 messages work,
+// and nothing ever wraps past 4 GiB.
 #include "messages/message_files.h"
 
 #include "data/little_endian.h"
@@ -33,13 +35,9 @@ static void OpenIndex(RunState& run) {
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_INDEX_OPEN, kMessageIndexName, index.failure);
   } else {
-    BeginGameWrites(run);
-    if (!BinCreate(index, run.folder, kMessageIndexName))
-      RaiseFile(E_INDEX_CREATE, kMessageIndexName, index.failure);
-    run.created.message_index = true;
+    // Made at the end of the run, counting the run's messages (or none).
+    run.staged.index_missing = true;
     run.message_cursor.message_count = 0;
-    if (!BinWrite(index, count, 2)) RaiseFile(E_INDEX_WRITE, kMessageIndexName, index.failure);
-    run.created.message_index = false;  // a whole index of no messages
   }
 }
 
@@ -70,18 +68,18 @@ static void OpenText(RunState& run) {
   uint32_t offset = NextMessageOffset(run.message_cursor);
   BinaryFile& text = run.message_text;
   OpenResult opened;
+  run.staged.text_offset = offset;
   if (OpenAt(run, text, kMessageTextName, offset, &opened)) return;
   if (opened == OPEN_FAILED) RaiseFile(E_TEXT_OPEN, kMessageTextName, text.failure);
-  BeginGameWrites(run);
-  if (!BinCreate(text, run.folder, kMessageTextName))
-    RaiseFile(E_TEXT_CREATE, kMessageTextName, text.failure);
-  BinSeek(text, offset);
+  run.staged.text_missing = true;  // made at the end of the run
 }
 
 void OpenMessageFiles(RunState& run) {
   OpenIndex(run);
   ReadLastRecord(run);
   OpenText(run);
+  run.staged.messages = true;
+  run.staged.first_count = run.message_cursor.message_count;
   run.messages_open = true;
 }
 
@@ -93,7 +91,6 @@ void BeginMessage(RunState& run, int16_t player, uint32_t bytes) {
   if (bytes > 0xFFFF) IndexFailure(run, E_INDEX_WRITE, "message longer than 65535 bytes");
   if (position + bytes > kLastOffset)
     IndexFailure(run, E_INDEX_WRITE, "message would end past 4 GiB");
-  BeginGameWrites(run);
   cursor.current.position = static_cast<uint32_t>(position);
   cursor.current.length = 0;
   cursor.current.player = player;
@@ -126,36 +123,30 @@ uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
 }
 
 void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
-  std::string bytes;
-  bytes.reserve(EncodedMessageSize(lines));
-  for (const std::string& line : lines) AppendEncodedLine(bytes, line);
-  BinaryFile& file = run.message_text;
-  if (!BinWrite(file, reinterpret_cast<const uint8_t*>(bytes.data()),
-                static_cast<uint32_t>(bytes.size())))
-    RaiseFile(E_TEXT_WRITE, kMessageTextName, file.failure);
+  std::vector<uint8_t>& text = run.staged.message_text;
+  size_t before = text.size();
+  for (const std::string& line : lines) {
+    std::string bytes = EncodeMessageLine(line);
+    text.insert(text.end(), bytes.begin(), bytes.end());
+  }
   MessageCursor& cursor = run.message_cursor;
-  cursor.current.length = static_cast<uint16_t>(cursor.current.length + bytes.size());
+  cursor.current.length = static_cast<uint16_t>(cursor.current.length + (text.size() - before));
 }
 
 void EndMessage(RunState& run) {
   const MessagePointer& current = run.message_cursor.current;
   uint8_t record[kMessagePointerSize];
   EncodeMessagePointer(record, current.player, current.position, current.length);
-  BinaryFile& index = run.message_index;
-  if (!BinWrite(index, record, kMessagePointerSize))
-    RaiseFile(E_INDEX_WRITE, kMessageIndexName, index.failure);
+  std::vector<uint8_t>& records = run.staged.message_records;
+  records.insert(records.end(), record, record + kMessagePointerSize);
   run.message_cursor.message_count++;
 }
 
 void CloseMessageFiles(RunState& run) {
-  BeginGameWrites(run);
-  uint8_t count[2];
-  PutU16(count, run.message_cursor.message_count);
-  BinaryFile& index = run.message_index;
-  if (!BinSeek(index, 0) || !BinWrite(index, count, 2))
-    RaiseFile(E_INDEX_WRITE, kMessageIndexName, index.failure);
   run.messages_open = false;
-  if (!BinClose(index)) RaiseFile(E_INDEX_CLOSE, kMessageIndexName, index.failure);
-  if (!BinClose(run.message_text))
-    RaiseFile(E_TEXT_CLOSE, kMessageTextName, run.message_text.failure);
+  BinaryFile& index = run.message_index;
+  if (index.handle >= 0 && !BinClose(index))
+    RaiseFile(E_INDEX_CLOSE, kMessageIndexName, index.failure);
+  BinaryFile& text = run.message_text;
+  if (text.handle >= 0 && !BinClose(text)) RaiseFile(E_TEXT_CLOSE, kMessageTextName, text.failure);
 }

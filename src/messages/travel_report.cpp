@@ -89,7 +89,7 @@ void WriteTravelReport(RunState& run) {
     if (IsEventShip(run.ships[i])) events[ShipOwner(run.ships[i])]++;
   for (int16_t race = 1; race <= kPlayers; race++) {
     if (events[race] == 0) continue;
-    Report(run, RaceLogLine(run, race));
+    WriteLog(run, RaceLogLine(run, race));
     WriteRaceMessage(run, race);
   }
 }

@@ -1,13 +1,13 @@
 // Binary files of the match directory, through one buffer per file (see
-// files.h). Each public operation is one counted operation of the fault
-// seam; when the seam refuses it, the operation fails without touching the
-// disk (a refused close still releases the handle, so nothing leaks; a
-// refused write may pass part of its bytes on, as a disk that fills does).
+// files.h). Each public operation is told to the file's table once
+// (begin_op); when the table refuses it, the operation fails without
+// touching the disk (a refused close still releases the handle, so nothing
+// leaks; a refused write may pass part of its bytes on, as a disk that fills
+// does). The system is reached only through the table.
 #include <cerrno>
 #include <cstring>
 
 #include "platform/file_common.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/os_files.h"
 
@@ -17,7 +17,7 @@ static bool FlushBinary(BinaryFile& file);
 // have without the buffer.
 static void ReleaseBinary(BinaryFile& file) {
   if (file.handle >= 0) FlushBinary(file);
-  ReleaseHandle(file.handle);
+  ReleaseHandle(OpsOf(file), file.handle);
   file.position = file.buffer_start = 0;
   file.buffer_count = 0;
   file.buffer_pending = false;
@@ -31,8 +31,9 @@ BinaryFile::~BinaryFile() { ReleaseBinary(*this); }
 // Puts the handle at a file offset, skipping the call when it stands there.
 static bool PlaceHandle(BinaryFile& file, uint64_t at) {
   if (file.os_position >= 0 && static_cast<uint64_t>(file.os_position) == at) return true;
-  if (at > 0xFFFFFFFFu || !OsSeek(file.handle, static_cast<uint32_t>(at))) {
-    NoteError(file.failure, at > 0xFFFFFFFFu ? EINVAL : OsLastError());
+  const FileOps& ops = OpsOf(file);
+  if (at > 0xFFFFFFFFu || !ops.seek(ops.context, file.handle, static_cast<uint32_t>(at))) {
+    NoteError(file.failure, at > 0xFFFFFFFFu ? EINVAL : ops.last_error(ops.context));
     file.os_position = -1;
     return false;
   }
@@ -42,7 +43,7 @@ static bool PlaceHandle(BinaryFile& file, uint64_t at) {
 
 static bool WriteAt(BinaryFile& file, uint64_t at, const uint8_t* data, uint32_t count) {
   if (!PlaceHandle(file, at)) return false;
-  bool ok = WriteAll(file.handle, data, count, file.failure);
+  bool ok = WriteAll(OpsOf(file), file.handle, data, count, file.failure);
   file.os_position = ok ? static_cast<int64_t>(at + count) : -1;
   return ok;
 }
@@ -61,15 +62,16 @@ static bool FlushBinary(BinaryFile& file) {
 // caller's bytes or, for small requests, into the buffer as read-ahead.
 static int64_t ReadFromFile(BinaryFile& file, uint8_t* into, uint32_t count) {
   if (!PlaceHandle(file, file.position)) return -1;
-  int64_t got = OsRead(file.handle, into, count);
+  const FileOps& ops = OpsOf(file);
+  int64_t got = ops.read(ops.context, file.handle, into, count);
   if (got < 0) {
-    NoteError(file.failure, OsLastError());
+    NoteError(file.failure, ops.last_error(ops.context));
     file.os_position = -1;
   } else if (got == 0) {
     // The file ends before the position; a position beyond its end (a seek
     // past a header the file does not have) is not what the file holds.
     uint32_t size = 0;
-    bool sized = OsSize(file.handle, size) && size < file.position;
+    bool sized = ops.size(ops.context, file.handle, size) && size < file.position;
     NoteShort(file.failure, sized ? size : file.position);
   } else {
     file.os_position += got;
@@ -83,6 +85,7 @@ static NamedOp StartBinary(BinaryFile& file, MatchFolder& folder, const std::str
   ReleaseBinary(file);
   file.name = name;
   file.folder = &folder;
+  file.ops = folder.ops;
   file.failure = FileFailure();
   return BeginNamedOp(folder, name, file.failure);
 }
@@ -90,23 +93,24 @@ static NamedOp StartBinary(BinaryFile& file, MatchFolder& folder, const std::str
 static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name,
                                OsOpenMode mode) {
   NamedOp op = StartBinary(file, folder, name);
+  const FileOps& ops = *folder.ops;
   // A refused open of a file that is not there is a missing file, as the
   // system would report it: callers then create it rather than giving up.
-  if (!FileOpPermitted(FOP_OPEN, file.name)) {
+  if (!Permitted(ops, FOP_OPEN, file.name)) {
     NoteRefused(file.failure);
-    return op.resolved && !OsExists(op.path) ? OPEN_MISSING : OPEN_FAILED;
+    return op.resolved && !ops.exists(ops.context, op.path) ? OPEN_MISSING : OPEN_FAILED;
   }
   if (!op.resolved) {
     NoteError(file.failure, op.error);
     return OPEN_FAILED;
   }
-  file.handle = OsOpen(op.path, mode);
+  file.handle = ops.open(ops.context, op.path, mode, OS_REGULAR_ONLY);
   if (file.handle >= 0) {
     file.os_position = 0;
     return OPEN_OK;
   }
-  NoteError(file.failure, OsLastError());
-  return OsExists(op.path) ? OPEN_FAILED : OPEN_MISSING;
+  NoteError(file.failure, ops.last_error(ops.context));
+  return ops.exists(ops.context, op.path) ? OPEN_FAILED : OPEN_MISSING;
 }
 
 OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name) {
@@ -119,7 +123,8 @@ OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::str
 
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
   NamedOp op = StartBinary(file, folder, name);
-  if (!FileOpPermitted(FOP_CREATE, file.name)) {
+  const FileOps& ops = *folder.ops;
+  if (!Permitted(ops, FOP_CREATE, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
@@ -127,9 +132,9 @@ bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
     NoteError(file.failure, op.error);
     return false;
   }
-  file.handle = OsOpen(op.path, OS_CREATE_READ_WRITE);
+  file.handle = ops.open(ops.context, op.path, OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
   if (file.handle < 0) {
-    NoteError(file.failure, OsLastError());
+    NoteError(file.failure, ops.last_error(ops.context));
     return false;
   }
   file.os_position = 0;
@@ -140,15 +145,40 @@ bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure) {
   FileFailure noted;
   NamedOp op = BeginNamedOp(folder, name, noted);
+  const FileOps& ops = *folder.ops;
   bool ok = false;
-  if (!FileOpPermitted(FOP_ERASE, name)) {
+  if (!Permitted(ops, FOP_ERASE, name)) {
     NoteRefused(noted);
   } else if (!op.resolved) {
     NoteError(noted, op.error);
-  } else if (!OsErase(op.path)) {
-    NoteError(noted, OsLastError());
+  } else if (!ops.erase(ops.context, op.path)) {
+    NoteError(noted, ops.last_error(ops.context));
   } else {
     NoteErased(folder, op.path);
+    ok = true;
+  }
+  if (failure) *failure = noted;
+  return ok;
+}
+
+bool FileRename(MatchFolder& folder, const std::string& from, const std::string& to,
+                FileFailure* failure) {
+  FileFailure noted;
+  NamedOp source = BeginNamedOp(folder, from, noted);
+  std::string target_path;
+  int target_error = 0;
+  bool target_resolved = ResolveName(folder, to, target_path, target_error);
+  const FileOps& ops = *folder.ops;
+  bool ok = false;
+  if (!Permitted(ops, FOP_RENAME, to)) {
+    NoteRefused(noted);
+  } else if (!source.resolved || !target_resolved) {
+    NoteError(noted, source.resolved ? target_error : source.error);
+  } else if (!ops.rename(ops.context, source.path, target_path)) {
+    NoteError(noted, ops.last_error(ops.context));
+  } else {
+    NoteErased(folder, source.path);
+    NoteCreated(folder, target_path);
     ok = true;
   }
   if (failure) *failure = noted;
@@ -159,13 +189,11 @@ bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* 
   FileFailure noted;
   BeforeOp(&folder);
   noted.path = folder.dir.empty() ? std::string(".") : folder.dir;
+  const FileOps& ops = *folder.ops;
   bool ok = false;
-  if (!FileOpPermitted(FOP_SYNC_FOLDER, name))
-    NoteRefused(noted);
-  else if (!OsSyncFolder(folder.dir))
-    NoteError(noted, OsLastError());
-  else
-    ok = true;
+  if (!Permitted(ops, FOP_SYNC_FOLDER, name)) NoteRefused(noted);
+  else if (!ops.sync_folder(ops.context, folder.dir)) NoteError(noted, ops.last_error(ops.context));
+  else ok = true;
   if (failure) *failure = noted;
   return ok;
 }
@@ -199,7 +227,7 @@ bool FileErase(const std::string& path) {
 bool BinSeek(BinaryFile& file, uint32_t position) {
   BeforeOp(file.folder);
   file.seek_failed = true;
-  if (!FileOpPermitted(FOP_SEEK, file.name)) {
+  if (!Permitted(OpsOf(file), FOP_SEEK, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
@@ -212,7 +240,7 @@ bool BinSeek(BinaryFile& file, uint32_t position) {
 
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
-  if (!FileOpPermitted(FOP_READ, file.name)) {
+  if (!Permitted(OpsOf(file), FOP_READ, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
@@ -248,9 +276,9 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
 
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
-  if (!FileOpPermitted(FOP_WRITE, file.name)) {
+  if (!Permitted(OpsOf(file), FOP_WRITE, file.name)) {
     NoteRefused(file.failure);
-    uint32_t part = RefusedWritePart(count);
+    uint32_t part = RefusedWritePart(OpsOf(file), count);
     if (part > 0 && file.handle >= 0 && !file.seek_failed && FlushBinary(file)) {
       file.buffer_count = 0;
       WriteAt(file, file.position, buffer, part);
@@ -290,25 +318,27 @@ bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
 
 bool BinSize(BinaryFile& file, uint32_t& size) {
   BeforeOp(file.folder);
-  if (!FileOpPermitted(FOP_SIZE, file.name)) {
+  if (!Permitted(OpsOf(file), FOP_SIZE, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
   if (file.handle < 0 || !FlushBinary(file)) return false;
-  if (OsSize(file.handle, size)) return true;
-  NoteError(file.failure, OsLastError());
+  const FileOps& ops = OpsOf(file);
+  if (ops.size(ops.context, file.handle, size)) return true;
+  NoteError(file.failure, ops.last_error(ops.context));
   return false;
 }
 
 bool BinSync(BinaryFile& file) {
   BeforeOp(file.folder);
-  if (!FileOpPermitted(FOP_SYNC, file.name)) {
+  if (!Permitted(OpsOf(file), FOP_SYNC, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
   if (file.handle < 0 || !FlushBinary(file)) return false;
-  if (OsSync(file.handle)) return true;
-  NoteError(file.failure, OsLastError());
+  const FileOps& ops = OpsOf(file);
+  if (ops.sync(ops.context, file.handle)) return true;
+  NoteError(file.failure, ops.last_error(ops.context));
   return false;
 }
 
@@ -321,14 +351,15 @@ bool BinEndBatch(BinaryFile& file) {
 
 bool BinClose(BinaryFile& file) {
   BeforeOp(file.folder);
-  bool permitted = FileOpPermitted(FOP_CLOSE, file.name);
+  const FileOps& ops = OpsOf(file);
+  bool permitted = Permitted(ops, FOP_CLOSE, file.name);
   if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
   // Even a refused close passes on what earlier writes left pending: those
   // writes succeeded, and their bytes would be on disk without the buffer.
   bool flushed = FlushBinary(file);
-  bool closed = OsClose(file.handle);
-  if (!closed) NoteError(file.failure, OsLastError());
+  bool closed = ops.close(ops.context, file.handle);
+  if (!closed) NoteError(file.failure, ops.last_error(ops.context));
   file.handle = -1;
   ReleaseBinary(file);
   return permitted && flushed && closed;

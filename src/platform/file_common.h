@@ -22,17 +22,28 @@ struct NamedOp {
 };
 NamedOp BeginNamedOp(MatchFolder& folder, const std::string& name, FileFailure& failure);
 
+// The table of a file object: the one it was opened through, or the
+// platform's for an object never opened.
+template <typename File>
+inline const FileOps& OpsOf(const File& file) {
+  return file.ops != nullptr ? *file.ops : PlatformFileOps();
+}
+// The table hears of an operation of the file layer; false refuses it.
+inline bool Permitted(const FileOps& ops, FileOpKind kind, const std::string& name) {
+  return ops.begin_op(ops.context, kind, name);
+}
+
 // Recording why an operation failed.
 void NoteError(FileFailure& failure, int error);
-void NoteRefused(FileFailure& failure);  // refused by the fault seam
+void NoteRefused(FileFailure& failure);  // refused by the table (begin_op)
 void NoteShort(FileFailure& failure, uint64_t found);
 
-void ReleaseHandle(int& handle);
+void ReleaseHandle(const FileOps& ops, int& handle);
 // Moves count bytes or fails; done tells how many reached the file.
-bool WriteAll(int handle, const uint8_t* buffer, uint32_t count, FileFailure& failure,
-              uint32_t* done_out = nullptr);
-// A write the fault seam refused: the part a filling disk would still take.
-uint32_t RefusedWritePart(uint32_t count);
+bool WriteAll(const FileOps& ops, int handle, const uint8_t* buffer, uint32_t count,
+              FileFailure& failure, uint32_t* done_out = nullptr);
+// A write the table refused: the part a filling disk would still take.
+uint32_t RefusedWritePart(const FileOps& ops, uint32_t count);
 
 // The path forms: a folder of the path's own, forgotten afterwards.
 template <typename File, typename Operation>

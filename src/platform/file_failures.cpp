@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "platform/file_common.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/os_files.h"
 
@@ -15,7 +14,7 @@ std::string FailureReason(const FileFailure& failure, uint64_t needed) {
 
 void NoteError(FileFailure& failure, int error) { failure.error = error != 0 ? error : EIO; }
 
-// Errors of the fault seam read as the disk failing.
+// A refused operation reads as the disk failing.
 void NoteRefused(FileFailure& failure) { failure.error = EIO; }
 
 void NoteShort(FileFailure& failure, uint64_t found) {
@@ -23,19 +22,19 @@ void NoteShort(FileFailure& failure, uint64_t found) {
   failure.found = found;
 }
 
-void ReleaseHandle(int& handle) {
-  if (handle >= 0) OsClose(handle);
+void ReleaseHandle(const FileOps& ops, int& handle) {
+  if (handle >= 0) ops.close(ops.context, handle);
   handle = -1;
 }
 
-bool WriteAll(int handle, const uint8_t* buffer, uint32_t count, FileFailure& failure,
-              uint32_t* done_out) {
+bool WriteAll(const FileOps& ops, int handle, const uint8_t* buffer, uint32_t count,
+              FileFailure& failure, uint32_t* done_out) {
   uint32_t done = 0;
   bool ok = true;
   while (done < count) {
-    int64_t put = OsWrite(handle, buffer + done, count - done);
+    int64_t put = ops.write(ops.context, handle, buffer + done, count - done);
     if (put <= 0) {
-      NoteError(failure, put < 0 ? OsLastError() : ENOSPC);
+      NoteError(failure, put < 0 ? ops.last_error(ops.context) : ENOSPC);
       ok = false;
       break;
     }
@@ -45,8 +44,7 @@ bool WriteAll(int handle, const uint8_t* buffer, uint32_t count, FileFailure& fa
   return ok;
 }
 
-uint32_t RefusedWritePart(uint32_t count) {
-  const FileFaultPlan* plan = ActiveFileFaults();
-  uint32_t part = plan != nullptr ? plan->short_write_bytes : 0;
+uint32_t RefusedWritePart(const FileOps& ops, uint32_t count) {
+  uint32_t part = ops.refused_write_part(ops.context, count);
   return part < count ? part : count;
 }

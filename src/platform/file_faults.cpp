@@ -3,14 +3,7 @@
 
 #include "platform/signal_hold.h"
 
-static FileFaultPlan* installed_plan = nullptr;
-
-void SetFileFaults(FileFaultPlan* plan) { installed_plan = plan; }
-FileFaultPlan* ActiveFileFaults() { return installed_plan; }
-
-bool FileOpPermitted(FileOpKind kind, const std::string& name) {
-  if (installed_plan == nullptr) return true;
-  FileFaultPlan& plan = *installed_plan;
+bool FaultPlanPermits(FileFaultPlan& plan, FileOpKind kind, const std::string& name) {
   plan.op_count++;
   if (plan.record) plan.ops.push_back({kind, name});
   // The signal arrives first; the operation itself then goes ahead.
@@ -20,26 +13,26 @@ bool FileOpPermitted(FileOpKind kind, const std::string& name) {
   return plan.op_count != plan.fail_at;
 }
 
-const char* FileOpKindName(FileOpKind kind) {
-  switch (kind) {
-    case FOP_OPEN: return "open";
-    case FOP_CREATE: return "create";
-    case FOP_SEEK: return "seek";
-    case FOP_READ: return "read";
-    case FOP_WRITE: return "write";
-    case FOP_SIZE: return "size";
-    case FOP_CLOSE: return "close";
-    case FOP_ERASE: return "erase";
-    case FOP_TEXT_OPEN_READ: return "text open read";
-    case FOP_TEXT_OPEN_APPEND: return "text open append";
-    case FOP_TEXT_CREATE: return "text create";
-    case FOP_TEXT_READ_LINE: return "text read line";
-    case FOP_TEXT_WRITE_LINE: return "text write line";
-    case FOP_TEXT_CLOSE: return "text close";
-    case FOP_LOCK: return "lock";
-    case FOP_SYNC: return "sync";
-    case FOP_SYNC_FOLDER: return "sync folder";
-    case FOP_TEXT_SYNC: return "text sync";
-  }
-  return "?";
+namespace {
+
+FileFaultPlan& Plan(void* c) { return *static_cast<FileFaultPlan*>(LayerOf(c).state); }
+
+// The table beneath is asked as well: a refusal by either refuses.
+bool BeginOp(void* c, FileOpKind kind, const std::string& name) {
+  const FileOps& below = *LayerOf(c).below;
+  bool permitted = FaultPlanPermits(Plan(c), kind, name);
+  return below.begin_op(below.context, kind, name) && permitted;
+}
+
+uint32_t RefusedWritePart(void* c, uint32_t count) {
+  uint32_t part = Plan(c).short_write_bytes;
+  return part < count ? part : count;
+}
+
+}  // namespace
+
+void WrapWithFaults(FileLayer& layer, FileFaultPlan& plan, const FileOps& below) {
+  WrapFileOps(layer, below, &plan);
+  layer.ops.begin_op = BeginOp;
+  layer.ops.refused_write_part = RefusedWritePart;
 }

@@ -1,33 +1,16 @@
-// The fault seam of the file layer. Every file operation asks FileOpPermitted
-// first; a test installs a plan and sets fail_at to N to make the Nth operation of a run fail,
-// signal_at to N to have an ending signal arrive just before the Nth, and can
-// read back which operations a run performed.
+// The fault plan: a layer of the file table (file_ops.h) that a test puts
+// over a folder's table. It counts each operation of the file layer once, as
+// begin_op tells them; fail_at N makes the Nth operation of a run fail,
+// signal_at N has an ending signal arrive just before the Nth, and record
+// keeps the operations the run performed. The system's calls pass through to
+// the table beneath unchanged.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-enum FileOpKind {
-  FOP_OPEN,
-  FOP_CREATE,
-  FOP_SEEK,
-  FOP_READ,
-  FOP_WRITE,
-  FOP_SIZE,
-  FOP_CLOSE,
-  FOP_ERASE,
-  FOP_TEXT_OPEN_READ,
-  FOP_TEXT_OPEN_APPEND,
-  FOP_TEXT_CREATE,
-  FOP_TEXT_READ_LINE,
-  FOP_TEXT_WRITE_LINE,
-  FOP_TEXT_CLOSE,
-  FOP_LOCK,         // the run's lock on the match directory
-  FOP_SYNC,         // a file's written bytes forced to the disk
-  FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
-  FOP_TEXT_SYNC,
-};
+#include "platform/file_ops.h"
 
 struct FileOpRecord {
   FileOpKind kind;
@@ -47,9 +30,10 @@ struct FileFaultPlan {
   std::vector<FileOpRecord> ops;
 };
 
-// The plan in use; nullptr (the start) counts and fails nothing. A test owns
-// its plan and installs it for the run it drives.
-void SetFileFaults(FileFaultPlan* plan);
-FileFaultPlan* ActiveFileFaults();
-bool FileOpPermitted(FileOpKind kind, const std::string& name);
-const char* FileOpKindName(FileOpKind kind);
+// Makes layer count into plan over below; install layer.ops. The plan may
+// be replaced (plan = FileFaultPlan()) while the layer stays installed.
+void WrapWithFaults(FileLayer& layer, FileFaultPlan& plan,
+                    const FileOps& below = PlatformFileOps());
+// What the plan says of the next operation: counted, recorded, the signal
+// raised when due; false when it is to fail.
+bool FaultPlanPermits(FileFaultPlan& plan, FileOpKind kind, const std::string& name);

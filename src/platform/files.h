@@ -1,14 +1,16 @@
 // Files of the match directory: the one door through which Riftlane reads and
 // writes anything on disk. Binary files are byte sequences with an explicit
 // position; text files are read and written line by line. Every operation
-// counts itself with the fault seam (file_faults.h), so a test can make any
-// single one of them fail, and records why it failed (FileFailure).
+// goes through the table of the folder it was opened in (file_ops.h), which
+// hears of it first, so that a test's layer can count it or make it fail,
+// and records why it failed (FileFailure).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/line_batch.h"
 
 // The match directory. On a file system that tells case, each name Riftlane
@@ -25,8 +27,12 @@ struct MatchFolder {
   // the run has gathered for the screen and the log is written first.
   void (*before_op)(void* context) = nullptr;
   void* context = nullptr;
+  // The table the folder's files go through; a test may put a layer here,
+  // which must outlive every file opened through it.
+  const FileOps* ops = &PlatformFileOps();
 };
 
+// A fresh picture of dir; the table in use stays.
 void SetMatchFolder(MatchFolder& folder, const std::string& dir);
 // The path of the entry that stands for name; false (and error set) when the
 // folder cannot be listed.
@@ -61,6 +67,7 @@ struct BinaryFile {
   int handle = -1;
   std::string name;  // the name as the program spells it, for the fault log
   MatchFolder* folder = nullptr;
+  const FileOps* ops = nullptr;  // the folder's table when the file was opened
   FileFailure failure;
   uint8_t buffer[kBinaryBufferSize];
   uint64_t position = 0;        // the program's position in the file
@@ -86,10 +93,15 @@ OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::str
 OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
+// Puts the file from in the place of to (both names in the folder), in one
+// step; the operation counts as one on to.
+bool FileRename(MatchFolder& folder, const std::string& from, const std::string& to,
+                FileFailure* failure = nullptr);
 // Forces the folder's entry of name (just created or erased) onto the disk;
 // the operation counts as one on name.
 bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
-// The same by path, for tools and viewers: the folder is the path's own.
+// The same by path, for tools and viewers: the folder is the path's own,
+// with the platform's table.
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path);  // read and write, no create
 OpenResult BinOpenReadOnly(BinaryFile& file, const std::string& path);  // for viewers
 bool BinCreate(BinaryFile& file, const std::string& path);              // read and write, emptied
@@ -120,6 +132,7 @@ struct TextFile {
   int handle = -1;
   std::string name;
   MatchFolder* folder = nullptr;
+  const FileOps* ops = nullptr;  // as BinaryFile::ops
   FileFailure failure;
   uint8_t buffer[kTextBufferSize];
   uint32_t filled = 0;      // bytes in buffer

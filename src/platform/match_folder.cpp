@@ -4,7 +4,6 @@
 #include <cerrno>
 
 #include "platform/file_common.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/os_files.h"
 
@@ -19,8 +18,10 @@ std::string FolderOf(const std::string& path) {
 }
 
 void SetMatchFolder(MatchFolder& folder, const std::string& dir) {
+  const FileOps* ops = folder.ops;
   folder = MatchFolder();
   folder.dir = dir;
+  folder.ops = ops;
 }
 
 static bool CaseBlindEqual(const std::string& a, const std::string& b) {
@@ -38,7 +39,8 @@ static void ListFolder(MatchFolder& folder) {
   if (folder.listed) return;
   folder.listed = true;
   int error = 0;
-  if (!OsListNames(folder.dir, folder.names, error)) {
+  const FileOps& ops = *folder.ops;
+  if (!ops.list_names(ops.context, folder.dir, folder.names, error)) {
     folder.list_error = error != 0 ? error : EIO;
     folder.names.clear();
     return;

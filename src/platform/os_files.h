@@ -45,3 +45,6 @@ bool OsSync(int handle);
 bool OsSyncFolder(const std::string& dir);
 bool OsClose(int handle);
 bool OsErase(const std::string& path);
+// Puts the file at from in the place of the one at to, in one step: to
+// names the old file or the new one, never neither.
+bool OsRename(const std::string& from, const std::string& to);

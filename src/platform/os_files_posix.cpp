@@ -60,8 +60,7 @@ int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
   // A folder of that name opens read-only on POSIX; it is no file.
   struct stat info;
   int refusal = 0;
-  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode))
-    refusal = EISDIR;
+  if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) refusal = EISDIR;
   else if (!S_ISREG(info.st_mode) && !(kind == OS_REGULAR_OR_DEVICE && S_ISCHR(info.st_mode)))
     refusal = kErrorNotRegularFile;
   // Reads and writes of the file itself wait as they always do.
@@ -129,3 +128,7 @@ bool OsSyncFolder(const std::string& dir) {
 bool OsClose(int handle) { return close(handle) == 0; }
 
 bool OsErase(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool OsRename(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}

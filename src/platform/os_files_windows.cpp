@@ -96,3 +96,10 @@ bool OsSyncFolder(const std::string&) { return true; }
 bool OsClose(int handle) { return _close(handle) == 0; }
 
 bool OsErase(const std::string& path) { return _unlink(path.c_str()) == 0; }
+
+bool OsRename(const std::string& from, const std::string& to) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
+}

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/file_ops.h"
+
 struct RunLock {
 #ifdef _WIN32
   void* mutex = nullptr;  // a named mutex made from the directory's full path
@@ -26,13 +28,18 @@ enum LockResult { LOCK_TAKEN, LOCK_TAKEN_AFTER_WAIT, LOCK_NOT_TAKEN, LOCK_FAILED
 // holds it, calling on_wait(context) once just before the wait begins.
 // LOCK_NOT_TAKEN when the directory cannot be opened for the lock;
 // LOCK_FAILED, with lock.error set, when locking it fails otherwise or the
-// fault seam refuses the operation. A lock already held by `lock` is
-// released first.
+// table refuses the operation (ops hears of it as FOP_LOCK). A lock already
+// held by `lock` is released first.
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
-                       void* context);
+                       void* context, const FileOps& ops = PlatformFileOps());
 
 // Why LOCK_FAILED, as the operator reads it.
 std::string LockFailureReason(const RunLock& lock);
 
 // Gives the lock up; nothing happens when it is not held.
 void ReleaseRunLock(RunLock& lock);
+
+// Whether another run holds the lock of `directory` now, found without
+// waiting (for a viewer: the lock is taken and given up again at once when
+// it is free). False when the directory cannot be locked at all.
+bool RunLockHeldElsewhere(const std::string& directory);

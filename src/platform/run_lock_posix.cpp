@@ -2,18 +2,23 @@
 // with the process in any case, so a run that dies leaves no stale lock.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-#include "platform/file_faults.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
 
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
-                       void* context) {
+                       void* context, const FileOps& ops) {
   ReleaseRunLock(lock);
-  if (!FileOpPermitted(FOP_LOCK, "")) {
+  if (!ops.begin_op(ops.context, FOP_LOCK, "")) {
     lock.error = EIO;
     return LOCK_FAILED;
   }
@@ -47,6 +52,57 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
 }
 
 std::string LockFailureReason(const RunLock& lock) { return OsErrorText(lock.error); }
+
+#ifdef __linux__
+// Looks the directory up in /proc/locks: 1 when a FLOCK is held on its
+// inode, 0 when none is, -1 when the table cannot be read. Reading the table
+// takes no lock, so a run that starts at this moment never has to wait.
+static int FlockListed(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return -1;
+  FILE* table = fopen("/proc/locks", "re");
+  if (table == nullptr) return -1;
+  char line[256];
+  int found = 0;
+  while (found == 0 && fgets(line, sizeof line, table) != nullptr) {
+    if (strstr(line, "->") != nullptr) continue;  // a waiter, not a holder
+    char kind[16];
+    unsigned major_number, minor_number;
+    unsigned long long inode;
+    if (sscanf(line, "%*d: %15s %*s %*s %*d %x:%x:%llu", kind, &major_number, &minor_number,
+               &inode) != 4)
+      continue;
+    if (strcmp(kind, "FLOCK") == 0 && inode == static_cast<unsigned long long>(info.st_ino) &&
+        major_number == major(info.st_dev) && minor_number == minor(info.st_dev))
+      found = 1;
+  }
+  fclose(table);
+  return found;
+}
+#endif
+
+bool RunLockHeldElsewhere(const std::string& directory) {
+  int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held;
+#ifdef __linux__
+  int listed = FlockListed(fd);
+  if (listed >= 0) {
+    close(fd);
+    return listed == 1;
+  }
+#endif
+  // Elsewhere the lock itself is tried for a moment: a run that asks for it
+  // in that moment says it waits, then goes on.
+  int done;
+  do {
+    done = flock(fd, LOCK_EX | LOCK_NB);
+  } while (done != 0 && errno == EINTR);
+  held = done != 0 && errno == EWOULDBLOCK;
+  if (done == 0) flock(fd, LOCK_UN);
+  close(fd);
+  return held;
+}
 
 void ReleaseRunLock(RunLock& lock) {
   if (lock.fd >= 0) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/file_faults.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
 
@@ -37,9 +36,9 @@ std::string MutexName(std::string full) {
 }  // namespace
 
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
-                       void* context) {
+                       void* context, const FileOps& ops) {
   ReleaseRunLock(lock);
-  if (!FileOpPermitted(FOP_LOCK, "")) {
+  if (!ops.begin_op(ops.context, FOP_LOCK, "")) {
     lock.error = EIO;
     return LOCK_FAILED;
   }
@@ -76,6 +75,20 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
 }
 
 std::string LockFailureReason(const RunLock& lock) { return OsErrorText(lock.error); }
+
+bool RunLockHeldElsewhere(const std::string& directory) {
+  char full[MAX_PATH];
+  DWORD length =
+      GetFullPathNameA(directory.empty() ? "." : directory.c_str(), MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return false;
+  // No mutex of that name: no run holds the match, and none is made here.
+  HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, MutexName(full).c_str());
+  if (mutex == nullptr) return false;
+  DWORD state = WaitForSingleObject(mutex, 0);
+  if (state == WAIT_OBJECT_0 || state == WAIT_ABANDONED) ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  return state == WAIT_TIMEOUT;
+}
 
 void ReleaseRunLock(RunLock& lock) {
   if (lock.mutex != nullptr) {

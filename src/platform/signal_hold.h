@@ -18,6 +18,9 @@ void HoldEndingSignals(SignalHold& hold);
 // meanwhile now takes effect (normally the process ends by it).
 void ReleaseEndingSignals(SignalHold& hold);
 
+// Whether an ending signal arrived while held and waits for the release.
+bool EndingSignalPending(const SignalHold& hold);
+
 // Raises an ending signal as if it came from outside: which = 1 interrupt,
 // 2 terminate, 3 hang-up, 4 quit; any other value does nothing.
 void RaiseEndingSignal(int which);

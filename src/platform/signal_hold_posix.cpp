@@ -38,6 +38,15 @@ void ReleaseEndingSignals(SignalHold& hold) {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+bool EndingSignalPending(const SignalHold& hold) {
+  if (!hold.held) return false;
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int signal_number : kEndingSignals)
+    if (sigismember(&pending, signal_number) == 1) return true;
+  return false;
+}
+
 void RaiseEndingSignal(int which) {
   if (which >= 1 && which <= kEndingSignalCount) raise(kEndingSignals[which - 1]);
 }

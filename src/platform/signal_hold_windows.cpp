@@ -45,6 +45,10 @@ void ReleaseEndingSignals(SignalHold& hold) {
   if (InterlockedExchange(&event_recorded, 0) != 0) ExitProcess(kControlCExit);
 }
 
+bool EndingSignalPending(const SignalHold& hold) {
+  return hold.held && InterlockedCompareExchange(&event_recorded, 0, 0) != 0;
+}
+
 // Takes the same path as an event from the console: recorded while held,
 // otherwise the end of the process.
 void RaiseEndingSignal(int which) {

@@ -1,18 +1,19 @@
 // Text files of the match directory, read and written line by line (see
-// files.h), each operation counted by the fault seam.
+// files.h), each operation told to the file's table once (begin_op), the
+// system reached only through that table.
 #include <cerrno>
 
 #include "platform/file_common.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "platform/os_files.h"
 
-TextFile::~TextFile() { ReleaseHandle(handle); }
+TextFile::~TextFile() { ReleaseHandle(OpsOf(*this), handle); }
 
-static void ResetTextState(TextFile& file, MatchFolder* folder, const std::string& name) {
-  ReleaseHandle(file.handle);
+static void ResetTextState(TextFile& file, MatchFolder& folder, const std::string& name) {
+  ReleaseHandle(OpsOf(file), file.handle);
   file.name = name;
-  file.folder = folder;
+  file.folder = &folder;
+  file.ops = folder.ops;
   file.failure = FileFailure();
   file.filled = file.next = 0;
   file.data_ended = file.text_ended = file.read_failed = false;
@@ -22,12 +23,13 @@ enum TextOpenKind { TEXT_READ, TEXT_APPEND, TEXT_CREATE };
 
 static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& name,
                      TextOpenKind kind, bool device_ok = false) {
-  ResetTextState(file, &folder, name);
+  ResetTextState(file, folder, name);
+  const FileOps& ops = *folder.ops;
   NamedOp named = BeginNamedOp(folder, name, file.failure);
   FileOpKind op = kind == TEXT_READ     ? FOP_TEXT_OPEN_READ
                   : kind == TEXT_APPEND ? FOP_TEXT_OPEN_APPEND
                                         : FOP_TEXT_CREATE;
-  if (!FileOpPermitted(op, file.name)) {
+  if (!Permitted(ops, op, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
@@ -35,16 +37,17 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
     NoteError(file.failure, named.error);
     return false;
   }
-  if (kind == TEXT_APPEND && !OsExists(named.path)) {
+  if (kind == TEXT_APPEND && !ops.exists(ops.context, named.path)) {
     NoteError(file.failure, ENOENT);
     return false;
   }
   OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
                     : kind == TEXT_APPEND ? OS_APPEND
                                           : OS_CREATE_READ_WRITE;
-  file.handle = OsOpen(named.path, mode, device_ok ? OS_REGULAR_OR_DEVICE : OS_REGULAR_ONLY);
+  file.handle =
+      ops.open(ops.context, named.path, mode, device_ok ? OS_REGULAR_OR_DEVICE : OS_REGULAR_ONLY);
   if (file.handle < 0) {
-    NoteError(file.failure, OsLastError());
+    NoteError(file.failure, ops.last_error(ops.context));
     return false;
   }
   if (kind == TEXT_CREATE) NoteCreated(folder, named.path);
@@ -82,9 +85,11 @@ bool TextCreate(TextFile& file, const std::string& path) {
 // Makes at least one unread byte available unless the data has ended.
 static bool FillBuffer(TextFile& file) {
   if (file.next < file.filled || file.data_ended) return true;
-  int64_t got = file.handle >= 0 ? OsRead(file.handle, file.buffer, kTextBufferSize) : -1;
+  const FileOps& ops = OpsOf(file);
+  int64_t got =
+      file.handle >= 0 ? ops.read(ops.context, file.handle, file.buffer, kTextBufferSize) : -1;
   if (got < 0) {
-    NoteError(file.failure, file.handle >= 0 ? OsLastError() : EBADF);
+    NoteError(file.failure, file.handle >= 0 ? ops.last_error(ops.context) : EBADF);
     file.read_failed = true;
     return false;
   }
@@ -113,7 +118,7 @@ bool TextEnded(TextFile& file) {
 bool TextReadLine(TextFile& file, std::string& line) {
   line.clear();
   BeforeOp(file.folder);
-  if (!FileOpPermitted(FOP_TEXT_READ_LINE, file.name)) {
+  if (!Permitted(OpsOf(file), FOP_TEXT_READ_LINE, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
@@ -149,14 +154,15 @@ bool TextWriteLine(TextFile& file, const std::string& line) {
 bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   written = 0;
   BeforeOp(file.folder);
-  bool permitted = FileOpPermitted(FOP_TEXT_WRITE_LINE, file.name);
+  const FileOps& ops = OpsOf(file);
+  bool permitted = Permitted(ops, FOP_TEXT_WRITE_LINE, file.name);
   if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
   // The batch holds the lines with their CR LF: its text is the file's bytes.
   uint32_t count = static_cast<uint32_t>(lines.text.size());
-  if (!permitted) count = RefusedWritePart(count);
+  if (!permitted) count = RefusedWritePart(ops, count);
   uint32_t done = 0;
-  bool ok = WriteAll(file.handle, reinterpret_cast<const uint8_t*>(lines.text.data()), count,
+  bool ok = WriteAll(ops, file.handle, reinterpret_cast<const uint8_t*>(lines.text.data()), count,
                      file.failure, &done);
   // The lines whose bytes, line end included, all went out.
   while (written < LineCount(lines) && lines.ends[written] <= done) written++;
@@ -166,23 +172,25 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
 
 bool TextSync(TextFile& file) {
   BeforeOp(file.folder);
-  if (!FileOpPermitted(FOP_TEXT_SYNC, file.name)) {
+  const FileOps& ops = OpsOf(file);
+  if (!Permitted(ops, FOP_TEXT_SYNC, file.name)) {
     NoteRefused(file.failure);
     return false;
   }
   if (file.handle < 0) return false;
-  if (OsSync(file.handle)) return true;
-  NoteError(file.failure, OsLastError());
+  if (ops.sync(ops.context, file.handle)) return true;
+  NoteError(file.failure, ops.last_error(ops.context));
   return false;
 }
 
 bool TextClose(TextFile& file) {
   BeforeOp(file.folder);
-  bool permitted = FileOpPermitted(FOP_TEXT_CLOSE, file.name);
+  const FileOps& ops = OpsOf(file);
+  bool permitted = Permitted(ops, FOP_TEXT_CLOSE, file.name);
   if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
-  bool closed = OsClose(file.handle);
-  if (!closed) NoteError(file.failure, OsLastError());
+  bool closed = ops.close(ops.context, file.handle);
+  if (!closed) NoteError(file.failure, ops.last_error(ops.context));
   file.handle = -1;
   return permitted && closed;
 }

@@ -9,18 +9,29 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "data/run_state.h"
 #include "data/tables.h"
 #include "platform/files.h"
+
+struct ShowProblem {
+  std::string file, problem;
+};
 
 struct ShowContext {
   std::string dir;  // ends in the directory separator
   FILE* out;
   FILE* err;
-  bool ok = true;  // false once a file was found missing or malformed
+  bool ok = true;                     // false once a file was found missing or malformed
+  std::vector<ShowProblem> problems;  // as stated, for the JSON document
 };
 
-// "riftlane-show: <file>: <problem>" on err; the run then ends with 1.
+// "riftlane-show: <file>: <problem>" on err, and kept for the JSON; the run
+// then ends with 1.
 void ReportProblem(ShowContext& ctx, const std::string& file, const std::string& problem);
+// The problems as a JSON array.
+void PrintProblems(FILE* out, const std::vector<ShowProblem>& problems);
 
 // A small file read whole through the platform layer. missing is set when
 // there is no file of that name in any letter case; other failures set problem.
@@ -53,9 +64,14 @@ struct WormholeList {
   std::vector<WormholeEntry> holes;
 };
 void LoadWormholes(ShowContext& ctx, WormholeList& list);
+// Any wormhole list of the match (Wormhole.Ori or Wormhole.Txt), read and
+// checked as Riftlane reads it; nothing is stated when there is none.
+void LoadWormholeFile(ShowContext& ctx, const std::string& name, WormholeList& list);
 
 struct StatusPairs {
-  bool present = false;
+  bool file_present = false;  // a file of that name is there, readable or not
+  std::string problem;        // why it cannot be used, when it is there
+  bool present = false;       // read whole: the pairs below hold
   int16_t status[kShips + 1] = {};
   int16_t link[kShips + 1] = {};
 };
@@ -73,12 +89,19 @@ const uint8_t* RecordCode(const ShipRecords& ships, int k);  // three bytes
 // Checks that dir holds a match at all (a Ship.Hst in any letter case).
 bool HoldsMatch(const std::string& dir);
 void LoadShips(ShowContext& ctx, ShipRecords& ships);
+// A host file of a fixed size, read whole; a missing or shorter one is
+// stated as a problem.
+bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size, std::vector<uint8_t>& bytes);
 
-// This turn's friendly-code orders from Player1.TRN to Player11.TRN, as
-// Riftlane's selection applies them: only to the ordering player's ships.
+// This turn's friendly-code and waypoint orders from Player1.TRN to
+// Player11.TRN, as Riftlane's selection applies them: only to the ordering
+// player's ships, the last order of a kind winning.
 struct TurnOrders {
   bool has_code[kShips + 1] = {};
   uint8_t code[kShips + 1][3] = {};
+  std::vector<uint8_t> bytes[kPlayers + 1];  // each player's turn file, as read
+  bool has_waypoint[kShips + 1] = {};
+  int16_t waypoint_dx[kShips + 1] = {}, waypoint_dy[kShips + 1] = {};
 };
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders);
 
@@ -114,6 +137,23 @@ enum MessageRead { MESSAGE_WHOLE, MESSAGE_OUTSIDE, MESSAGE_OVERLAP, MESSAGE_BROK
 MessageRead ReadMessageLines(MessageFiles& messages, const MessageRecord& record,
                              std::vector<std::string>& lines, std::string& problem);
 
+// Riftlane.Jnl as the next run will find it, read as the run reads it
+// (data/journal.h). A memo is what a /b keeps for a /b run again in the same
+// turn, there between /b and /a: nothing to do.
+struct JournalFound {
+  bool present = false;
+  bool readable = true;
+  std::string path;  // as found, in whatever letter case
+  std::string why;   // an unreadable journal: what is wrong
+  JournalFinding finding;
+};
+void FindJournal(ShowContext& ctx, JournalFound& journal);
+// A run was cut off and its changes wait for the next run, or the next run
+// will stop on the journal.
+bool JournalNeedsARun(const JournalFound& journal);
+// What the next run does with it, in words; empty for none or a memo.
+std::string JournalWords(const JournalFound& journal);
+
 // --- the state of the turn -------------------------------------------------
 
 enum TurnPhase { TURN_BEFORE_SELECTION, TURN_AFTER_SELECTION, TURN_AFTER_CHECK, TURN_FINISHED };
@@ -121,16 +161,119 @@ enum TurnPhase { TURN_BEFORE_SELECTION, TURN_AFTER_SELECTION, TURN_AFTER_CHECK, 
 struct TurnState {
   TurnPhase phase = TURN_BEFORE_SELECTION;
   bool log_present = false;
-  std::string last_call;  // "Riftlane /b /srv/game/", empty without a recorded run
+  std::string last_call;     // "Riftlane /b /srv/game/", empty without a recorded run
+  std::string last_letters;  // its option letters, as Riftlane reads them
   bool last_aborted = false;
+  std::string failure;        // the aborted run's error message, as the log holds it
+  std::string failure_words;  // "/a failed with 26: ..." for the state line
+  std::string done_letters;   // of the last run that ended normally and ran a phase
+  JournalFound journal;       // left by a run that was cut off, or a memo
 };
+
+// What this turn's /s, /b and /a wrote to the log of each ship and
+// wormhole, read back through the table of report lines that wrote them.
+struct LoggedShip {
+  bool checked = false;       // a /b line names the ship
+  int16_t outcome = TS_NONE;  // what /b decided: TS_MISSED, TS_NO_BASE or the request
+  bool found_base = false;    // the line of the wormhole end and the base is there
+  int16_t link = 0, base = 0, base_distance = 0;  // as that line shows them
+  bool dragged = false;                           // an /a line names the ship
+  int16_t drag_outcome = TS_NONE;                 // TS_MOVED or TS_STUCK
+  int16_t dragged_to = 0;                         // the base it was moved onto
+};
+struct LoggedTurn {
+  bool selected = false;  // a /s of this turn is in the log
+  int16_t request[kShips + 1] = {};
+  struct Wanted {
+    int16_t wormhole;  // numbered as in Wormhole.Ori
+    int16_t status;    // its wh_status before the choice
+  };
+  std::vector<Wanted> wanted;
+  LoggedShip ships[kShips + 1];
+};
+// The match directory's full path: Riftlane's rule for the call line keeps
+// its last parts whole where a parameter ends with them.
+std::string MatchFolderPath(const std::string& dir);
+void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn);
 const char* TurnPhaseLabel(TurnPhase phase);  // "after /b"
 const char* TurnPhaseWords(TurnPhase phase);
 // The category of a travel event report whose heading starts the line, 1 to
 // 5; 0 for any other line.
 int ReportCategoryAtStart(const std::string& line);
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
-                      MessageFiles& messages, TurnState& state);
+                      MessageFiles& messages, TurnState& state, LoggedTurn& turn);
+
+// --- the travel rules on the match's files ---------------------------------
+
+struct CheckLookups;
+// A run's tables as the phases fill them from the files: the ships with
+// this turn's orders applied, the planets with their starbase owners, the
+// selected wormholes. run is null without Ship.Hst; bases and wormholes
+// tell whether those tables could be filled.
+struct TravelTables {
+  std::unique_ptr<RunState> run;
+  bool bases = false, wormholes = false;
+  std::string lacking;                    // why the bases are not there: "XYPlan.Dat: no such file"
+  std::unique_ptr<CheckLookups> lookups;  // the check's, shared by the ships
+  TravelTables();
+  ~TravelTables();
+};
+void BuildTravelTables(ShowContext& ctx, const ShipRecords& ships, const TurnOrders& orders,
+                       const WormholeList& wormholes, TravelTables& tables);
+
+// What the check decides, or decided, for one ship, with the facts that
+// decided it: before /b from the travel rules (predicted), after it from
+// this turn's log lines, or from the rules while they still agree with the
+// status file.
+struct ShipDecision {
+  bool known = false;
+  bool predicted = false;
+  const char* from = nullptr;  // "the travel rules" or the log's name
+  int16_t outcome = TS_NONE;   // the travel_status the check records
+  bool has_waypoint = false;
+  int16_t waypoint_x = 0, waypoint_y = 0;
+  bool has_nearest = false;  // the nearest listed end of the waypoint
+  int16_t nearest_end = 0;   // signed; 0 when no wormhole is listed
+  double end_distance = 0;
+  int16_t link = 0;  // the end the ship is at, 0 when none
+  bool has_far = false;
+  int16_t far_x = 0, far_y = 0;
+  bool has_base = false;  // the owner's nearest base to the far end
+  int16_t base = 0;       // 0: the owner has none
+  double base_distance = 0;
+  int16_t drag_outcome = TS_NONE;  // /a: TS_MOVED or TS_STUCK
+  int16_t dragged_to = 0;
+  std::string words;  // "will be refused: no starbase of race 7 within 81 ..."
+};
+void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& turn, int ship,
+                int16_t owner, int16_t status, ShipDecision& decision);
+// A distance with at most two decimals ("364", "6.32"); an end in words
+// ("the exit of wormhole 3").
+std::string DistanceText(double distance);
+std::string EndWords(int16_t link);
+
+// Why /s chose each wormhole of Wormhole.Txt, and which wanted ones it left
+// out, by the selection's own rules over Wormhole.Ori and the ships with
+// this turn's orders; the wanted states are taken from this turn's /s lines
+// of the log where they are there.
+struct WormholeReason {
+  int16_t original = 0;        // its number in Wormhole.Ori; 0 not found there
+  int16_t status = WH_NONE;    // its wh_status before the choice
+  bool ships_known = false;    // the rules on the files still give that status
+  std::vector<int16_t> ships;  // whose requests made it so
+};
+struct SelectionWhy {
+  bool known = false;      // Wormhole.Ori and the ships are there
+  bool predicted = false;  // before /s: what /s will want
+  const char* from = nullptr;
+  // By line of Wormhole.Txt; before /s, every wanted wormhole of Wormhole.Ori.
+  std::vector<WormholeReason> selected;
+  std::vector<WormholeReason> left_out;  // wanted, yet not in Wormhole.Txt (or beyond 99)
+  int16_t wanted[3] = {};                // travel, Bohemian scan, normal scan
+  std::string left_out_words;
+};
+void ExplainSelection(ShowContext& ctx, const WormholeList& selected, const TravelTables& tables,
+                      const LoggedTurn& turn, SelectionWhy& why);
 
 // --- the ships of this turn ------------------------------------------------
 
@@ -146,17 +289,30 @@ struct TravellingShip {
   int16_t state;              // the travel state behind the outcome, when there is one
   OutcomeSource source;
   int16_t wormhole_link;
+  ShipDecision decision;
 };
 void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const StatusPairs& status,
-                  MessageFiles& messages, const TurnState& state,
-                  std::vector<TravellingShip>& list);
+                  MessageFiles& messages, const TurnState& state, const LoggedTurn& turn,
+                  TravelTables& tables, std::vector<TravellingShip>& list);
+
+// --- ready for the next phase ----------------------------------------------
+
+// The phase that comes next in a turn that stands at phase: "/s", "/b", "/a".
+const char* NextPhase(TurnPhase phase);
+struct MatchCheck {
+  const char* phase = "";
+  std::vector<std::string> checked;   // the paths found fit for the phase
+  std::vector<ShowProblem> problems;  // each with its path
+  std::vector<ShowProblem> notes;     // worth knowing, in no run's way
+};
+void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check);
 
 // --- printing --------------------------------------------------------------
 
+void PrintCheck(FILE* out, const MatchCheck& check, bool json);
 void PrintState(FILE* out, const TurnState& state, bool json);
-void PrintWormholes(FILE* out, const WormholeList& list, bool json);
+void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why, bool json);
 void PrintStatus(FILE* out, const StatusPairs& pairs, bool json);
 void PrintMessages(ShowContext& ctx, MessageFiles& messages, bool json);
 void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json);
-void PrintMap(FILE* out, const WormholeList& wormholes, const std::vector<Starbase>& bases,
-              const std::vector<TravellingShip>& ships, const TurnState& state);
+// The map: show_map.h.

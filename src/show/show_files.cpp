@@ -6,9 +6,19 @@
 #include "show/show.h"
 
 void ReportProblem(ShowContext& ctx, const std::string& file, const std::string& problem) {
-  std::fprintf(ctx.err, "riftlane-show: %s: %s\n", TerminalText(file).c_str(),
-               TerminalText(problem).c_str());
+  if (ctx.err != nullptr)
+    std::fprintf(ctx.err, "riftlane-show: %s: %s\n", TerminalText(file).c_str(),
+                 TerminalText(problem).c_str());
   ctx.ok = false;
+  ctx.problems.push_back({file, problem});
+}
+
+void PrintProblems(FILE* out, const std::vector<ShowProblem>& problems) {
+  std::fputs("[", out);
+  for (size_t i = 0; i < problems.size(); i++)
+    std::fprintf(out, "%s\n    {\"file\": %s, \"problem\": %s}", i ? "," : "",
+                 JsonString(problems[i].file).c_str(), JsonString(problems[i].problem).c_str());
+  std::fputs(problems.empty() ? "]" : "\n  ]", out);
 }
 
 bool ReadSmallFile(const std::string& path, uint32_t limit, std::vector<uint8_t>& bytes,
@@ -70,10 +80,7 @@ bool HoldsMatch(const std::string& dir) {
   return opened != OPEN_MISSING;
 }
 
-// A host file of a fixed size, read whole; a missing or shorter one is
-// stated as a problem.
-static bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size,
-                         std::vector<uint8_t>& bytes) {
+bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size, std::vector<uint8_t>& bytes) {
   bool missing = false;
   std::string problem;
   if (!ReadSmallFile(ctx.dir + name, size, bytes, missing, problem)) {
@@ -99,15 +106,20 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   std::string problem;
   // One byte more than the file should hold, to tell a longer file.
   if (!ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem)) {
-    if (!missing) ReportProblem(ctx, kStatusFileName, problem);
+    pairs.file_present = !missing;
+    if (!missing) {
+      pairs.problem = problem;
+      ReportProblem(ctx, kStatusFileName, problem);
+    }
     return;
   }
+  pairs.file_present = true;
   if (bytes.size() != kStatusFileSize) {
-    ReportProblem(ctx, kStatusFileName,
-                  bytes.size() > kStatusFileSize
-                      ? "has more than " + std::to_string(kStatusFileSize) + " bytes"
-                      : "has " + std::to_string(bytes.size()) + " bytes, not " +
-                            std::to_string(kStatusFileSize));
+    pairs.problem = bytes.size() > kStatusFileSize
+                        ? "has more than " + std::to_string(kStatusFileSize) + " bytes"
+                        : "has " + std::to_string(bytes.size()) + " bytes, not " +
+                              std::to_string(kStatusFileSize);
+    ReportProblem(ctx, kStatusFileName, pairs.problem);
     return;
   }
   pairs.present = true;
@@ -128,14 +140,23 @@ void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orde
       if (!missing) ReportProblem(ctx, name, problem);
       continue;  // a player who sent no turn
     }
-    ForEachTurnCommand(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                       [&](const TurnFileCommand& command) {
-                         if (command.code != kTurnCommandFriendlyCode) return;
-                         if (RecordOwner(ships, command.ship) != player) return;
-                         if (!command.Complete()) return;
-                         orders.has_code[command.ship] = true;
-                         for (int c = 0; c < 3; c++) orders.code[command.ship][c] = command.data[c];
-                       });
+    orders.bytes[player] = bytes;
+    ForEachTurnCommand(
+        bytes.data(), static_cast<uint32_t>(bytes.size()), [&](const TurnFileCommand& command) {
+          if (command.code != kTurnCommandFriendlyCode && command.code != kTurnCommandWaypoint)
+            return;
+          if (RecordOwner(ships, command.ship) != player) return;
+          if (!command.Complete()) return;
+          int k = command.ship;
+          if (command.code == kTurnCommandWaypoint) {
+            orders.has_waypoint[k] = true;
+            orders.waypoint_dx[k] = GetI16(command.data);
+            orders.waypoint_dy[k] = GetI16(command.data + 2);
+            return;
+          }
+          orders.has_code[k] = true;
+          for (int c = 0; c < 3; c++) orders.code[k][c] = command.data[c];
+        });
   }
 }
 

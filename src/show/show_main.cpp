@@ -9,38 +9,59 @@
 
 #include "platform/path_notation.h"
 #include "show/show.h"
+#include "show/show_map.h"
 
 static const char kUsage[] =
-    "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships]...\n"
-    "       riftlane-show [--] <match_dir> map\n"
+    "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships|check]...\n"
+    "       riftlane-show [--race N | --ship N] [--] <match_dir> map\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
-    "Sections (all but map when none is named):\n"
-    "  wormholes  the wormholes selected for this turn (Wormhole.Txt, written by /s)\n"
+    "Sections (all but check and map when none is named):\n"
+    "  wormholes  the wormholes selected for this turn (Wormhole.Txt, written by /s),\n"
+    "             why each was chosen and for which ships, and the ones left out\n"
     "  status     the travel states of the ships that have one (Riftlane.Sta, written\n"
     "             by /b and removed by /a), with the wormhole end each ship is at\n"
     "  messages   the host's external messages (MessPnt.Ext, Mess.Ext), decoded,\n"
     "             by player, each with its index record\n"
     "  ships      every ship with wormhole business this turn: owner, position,\n"
-    "             its request and its outcome\n"
-    "  map        an SVG picture of the wormholes, starbases and travelling ships\n"
+    "             its request and its outcome, with the facts that decide it\n"
+    "             (before /b: what /b will decide)\n"
+    "  check      whether the match is ready for its next phase: the files that\n"
+    "             phase reads, a run that was cut off, another run holding the match\n"
+    "             (exit status 1 when not ready)\n"
+    "  map        an SVG picture of the wormholes, starbases and travelling ships,\n"
+    "             their waypoints and the reaches that decide their travel\n"
     "\n"
     "Options:\n"
     "  --json     the sections as one JSON document (see riftlane-show(1))\n"
+    "  --race N   map: race N's ships and starbases only, with their wormholes\n"
+    "  --ship N   map: ship N only, with what concerns it\n"
     "\n"
     "Exit status:\n"
     "  0  every section asked for was shown\n"
     "  1  no match there, or a file is malformed (stated on standard error; the\n"
-    "     other sections are still shown)\n"
+    "     other sections are still shown); with check, the match is not ready\n"
     "  2  usage error\n";
 
-static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "map"};
+static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "check", "map"};
 
 static int UsageError(const std::string& problem) {
   std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n",
                TerminalText(problem).c_str());
   return 2;
+}
+
+// The number after --race or --ship, from 1 to most.
+static bool MapChoice(int argc, char** argv, int& i, int most, int& value) {
+  if (i + 1 >= argc) return false;
+  std::string text = argv[++i];
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > most) return false;
+    value = value * 10 + (c - '0');
+  }
+  return !text.empty() && value >= 1 && value <= most;
 }
 
 static bool Asked(const std::vector<std::string>& sections, const char* name) {
@@ -50,8 +71,8 @@ static bool Asked(const std::vector<std::string>& sections, const char* name) {
 }
 
 // A folder that can hold a match: it exists, it is a folder, and a Ship.Hst
-// is there in some letter case.
-static bool CheckFolder(const std::string& given, const std::string& dir) {
+// is there in some letter case. With --json the problem is the document.
+static bool CheckFolder(const std::string& given, const std::string& dir, bool json) {
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(given, error);
   const char* problem = nullptr;
@@ -60,6 +81,11 @@ static bool CheckFolder(const std::string& given, const std::string& dir) {
   else if (!HoldsMatch(dir)) problem = "holds no match (no Ship.Hst)";
   if (problem == nullptr) return true;
   std::fprintf(stderr, "riftlane-show: %s: %s\n", TerminalText(given).c_str(), problem);
+  if (json) {
+    std::fputs("{\n  \"state\": null,\n  \"problems\": ", stdout);
+    PrintProblems(stdout, {{given, problem}});
+    std::fputs("\n}\n", stdout);
+  }
   return false;
 }
 
@@ -67,6 +93,7 @@ int main(int argc, char** argv) {
   std::string given;
   bool have_dir = false, options_ended = false, json = false;
   std::vector<std::string> sections;
+  MapFilter filter;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (!options_ended && arg == "--") {
@@ -79,6 +106,12 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!options_ended && arg == "--json") {
       json = true;
+    } else if (!options_ended && arg == "--race") {
+      if (!MapChoice(argc, argv, i, kPlayers, filter.race))
+        return UsageError("--race takes a race number from 1 to " + std::to_string(kPlayers));
+    } else if (!options_ended && arg == "--ship") {
+      if (!MapChoice(argc, argv, i, kShips, filter.ship))
+        return UsageError("--ship takes a ship number from 1 to " + std::to_string(kShips));
     } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option '" + arg + "'");
     } else if (!have_dir) {
@@ -89,7 +122,7 @@ int main(int argc, char** argv) {
       for (const char* s : kSections) known = known || arg == s;
       if (!known)
         return UsageError("unknown section '" + arg +
-                          "' (wormholes, status, messages, ships or map)");
+                          "' (wormholes, status, messages, ships, check or map)");
       if (!Asked(sections, arg.c_str())) sections.push_back(arg);
     }
   }
@@ -97,13 +130,17 @@ int main(int argc, char** argv) {
   bool map = Asked(sections, "map");
   if (map && (json || sections.size() > 1))
     return UsageError("map is an SVG picture of its own; ask for it alone, without --json");
+  if ((filter.race != 0 || filter.ship != 0) && !map)
+    return UsageError("--race and --ship choose what the map shows; ask for map");
+  if (filter.race != 0 && filter.ship != 0)
+    return UsageError("ask for one race or one ship, not both");
   if (sections.empty()) sections = {"wormholes", "status", "messages", "ships"};
 
   ShowContext ctx;
   ctx.dir = EndsWithSeparator(given) ? given : given + DirectorySeparator();
   ctx.out = stdout;
   ctx.err = stderr;
-  if (!CheckFolder(given, ctx.dir)) return 1;
+  if (!CheckFolder(given, ctx.dir, json)) return 1;
 
   // Tables of 500 entries each: kept off the stack.
   auto wormholes = std::make_unique<WormholeList>();
@@ -111,9 +148,11 @@ int main(int argc, char** argv) {
   auto ships = std::make_unique<ShipRecords>();
   auto orders = std::make_unique<TurnOrders>();
   auto messages = std::make_unique<MessageFiles>();
+  auto turn = std::make_unique<LoggedTurn>();
+  TravelTables tables;
   std::vector<Starbase> bases;
   std::vector<TravellingShip> travelling;
-  bool need_ships = map || Asked(sections, "ships");
+  bool need_ships = map || Asked(sections, "ships") || Asked(sections, "wormholes");
   LoadWormholes(ctx, *wormholes);
   LoadStatus(ctx, *status);
   LoadMessages(ctx, *messages);
@@ -122,24 +161,38 @@ int main(int argc, char** argv) {
     LoadTurnOrders(ctx, *ships, *orders);
   }
   TurnState state;
-  WorkOutTurnState(ctx, *wormholes, *status, *messages, state);
-  if (need_ships) CollectShips(*ships, *orders, *status, *messages, state, travelling);
+  WorkOutTurnState(ctx, *wormholes, *status, *messages, state, *turn);
+  if (need_ships) {
+    BuildTravelTables(ctx, *ships, *orders, *wormholes, tables);
+    CollectShips(*ships, *orders, *status, *messages, state, *turn, tables, travelling);
+  }
+  SelectionWhy why;
+  if (Asked(sections, "wormholes")) ExplainSelection(ctx, *wormholes, tables, *turn, why);
 
   if (map) {
     LoadStarbases(ctx, bases);
-    PrintMap(stdout, *wormholes, bases, travelling, state);
+    PrintMap(ctx, stdout, *wormholes, bases, travelling, *ships, *orders, state, filter);
     return ctx.ok ? 0 : 1;
   }
   if (json) std::fputs("{\n  \"state\": ", stdout);
   PrintState(stdout, state, json);
   for (const std::string& section : sections) {
     std::fputs(json ? (",\n  " + JsonString(section) + ": ").c_str() : "\n", stdout);
-    if (section == "wormholes") PrintWormholes(stdout, *wormholes, json);
+    if (section == "wormholes") PrintWormholes(stdout, *wormholes, why, json);
     if (section == "status") PrintStatus(stdout, *status, json);
     if (section == "messages") PrintMessages(ctx, *messages, json);
     if (section == "ships") PrintShips(stdout, travelling, json);
+    if (section == "check") {
+      MatchCheck check;
+      CheckMatch(ctx, state, check);
+      PrintCheck(stdout, check, json);
+    }
     std::fflush(stdout);
   }
-  if (json) std::fputs("\n}\n", stdout);
+  if (json) {
+    std::fputs(",\n  \"problems\": ", stdout);
+    PrintProblems(stdout, ctx.problems);
+    std::fputs("\n}\n", stdout);
+  }
   return ctx.ok ? 0 : 1;
 }

@@ -1,24 +1,37 @@
-// The map of this turn as an SVG picture: the wormholes as arrows from entry
-// to exit, the starbases coloured by race, the travelling ships coloured by
-// outcome, with legends and the turn's state. The game's y grows northward,
-// SVG's downward, so y is turned over; the view fits what is drawn.
+// The map of this turn as an SVG picture. Its size is given by a viewBox
+// only, so a browser scales the whole picture, legend included, to its
+// window. Drawn in this order, each layer above the one before: the grid,
+// the wormholes (arrows from entry to exit), waypoints, the reaches that
+// decide (81 around a far end, 200 around a scan), starbases as rings in
+// their race's colour, ships as diamonds filled with their outcome's colour
+// and outlined in their race's, then every label with a light halo. A ship
+// mark is smaller than the hole of a starbase ring, so a ship on a base
+// leaves the ring in sight; its outline in its race's colour is 2 pixels
+// however far the picture is scaled down. The game's y grows northward, SVG's downward,
+// so y is turned over.
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
-#include "show/show.h"
+#include "show/show_map.h"
 
 namespace {
 
-const char* const kRaceColours[kPlayers] = {"#e6194b", "#3cb44b", "#ffe119", "#4363d8",
-                                            "#f58231", "#911eb4", "#42d4f4", "#f032e6",
-                                            "#bfef45", "#469990", "#9a6324"};
+const char* const kRaceColours[kPlayers] = {"#e6194b", "#3cb44b", "#d4a600", "#4363d8",
+                                            "#f58231", "#911eb4", "#29b6d6", "#f032e6",
+                                            "#7fae1c", "#469990", "#9a6324"};
 const char kOtherOwnerColour[] = "#a9a9a9";
-const char* const kOutcomeColours[] = {"#000000", "#800000", "#000075", "#808000", "#ff0000",
-                                       "#00a000", "#ff8c00", "#8b008b", "#707070"};
-constexpr int kOutcomeColourCount = sizeof kOutcomeColours / sizeof kOutcomeColours[0];
-constexpr double kMargin = 80;        // map units around what is drawn
-constexpr double kPictureSize = 900;  // pixels of the longer side of the map
 
-struct View {
+// Picture units: pixels at the picture's own size.
+constexpr double kMapSide = 720;  // the longer side of the map area
+constexpr double kPad = 24;       // around what is drawn, inside the map area
+constexpr double kAxisLeft = 52, kAxisBottom = 28, kTop = 16, kGap = 28, kRight = 16;
+constexpr size_t kLabelledBases = 40;
+// Beyond this many ships or starbases, their marks are drawn smaller.
+constexpr size_t kCrowded = 100;
+
+struct Extent {
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
   bool empty = true;
   void Take(double x, double y) {
@@ -32,127 +45,271 @@ struct View {
     min_y = std::min(min_y, y);
     max_y = std::max(max_y, y);
   }
-  double X(double x) const { return x - min_x + kMargin; }
-  double Y(double y) const { return max_y - y + kMargin; }  // north up
-  double Width() const { return max_x - min_x + 2 * kMargin; }
-  double Height() const { return max_y - min_y + 2 * kMargin; }
 };
+
+MapFrame FrameOf(const MapContent& map) {
+  Extent e;
+  for (const MapWormhole& w : map.wormholes) {
+    e.Take(w.entry_x, w.entry_y);
+    e.Take(w.exit_x, w.exit_y);
+  }
+  for (const Starbase& b : map.bases) e.Take(b.x, b.y);
+  for (const MapShip& s : map.ships) {
+    e.Take(s.x, s.y);
+    e.Take(s.waypoint_x, s.waypoint_y);
+  }
+  for (const MapReach& r : map.reaches) {
+    e.Take(r.x - r.radius, r.y - r.radius);
+    e.Take(r.x + r.radius, r.y + r.radius);
+  }
+  if (e.empty) e.Take(0, 0);
+  // At least 100 map units across, so that one ship alone is not blown up.
+  double longer = std::max({e.max_x - e.min_x, e.max_y - e.min_y, 100.0});
+  MapFrame f;
+  f.scale = (kMapSide - 2 * kPad) / longer;
+  double pad = kPad / f.scale;
+  f.min_x = e.min_x - pad;
+  f.max_x = e.max_x + pad;
+  f.min_y = e.min_y - pad;
+  f.max_y = e.max_y + pad;
+  f.left = kAxisLeft;
+  f.top = kTop;
+  if (map.ships.size() > kCrowded || map.bases.size() > kCrowded) {
+    f.ship_mark = 4.5;
+    f.base_ring = 7.5;
+    f.ring_width = 2;
+    f.crowded = true;
+  }
+  return f;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", v);
+  return text;
+}
+
+std::string EndName(int16_t end) {
+  if (end == 0) return "none";
+  return std::string(end > 0 ? "entry" : "exit") + " of wormhole " +
+         std::to_string(end > 0 ? end : -end);
+}
+
+void DrawGrid(FILE* out, const MapFrame& f, std::string& labels) {
+  int step = GridStep(f);
+  std::fprintf(out, "<g id=\"grid\" stroke=\"#e2e2ea\" stroke-width=\"1\">\n");
+  for (double x = std::ceil(f.min_x / step) * step; x <= f.max_x; x += step) {
+    std::fprintf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.X(x), f.top,
+                 f.X(x), f.top + f.Height());
+    labels += "<text class=\"axis\" x=\"" + Number(f.X(x)) + "\" y=\"" +
+              Number(f.top + f.Height() + 16) + "\" text-anchor=\"middle\">" +
+              std::to_string(static_cast<long>(x)) + "</text>\n";
+  }
+  for (double y = std::ceil(f.min_y / step) * step; y <= f.max_y; y += step) {
+    std::fprintf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", f.left, f.Y(y),
+                 f.left + f.Width(), f.Y(y));
+    labels += "<text class=\"axis\" x=\"" + Number(f.left - 6) + "\" y=\"" + Number(f.Y(y) + 4) +
+              "\" text-anchor=\"end\">" + std::to_string(static_cast<long>(y)) + "</text>\n";
+  }
+  std::fprintf(out, "</g>\n");
+}
+
+void DrawWormholes(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+  const char* look = map.candidates ? "stroke=\"#9a9aa8\" stroke-dasharray=\"5 4\" opacity=\"0.6\""
+                                    : "stroke=\"#555555\"";
+  std::fprintf(out, "<g id=\"wormholes\">\n");
+  for (const MapWormhole& w : map.wormholes) {
+    std::fprintf(out,
+                 "<g class=\"wormhole\" data-wormhole=\"%d\"><title>wormhole %d: entry (%d, %d), "
+                 "exit (%d, %d)</title><line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" %s "
+                 "stroke-width=\"1.5\" marker-end=\"url(#arrow)\"/><circle cx=\"%.1f\" "
+                 "cy=\"%.1f\" r=\"3\" fill=\"none\" %s stroke-width=\"1.5\"/></g>\n",
+                 w.number, w.number, w.entry_x, w.entry_y, w.exit_x, w.exit_y, f.X(w.entry_x),
+                 f.Y(w.entry_y), f.X(w.exit_x), f.Y(w.exit_y), look, f.X(w.entry_x), f.Y(w.entry_y),
+                 look);
+    // The number at both ends, up and to the left, where no ship label goes.
+    int ends = map.wormholes.size() > kWormholesNumberedTwice ? 1 : 2;
+    for (int end = 0; end < ends; end++) {
+      double x = f.X(end ? w.exit_x : w.entry_x) - 6, y = f.Y(end ? w.exit_y : w.entry_y) - 6;
+      labels += "<text class=\"wormhole-number\" x=\"" + Number(x) + "\" y=\"" + Number(y) +
+                "\" text-anchor=\"end\">" + std::to_string(w.number) + "</text>\n";
+    }
+  }
+  std::fprintf(out, "</g>\n");
+}
+
+void DrawWaypoints(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+  bool label = map.ships.size() <= kLabelledShips;
+  std::fprintf(out, "<g id=\"waypoints\">\n");
+  for (const MapShip& s : map.ships) {
+    double x = f.X(s.x), y = f.Y(s.y), wx = f.X(s.waypoint_x), wy = f.Y(s.waypoint_y);
+    if (s.waypoint_x != s.x || s.waypoint_y != s.y)
+      std::fprintf(out,
+                   "<g class=\"waypoint\" data-ship=\"%d\"%s><line x1=\"%.1f\" y1=\"%.1f\" "
+                   "x2=\"%.1f\" y2=\"%.1f\" stroke=\"#444444\" stroke-width=\"1\" "
+                   "stroke-dasharray=\"3 3\"/><path d=\"M%.1f,%.1f l6,6 m0,-6 l-6,6\" "
+                   "stroke=\"#444444\" stroke-width=\"1.5\"/></g>\n",
+                   s.ship, f.crowded ? " opacity=\"0.45\"" : "", x, y, wx, wy, wx - 3, wy - 3);
+    // A travel request at an end: how far the owner's nearest starbase is
+    // from the far end.
+    if (s.travel && s.link != 0 && s.base_planet != 0 && label) {
+      double fx = f.X(s.far_x), fy = f.Y(s.far_y), bx = f.X(s.base_x), by = f.Y(s.base_y);
+      std::fprintf(out,
+                   "<line class=\"nearest-base\" data-ship=\"%d\" data-planet=\"%d\" "
+                   "x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                   "stroke-width=\"1.5\" stroke-dasharray=\"1 3\"/>\n",
+                   s.ship, s.base_planet, fx, fy, bx, by, RaceColour(s.owner));
+      labels += "<text class=\"distance\" x=\"" + Number((fx + bx) / 2 + 4) + "\" y=\"" +
+                Number((fy + by) / 2 - 4) + "\">" + Number(s.base_distance) + "</text>\n";
+    }
+    // A travel request at no end: how far its waypoint is from the nearest.
+    if (!s.travel || s.link != 0 || s.nearest_end == 0) continue;
+    int number = s.nearest_end > 0 ? s.nearest_end : -s.nearest_end;
+    for (const MapWormhole& w : map.wormholes) {
+      if (w.number != number) continue;
+      double ex = f.X(s.nearest_end > 0 ? w.entry_x : w.exit_x);
+      double ey = f.Y(s.nearest_end > 0 ? w.entry_y : w.exit_y);
+      std::fprintf(out,
+                   "<line class=\"nearest-end\" data-ship=\"%d\" x1=\"%.1f\" y1=\"%.1f\" "
+                   "x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ff8c1a\" stroke-width=\"1.5\" "
+                   "stroke-dasharray=\"1 3\"/>\n",
+                   s.ship, wx, wy, ex, ey);
+      if (label)
+        labels += "<text class=\"distance\" x=\"" + Number((wx + ex) / 2 + 4) + "\" y=\"" +
+                  Number((wy + ey) / 2 - 4) + "\">" + Number(s.nearest_distance) + "</text>\n";
+    }
+  }
+  std::fprintf(out, "</g>\n");
+}
+
+void DrawReaches(FILE* out, const MapContent& map, const MapFrame& f) {
+  std::fprintf(out, "<g id=\"reaches\">\n");
+  for (const MapReach& r : map.reaches)
+    std::fprintf(out,
+                 "<circle class=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" %s><title>%s %.0f of "
+                 "(%d, %d)</title></circle>\n",
+                 r.scan ? "scan-reach" : "base-reach", f.X(r.x), f.Y(r.y), r.radius * f.scale,
+                 r.scan      ? "fill=\"none\" stroke=\"#1f78b4\" stroke-width=\"1.5\" "
+                               "stroke-dasharray=\"2 4\""
+                 : f.crowded ? "fill=\"none\" stroke=\"#d7191c\" stroke-width=\"1.5\" "
+                               "stroke-dasharray=\"6 4\" opacity=\"0.5\""
+                             : "fill=\"#d7191c\" fill-opacity=\"0.05\" stroke=\"#d7191c\" "
+                               "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"",
+                 r.scan ? "scan: the wormholes with an end within" : "starbases within", r.radius,
+                 r.x, r.y);
+  std::fprintf(out, "</g>\n");
+}
+
+void DrawBases(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+  bool label = map.bases.size() <= kLabelledBases;
+  std::fprintf(out, "<g id=\"starbases\">\n");
+  for (const Starbase& b : map.bases) {
+    std::fprintf(out,
+                 "<circle class=\"starbase\" data-planet=\"%d\" data-owner=\"%d\" cx=\"%.1f\" "
+                 "cy=\"%.1f\" r=\"%.1f\" fill=\"#ffffff\" fill-opacity=\"0.6\" stroke=\"%s\" "
+                 "stroke-width=\"%.1f\"><title>starbase at planet %d (%d, %d), race %d</title>"
+                 "</circle>\n",
+                 b.planet, b.owner, f.X(b.x), f.Y(b.y), f.base_ring, RaceColour(b.owner),
+                 f.ring_width, b.planet, b.x, b.y, b.owner);
+    if (label)
+      labels += "<text class=\"planet\" x=\"" + Number(f.X(b.x) - f.base_ring - 3) + "\" y=\"" +
+                Number(f.Y(b.y) + 4) + "\" text-anchor=\"end\">p" + std::to_string(b.planet) +
+                "</text>\n";
+  }
+  std::fprintf(out, "</g>\n");
+}
+
+void DrawShips(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+  bool label = map.ships.size() <= kLabelledShips;
+  std::fprintf(out, "<g id=\"ships\">\n");
+  for (const MapShip& s : map.ships) {
+    double x = f.X(s.x), y = f.Y(s.y), m = f.ship_mark;
+    std::string about = "ship " + std::to_string(s.ship) + " of race " + std::to_string(s.owner) +
+                        " at (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
+                        "), waypoint (" + std::to_string(s.waypoint_x) + ", " +
+                        std::to_string(s.waypoint_y) + "): " + s.outcome->name;
+    if (s.travel && s.link != 0) {
+      about += "; at the " + EndName(s.link) + "; owner's nearest starbase to the far end: ";
+      about += s.base_planet == 0
+                   ? std::string("none")
+                   : "planet " + std::to_string(s.base_planet) + " at " + Number(s.base_distance);
+    } else if (s.travel && s.nearest_end != 0)
+      about += "; nearest end: " + EndName(s.nearest_end) + " at " + Number(s.nearest_distance);
+    std::fprintf(
+        out,
+        "<g class=\"ship\" data-ship=\"%d\" data-owner=\"%d\" data-outcome=\"%s\">"
+        "<title>%s</title><path d=\"M%.1f,%.1f L%.1f,%.1f L%.1f,%.1f L%.1f,%.1f z\" "
+        "fill=\"%s\" stroke=\"%s\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/></g>\n",
+        s.ship, s.owner, XmlText(s.outcome->name).c_str(), XmlText(about).c_str(), x, y - m, x + m,
+        y, x, y + m, x - m, y, s.outcome->colour, RaceColour(s.owner));
+    if (label)
+      labels += "<text class=\"ship-number\" x=\"" + Number(x + m + 3) + "\" y=\"" +
+                Number(y + m + 8) + "\">" + std::to_string(s.ship) + "</text>\n";
+  }
+  std::fprintf(out, "</g>\n");
+}
+
+void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const MapFilter& filter) {
+  MapFrame f = FrameOf(map);
+  std::vector<LegendRow> legend = BuildLegend(map, state, filter, GridStep(f));
+  double legend_x = f.left + f.Width() + kGap;
+  double width = legend_x + LegendWidth(legend) + kRight;
+  double height = std::max(f.top + f.Height() + kAxisBottom, kTop + LegendHeight(legend) + kTop);
+
+  std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  std::fprintf(out,
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" "
+               "font-family=\"sans-serif\" font-size=\"13\">\n",
+               std::ceil(width), std::ceil(height));
+  std::fprintf(out, "<title>Riftlane map: %s (%s)</title>\n", TurnPhaseLabel(state.phase),
+               XmlText(TurnPhaseWords(state.phase)).c_str());
+  std::fprintf(out,
+               "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+               "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"
+               "<path d=\"M0,0 L10,5 L0,10 z\" fill=\"#555555\"/></marker></defs>\n");
+  std::fprintf(out,
+               "<rect id=\"picture\" x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" "
+               "fill=\"#ffffff\"/>\n",
+               std::ceil(width), std::ceil(height));
+  std::fprintf(out,
+               "<rect id=\"map-area\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" "
+               "fill=\"#f7f7fb\" stroke=\"#c8c8d0\"/>\n",
+               f.left, f.top, f.Width(), f.Height());
+  std::string labels;
+  DrawGrid(out, f, labels);
+  DrawWormholes(out, map, f, labels);
+  DrawWaypoints(out, map, f, labels);
+  DrawReaches(out, map, f);
+  DrawBases(out, map, f, labels);
+  DrawShips(out, map, f, labels);
+  std::fprintf(out,
+               "<g id=\"labels\" font-size=\"11\" fill=\"#222222\" stroke=\"#ffffff\" "
+               "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">\n%s</g>\n",
+               labels.c_str());
+  DrawLegend(out, legend, legend_x, kTop);
+  std::fprintf(out, "</svg>\n");
+}
+
+}  // namespace
 
 const char* RaceColour(int owner) {
   return owner >= 1 && owner <= kPlayers ? kRaceColours[owner - 1] : kOtherOwnerColour;
 }
 
-}  // namespace
+int GridStep(const MapFrame& frame) {
+  double longer = std::max(frame.max_x - frame.min_x, frame.max_y - frame.min_y);
+  for (int step : {10, 20, 25, 50, 100, 200, 250, 500})
+    if (longer / step <= 10) return step;
+  return 1000;
+}
 
-void PrintMap(FILE* out, const WormholeList& wormholes, const std::vector<Starbase>& bases,
-              const std::vector<TravellingShip>& ships, const TurnState& state) {
-  View view;
-  for (const WormholeEntry& w : wormholes.holes) {
-    view.Take(w.entry_x, w.entry_y);
-    view.Take(w.exit_x, w.exit_y);
-  }
-  for (const Starbase& b : bases) view.Take(b.x, b.y);
-  for (const TravellingShip& s : ships) view.Take(s.x, s.y);
-  if (view.empty) view.Take(0, 0);
-
-  // One colour per outcome that occurs, in order of first appearance.
-  std::vector<std::string> outcomes;
-  for (const TravellingShip& s : ships)
-    if (std::find(outcomes.begin(), outcomes.end(), s.outcome) == outcomes.end())
-      outcomes.push_back(s.outcome);
-  auto outcome_colour = [&](const std::string& outcome) {
-    size_t i = std::find(outcomes.begin(), outcomes.end(), outcome) - outcomes.begin();
-    return kOutcomeColours[i % kOutcomeColourCount];
-  };
-
-  // Sizes of marks and letters in map units, so that they read the same on
-  // a small map and a large one.
-  double unit = std::max(view.Width(), view.Height()) / kPictureSize;
-  double font = 12 * unit, mark = 7 * unit, row = 18 * unit;
-  double legend_x = view.Width() + 10 * unit, legend_width = 620 * unit;
-  size_t legend_rows = 3 + kPlayers + 2 + outcomes.size() + 2;
-  double width = legend_x + legend_width;
-  double height = std::max(view.Height(), (legend_rows + 1) * row);
-  double scale = 1 / unit;
-
-  std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  std::fprintf(out,
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-               "viewBox=\"0 0 %.1f %.1f\" font-family=\"sans-serif\" font-size=\"%.1f\">\n",
-               width * scale, height * scale, width, height, font);
-  std::fprintf(out, "<title>Riftlane match: %s (%s)</title>\n", TurnPhaseLabel(state.phase),
-               XmlText(TurnPhaseWords(state.phase)).c_str());
-  std::fprintf(out,
-               "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-               "markerWidth=\"8\" markerHeight=\"8\" orient=\"auto-start-reverse\">"
-               "<path d=\"M0,0 L10,5 L0,10 z\" fill=\"#555555\"/></marker></defs>\n");
-  std::fprintf(out, "<rect x=\"0\" y=\"0\" width=\"%.1f\" height=\"%.1f\" fill=\"#ffffff\"/>\n",
-               width, height);
-  std::fprintf(out,
-               "<rect x=\"0\" y=\"0\" width=\"%.1f\" height=\"%.1f\" fill=\"#f4f4fa\" "
-               "stroke=\"#c0c0c0\"/>\n",
-               view.Width(), view.Height());
-
-  std::fprintf(out, "<g id=\"wormholes\">\n");
-  for (size_t i = 0; i < wormholes.holes.size(); i++) {
-    const WormholeEntry& w = wormholes.holes[i];
-    std::fprintf(out,
-                 "<g class=\"wormhole\"><line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" "
-                 "stroke=\"#555555\" stroke-width=\"%.1f\" marker-end=\"url(#arrow)\"/>"
-                 "<text x=\"%.1f\" y=\"%.1f\" fill=\"#333333\">%zu</text></g>\n",
-                 view.X(w.entry_x), view.Y(w.entry_y), view.X(w.exit_x), view.Y(w.exit_y),
-                 1.5 * unit, view.X(w.entry_x) + mark, view.Y(w.entry_y) - mark, i + 1);
-  }
-  std::fprintf(out, "</g>\n<g id=\"starbases\">\n");
-  for (const Starbase& b : bases)
-    std::fprintf(out,
-                 "<circle class=\"starbase\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\" "
-                 "stroke=\"#000000\" stroke-width=\"%.1f\"><title>starbase at planet %d, race "
-                 "%d</title></circle>\n",
-                 view.X(b.x), view.Y(b.y), 1.6 * mark, RaceColour(b.owner), 0.5 * unit, b.planet,
-                 b.owner);
-  std::fprintf(out, "</g>\n<g id=\"ships\">\n");
-  for (const TravellingShip& s : ships) {
-    double x = view.X(s.x), y = view.Y(s.y);
-    std::fprintf(out,
-                 "<g class=\"ship\"><path d=\"M%.1f,%.1f L%.1f,%.1f L%.1f,%.1f L%.1f,%.1f z\" "
-                 "fill=\"%s\" stroke=\"%s\" stroke-width=\"%.1f\"><title>ship %d of race %d: "
-                 "%s</title></path><text x=\"%.1f\" y=\"%.1f\">%d</text></g>\n",
-                 x, y - mark, x + mark, y, x, y + mark, x - mark, y, outcome_colour(s.outcome),
-                 RaceColour(s.owner), 0.8 * unit, s.ship, s.owner, XmlText(s.outcome).c_str(),
-                 x + mark, y + 2 * mark + font / 2, s.ship);
-  }
-  std::fprintf(out, "</g>\n<g id=\"legend\">\n");
-  double y = row;
-  std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" font-weight=\"bold\">Turn state: %s</text>\n",
-               legend_x, y, TurnPhaseLabel(state.phase));
-  y += row;
-  std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\">%s</text>\n", legend_x, y,
-               XmlText(TurnPhaseWords(state.phase)).c_str());
-  y += 1.5 * row;
-  std::fprintf(out, "<text x=\"%.1f\" y=\"%.1f\" font-weight=\"bold\">Starbases by race</text>\n",
-               legend_x, y);
-  for (int race = 1; race <= kPlayers; race++) {
-    y += row;
-    std::fprintf(out,
-                 "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\" stroke=\"#000000\" "
-                 "stroke-width=\"%.1f\"/><text x=\"%.1f\" y=\"%.1f\">race %d</text>\n",
-                 legend_x + mark, y - font / 3, 1.6 * mark, RaceColour(race), 0.5 * unit,
-                 legend_x + 4 * mark, y, race);
-  }
-  y += 1.5 * row;
-  std::fprintf(out,
-               "<text x=\"%.1f\" y=\"%.1f\" font-weight=\"bold\">Ships by outcome (outline: "
-               "race); arrows run from entry to exit</text>\n",
-               legend_x, y);
-  for (const std::string& outcome : outcomes) {
-    y += row;
-    double cx = legend_x + mark, cy = y - font / 3;
-    std::fprintf(out,
-                 "<path d=\"M%.1f,%.1f L%.1f,%.1f L%.1f,%.1f L%.1f,%.1f z\" fill=\"%s\"/>"
-                 "<text x=\"%.1f\" y=\"%.1f\">%s</text>\n",
-                 cx, cy - mark, cx + mark, cy, cx, cy + mark, cx - mark, cy,
-                 outcome_colour(outcome), legend_x + 4 * mark, y, XmlText(outcome).c_str());
-  }
-  std::fprintf(out, "</g>\n</svg>\n");
+void PrintMap(ShowContext& ctx, FILE* out, const WormholeList& selected,
+              const std::vector<Starbase>& bases, const std::vector<TravellingShip>& ships,
+              const ShipRecords& records, const TurnOrders& orders, const TurnState& state,
+              const MapFilter& filter) {
+  auto candidates = std::make_unique<WormholeList>();
+  if (!selected.present) LoadWormholeCandidates(ctx, *candidates);
+  MapContent map;
+  GatherMap(selected, *candidates, bases, ships, records, orders, state, filter, map);
+  DrawMap(out, map, state, filter);
 }

@@ -5,11 +5,13 @@
 // request itself.
 #include <cctype>
 
+#include "travel/geometry.h"
+
 #include "show/show.h"
 
 // The words for a ship whose outcome is not known yet.
-static const char kOutcomeUnchecked[] = "not checked yet (Riftlane /b decides)";
-static const char kOutcomeUnreported[] = "no outcome recorded this turn";
+static const char* const kOutcomeUnchecked = kUncheckedRequest.name;
+static const char* const kOutcomeUnreported = kUnansweredRequest.name;
 
 // The states a report lists, in the order their categories are tried; the
 // report's own table says which heading belongs to which.
@@ -69,8 +71,8 @@ static const FriendlyCodeInfo* KnownCode(const uint8_t* code) {
 }
 
 void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const StatusPairs& status,
-                  MessageFiles& messages, const TurnState& state,
-                  std::vector<TravellingShip>& list) {
+                  MessageFiles& messages, const TurnState& state, const LoggedTurn& turn,
+                  TravelTables& tables, std::vector<TravellingShip>& list) {
   if (!ships.present) return;
   int16_t reported[kShips + 1] = {};
   std::vector<std::string> lines;
@@ -86,7 +88,8 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
     const FriendlyCodeInfo* request = KnownCode(asked);
     if (request == nullptr) request = KnownCode(now);
     bool has_status = status.present && status.status[k] != TS_NONE;
-    if (request == nullptr && !has_status && reported[k] == TS_NONE) continue;
+    if (request == nullptr && !has_status && reported[k] == TS_NONE && !turn.ships[k].checked)
+      continue;
 
     TravellingShip ship{k,
                         RecordOwner(ships, k),
@@ -112,6 +115,9 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
     else if (state.phase == TURN_BEFORE_SELECTION || state.phase == TURN_AFTER_SELECTION)
       ship.outcome = kOutcomeUnchecked;
     else ship.outcome = kOutcomeUnreported;
+    DecideShip(tables, state, turn, k, ship.owner, ship.state, ship.decision);
+    // The wormhole a ship used stays named after /a has removed its link.
+    if (ship.wormhole_link == 0) ship.wormhole_link = ship.decision.link;
     list.push_back(ship);
   }
 }
@@ -132,6 +138,66 @@ static const char* SourceName(OutcomeSource source) {
   return nullptr;
 }
 
+static std::string PointJson(bool known, int16_t x, int16_t y) {
+  if (!known) return "null";
+  return "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + "}";
+}
+
+static const char* EndName(int16_t link) {
+  return link > 0 ? "\"entry\"" : link < 0 ? "\"exit\"" : "null";
+}
+
+static std::string DecisionJson(const ShipDecision& d) {
+  if (!d.known) return "null";
+  std::string nearest = "null";
+  if (d.has_nearest)
+    nearest =
+        "{\"wormhole\": " + std::to_string(d.nearest_end < 0 ? -d.nearest_end : d.nearest_end) +
+        ", \"end\": " + EndName(d.nearest_end) + ", \"distance\": " + DistanceText(d.end_distance) +
+        ", \"at_end\": " +
+        (d.nearest_end != 0 && d.end_distance <= kAtWormholeEnd ? "true" : "false") + "}";
+  std::string base = "null";
+  if (d.has_base)
+    base =
+        "{\"planet\": " + (d.base == 0 ? std::string("null") : std::to_string(d.base)) +
+        ", \"distance\": " + (d.base == 0 ? std::string("null") : DistanceText(d.base_distance)) +
+        ", \"reach\": " + DistanceText(kBaseReach) +
+        ", \"within_reach\": " + (d.base != 0 && d.base_distance <= kBaseReach ? "true" : "false") +
+        "}";
+  std::string drag =
+      d.drag_outcome == TS_NONE ? "null" : JsonString(TravelStateOf(d.drag_outcome).name);
+  return "{\"predicted\": " + std::string(d.predicted ? "true" : "false") +
+         ", \"from\": " + JsonString(d.from) +
+         ", \"state\": " + JsonString(TravelStateOf(d.outcome).name) +
+         ", \"words\": " + JsonString(d.words) +
+         ", \"waypoint\": " + PointJson(d.has_waypoint, d.waypoint_x, d.waypoint_y) +
+         ", \"nearest_end\": " + nearest +
+         ", \"far_end\": " + PointJson(d.has_far, d.far_x, d.far_y) + ", \"base\": " + base +
+         ", \"after_movement\": " + drag + ", \"moved_onto\": " +
+         (d.drag_outcome == TS_MOVED ? std::to_string(d.dragged_to) : std::string("null")) + "}";
+}
+
+// The facts behind a decision, on one line: "waypoint 2806,2797; nearest end:
+// the exit of wormhole 3 at 6.32 (1.26 allowed)".
+static std::string FactsLine(const ShipDecision& d, int16_t owner) {
+  std::string facts;
+  auto add = [&](const std::string& piece) { facts += (facts.empty() ? "" : "; ") + piece; };
+  if (d.has_waypoint)
+    add("waypoint " + std::to_string(d.waypoint_x) + "," + std::to_string(d.waypoint_y));
+  if (d.has_nearest && d.nearest_end == 0) add("no wormhole listed");
+  else if (d.has_nearest)
+    add("nearest end: " + EndWords(d.nearest_end) + " at " + DistanceText(d.end_distance) + " (" +
+        DistanceText(kAtWormholeEnd) + " allowed)");
+  else if (d.link != 0) add("at " + EndWords(d.link));
+  if (d.has_far) add("far end " + std::to_string(d.far_x) + "," + std::to_string(d.far_y));
+  if (d.has_base && d.base == 0) add("race " + std::to_string(owner) + " has no starbase");
+  else if (d.has_base)
+    add("nearest base of race " + std::to_string(owner) + ": planet " + std::to_string(d.base) +
+        " at " + DistanceText(d.base_distance) + " (" + DistanceText(kBaseReach) + " allowed)");
+  add(std::string("from ") + d.from);
+  return facts;
+}
+
 void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json) {
   if (json) {
     std::fprintf(out, "[");
@@ -142,15 +208,13 @@ void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json) {
                    "%s\n    {\"ship\": %d, \"owner\": %d, \"x\": %d, \"y\": %d, "
                    "\"friendly_code\": %s, \"request\": %s, \"request_meaning\": %s, \"outcome\": "
                    "%s, \"outcome_from\": %s, "
-                   "\"wormhole\": %d, \"wormhole_end\": %s}",
+                   "\"wormhole\": %d, \"wormhole_end\": %s, \"decision\": %s}",
                    i ? "," : "", s.ship, s.owner, s.x, s.y, JsonString(s.friendly_code).c_str(),
                    s.request.empty() ? "null" : JsonString(s.request).c_str(),
                    s.request.empty() ? "null" : JsonString(RequestMeaning(s.request)).c_str(),
                    JsonString(s.outcome).c_str(), source ? JsonString(source).c_str() : "null",
                    s.wormhole_link < 0 ? -s.wormhole_link : s.wormhole_link,
-                   s.wormhole_link > 0   ? "\"entry\""
-                   : s.wormhole_link < 0 ? "\"exit\""
-                                         : "null");
+                   EndName(s.wormhole_link), DecisionJson(s.decision).c_str());
     }
     std::fprintf(out, "%s]", list.empty() ? "" : "\n  ");
     return;
@@ -158,10 +222,15 @@ void PrintShips(FILE* out, const std::vector<TravellingShip>& list, bool json) {
   std::fprintf(out, "Ships with wormhole business: %zu\n", list.size());
   if (list.empty()) return;
   std::fprintf(out, "  ship  owner      x      y  request  code  outcome\n");
-  for (const TravellingShip& s : list)
+  for (const TravellingShip& s : list) {
     std::fprintf(out, "  %4d  %5d  %5d  %5d  %-7s  %-4s  %s\n", s.ship, s.owner, s.x, s.y,
                  s.request.empty() ? "-" : s.request.c_str(), s.friendly_code.c_str(),
                  s.outcome.c_str());
+    if (!s.decision.words.empty())
+      std::fprintf(out, "        %s\n", TerminalText(s.decision.words).c_str());
+    if (!s.decision.known) continue;
+    std::fprintf(out, "        %s\n", FactsLine(s.decision, s.owner).c_str());
+  }
   // The requests in words, for the codes that occur.
   for (int i = 0; i < kFriendlyCodeCount; i++) {
     bool used = false;

@@ -2,12 +2,8 @@
 // behind: /s writes Wormhole.Txt, /b writes Riftlane.Sta, /a removes it again
 // and writes the travel event reports; Riftlane.Log tells which run came last
 // and whether it was aborted.
-#include <cctype>
-
+#include "data/run_error.h"
 #include "show/show.h"
-
-static const char kCallStart[] = "You called '";
-static const char kAbortLine[] = "*** Program aborted! ***";
 
 const char* TurnPhaseLabel(TurnPhase phase) {
   switch (phase) {
@@ -32,60 +28,6 @@ const char* TurnPhaseWords(TurnPhase phase) {
   return "";
 }
 
-// The option letters of a recorded call, lower-cased. As on the command line,
-// a parameter beginning with "/" that holds another "/" is a directory.
-static std::string CallLetters(const std::string& call) {
-  std::string letters;
-  size_t at = 0;
-  while (at < call.size()) {
-    size_t end = call.find(' ', at);
-    if (end == std::string::npos) end = call.size();
-    std::string word = call.substr(at, end - at);
-    if (word.size() > 1 && word[0] == '/' && word.find('/', 1) == std::string::npos)
-      for (char c : word.substr(1))
-        letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    at = end + 1;
-  }
-  return letters;
-}
-
-static void ReadLastRun(ShowContext& ctx, TurnState& state) {
-  TextFile log;
-  if (!OpenMatchText(ctx, kLogFileName, log)) return;
-  state.log_present = true;
-  // The log grows with every run; only the last call and what followed it
-  // are kept while it streams past. An aborted run ends with an empty line
-  // and the error's message (the line "*** Program aborted! ***" normally
-  // reaches the screen only, as the log is closed by then); a run that ends
-  // normally writes no empty line after the one that closes its opening.
-  const size_t start = sizeof kCallStart - 1;
-  int after_call = 0;  // lines since the call line
-  bool previous_empty = false, abort_line = false;
-  std::string line;
-  while (!TextEnded(log)) {
-    bool was_empty = line.empty();
-    line.clear();
-    if (!TextReadLine(log, line)) {
-      ReportProblem(ctx, kLogFileName, "cannot be read");
-      break;
-    }
-    if (line.compare(0, start, kCallStart) == 0) {
-      size_t quote = line.rfind('\'');
-      state.last_call = line.substr(start, quote > start ? quote - start : std::string::npos);
-      after_call = 0;
-      abort_line = false;
-      state.last_aborted = false;
-      continue;
-    }
-    after_call++;
-    previous_empty = was_empty;
-    abort_line = abort_line || line == kAbortLine;
-    state.last_aborted = !state.last_call.empty() &&
-                         (abort_line || (after_call >= 3 && !line.empty() && previous_empty));
-  }
-  TextClose(log);
-}
-
 // Whether any message is a travel event report.
 static bool HoldsTravelReport(MessageFiles& messages) {
   std::vector<std::string> lines;
@@ -98,39 +40,98 @@ static bool HoldsTravelReport(MessageFiles& messages) {
   return false;
 }
 
+static bool Ran(const std::string& letters, char phase) {
+  return letters.find(phase) != std::string::npos;
+}
+
+// The phases a run's letters name, in the order Riftlane runs them: "/s /b".
+static std::string PhasesOf(const std::string& letters) {
+  std::string phases;
+  for (char phase : {'s', 'b', 'a'})
+    if (Ran(letters, phase)) phases += std::string(phases.empty() ? "/" : " /") + phase;
+  return phases;
+}
+
+// The code whose message the log's last line of an aborted run is; 0 when
+// none is (a message the table composes, or a line cut short).
+static int CodeOfMessage(const std::string& message) {
+  for (int code = 1; code <= 255; code++) {
+    if (ErrorMessage(static_cast<int16_t>(code)) == message) return code;
+    for (int player = 1; player <= kPlayers; player++)
+      if (ErrorMessage(static_cast<int16_t>(code), TurnFileName(player)) == message) return code;
+  }
+  return 0;
+}
+
+// "/a failed with 26: Error reading file 'Riftlane.Sta'. (Riftlane.Sta: has
+// 1000 bytes, not 2000)": the phases of the aborted run, its error, and what
+// is wrong now with the file the error names.
+static std::string FailureWords(const ShowContext& ctx, const TurnState& state) {
+  std::string phases = PhasesOf(state.last_letters);
+  std::string words = (phases.empty() ? "the last run" : phases) + " failed";
+  int code = CodeOfMessage(state.failure);
+  if (code != 0) words += " with " + std::to_string(code);
+  if (!state.failure.empty()) words += ": " + state.failure;
+  for (const ShowProblem& p : ctx.problems)
+    if (state.failure.find("'" + p.file + "'") != std::string::npos)
+      words += " (" + p.file + ": " + p.problem + ")";
+  return words;
+}
+
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
-                      MessageFiles& messages, TurnState& state) {
-  ReadLastRun(ctx, state);
-  std::string letters = CallLetters(state.last_call);
-  if (status.present) {
+                      MessageFiles& messages, TurnState& state, LoggedTurn& turn) {
+  ReadLog(ctx, state, turn);
+  const std::string& done = state.done_letters;
+  if (status.file_present) {
+    // /b writes the status file and /a removes it at its end: while it is
+    // there, readable or not, the turn stands after /b.
     state.phase = TURN_AFTER_CHECK;
   } else if (!wormholes.present) {
     state.phase = TURN_BEFORE_SELECTION;
-  } else if (letters.find('a') != std::string::npos) {
-    // /a removes the status file at its end: a run of /a without one is done.
+  } else if (Ran(done, 'a')) {
     state.phase = TURN_FINISHED;
-  } else if (letters.find('s') != std::string::npos || letters.find('b') != std::string::npos) {
+  } else if (Ran(done, 's') || Ran(done, 'b')) {
     state.phase = TURN_AFTER_SELECTION;
   } else {
     // No phase recorded (no log, or only /d): the reports tell a finished turn.
     state.phase = HoldsTravelReport(messages) ? TURN_FINISHED : TURN_AFTER_SELECTION;
   }
+  if (state.last_aborted) state.failure_words = FailureWords(ctx, state);
+  FindJournal(ctx, state.journal);
 }
 
 void PrintState(FILE* out, const TurnState& state, bool json) {
+  std::string journal = JournalWords(state.journal);
   if (json) {
-    std::fprintf(out, "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s}",
+    const std::string& failure = state.failure_words;
+    std::fprintf(out,
+                 "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s, "
+                 "\"failure\": %s, \"cut_off\": %s, \"journal\": %s}",
                  JsonString(TurnPhaseLabel(state.phase)).c_str(),
                  JsonString(TurnPhaseWords(state.phase)).c_str(),
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),
-                 state.last_aborted ? "true" : "false");
+                 state.last_aborted ? "true" : "false",
+                 failure.empty() ? "null" : JsonString(failure).c_str(),
+                 state.journal.present && state.journal.readable &&
+                         state.journal.finding.standing == JOURNAL_TO_COMPLETE
+                     ? "true"
+                     : "false",
+                 journal.empty() ? "null" : JsonString(journal).c_str());
     return;
   }
-  std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
-               TurnPhaseWords(state.phase));
+  const std::string& failure = state.failure_words;
+  if (failure.empty())
+    std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
+                 TurnPhaseWords(state.phase));
+  else
+    std::fprintf(out, "Turn state: %s; %s\n", TurnPhaseLabel(state.phase),
+                 TerminalText(failure).c_str());
   if (!state.last_call.empty())
     std::fprintf(out, "Last run: '%s'%s\n", TerminalText(state.last_call).c_str(),
                  state.last_aborted ? ", aborted (see Riftlane.Log)" : ", ended normally");
   else
     std::fprintf(out, "Last run: none recorded%s\n", state.log_present ? "" : " (no Riftlane.Log)");
+  if (!journal.empty())
+    std::fprintf(out, "Journal: %s: %s\n", TerminalText(state.journal.path).c_str(),
+                 TerminalText(journal).c_str());
 }

@@ -12,7 +12,10 @@ static std::string LinkWords(int16_t link) {
 
 void PrintStatus(FILE* out, const StatusPairs& pairs, bool json) {
   if (json) {
-    std::fprintf(out, "{\"file_present\": %s, \"ships\": [", pairs.present ? "true" : "false");
+    // A file that is there but cannot be used is present, with its problem.
+    std::fprintf(out, "{\"file_present\": %s, \"readable\": %s, \"problem\": %s, \"ships\": [",
+                 pairs.file_present ? "true" : "false", pairs.present ? "true" : "false",
+                 pairs.problem.empty() ? "null" : JsonString(pairs.problem).c_str());
     int shown = 0;
     for (int k = 1; pairs.present && k <= kShips; k++) {
       if (pairs.status[k] == 0 && pairs.link[k] == 0) continue;
@@ -26,6 +29,11 @@ void PrintStatus(FILE* out, const StatusPairs& pairs, bool json) {
                               : "null");
     }
     std::fprintf(out, "%s]}", shown ? "\n  " : "");
+    return;
+  }
+  if (pairs.file_present && !pairs.present) {
+    std::fprintf(out, "Travel states of Riftlane.Sta: the file is there but cannot be used: %s\n",
+                 TerminalText(pairs.problem).c_str());
     return;
   }
   if (!pairs.present) {

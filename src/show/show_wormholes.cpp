@@ -3,9 +3,13 @@
 // line that Riftlane would drop silently is reported here as malformed.
 #include "data/wormhole_line.h"
 #include "show/show.h"
+#include "travel/selection_rules.h"
 
 void LoadWormholes(ShowContext& ctx, WormholeList& list) {
-  const std::string name = kSelectedListName;
+  LoadWormholeFile(ctx, kSelectedListName, list);
+}
+
+void LoadWormholeFile(ShowContext& ctx, const std::string& name, WormholeList& list) {
   TextFile file;
   if (!OpenMatchText(ctx, name, file)) return;  // none yet: no selection
   list.present = true;
@@ -35,23 +39,114 @@ void LoadWormholes(ShowContext& ctx, WormholeList& list) {
     ReportProblem(ctx, name, "holds no wormhole line (Riftlane stops with error 20)");
 }
 
-void PrintWormholes(FILE* out, const WormholeList& list, bool json) {
+static const char* WantedFor(int16_t status) {
+  switch (ClassOf(status)) {
+    case CLASS_TRAVEL: return "travel";
+    case CLASS_BOHEMIAN: return "Bohemian scan";
+    case CLASS_NORMAL: return "scan";
+    case CLASS_COUNT: break;
+  }
+  return nullptr;
+}
+
+// The rounded distance of the nearest scanning ship, as a scan's wh_status
+// holds it.
+static int NearestScan(int16_t status) { return status < 0 ? -status - 2 : status - 2; }
+
+static bool IsStandIn(const WormholeEntry& w) {
+  return w.entry_x == 2000 && w.entry_y == 2000 && w.exit_x == 2000 && w.exit_y == 2000 &&
+         w.wh_value5 == 9999;
+}
+
+// "wormhole 4 of Wormhole.Ori, for a scan (the nearest ship at 112): ship 77".
+static std::string ReasonWords(const WormholeReason& r, const WormholeEntry* line) {
+  if (r.original == 0)
+    return line != nullptr && IsStandIn(*line)
+               ? "a stand-in: no wormhole was wanted, and the list is never empty"
+               : "not in Wormhole.Ori as wanted this turn";
+  std::string words = "wormhole " + std::to_string(r.original) + " of Wormhole.Ori, for ";
+  const char* kind = WantedFor(r.status);
+  words += kind == nullptr ? "nothing" : kind;
+  if (ClassOf(r.status) == CLASS_NORMAL || ClassOf(r.status) == CLASS_BOHEMIAN)
+    words += " (the nearest ship at " + std::to_string(NearestScan(r.status)) + ")";
+  if (!r.ships_known) return words + "; its ships have moved since";
+  words += r.ships.size() == 1 ? ": ship" : ": ships";
+  for (size_t i = 0; i < r.ships.size(); i++)
+    words += (i ? ", " : " ") + std::to_string(r.ships[i]);
+  return words;
+}
+
+static std::string ReasonJson(const WormholeReason& r) {
+  const char* kind = WantedFor(r.status);
+  std::string ships = "null";
+  if (r.ships_known) {
+    ships = "[";
+    for (size_t i = 0; i < r.ships.size(); i++)
+      ships += (i ? ", " : "") + std::to_string(r.ships[i]);
+    ships += "]";
+  }
+  bool scan = ClassOf(r.status) == CLASS_NORMAL || ClassOf(r.status) == CLASS_BOHEMIAN;
+  return "\"original\": " + (r.original ? std::to_string(r.original) : std::string("null")) +
+         ", \"wanted_for\": " + (kind ? JsonString(kind) : std::string("null")) +
+         ", \"nearest_scan\": " +
+         (scan ? std::to_string(NearestScan(r.status)) : std::string("null")) +
+         ", \"wanted_by\": " + ships;
+}
+
+static void PrintWhyJson(FILE* out, const SelectionWhy& why) {
+  std::fprintf(out, ", \"reasons_from\": %s, \"will_want\": [",
+               why.known ? JsonString(why.from).c_str() : "null");
+  for (size_t i = 0; why.predicted && i < why.selected.size(); i++)
+    std::fprintf(out, "%s\n    {%s}", i ? "," : "", ReasonJson(why.selected[i]).c_str());
+  std::fprintf(out, "%s], \"left_out\": [", why.predicted && !why.selected.empty() ? "\n  " : "");
+  for (size_t i = 0; i < why.left_out.size(); i++)
+    std::fprintf(out, "%s\n    {%s}", i ? "," : "", ReasonJson(why.left_out[i]).c_str());
+  std::fprintf(out, "%s], \"left_out_words\": %s}", why.left_out.empty() ? "" : "\n  ",
+               why.left_out_words.empty() ? "null" : JsonString(why.left_out_words).c_str());
+}
+
+static void PrintWhyText(FILE* out, const WormholeList& list, const SelectionWhy& why) {
+  if (!why.known) return;
+  if (why.predicted) {
+    std::fprintf(out, "Wormholes /s will want (Wormhole.Ori, by %s): %zu\n", why.from,
+                 why.selected.size());
+    for (const WormholeReason& r : why.selected)
+      std::fprintf(out, "  %s\n", ReasonWords(r, nullptr).c_str());
+  } else if (!why.selected.empty()) {
+    std::fprintf(out, "Why each was chosen (from %s):\n", why.from);
+    for (size_t i = 0; i < why.selected.size(); i++)
+      std::fprintf(out, "  %3zu  %s\n", i + 1,
+                   ReasonWords(why.selected[i], &list.holes[i]).c_str());
+  }
+  if (!why.left_out_words.empty()) std::fprintf(out, "Left out: %s\n", why.left_out_words.c_str());
+  for (const WormholeReason& r : why.left_out)
+    std::fprintf(out, "  %s\n", ReasonWords(r, nullptr).c_str());
+}
+
+void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why, bool json) {
   if (json) {
     std::fprintf(out, "{\"file_present\": %s, \"wormholes\": [", list.present ? "true" : "false");
     for (size_t i = 0; i < list.holes.size(); i++) {
       const WormholeEntry& w = list.holes[i];
+      std::string reason =
+          "\"original\": null, \"wanted_for\": null, \"nearest_scan\": null, "
+          "\"wanted_by\": null";
+      if (!why.predicted && i < why.selected.size()) reason = ReasonJson(why.selected[i]);
       std::fprintf(out,
                    "%s\n    {\"number\": %zu, \"entry\": {\"x\": %d, \"y\": %d}, \"exit\": {\"x\": "
                    "%d, \"y\": %d}, \"host_value_1\": %d, \"host_value_2\": %.15g, "
-                   "\"used\": %s}",
+                   "\"used\": %s, %s}",
                    i ? "," : "", i + 1, w.entry_x, w.entry_y, w.exit_x, w.exit_y, w.wh_value5,
-                   w.wh_value6, i < static_cast<size_t>(kMaxWormholes) ? "true" : "false");
+                   w.wh_value6, i < static_cast<size_t>(kMaxWormholes) ? "true" : "false",
+                   reason.c_str());
     }
-    std::fprintf(out, "%s]}", list.holes.empty() ? "" : "\n  ");
+    std::fprintf(out, "%s]", list.holes.empty() ? "" : "\n  ");
+    PrintWhyJson(out, why);
     return;
   }
   if (!list.present) {
     std::fprintf(out, "Wormholes of Wormhole.Txt: none selected yet (Riftlane /s writes them)\n");
+    PrintWhyText(out, list, why);
     return;
   }
   std::fprintf(out, "Wormholes of Wormhole.Txt: %zu\n", list.holes.size());
@@ -64,4 +159,5 @@ void PrintWormholes(FILE* out, const WormholeList& list, bool json) {
   }
   if (list.holes.size() > static_cast<size_t>(kMaxWormholes))
     std::fprintf(out, "  (Riftlane uses the first %d only)\n", kMaxWormholes);
+  PrintWhyText(out, list, why);
 }

@@ -4,6 +4,7 @@
 // get the code WTN.
 #include <memory>
 
+#include "data/check_memo.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -38,6 +39,7 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
 
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  BeginCheckMemo(run);  // a check run again decides as the first one did
   auto lookups = std::make_unique<CheckLookups>();
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];

@@ -6,6 +6,7 @@
 
 #include "data/run_state.h"
 #include "data/tables.h"
+#include "data/travel_codes.h"
 
 constexpr double kSearchStart = 3000.0;  // beyond any distance on the map
 
@@ -48,8 +49,6 @@ void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
 void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
                  double& distance);
 
-// Wormhole ends and base reach, each stated once: a ship's waypoint is at a
-// wormhole end within this distance; a starbase serves the far end within
-// kBaseReach.
+// A ship's waypoint is at a wormhole end within this distance (the base
+// reach, kBaseReach, is beside the travel words in data/travel_codes.h).
 constexpr double kAtWormholeEnd = 1.2559306559996912;
-constexpr double kBaseReach = 81.0;

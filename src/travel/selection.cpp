@@ -10,10 +10,15 @@
 #include "travel/selection_rules.h"
 #include "travel/waypoint_table.h"
 
-// The largest squared distance whose rounded distance is within the scan
-// reach (sqrt(39800) + 0.5 < 200 < sqrt(39801) + 0.5); a wormhole farther
-// from a ship than this is beyond every request's reach.
-constexpr int32_t kScanReachSquare = 39800;
+// The largest squared distance whose rounded distance (the distance plus a
+// half) is within the scan reach: sqrt(s) + 0.5 <= reach, i.e.
+// 4 s <= (2 reach - 1)^2. A wormhole farther from a ship than this is beyond
+// every request's reach.
+constexpr int32_t kScanReachSquare = static_cast<int32_t>((kScanReach - 0.5) * (kScanReach - 0.5));
+constexpr int32_t kTwiceReachLessOne = static_cast<int32_t>(2 * kScanReach) - 1;
+static_assert(4 * kScanReachSquare <= kTwiceReachLessOne * kTwiceReachLessOne &&
+                  4 * (kScanReachSquare + 1) > kTwiceReachLessOne * kTwiceReachLessOne,
+              "kScanReachSquare is the last square within the scan reach");
 
 int16_t SelectionRequestOf(const ShipSlot& ship) {
   const uint8_t* code = ShipFriendlyCode(ship);
@@ -71,6 +76,7 @@ static void FindReachInTable(const RunState& run, int16_t x, int16_t y,
 // Through the cells: every end within reach lies in the waypoint's cell or
 // the eight around it (the reach is below the cell size). The ends found
 // there, in wormhole order, both ends of a wormhole taken as one.
+static_assert(kScanReach <= kCellSize, "a scan reaches no farther than the next cell");
 static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
                              std::vector<NearWormhole>& near) {
   const WormholeEndCells& cells = run.wormhole_cells;

@@ -1,7 +1,7 @@
 // The selection's rules, apart from the phase that applies them: what a
 // ship's friendly code asks for, what the requests make of each wormhole of
 // the full list and which ships made it, and which of the wanted wormholes
-// get one of the 99 places. riftlane-show runs the same functions on its own
+// get one of the kMaxSelected places. riftlane-show runs the same functions on its own
 // copy of the tables to say why each wormhole was chosen or left out.
 #pragma once
 
@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "data/run_state.h"
+#include "data/travel_codes.h"
 
 constexpr int16_t kMaxSelected = 99;
-constexpr double kScanReach = 200.0;
 
 // The request of a ship's friendly code in the selection: TS_CONVENTIONAL,
-// TS_DRAG, TS_BOHEMIAN_SCAN (a scan by a hull of type 3), TS_SCAN or TS_NONE.
+// TS_DRAG, TS_BOHEMIAN_SCAN (a scan by a hull of type kBohemianHull), TS_SCAN or
+// TS_NONE.
 int16_t SelectionRequestOf(const ShipSlot& ship);
 
 // The wh_status of a wormhole after one more request at rounded distance d

@@ -11,6 +11,7 @@
 // run performed to PATH, one "kind<TAB>name" line each, when the run returns.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,12 @@ int main(int argc, char** argv) {
     return kRunnerUsage;
   }
   std::vector<std::string> params(argv + i, argv + argc);
-  SetFileFaults(&plan);
-  int code = RunRiftlane(params);
-  SetFileFaults(nullptr);
+  FileLayer layer;
+  WrapWithFaults(layer, plan);
+  std::unique_ptr<RunState> run(new RunState);
+  run->folder.ops = &layer.ops;
+  int code = RunRiftlane(*run, params);
+  run.reset();  // the files the run left open are let go under the plan's table
   if (!record_path.empty() && !WriteRecord(record_path, plan)) return kRunnerRecord;
   return code;
 }

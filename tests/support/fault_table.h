@@ -50,8 +50,9 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"Wormhole.Txt", FOP_TEXT_OPEN_READ, 44},
       {"Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
       {"Wormhole.Txt", FOP_TEXT_CLOSE, 43},
-      {"Wormhole.Txt", FOP_TEXT_CREATE, 40},
-      {"Wormhole.Txt", FOP_TEXT_WRITE_LINE, 42},
+      {"Wormhole.Txt", FOP_CREATE, 40},
+      {"Wormhole.Txt", FOP_WRITE, 42},
+      {"Wormhole.Txt", FOP_CLOSE, 43},
       {"Riftlane.Sta", FOP_OPEN, 29},  // when it exists; see below
       {"Riftlane.Sta", FOP_CREATE, 25},
       {"Riftlane.Sta", FOP_READ, 26},
@@ -73,6 +74,34 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {nullptr, FOP_CLOSE, 58},
   };
   return rows;
+}
+
+// Where the run's journal stands in a fault-free run's operations: its
+// creation aside (Riftlane.Jnw), its rename into place, and the forcing of
+// the folder that makes it whole on the disk (-1 when the run changed
+// nothing). Every game file changes after it.
+struct JournalSpan {
+  long create = -1;
+  long renamed = -1;
+  long done = -1;
+  long ended = -1;  // its erasure, or the rewrite of its header to keep the memo only
+};
+
+inline JournalSpan JournalSpanOf(const std::vector<FileOpRecord>& ops) {
+  JournalSpan span;
+  for (size_t i = 0; i < ops.size(); i++) {
+    if (span.create < 0 && ops[i].kind == FOP_CREATE && ops[i].name == "Riftlane.Jnw")
+      span.create = static_cast<long>(i);
+    if (ops[i].name != "Riftlane.Jnl") continue;
+    if (span.create >= 0 && span.renamed < 0 && ops[i].kind == FOP_RENAME)
+      span.renamed = static_cast<long>(i);
+    if (span.renamed >= 0 && span.done < 0 && ops[i].kind == FOP_SYNC_FOLDER)
+      span.done = static_cast<long>(i);
+    else if (span.done >= 0 && span.ended < 0 &&
+             (ops[i].kind == FOP_ERASE || ops[i].kind == FOP_WRITE))
+      span.ended = static_cast<long>(i);
+  }
+  return span;
 }
 
 inline bool IsTurnFileName(const std::string& name) {
@@ -105,6 +134,22 @@ inline int NextTransferCode(const std::vector<FileOpRecord>& ops, size_t i,
 // list) fails; -1 when the table has no row for it.
 inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const FilesAtStart& start) {
   const FileOpRecord& op = ops[i];
+  JournalSpan journal = JournalSpanOf(ops);
+  long at = static_cast<long>(i);
+  if (op.name == "Riftlane.Jnw") return 62;  // the new journal, written aside
+  if (op.name == "Riftlane.Jnl") {
+    // The look for a journal at the start finds none; then the journal is
+    // written (62) and, once the changes are made, ended (63).
+    if (journal.create < 0 || at < journal.create) return op.kind == FOP_OPEN ? 0 : -1;
+    return at <= journal.done ? 62 : 63;
+  }
+  // A changed file that cannot be forced to the disk fails with its write code.
+  if (journal.done >= 0 && at > journal.done &&
+      (op.kind == FOP_SYNC || op.kind == FOP_SYNC_FOLDER)) {
+    for (const FaultCodeRow& row : FaultCodeTable())
+      if (row.file != nullptr && op.name == row.file && row.kind == FOP_WRITE) return row.code;
+    return -1;
+  }
   long prev = NeighbourOnFile(ops, i, -1);
   long next = NeighbourOnFile(ops, i, 1);
   FileOpKind prev_kind = prev >= 0 ? ops[prev].kind : FOP_ERASE;
@@ -137,9 +182,8 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
 }
 
 // The files a run creates and must finish, and the operation that finishes
-// each: the status file and the message index are whole once their first
-// write after the creation (all pairs, the count word) is done; a new
-// wormhole list once it is closed.
+// each: a game file created by the changes once it is on the disk and
+// closed; the journal once its folder entry is on the disk.
 struct CreatedFileRule {
   const char* file;
   FileOpKind create;
@@ -148,9 +192,9 @@ struct CreatedFileRule {
 
 inline const std::vector<CreatedFileRule>& CreatedFileRules() {
   static const std::vector<CreatedFileRule> rules = {
-      {"Riftlane.Sta", FOP_CREATE, FOP_WRITE},
-      {"MessPnt.Ext", FOP_CREATE, FOP_WRITE},
-      {"Wormhole.Txt", FOP_TEXT_CREATE, FOP_TEXT_CLOSE},
+      {"Riftlane.Sta", FOP_CREATE, FOP_CLOSE},
+      {"MessPnt.Ext", FOP_CREATE, FOP_CLOSE},
+      {"Wormhole.Txt", FOP_CREATE, FOP_CLOSE},
   };
   return rules;
 }
@@ -169,5 +213,11 @@ inline std::vector<std::string> HalfMadeBy(const std::vector<FileOpRecord>& ops,
       if (finish >= static_cast<long>(failed)) half_made.push_back(rule.file);
     }
   }
+  // A journal not yet whole on the disk: aside until its rename, in place
+  // until the folder is forced.
+  JournalSpan journal = JournalSpanOf(ops);
+  long at = static_cast<long>(failed);
+  if (journal.create >= 0 && at > journal.create && at <= journal.done)
+    half_made.push_back(at <= journal.renamed ? "Riftlane.Jnw" : "Riftlane.Jnl");
   return half_made;
 }

@@ -1,6 +1,6 @@
 // In-process tests of single procedures: a fresh run state on a temporary
-// match directory, the test console, an installed fault plan, and a way to
-// run a step and see the code it ended with.
+// match directory, the test console, a fault plan over the folder's table,
+// and a way to run a step and see the code it ended with.
 #pragma once
 
 #include <functional>
@@ -11,8 +11,8 @@
 #include "app/abort.h"
 #include "app/command_line.h"
 #include "app/log_opening.h"
-#include "app/report_output.h"
 #include "app/run.h"
+#include "data/report.h"
 #include "data/run_state.h"
 #include "platform/file_faults.h"
 #include "platform/signal_hold.h"
@@ -27,11 +27,13 @@ void PrepareRunState(RunState& run, const std::string& dir);
 struct InProcessMatch {
   std::string dir;
   FileFaultPlan faults;
+  FileLayer fault_layer;  // counts into faults; the table of run's folder
   std::unique_ptr<RunState> state;
   RunState& run;
 
   InProcessMatch() : dir(MakeTempDir()), state(NewRunState(dir)), run(*state) {
-    SetFileFaults(&faults);
+    WrapWithFaults(fault_layer, faults);
+    run.folder.ops = &fault_layer.ops;
     InstallTestConsole();
   }
   ~InProcessMatch() {
@@ -39,7 +41,6 @@ struct InProcessMatch {
     // test process must not keep them blocked for the tests after it.
     ReleaseEndingSignals(state->signals);
     state.reset();  // closes whatever the test left open
-    SetFileFaults(nullptr);
     RemoveTestConsole();
     RemoveTree(dir);
   }
@@ -47,11 +48,16 @@ struct InProcessMatch {
   InProcessMatch& operator=(const InProcessMatch&) = delete;
 
   std::string Path(const std::string& name) const { return dir + name; }
+  // A whole run on a fresh state of its own, under the same fault plan.
+  RunResult RunInProcess(const std::vector<std::string>& params) const {
+    return ::RunInProcess(params, fault_layer.ops);
+  }
   // A second run on the same folder: a fresh state in the same place, so
   // that run stays valid, and the fault plan cleared.
   RunState& NextRun() {
     std::destroy_at(state.get());
     std::construct_at(state.get());
+    state->folder.ops = &fault_layer.ops;
     PrepareRunState(*state, dir);
     faults = FileFaultPlan();
     return *state;

@@ -1,8 +1,11 @@
+// The in-process test console put in place of the real one: its operations
+// record into test_console what a run shows, asks and waits for; and the
+// helpers that run Riftlane, or one step of it, in the test process.
 #include "support/test_console.h"
 
 #include "app/abort.h"
-#include "app/report_output.h"
 #include "app/run.h"
+#include "data/report.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_faults.h"
@@ -75,11 +78,22 @@ std::unique_ptr<RunState> NewRunState(const std::string& dir) {
 }
 
 RunResult RunInProcess(const std::vector<std::string>& params) {
+  return RunInProcess(params, PlatformFileOps());
+}
+
+RunResult RunInProcess(const std::vector<std::string>& params, const FileOps& ops) {
   InstallTestConsole();
   auto run = std::make_unique<RunState>();
+  run->folder.ops = &ops;
   int code = RunRiftlane(*run, params);
   RunResult result{code, test_console.screen, test_console.errors};
   return result;
+}
+
+RunResult RunInProcess(const std::vector<std::string>& params, FileFaultPlan& plan) {
+  FileLayer layer;
+  WrapWithFaults(layer, plan);
+  return RunInProcess(params, layer.ops);
 }
 
 int StepExitCode(RunState& run, const std::function<void()>& step) { return RunStep(run, step); }

@@ -36,6 +36,12 @@ struct RunResult {
 
 // Runs Riftlane in-process on a fresh run state, with the test console.
 RunResult RunInProcess(const std::vector<std::string>& params);
+struct FileOps;
+// The same with ops as the match folder's table: a test's layer.
+RunResult RunInProcess(const std::vector<std::string>& params, const FileOps& ops);
+struct FileFaultPlan;
+// The same under plan, its layer over the platform's table.
+RunResult RunInProcess(const std::vector<std::string>& params, FileFaultPlan& plan);
 
 struct RunState;
 // Runs a step of the program on run as the entry would: a raised error is

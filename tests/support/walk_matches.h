@@ -14,10 +14,10 @@ inline MatchFiles SelectionMatch() {
   m.wormhole_ori = std::vector<std::string>{
       "; the full list", WormholeLine(100, 100, 900, 900, 5, 3),
       WormholeLine(300, 300, 1500, 1500, 0, 1), WormholeLine(2000, 150, 100, 2000, 0, 0)};
-  SetShip(m, 7, {3, "WRT", 100, 90, 0, 10, 1});
-  SetShip(m, 8, {2, "abc", 300, 290, 0, 0, 1});   // its turn file asks for travel
-  SetShip(m, 9, {5, "WRS", 2000, 180, 0, 0, 3});  // Bohemian scan
-  SetShip(m, 10, {5, "xyz", 1490, 1500, 0, 0, 1});
+  SetShip(m, 7, {.owner = 3, .fc = "WRT", .x = 100, .y = 90, .dy = 10});
+  SetShip(m, 8, {.owner = 2, .fc = "abc", .x = 300, .y = 290});  // its turn file asks for travel
+  SetShip(m, 9, {.owner = 5, .fc = "WRS", .x = 2000, .y = 180, .hull = 3});  // Bohemian scan
+  SetShip(m, 10, {.owner = 5, .fc = "xyz", .x = 1490, .y = 1500});
   SetPlanet(m, 12, 905, 900, 3);
   m.turn_files[2] =
       BuildTurnFile({FcCommand(8, "WTB"), WaypointCommand(8, 0, 10), FcCommand(10, "WRT")});
@@ -30,9 +30,10 @@ inline MatchFiles BeforeMovementMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
                                             WormholeLine(300, 300, 1500, 1500, 0, 1)};
-  SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});   // granted: base 12 near the exit
-  SetShip(m, 8, {2, "WRT", 300, 290, 0, 10, 1});  // no base of its owner
-  SetShip(m, 9, {4, "WRT", 50, 50, 0, 0, 1});     // misses
+  // granted: base 12 near the exit
+  SetShip(m, 7, {.owner = 3, .fc = "WTB", .x = 100, .y = 90, .dy = 10});
+  SetShip(m, 8, {.owner = 2, .fc = "WRT", .x = 300, .y = 290, .dy = 10});  // no base of its owner
+  SetShip(m, 9, {.owner = 4, .fc = "WRT", .x = 50, .y = 50});              // misses
   SetPlanet(m, 12, 905, 900, 3);
   m.log = std::string("an older run\r\n");
   return m;
@@ -42,9 +43,10 @@ inline MatchFiles AfterMovementMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
                                             WormholeLine(300, 300, 1500, 1500, 0, 1)};
-  SetShip(m, 7, {3, "WRT", 897, 902, 0, 0, 1});  // came out at the exit: dragged
-  SetShip(m, 8, {3, "WRT", 400, 400, 0, 0, 1});  // not at the entry of wormhole 2: stuck
-  SetShip(m, 9, {2, "WTN", 300, 300, 0, 0, 1});  // refused for want of a base
+  SetShip(m, 7, {.owner = 3, .fc = "WRT", .x = 897, .y = 902});  // came out at the exit: dragged
+  // not at the entry of wormhole 2: stuck
+  SetShip(m, 8, {.owner = 3, .fc = "WRT", .x = 400, .y = 400});
+  SetShip(m, 9, {.owner = 2, .fc = "WTN", .x = 300, .y = 300});  // refused for want of a base
   SetPlanet(m, 12, 905, 900, 3);
   m.status = BuildStatus({{7, {66, 1}}, {8, {66, -2}}, {9, {-2, 0}}});
   std::vector<std::string> first = {"an earlier message", "", "for player one"};
@@ -70,9 +72,11 @@ inline MatchFiles AllPhasesMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_ori = std::vector<std::string>{WormholeLine(100, 100, 900, 900, 5, 3),
                                             WormholeLine(500, 500, 505, 500, 0, 0)};
-  SetShip(m, 7, {3, "WTB", 100, 90, 0, 10, 1});    // granted, but no host moves it: stuck
-  SetShip(m, 8, {2, "WRT", 100, 110, 0, -10, 1});  // no base of its owner
-  SetShip(m, 9, {3, "WTB", 500, 490, 0, 10, 1});   // a short wormhole: dragged
+  // granted, but no host moves it: stuck
+  SetShip(m, 7, {.owner = 3, .fc = "WTB", .x = 100, .y = 90, .dy = 10});
+  SetShip(m, 8, {.owner = 2, .fc = "WRT", .x = 100, .y = 110, .dy = -10});  // no base of its owner
+  // a short wormhole: dragged
+  SetShip(m, 9, {.owner = 3, .fc = "WTB", .x = 500, .y = 490, .dy = 10});
   SetPlanet(m, 12, 905, 900, 3);
   SetPlanet(m, 13, 510, 500, 3);
   return m;  // no log, no status file, no message files
@@ -108,7 +112,7 @@ inline std::vector<std::string> MovedMessage(int race, const std::string& ship) 
 inline MatchFiles MovedShipMatch() {
   MatchFiles m = NewMatch();
   m.wormhole_txt = std::vector<std::string>{WormholeLine(100, 100, 600, 600, 0, 0)};
-  SetShip(m, 17, {3, "WRT", 1000, 1000, 0, 0, 1});
+  SetShip(m, 17, {.owner = 3, .fc = "WRT", .x = 1000, .y = 1000});
   m.status = BuildStatus({{17, {32767, 1}}});
   return m;
 }

@@ -2,6 +2,7 @@
 // second copy of itself, naming the directory in another case and without the
 // final separator, must wait (and say so once) until the lock is released.
 // A directory that is not there, or a refused lock, leaves a run unlocked.
+// Another copy that only looks sees the lock held, and free again after.
 #include <direct.h>
 #include <windows.h>
 
@@ -48,11 +49,35 @@ int SecondCopy(const char* dir, const char* event_name) {
   return 0;
 }
 
+// A copy of this program that only looks whether another run holds dir's
+// lock: its exit code is 1 when it does, 0 when not, 99 when it did not run.
+DWORD ProbeInCopy(const std::string& dir) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  // Without the final separator, which would escape the closing quote.
+  std::string command =
+      "\"" + std::string(self) + "\" probe \"" + dir.substr(0, dir.size() - 1) + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  DWORD code = 99;
+  if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process) == 0)
+    return code;
+  if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process.hProcess, &code))
+    code = 99;
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return code;
+}
+
 void CheckSecondCopyWaits(const std::string& dir) {
   RunLock lock;
   WaitNote mine;
   Check("first copy takes the lock at once", TakeRunLock(lock, dir, NoteWait, &mine) == LOCK_TAKEN);
   Check("first copy did not wait", mine.waits == 0 && lock.held);
+  Check("another copy sees the lock held", ProbeInCopy(Lower(dir)) == 1);
 
   std::string event_name = "Local\\riftlane-check-waiting-" + std::to_string(GetCurrentProcessId());
   HANDLE waiting = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
@@ -84,6 +109,7 @@ void CheckSecondCopyWaits(const std::string& dir) {
   CloseHandle(process.hThread);
   CloseHandle(waiting);
 
+  Check("another copy sees the lock free", ProbeInCopy(dir) == 0);
   Check("taken at once after the second copy ended",
         TakeRunLock(lock, dir, NoteWait, &mine) == LOCK_TAKEN && mine.waits == 0);
   ReleaseRunLock(lock);
@@ -96,11 +122,11 @@ void CheckNotTaken(const std::string& dir) {
         TakeRunLock(lock, dir + "missing\\", NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
   FileFaultPlan faults;
   faults.fail_at = 1;
-  SetFileFaults(&faults);
+  FileLayer layer;
+  WrapWithFaults(layer, faults);
   Check("refused lock is not taken",
-        TakeRunLock(lock, dir, NoteWait, &note) == LOCK_NOT_TAKEN && !lock.held);
+        TakeRunLock(lock, dir, NoteWait, &note, layer.ops) == LOCK_FAILED && !lock.held);
   Check("the lock is one file operation", faults.op_count == 1);
-  SetFileFaults(nullptr);
   Check("no wait for a lock not taken", note.waits == 0);
 }
 
@@ -108,6 +134,7 @@ void CheckNotTaken(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "second") == 0) return SecondCopy(argv[2], argv[3]);
+  if (argc == 3 && std::strcmp(argv[1], "probe") == 0) return RunLockHeldElsewhere(argv[2]) ? 1 : 0;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string dir =

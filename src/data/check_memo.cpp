@@ -1,0 +1,39 @@
+// Keeping and using the memo of a before-movement check (see check_memo.h).
+#include "data/check_memo.h"
+
+#include <cstring>
+
+#include "data/status_file.h"
+#include "data/write_back.h"
+
+static uint32_t ShipCheck(const RunState& run) {
+  std::vector<uint8_t> records = ShipRecordBytes(run);
+  return Crc32(records.data(), records.size());
+}
+
+static uint32_t StatusCheck(const RunState& run) {
+  uint8_t pairs[kStatusFileSize];
+  PackStatusPairs(run, pairs);
+  return Crc32(pairs, kStatusFileSize);
+}
+
+void BeginCheckMemo(RunState& run) {
+  const EarlierRun& earlier = run.earlier;
+  if (earlier.memo_found && !run.staged.status_missing &&
+      earlier.memo.ship_check == ShipCheck(run) && earlier.memo.status_check == StatusCheck(run)) {
+    for (int k = 1; k <= kShips; k++)
+      std::memcpy(run.ships[k].record + kShipOffFriendlyCode, earlier.memo.codes + 3 * (k - 1), 3);
+  }
+  for (int k = 1; k <= kShips; k++)
+    std::memcpy(run.staged.codes_before_check + 3 * (k - 1),
+                run.ships[k].record + kShipOffFriendlyCode, 3);
+  run.staged.check_memo = true;
+}
+
+CheckMemo MakeCheckMemo(const RunState& run) {
+  CheckMemo memo;
+  memo.ship_check = ShipCheck(run);
+  memo.status_check = StatusCheck(run);
+  std::memcpy(memo.codes, run.staged.codes_before_check, sizeof memo.codes);
+  return memo;
+}

@@ -1,0 +1,275 @@
+// Making the run's changes as one step through the journal, and completing
+// the step of a run that was cut off (see commit.h).
+#include "data/commit.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/check_memo.h"
+#include "data/little_endian.h"
+#include "data/match_files.h"
+#include "data/report.h"
+#include "data/run_error.h"
+#include "data/status_file.h"
+#include "data/wormhole_files.h"
+#include "data/write_back.h"
+
+const char kCompletedRunLine[] =
+    "The last run on this match was cut off; its changes are now complete.";
+
+uint16_t RunPhases(const RunParams& params) {
+  uint16_t phases = 0;
+  for (char letter : params.option_letters) {
+    if (letter == 's') phases |= kPhaseSelect;
+    if (letter == 'b') phases |= kPhaseCheck;
+    if (letter == 'a') phases |= kPhaseDrag;
+  }
+  return phases;
+}
+
+// The codes of each game file a run changes; a journal naming any other
+// file is none of Riftlane's and is not followed.
+struct ChangedFileCodes {
+  const char* name;
+  int16_t open, create, write, close, seek;
+};
+
+static const ChangedFileCodes kChangedFiles[] = {
+    {kSelectedListName, E_SELECTED_OPEN, E_SELECTED_CREATE, E_SELECTED_WRITE, E_SELECTED_CLOSE,
+     E_SELECTED_WRITE},
+    {kMessageTextName, E_TEXT_OPEN, E_TEXT_CREATE, E_TEXT_WRITE, E_TEXT_CLOSE, E_TEXT_WRITE},
+    {kMessageIndexName, E_INDEX_OPEN, E_INDEX_CREATE, E_INDEX_WRITE, E_INDEX_CLOSE, E_INDEX_WRITE},
+    {kStatusFileName, E_STATUS_OPEN, E_STATUS_CREATE, E_STATUS_WRITE, E_STATUS_CLOSE,
+     E_STATUS_SEEK},
+    {kShipFileName, E_SHIP_OPEN, E_SHIP_OPEN, E_SHIP_WRITE, E_SHIP_CLOSE, E_SHIP_WRITE},
+};
+
+static const ChangedFileCodes* CodesOf(const std::string& name) {
+  for (const ChangedFileCodes& codes : kChangedFiles)
+    if (name == codes.name) return &codes;
+  return nullptr;
+}
+
+// The files whose creation a failure must not leave half made.
+static bool* HalfMadeFlag(RunState& run, const std::string& name) {
+  if (name == kStatusFileName) return &run.created.status;
+  if (name == kMessageIndexName) return &run.created.message_index;
+  if (name == kSelectedListName) return &run.created.wormhole_list;
+  return nullptr;
+}
+
+static FileChange Change(uint8_t kind, const char* name, uint32_t offset = 0,
+                         std::vector<uint8_t> data = {}) {
+  FileChange change;
+  change.kind = kind;
+  change.name = name;
+  change.offset = offset;
+  change.data = std::move(data);
+  return change;
+}
+
+std::vector<FileChange> GatherChanges(const RunState& run) {
+  std::vector<FileChange> changes;
+  const StagedChanges& staged = run.staged;
+  if (staged.wormhole_list) {
+    changes.push_back(Change(kChangeCreate, kSelectedListName));
+    if (!staged.wormhole_lines.empty())
+      changes.push_back(
+          Change(kChangeWrite, kSelectedListName, 0, WormholeListBytes(staged.wormhole_lines)));
+  }
+  if (staged.messages) {
+    if (staged.text_missing) changes.push_back(Change(kChangeCreate, kMessageTextName));
+    if (!staged.message_text.empty())
+      changes.push_back(
+          Change(kChangeWrite, kMessageTextName, staged.text_offset, staged.message_text));
+    if (staged.index_missing) changes.push_back(Change(kChangeCreate, kMessageIndexName));
+    if (!staged.message_records.empty())
+      changes.push_back(Change(kChangeWrite, kMessageIndexName,
+                               MessageRecordOffset(staged.first_count + 1u),
+                               staged.message_records));
+    std::vector<uint8_t> count(2);
+    PutU16(count.data(), run.message_cursor.message_count);
+    changes.push_back(Change(kChangeWrite, kMessageIndexName, 0, count));
+  }
+  if (staged.status_erase) {
+    changes.push_back(Change(kChangeErase, kStatusFileName));
+  } else if (staged.status_write) {
+    if (staged.status_missing) changes.push_back(Change(kChangeCreate, kStatusFileName));
+    std::vector<uint8_t> pairs(kStatusFileSize);
+    PackStatusPairs(run, pairs.data());
+    changes.push_back(Change(kChangeWrite, kStatusFileName, 0, pairs));
+  }
+  if (run.ships_loaded)
+    changes.push_back(Change(kChangeWrite, kShipFileName, kShipFileHeader, ShipRecordBytes(run)));
+  return changes;
+}
+
+// Makes the changes in order, each changed file forced to the disk when its
+// last change is made, the folder once after the entries changed. While a
+// journal is completed every failure is 60; otherwise each file's own code.
+static void MakeChanges(RunState& run, const std::vector<FileChange>& changes, bool completing) {
+  BinaryFile& file = run.commit_file;
+  std::string entry_changed;
+  auto fail = [&](int16_t code, const std::string& name, const FileFailure& failure) {
+    RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, failure);
+  };
+  for (size_t i = 0; i < changes.size(); i++) {
+    const FileChange& change = changes[i];
+    if (change.kind == kChangeMemo) continue;
+    const ChangedFileCodes& codes = *CodesOf(change.name);
+    bool* half_made = HalfMadeFlag(run, change.name);
+    if (change.kind == kChangeErase) {
+      FileFailure failure;
+      // The removal of spent states is not tested; a file already gone is gone.
+      if (!FileErase(run.folder, change.name, &failure) && completing && failure.error != ENOENT)
+        fail(E_JOURNAL_REPLAY, change.name, failure);
+      entry_changed = change.name;
+      continue;
+    }
+    if (change.kind == kChangeCreate) {
+      if (!BinCreate(file, run.folder, change.name)) fail(codes.create, change.name, file.failure);
+      if (half_made) *half_made = true;
+      entry_changed = change.name;
+    } else {
+      if (file.handle < 0 || file.name != change.name) {
+        if (BinOpenExisting(file, run.folder, change.name) != OPEN_OK)
+          fail(codes.open, change.name, file.failure);
+      }
+      if (!BinSeek(file, change.offset)) fail(codes.seek, change.name, file.failure);
+      if (!BinWrite(file, change.data.data(), static_cast<uint32_t>(change.data.size())))
+        fail(codes.write, change.name, file.failure);
+    }
+    bool last_of_file = i + 1 == changes.size() || changes[i + 1].name != change.name ||
+                        changes[i + 1].kind != kChangeWrite;
+    if (last_of_file) {
+      if (!BinSync(file)) fail(codes.write, change.name, file.failure);
+      if (!BinClose(file)) fail(codes.close, change.name, file.failure);
+      if (half_made) *half_made = false;
+    }
+  }
+  FileFailure failure;
+  if (!entry_changed.empty() && !SyncFolderEntry(run.folder, entry_changed, &failure))
+    fail(CodesOf(entry_changed)->write, entry_changed, failure);
+}
+
+// The journal is written aside, forced to the disk and renamed into place,
+// the folder then forced too: until the rename, the journal it replaces (the
+// memo of an earlier check) stands. One that did not reach the disk whole
+// is erased by the abort: no game file was changed, and a later run must not
+// make the changes.
+static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
+  BinaryFile& file = run.commit_file;
+  FileFailure failure;
+  if (!BinCreate(file, run.folder, kJournalAsideName))
+    RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
+  run.created.journal = true;
+  if (!BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||
+      !BinClose(file))
+    RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
+  if (!FileRename(run.folder, kJournalAsideName, kJournalFileName, &failure))
+    RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
+  run.created.journal = false;
+  run.created.journal_renamed = true;
+  if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
+    RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
+  run.created.journal_renamed = false;
+}
+
+// The changes are made: the journal goes, or keeps only its memo (its state
+// word changed in the header, which lies within the first sector).
+static void EndJournal(RunState& run, const std::vector<uint8_t>& bytes, bool keep_memo,
+                       int16_t code) {
+  if (keep_memo) {
+    uint8_t header[kJournalHeaderSize];
+    EncodeJournalHeader(header, kJournalMemoOnly, GetU16(bytes.data() + kJournalOffPhases),
+                        GetU32(bytes.data() + kJournalOffRecords),
+                        GetU32(bytes.data() + kJournalOffBodySize),
+                        GetU32(bytes.data() + kJournalOffBodyCheck));
+    BinaryFile& file = run.commit_file;
+    if (BinOpenExisting(file, run.folder, kJournalFileName) != OPEN_OK ||
+        !BinWrite(file, header, kJournalHeaderSize) || !BinSync(file) || !BinClose(file))
+      RaiseFile(code, kJournalFileName, file.failure);
+    return;
+  }
+  FileFailure failure;
+  if (!FileErase(run.folder, kJournalFileName, &failure) ||
+      !SyncFolderEntry(run.folder, kJournalFileName, &failure))
+    RaiseFile(code, kJournalFileName, failure);
+}
+
+void CommitRun(RunState& run) {
+  std::vector<FileChange> changes = GatherChanges(run);
+  run.ships_loaded = false;
+  if (changes.empty()) return;
+  EndIfSignalled(run);  // a run that is to end does so before any change
+  BeginGameWrites(run);
+  Journal journal;
+  journal.phases = RunPhases(run.params);
+  journal.changes = changes;
+  // A check whose states stay for the drag leaves its memo; a drag in the
+  // same run spends them. A run that leaves the states alone (/s) keeps the
+  // memo an earlier check left.
+  bool own_memo = run.staged.check_memo && run.staged.status_write;
+  bool kept_memo =
+      !own_memo && run.earlier.memo_found && !run.staged.status_erase && !run.staged.status_write;
+  bool keep_memo = own_memo || kept_memo;
+  if (keep_memo) {
+    FileChange memo;
+    memo.kind = kChangeMemo;
+    memo.data = EncodeMemo(own_memo ? MakeCheckMemo(run) : run.earlier.memo);
+    journal.changes.push_back(memo);
+  }
+  std::vector<uint8_t> bytes = EncodeJournal(journal);
+  WriteJournal(run, bytes);
+  MakeChanges(run, changes, false);
+  EndJournal(run, bytes, keep_memo, E_JOURNAL_ERASE);
+  EndGameWrites(run);
+}
+
+static void JournalFailure(const std::string& path, const std::string& reason) {
+  RunError error;
+  error.code = E_JOURNAL_REPLAY;
+  error.file = kJournalFileName;
+  error.path = path;
+  error.reason = reason;
+  Raise(error);
+}
+
+void CompleteCutOffRun(RunState& run) {
+  BinaryFile& file = run.commit_file;
+  OpenResult opened = BinOpenReadOnly(file, run.folder, kJournalFileName);
+  if (opened == OPEN_MISSING) return;
+  if (opened == OPEN_FAILED) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
+  uint32_t size = 0;
+  if (!BinSize(file, size)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
+  if (size > kJournalMaxSize) JournalFailure(file.failure.path, "too large for a journal");
+  std::vector<uint8_t> bytes(size);
+  if (size > 0 && !BinRead(file, bytes.data(), size))
+    RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure, size);
+  std::string path = file.failure.path;
+  if (!BinClose(file)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
+
+  JournalFinding finding = ReadJournalBytes(bytes);
+  if (finding.standing == JOURNAL_NOT_WHOLE) {
+    // Cut off before its journal was whole: no change had been made.
+    BeginGameWrites(run);
+    FileFailure failure;
+    if (!FileErase(run.folder, kJournalFileName, &failure) ||
+        !SyncFolderEntry(run.folder, kJournalFileName, &failure))
+      RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, failure);
+    EndGameWrites(run);
+    return;
+  }
+  if (finding.standing == JOURNAL_FOREIGN) JournalFailure(path, finding.why);
+  const Journal& journal = finding.journal;
+  const FileChange* memo = FindMemo(journal);
+  if (memo != nullptr) run.earlier.memo_found = DecodeMemo(memo->data, run.earlier.memo);
+  if (journal.state == kJournalMemoOnly) return;
+
+  BeginGameWrites(run);
+  MakeChanges(run, journal.changes, true);
+  EndJournal(run, bytes, memo != nullptr, E_JOURNAL_REPLAY);
+  WriteLog(run, kCompletedRunLine);
+  run.earlier.completed_phases = journal.phases;
+  EndGameWrites(run);
+}

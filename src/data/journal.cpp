@@ -1,0 +1,187 @@
+// Encoding and decoding the journal (see journal.h).
+#include "data/journal.h"
+
+#include <cstring>
+
+#include "data/little_endian.h"
+
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
+  crc = ~crc;
+  for (size_t i = 0; i < size; i++) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void EncodeJournalHeader(uint8_t* header, uint16_t state, uint16_t phases, uint32_t records,
+                         uint32_t body_size, uint32_t body_check) {
+  std::memset(header, 0, kJournalHeaderSize);
+  std::memcpy(header + kJournalOffMagic, kJournalMagic, sizeof kJournalMagic);
+  PutU16(header + kJournalOffState, state);
+  PutU16(header + kJournalOffPhases, phases);
+  PutU32(header + kJournalOffRecords, records);
+  PutU32(header + kJournalOffBodySize, body_size);
+  PutU32(header + kJournalOffBodyCheck, body_check);
+  PutU32(header + kJournalOffHeaderCheck, Crc32(header, kJournalOffHeaderCheck));
+}
+
+std::vector<uint8_t> EncodeJournal(const Journal& journal) {
+  size_t size = kJournalHeaderSize;
+  for (const FileChange& change : journal.changes)
+    size += kJournalRecordHead + change.name.size() + kJournalRecordTail + change.data.size();
+  std::vector<uint8_t> bytes(size);
+  uint8_t* at = bytes.data() + kJournalHeaderSize;
+  for (const FileChange& change : journal.changes) {
+    at[0] = change.kind;
+    at[1] = static_cast<uint8_t>(change.name.size());
+    std::memcpy(at + kJournalRecordHead, change.name.data(), change.name.size());
+    at += kJournalRecordHead + change.name.size();
+    PutU32(at, change.offset);
+    PutU32(at + 4, static_cast<uint32_t>(change.data.size()));
+    at += kJournalRecordTail;
+    if (!change.data.empty()) std::memcpy(at, change.data.data(), change.data.size());
+    at += change.data.size();
+  }
+  uint32_t body_size = static_cast<uint32_t>(size - kJournalHeaderSize);
+  EncodeJournalHeader(bytes.data(), journal.state, journal.phases,
+                      static_cast<uint32_t>(journal.changes.size()), body_size,
+                      Crc32(bytes.data() + kJournalHeaderSize, body_size));
+  return bytes;
+}
+
+bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why) {
+  journal = Journal();
+  const uint8_t* header = bytes.data();
+  if (bytes.size() < kJournalHeaderSize ||
+      std::memcmp(header + kJournalOffMagic, kJournalMagic, sizeof kJournalMagic) != 0) {
+    why = "no journal header";
+    return false;
+  }
+  if (GetU32(header + kJournalOffHeaderCheck) != Crc32(header, kJournalOffHeaderCheck)) {
+    why = "header check does not match";
+    return false;
+  }
+  uint16_t state = GetU16(header + kJournalOffState);
+  uint32_t records = GetU32(header + kJournalOffRecords);
+  uint32_t body_size = GetU32(header + kJournalOffBodySize);
+  if (state != kJournalChanges && state != kJournalMemoOnly) {
+    why = "unknown state";
+    return false;
+  }
+  if (bytes.size() - kJournalHeaderSize < body_size) {
+    why = "cut short";
+    return false;
+  }
+  const uint8_t* body = header + kJournalHeaderSize;
+  if (GetU32(header + kJournalOffBodyCheck) != Crc32(body, body_size)) {
+    why = "body check does not match";
+    return false;
+  }
+  journal.state = state;
+  journal.phases = GetU16(header + kJournalOffPhases);
+  size_t at = 0;
+  for (uint32_t r = 0; r < records; r++) {
+    FileChange change;
+    if (body_size - at < kJournalRecordHead) break;
+    change.kind = body[at];
+    size_t name_size = body[at + 1];
+    at += kJournalRecordHead;
+    if (body_size - at < name_size + kJournalRecordTail) break;
+    change.name.assign(reinterpret_cast<const char*>(body + at), name_size);
+    at += name_size;
+    change.offset = GetU32(body + at);
+    uint32_t data_size = GetU32(body + at + 4);
+    at += kJournalRecordTail;
+    if (body_size - at < data_size) break;
+    change.data.assign(body + at, body + at + data_size);
+    at += data_size;
+    if (change.kind < kChangeCreate || change.kind > kChangeMemo) break;
+    journal.changes.push_back(std::move(change));
+  }
+  if (journal.changes.size() != records || at != body_size) {
+    why = "records do not fill the body";
+    journal = Journal();
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> EncodeMemo(const CheckMemo& memo) {
+  std::vector<uint8_t> data(kMemoSize);
+  PutU32(data.data() + kMemoOffShipCheck, memo.ship_check);
+  PutU32(data.data() + kMemoOffStatusCheck, memo.status_check);
+  std::memcpy(data.data() + kMemoOffCodes, memo.codes, sizeof memo.codes);
+  return data;
+}
+
+bool DecodeMemo(const std::vector<uint8_t>& data, CheckMemo& memo) {
+  if (data.size() != kMemoSize) return false;
+  memo.ship_check = GetU32(data.data() + kMemoOffShipCheck);
+  memo.status_check = GetU32(data.data() + kMemoOffStatusCheck);
+  std::memcpy(memo.codes, data.data() + kMemoOffCodes, sizeof memo.codes);
+  return true;
+}
+
+const FileChange* FindMemo(const Journal& journal) {
+  for (const FileChange& change : journal.changes)
+    if (change.kind == kChangeMemo) return &change;
+  return nullptr;
+}
+
+bool IsChangedGameFile(const std::string& name) {
+  for (const char* file :
+       {kSelectedListName, kMessageTextName, kMessageIndexName, kStatusFileName, kShipFileName})
+    if (name == file) return true;
+  return false;
+}
+
+JournalFinding ReadJournalBytes(const std::vector<uint8_t>& bytes) {
+  JournalFinding finding;
+  if (bytes.size() > kJournalMaxSize) {
+    finding.standing = JOURNAL_FOREIGN;
+    finding.why = "too large for a journal";
+    return finding;
+  }
+  if (!DecodeJournal(bytes, finding.journal, finding.why)) return finding;
+  for (const FileChange& change : finding.journal.changes) {
+    if (change.kind != kChangeMemo && !IsChangedGameFile(change.name)) {
+      finding.standing = JOURNAL_FOREIGN;
+      finding.why = "names a file Riftlane does not change: '" + change.name + "'";
+      return finding;
+    }
+  }
+  finding.standing = finding.journal.state == kJournalMemoOnly ? JOURNAL_MEMO : JOURNAL_TO_COMPLETE;
+  return finding;
+}
+
+static std::string PhasesText(uint16_t phases) {
+  std::string letters;
+  if (phases & kPhaseSelect) letters += 's';
+  if (phases & kPhaseCheck) letters += 'b';
+  if (phases & kPhaseDrag) letters += 'a';
+  return letters.empty() ? "no phase" : "/" + letters;
+}
+
+std::string DescribeJournal(const JournalFinding& finding) {
+  switch (finding.standing) {
+    case JOURNAL_NOT_WHOLE:
+      return "a run was cut off while writing its journal (" + finding.why +
+             "): no game file was changed; the next run erases the journal";
+    case JOURNAL_FOREIGN:
+      return "not a journal of Riftlane's (" + finding.why +
+             "): every run ends with 60 until it is removed";
+    case JOURNAL_MEMO:
+      return "kept by " + PhasesText(finding.journal.phases) +
+             " for a second /b of this turn, which then decides as the first did; /a erases it";
+    case JOURNAL_TO_COMPLETE: break;
+  }
+  std::string files;
+  for (const FileChange& change : finding.journal.changes) {
+    if (change.kind == kChangeMemo || files.find(change.name) != std::string::npos) continue;
+    files += (files.empty() ? "" : ", ") + change.name;
+  }
+  return "a run of " + PhasesText(finding.journal.phases) +
+         " was cut off before its changes were all made; the next run on this match makes them (" +
+         files + ")";
+}

@@ -1,0 +1,144 @@
+// The platform's table of file operations: the calls of os_files.h, which
+// have no state of their own to be handed.
+#include "platform/file_ops.h"
+
+namespace {
+
+bool BeginOp(void*, FileOpKind, const std::string&) { return true; }
+uint32_t RefusedWritePart(void*, uint32_t) { return 0; }
+bool ListNames(void*, const std::string& dir, std::vector<std::string>& names, int& error) {
+  return OsListNames(dir, names, error);
+}
+bool Exists(void*, const std::string& path) { return OsExists(path); }
+int Open(void*, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+  return OsOpen(path, mode, kind);
+}
+bool Seek(void*, int handle, uint32_t position) { return OsSeek(handle, position); }
+int64_t Read(void*, int handle, uint8_t* buffer, uint32_t count) {
+  return OsRead(handle, buffer, count);
+}
+int64_t Write(void*, int handle, const uint8_t* buffer, uint32_t count) {
+  return OsWrite(handle, buffer, count);
+}
+bool Size(void*, int handle, uint32_t& size) { return OsSize(handle, size); }
+bool Sync(void*, int handle) { return OsSync(handle); }
+bool SyncFolder(void*, const std::string& dir) { return OsSyncFolder(dir); }
+bool Close(void*, int handle) { return OsClose(handle); }
+bool Erase(void*, const std::string& path) { return OsErase(path); }
+bool Rename(void*, const std::string& from, const std::string& to) { return OsRename(from, to); }
+int LastError(void*) { return OsLastError(); }
+
+const FileOps kPlatformFileOps = {
+    .context = nullptr,
+    .begin_op = BeginOp,
+    .refused_write_part = RefusedWritePart,
+    .list_names = ListNames,
+    .exists = Exists,
+    .open = Open,
+    .seek = Seek,
+    .read = Read,
+    .write = Write,
+    .size = Size,
+    .sync = Sync,
+    .sync_folder = SyncFolder,
+    .close = Close,
+    .erase = Erase,
+    .rename = Rename,
+    .last_error = LastError,
+};
+
+}  // namespace
+
+const FileOps& PlatformFileOps() { return kPlatformFileOps; }
+
+const char* FileOpKindName(FileOpKind kind) {
+  switch (kind) {
+    case FOP_OPEN: return "open";
+    case FOP_CREATE: return "create";
+    case FOP_SEEK: return "seek";
+    case FOP_READ: return "read";
+    case FOP_WRITE: return "write";
+    case FOP_SIZE: return "size";
+    case FOP_CLOSE: return "close";
+    case FOP_ERASE: return "erase";
+    case FOP_TEXT_OPEN_READ: return "text open read";
+    case FOP_TEXT_OPEN_APPEND: return "text open append";
+    case FOP_TEXT_CREATE: return "text create";
+    case FOP_TEXT_READ_LINE: return "text read line";
+    case FOP_TEXT_WRITE_LINE: return "text write line";
+    case FOP_TEXT_CLOSE: return "text close";
+    case FOP_LOCK: return "lock";
+    case FOP_SYNC: return "sync";
+    case FOP_SYNC_FOLDER: return "sync folder";
+    case FOP_TEXT_SYNC: return "text sync";
+    case FOP_RENAME: return "rename";
+  }
+  return "?";
+}
+
+namespace {
+
+const FileOps& Below(void* c) { return *LayerOf(c).below; }
+
+bool PassBeginOp(void* c, FileOpKind kind, const std::string& name) {
+  return Below(c).begin_op(Below(c).context, kind, name);
+}
+uint32_t PassRefusedWritePart(void* c, uint32_t count) {
+  return Below(c).refused_write_part(Below(c).context, count);
+}
+bool PassListNames(void* c, const std::string& dir, std::vector<std::string>& names, int& error) {
+  return Below(c).list_names(Below(c).context, dir, names, error);
+}
+bool PassExists(void* c, const std::string& path) {
+  return Below(c).exists(Below(c).context, path);
+}
+int PassOpen(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+  return Below(c).open(Below(c).context, path, mode, kind);
+}
+bool PassSeek(void* c, int handle, uint32_t position) {
+  return Below(c).seek(Below(c).context, handle, position);
+}
+int64_t PassRead(void* c, int handle, uint8_t* buffer, uint32_t count) {
+  return Below(c).read(Below(c).context, handle, buffer, count);
+}
+int64_t PassWrite(void* c, int handle, const uint8_t* buffer, uint32_t count) {
+  return Below(c).write(Below(c).context, handle, buffer, count);
+}
+bool PassSize(void* c, int handle, uint32_t& size) {
+  return Below(c).size(Below(c).context, handle, size);
+}
+bool PassSync(void* c, int handle) { return Below(c).sync(Below(c).context, handle); }
+bool PassSyncFolder(void* c, const std::string& dir) {
+  return Below(c).sync_folder(Below(c).context, dir);
+}
+bool PassClose(void* c, int handle) { return Below(c).close(Below(c).context, handle); }
+bool PassErase(void* c, const std::string& path) { return Below(c).erase(Below(c).context, path); }
+bool PassRename(void* c, const std::string& from, const std::string& to) {
+  return Below(c).rename(Below(c).context, from, to);
+}
+int PassLastError(void* c) { return Below(c).last_error(Below(c).context); }
+
+}  // namespace
+
+void WrapFileOps(FileLayer& layer, const FileOps& below, void* state) {
+  layer.below = &below;
+  layer.state = state;
+  layer.ops = FileOps{
+      .context = &layer,
+      .begin_op = PassBeginOp,
+      .refused_write_part = PassRefusedWritePart,
+      .list_names = PassListNames,
+      .exists = PassExists,
+      .open = PassOpen,
+      .seek = PassSeek,
+      .read = PassRead,
+      .write = PassWrite,
+      .size = PassSize,
+      .sync = PassSync,
+      .sync_folder = PassSyncFolder,
+      .close = PassClose,
+      .erase = PassErase,
+      .rename = PassRename,
+      .last_error = PassLastError,
+  };
+}

@@ -1,0 +1,149 @@
+// Riftlane.Log read back: the runs it records, each from its call line, and
+// what this turn's /s, /b and /a said of each ship and wormhole. The call
+// line is decoded by Riftlane's own rule and the report lines through the
+// one table that wrote them, so nothing here parses a line of its own.
+#include <filesystem>
+
+#include "data/report_lines.h"
+#include "show/show.h"
+
+std::string MatchFolderPath(const std::string& dir) {
+  std::filesystem::path path = std::filesystem::absolute(dir).lexically_normal();
+  if (path.filename().empty()) path = path.parent_path();
+  return path.generic_string();
+}
+
+// One run's report lines, kept until the run is known to have ended
+// normally: an aborted run's decisions were never saved.
+struct PendingLine {
+  ReportLineKind kind;
+  ReportLineValues values;
+};
+
+static void ApplyLine(LoggedTurn& turn, const PendingLine& line) {
+  const int16_t* n = line.values.number;
+  bool names_ship = line.kind != RL_TRAVEL_COUNT && line.kind != RL_BOHEMIAN_COUNT &&
+                    line.kind != RL_NORMAL_COUNT && line.kind != RL_WORMHOLE_WANTED;
+  if (names_ship && (n[0] < 1 || n[0] > kShips)) return;
+  LoggedShip* ship = names_ship ? &turn.ships[n[0]] : nullptr;
+  switch (line.kind) {
+    case RL_SHIP_REQUEST: turn.request[n[0]] = n[1]; break;
+    case RL_TRAVEL_COUNT:
+    case RL_BOHEMIAN_COUNT:
+    case RL_NORMAL_COUNT: break;
+    case RL_WORMHOLE_WANTED: turn.wanted.push_back({n[0], n[1]}); break;
+    case RL_MISSES:
+      ship->checked = true;
+      ship->outcome = TS_MISSED;
+      break;
+    case RL_FINDS_BASE:
+      ship->checked = true;
+      ship->found_base = true;
+      ship->link = n[1];
+      ship->base = n[2];
+      ship->base_distance = n[3];
+      break;
+    case RL_WITHOUT_BASE: ship->outcome = TS_NO_BASE; break;
+    case RL_WILL_TRAVEL: {
+      uint8_t code[3];
+      for (int c = 0; c < 3; c++) code[c] = static_cast<uint8_t>(line.values.code[c]);
+      ship->outcome = TravelRequestOf(code);
+      break;
+    }
+    case RL_DRAGGED:
+      ship->dragged = true;
+      ship->drag_outcome = TS_MOVED;
+      ship->dragged_to = n[1];
+      break;
+    case RL_NOT_ARRIVED:
+      ship->dragged = true;
+      ship->drag_outcome = TS_STUCK;
+      break;
+    case RL_KINDS: break;
+  }
+}
+
+// A run that ended normally takes its place in the turn: /s begins a turn,
+// a /b decides again and an /a drags again.
+static void CommitRun(LoggedTurn& turn, const std::string& letters,
+                      const std::vector<PendingLine>& lines) {
+  if (letters.find('s') != std::string::npos) {
+    turn = LoggedTurn();
+    turn.selected = true;
+  }
+  if (letters.find('b') != std::string::npos)
+    for (LoggedShip& ship : turn.ships) ship = LoggedShip();
+  if (letters.find('a') != std::string::npos)
+    for (LoggedShip& ship : turn.ships) {
+      ship.dragged = false;
+      ship.drag_outcome = TS_NONE;
+      ship.dragged_to = 0;
+    }
+  for (const PendingLine& line : lines) ApplyLine(turn, line);
+}
+
+void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
+  TextFile log;
+  if (!OpenMatchText(ctx, kLogFileName, log)) return;
+  state.log_present = true;
+  const std::string folder = MatchFolderPath(ctx.dir);
+  // An aborted run ends with an empty line and the error's message (the
+  // line "*** Program aborted! ***" reaches the log only when it was still
+  // open); a run that ends normally writes no empty line after the one that
+  // closes its opening lines.
+  bool in_run = false, previous_empty = false, abort_line = false;
+  int after_call = 0;  // lines since the call line
+  std::string letters;
+  std::vector<PendingLine> pending;
+  auto end_run = [&] {
+    if (in_run && !state.last_aborted) {
+      CommitRun(turn, letters, pending);
+      if (letters.find_first_of("sba") != std::string::npos) state.done_letters = letters;
+    }
+    pending.clear();
+  };
+  std::string line;
+  while (!TextEnded(log)) {
+    bool was_empty = line.empty();
+    line.clear();
+    if (!TextReadLine(log, line)) {
+      ReportProblem(ctx, kLogFileName, "cannot be read");
+      break;
+    }
+    // The banner begins the next run's opening lines (the empty line before
+    // it is that run's too): the run before ends here.
+    if (line == kLogBanner) {
+      end_run();
+      in_run = false;
+      continue;
+    }
+    std::vector<std::string> given;
+    if (DecodeCallLine(line, folder, given)) {
+      end_run();
+      in_run = true;
+      letters = OptionLettersOf(given);
+      state.last_call = "Riftlane";
+      for (const std::string& p : given) state.last_call += " " + p;
+      state.last_letters = letters;
+      state.last_aborted = false;
+      state.failure.clear();
+      after_call = 0;
+      abort_line = false;
+      continue;
+    }
+    if (!in_run) continue;
+    after_call++;
+    previous_empty = was_empty;
+    abort_line = abort_line || line == kLogAbortLine;
+    if (!state.last_aborted && after_call >= 3 && !line.empty() && previous_empty) {
+      state.last_aborted = true;
+      state.failure = line;
+    }
+    state.last_aborted = state.last_aborted || abort_line;
+    PendingLine report;
+    if (!state.last_aborted && ReadReportLine(line, report.kind, report.values))
+      pending.push_back(report);
+  }
+  end_run();
+  TextClose(log);
+}

@@ -1,0 +1,207 @@
+// The journal's bytes, and what a run does with a journal it finds at its
+// start: a whole one is completed, one that is not whole is erased, one that
+// is not Riftlane's stops the run with 60 before anything is changed.
+#include "data/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/commit.h"
+#include "support/match_builder.h"
+#include "support/phase_run.h"
+#include "support/test_console.h"
+#include "support/walk_matches.h"
+
+namespace {
+
+Journal SmallJournal() {
+  Journal journal;
+  journal.state = kJournalChanges;
+  journal.phases = kPhaseCheck;
+  FileChange create;
+  create.kind = kChangeCreate;
+  create.name = "Riftlane.Sta";
+  FileChange write;
+  write.kind = kChangeWrite;
+  write.name = "Riftlane.Sta";
+  write.offset = 0x0304;
+  write.data = {0xAA, 0xBB};
+  journal.changes = {create, write};
+  return journal;
+}
+
+TEST(Journal, Crc32IsTheCommonOne) {
+  const std::string check = "123456789";
+  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
+}
+
+// The layout as riftlane(1) gives it, counted out by hand.
+TEST(Journal, BytesAsDocumented) {
+  std::vector<uint8_t> bytes = EncodeJournal(SmallJournal());
+  // clang-format off
+  std::vector<uint8_t> body = {
+      1, 12, 'R', 'i', 'f', 't', 'l', 'a', 'n', 'e', '.', 'S', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0,
+      2, 12, 'R', 'i', 'f', 't', 'l', 'a', 'n', 'e', '.', 'S', 't', 'a', 4, 3, 0, 0, 2, 0, 0, 0,
+      0xAA, 0xBB};
+  // clang-format on
+  ASSERT_EQ(bytes.size(), 32 + body.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "RLJOURN1");
+  EXPECT_EQ(
+      std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 20),
+      (std::vector<uint8_t>{1, 0, 2, 0, 2, 0, 0, 0, static_cast<uint8_t>(body.size()), 0, 0, 0}));
+  uint32_t body_check = Crc32(body.data(), body.size());
+  EXPECT_EQ(
+      std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 28),
+      (std::vector<uint8_t>{static_cast<uint8_t>(body_check), static_cast<uint8_t>(body_check >> 8),
+                            static_cast<uint8_t>(body_check >> 16),
+                            static_cast<uint8_t>(body_check >> 24), 0, 0, 0, 0}));
+  uint32_t header_check = Crc32(bytes.data(), 28);
+  EXPECT_EQ(bytes[28] | bytes[29] << 8 | bytes[30] << 16 | static_cast<uint32_t>(bytes[31]) << 24,
+            header_check);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 32, bytes.end()), body);
+
+  Journal back;
+  std::string why;
+  ASSERT_TRUE(DecodeJournal(bytes, back, why)) << why;
+  EXPECT_EQ(back.state, kJournalChanges);
+  EXPECT_EQ(back.phases, kPhaseCheck);
+  ASSERT_EQ(back.changes.size(), 2u);
+  EXPECT_EQ(back.changes[1].offset, 0x0304u);
+  EXPECT_EQ(back.changes[1].data, (std::vector<uint8_t>{0xAA, 0xBB}));
+}
+
+// Whatever a cut-off write or a stray file leaves is no journal.
+TEST(Journal, AnythingButAWholeJournalIsRefused) {
+  const std::vector<uint8_t> whole = EncodeJournal(SmallJournal());
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"half a header", std::vector<uint8_t>(whole.begin(), whole.begin() + 16)},
+      {"the header alone", std::vector<uint8_t>(whole.begin(), whole.begin() + 32)},
+      {"the last byte missing", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
+      {"a sector of zeros", std::vector<uint8_t>(512, 0)},
+  };
+  for (size_t at :
+       {size_t{0}, size_t{8}, size_t{12}, size_t{20}, size_t{29}, size_t{33}, whole.size() - 1}) {
+    std::vector<uint8_t> flipped = whole;
+    flipped[at] ^= 0x10;
+    cases.push_back({"a byte changed", flipped});
+  }
+  for (const Case& c : cases) {
+    Journal journal;
+    std::string why;
+    EXPECT_FALSE(DecodeJournal(c.bytes, journal, why)) << c.name;
+    EXPECT_FALSE(why.empty()) << c.name;
+  }
+}
+
+TEST(Journal, MemoRoundTrip) {
+  CheckMemo memo;
+  memo.ship_check = 0x11223344;
+  memo.status_check = 0x55667788;
+  memo.codes[0] = 'W';
+  memo.codes[3 * kShips - 1] = 'Z';
+  std::vector<uint8_t> data = EncodeMemo(memo);
+  ASSERT_EQ(data.size(), 8u + 3 * kShips);
+  EXPECT_EQ(data[0], 0x44);
+  EXPECT_EQ(data[7], 0x55);
+  CheckMemo back;
+  ASSERT_TRUE(DecodeMemo(data, back));
+  EXPECT_EQ(back.ship_check, memo.ship_check);
+  EXPECT_EQ(back.status_check, memo.status_check);
+  EXPECT_EQ(back.codes[0], 'W');
+  EXPECT_EQ(back.codes[3 * kShips - 1], 'Z');
+  data.pop_back();
+  EXPECT_FALSE(DecodeMemo(data, back));
+}
+
+// A journal found at the start of a run, by what it holds: the code the run
+// ends with, whether it is still there after, and whether the game files
+// were changed (here: a status file made).
+TEST(Journal, FoundAtTheStartOfARun) {
+  auto journal_of = [](const std::string& name) {
+    Journal journal = SmallJournal();
+    for (FileChange& change : journal.changes) change.name = name;
+    return EncodeJournal(journal);
+  };
+  std::vector<uint8_t> torn = journal_of("Riftlane.Sta");
+  torn.resize(torn.size() - 5);
+  std::vector<uint8_t> huge(17u << 20, 0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int code;
+    bool journal_left;
+    bool status_made;
+  } cases[] = {
+      {"whole", journal_of("Riftlane.Sta"), 0, false, true},
+      {"cut short", torn, 0, false, false},
+      {"a file name of another program's", journal_of("Other.Dat"), 60, true, false},
+      {"a path instead of a name", journal_of("../Riftlane.Sta"), 60, true, false},
+      {"larger than any journal", huge, 60, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempMatch match(NewMatch());
+    WriteBytes(match.path + "Riftlane.Jnl", c.bytes);
+    RunResult run = RunInProcess({match.path});
+    RemoveTestConsole();
+    EXPECT_EQ(run.exit_code, c.code);
+    EXPECT_EQ(FileExists(match.path + "Riftlane.Jnl"), c.journal_left);
+    EXPECT_EQ(FileExists(match.path + "Riftlane.Sta"), c.status_made);
+    bool told = false;
+    for (const std::string& line : run.screen) told = told || line == kCompletedRunLine;
+    EXPECT_EQ(told, c.status_made);
+    if (c.code != 0) {
+      ASSERT_FALSE(run.errors.empty());
+      EXPECT_EQ(run.errors[0].rfind("riftlane: error 60: Error completing the run that was cut off "
+                                    "('Riftlane.Jnl').",
+                                    0),
+                0u)
+          << run.errors[0];
+    }
+  }
+}
+
+}  // namespace
+
+// How a viewer reads a journal: each kind named with what the next run does.
+TEST(Journal, FindingsForAViewer) {
+  Journal memo_only = SmallJournal();
+  memo_only.state = kJournalMemoOnly;
+  Journal foreign = SmallJournal();
+  foreign.changes[1].name = "Other.Dat";
+  std::vector<uint8_t> torn = EncodeJournal(SmallJournal());
+  torn.pop_back();
+  struct Case {
+    std::vector<uint8_t> bytes;
+    JournalStanding standing;
+    const char* text;
+  } cases[] = {
+      {EncodeJournal(SmallJournal()), JOURNAL_TO_COMPLETE,
+       "a run of /b was cut off before its changes were all made; the next run on this match "
+       "makes them (Riftlane.Sta)"},
+      {EncodeJournal(memo_only), JOURNAL_MEMO,
+       "kept by /b for a second /b of this turn, which then decides as the first did; /a erases "
+       "it"},
+      {torn, JOURNAL_NOT_WHOLE,
+       "a run was cut off while writing its journal (cut short): no game file was changed; the "
+       "next run erases the journal"},
+      {EncodeJournal(foreign), JOURNAL_FOREIGN,
+       "not a journal of Riftlane's (names a file Riftlane does not change: 'Other.Dat'): every "
+       "run ends with 60 until it is removed"},
+      {std::vector<uint8_t>(kJournalMaxSize + 1, 0), JOURNAL_FOREIGN,
+       "not a journal of Riftlane's (too large for a journal): every run ends with 60 until it "
+       "is removed"},
+  };
+  for (const Case& c : cases) {
+    JournalFinding finding = ReadJournalBytes(c.bytes);
+    EXPECT_EQ(finding.standing, c.standing) << c.text;
+    EXPECT_EQ(DescribeJournal(finding), c.text);
+  }
+}

@@ -1,0 +1,174 @@
+// riftlane-show check: whether the match is ready for its next phase, on
+// each state of a turn and on what keeps a phase from running: a file it
+// reads missing or of the wrong size, a run that was cut off, another run
+// holding the match.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "data/journal.h"
+#include "example_match.h"
+#include "host_movement.h"
+#include "host_orders.h"
+#include "platform/run_lock.h"
+#include "support/json_reader.h"
+#include "support/match_builder.h"
+#include "support/phase_run.h"
+#include "support/process_runner.h"
+
+namespace {
+
+// The journal of a /b cut off after it was written whole, before its
+// changes were all made.
+Bytes CutOffJournal() {
+  Journal journal;
+  journal.state = kJournalChanges;
+  journal.phases = kPhaseCheck;
+  FileChange change;
+  change.name = "Ship.Hst";
+  change.offset = 7;
+  change.data = {1, 2, 3};
+  journal.changes.push_back(change);
+  return EncodeJournal(journal);
+}
+
+struct ShowCheck : ::testing::Test {
+  TempMatch match;
+  void SetUp() override { ASSERT_TRUE(WriteExampleMatch(match.path)); }
+  void Phase(const std::string& option) {
+    PhaseRun run = RunPhase(match.path, option);
+    ASSERT_EQ(run.process.exit_code, 0) << option << "\n" << run.process.output;
+  }
+  // The check's text lines (after the state lines) and its JSON, which
+  // must agree.
+  std::vector<std::string> Check(int exit_code) {
+    FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "check"});
+    EXPECT_EQ(text.exit_code, exit_code) << text.out << text.err;
+    FinishedProgram json = RunProgram(ShowBinaryPath(), {"--json", match.path, "check"});
+    EXPECT_EQ(json.exit_code, exit_code);
+    Json doc;
+    EXPECT_TRUE(ParseJson(json.out, doc)) << json.out;
+    auto ready = std::find_if(text.out_lines.begin(), text.out_lines.end(),
+                              [](const std::string& line) { return line.rfind("Ready", 0) == 0; });
+    std::vector<std::string> lines(ready, text.out_lines.end());
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (doc.kind != Json::OBJECT) return lines;
+    const Json& check = doc["check"];
+    EXPECT_EQ(check["ready"].boolean, exit_code == 0);
+    EXPECT_EQ(check["problems"].items.size() + check["notes"].items.size() + 1, lines.size());
+    for (size_t i = 0; i < check["problems"].items.size() && i + 1 < lines.size(); i++) {
+      const Json& p = check["problems"].items[i];
+      EXPECT_EQ("  " + p["file"].text + ": " + p["problem"].text, lines[i + 1]);
+    }
+    return lines;
+  }
+};
+
+}  // namespace
+
+TEST_F(ShowCheck, EachStateOfATurnIsReadyForItsNextPhase) {
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    const char* line;
+  };
+  const Step steps[] = {
+      {"before /s", [] {}, "Ready for Riftlane /s: yes, 7 files checked"},
+      {"after /s", [this] { Phase("/s"); }, "Ready for Riftlane /b: yes, 4 files checked"},
+      {"after /b",
+       [this] {
+         ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+         Phase("/b");
+       },
+       "Ready for Riftlane /a: yes, 5 files checked"},
+      {"after /a",
+       [this] {
+         ASSERT_TRUE(MoveShipsLikeHost(match.path));
+         Phase("/a");
+       },
+       "Ready for Riftlane /s: yes, 7 files checked"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    EXPECT_EQ(Check(0), std::vector<std::string>{step.line});
+  }
+}
+
+TEST_F(ShowCheck, WhatKeepsThePhaseFromRunningIsNamedWithItsPath) {
+  const std::string& dir = match.path;
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no full wormhole list before /s",
+       [&] { std::remove((dir + "Wormhole.Ori").c_str()); },
+       {"Ready for Riftlane /s: no, 1 problem",
+        "  " + dir + "Wormhole.Ori: no such file (Riftlane /s stops with error 17)"}},
+      {"short planets and bases before /b",
+       [&] {
+         Phase("/s");
+         WriteBytes(dir + "XYPlan.Dat", Bytes(2999, 0));
+         std::remove((dir + "BData.Hst").c_str());
+       },
+       {"Ready for Riftlane /b: no, 2 problems",
+        "  " + dir + "XYPlan.Dat: has 2999 bytes, not 3000 (Riftlane /b stops with error 46)",
+        "  " + dir + "BData.Hst: no such file (Riftlane /b stops with error 54)"}},
+      {"status file cut to 1000 bytes before /a",
+       [&] {
+         Phase("/s");
+         Phase("/b");
+         Bytes status = ReadBytes(dir + "Riftlane.Sta");
+         status.resize(1000);
+         WriteBytes(dir + "Riftlane.Sta", status);
+       },
+       {"Ready for Riftlane /a: no, 1 problem",
+        "  " + dir + "Riftlane.Sta: has 1000 bytes, not 2000 (Riftlane /a stops with error 26)"}},
+      {"a journal left by a cut-off run, in another letter case",
+       [&] { WriteBytes(dir + "RIFTLANE.JNL", CutOffJournal()); },
+       {"Ready for Riftlane /s: no, 1 problem",
+        "  " + dir +
+            "RIFTLANE.JNL: a run of /b was cut off before its changes were all made; the next "
+            "run on this match makes them (Ship.Hst)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : DirEntries(dir)) std::remove((dir + name).c_str());
+    ASSERT_TRUE(WriteExampleMatch(dir));
+    c.spoil();
+    EXPECT_EQ(Check(1), c.lines);
+  }
+}
+
+// A journal cut short before it was whole changed nothing and stands in no
+// run's way; the memo /b keeps until /a is no problem either (the turn
+// test above passes through it).
+TEST_F(ShowCheck, ATornJournalIsANoteOnly) {
+  Bytes torn = CutOffJournal();
+  torn.resize(torn.size() - 1);
+  WriteBytes(match.path + "Riftlane.Jnl", torn);
+  std::vector<std::string> lines = Check(0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Ready for Riftlane /s: yes, 7 files checked");
+  EXPECT_EQ(lines[1].rfind("  note: " + match.path +
+                               "Riftlane.Jnl: a run was cut off while writing its journal (",
+                           0),
+            0u)
+      << lines[1];
+}
+
+TEST_F(ShowCheck, AnotherRunHoldingTheMatchIsNamed) {
+  RunLock lock;
+  ASSERT_EQ(TakeRunLock(lock, match.path, nullptr, nullptr), LOCK_TAKEN);
+  EXPECT_EQ(Check(1),
+            (std::vector<std::string>{
+                "Ready for Riftlane /s: no, 1 problem",
+                "  " + match.path +
+                    ": another run of Riftlane holds this match now; a run started now waits for "
+                    "it"}));
+  ReleaseRunLock(lock);
+  EXPECT_EQ(Check(0), std::vector<std::string>{"Ready for Riftlane /s: yes, 7 files checked"});
+}

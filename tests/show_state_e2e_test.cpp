@@ -1,0 +1,167 @@
+// The turn state riftlane-show gives, from what is in the folder and the
+// log's last run read by Riftlane's own rule: on each state of a turn in a
+// folder whose name looks like an option, on a failed /a and on a run that
+// was cut off; and one JSON document whatever happens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "data/journal.h"
+#include "example_match.h"
+#include "host_movement.h"
+#include "host_orders.h"
+#include "support/json_reader.h"
+#include "support/match_builder.h"
+#include "support/phase_run.h"
+#include "support/process_runner.h"
+
+namespace {
+
+struct State {
+  std::string line;  // the state line
+  std::string turn;  // JSON "turn"
+};
+
+State Shown(const std::string& dir, Json& doc) {
+  FinishedProgram text = RunProgram(ShowBinaryPath(), {dir, "status"});
+  FinishedProgram json = RunProgram(ShowBinaryPath(), {"--json", dir, "status"});
+  EXPECT_EQ(text.exit_code, json.exit_code);
+  EXPECT_TRUE(ParseJson(json.out, doc)) << json.out;
+  if (doc.kind != Json::OBJECT || text.out_lines.empty()) return {};
+  return {text.out_lines[0], doc["state"]["turn"].text};
+}
+
+}  // namespace
+
+// A folder "m /a", given from its parent: its call lines read "Riftlane /s
+// m /a", and the " /a" must not read as /a.
+TEST(ShowState, EachStateInAFolderNamedLikeAnOption) {
+  std::string parent = MakeTempDir(), dir = parent + "m /a/";
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(WriteExampleMatch(dir));
+  auto phase = [&](const char* option) {
+    ProcessResult run = RunRiftlaneBinary(parent, {option, "m /a"});
+    ASSERT_EQ(run.exit_code, 0) << option << run.output;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    State state;
+  };
+  const Step steps[] = {
+      {"before /s",
+       [] {},
+       {"Turn state: before /s (no wormholes selected yet; Riftlane /s comes before the host runs "
+        "the turn)",
+        "before /s"}},
+      {"after /s",
+       [&] { phase("/s"); },
+       {"Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)",
+        "after /s"}},
+      {"after /b",
+       [&] {
+         ASSERT_TRUE(ApplyOrdersLikeHost(dir));
+         phase("/b");
+       },
+       {"Turn state: after /b (travel checked; Riftlane /a comes after the host's movement)",
+        "after /b"}},
+      {"after /a",
+       [&] {
+         ASSERT_TRUE(MoveShipsLikeHost(dir));
+         phase("/a");
+       },
+       {"Turn state: after /a (turn finished: ships moved to their bases, reports written, "
+        "travel states removed)",
+        "after /a"}},
+      {"after the next /s",
+       [&] { phase("/s"); },
+       {"Turn state: after /s (wormholes selected; Riftlane /b comes before the host's movement)",
+        "after /s"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    Json doc;
+    State shown = Shown(dir, doc);
+    EXPECT_EQ(shown.line, step.state.line);
+    EXPECT_EQ(shown.turn, step.state.turn);
+    if (doc.kind == Json::OBJECT && std::string(step.name) != "before /s")
+      EXPECT_EQ(doc["state"]["last_run"].text.substr(doc["state"]["last_run"].text.size() - 5),
+                " m /a");
+  }
+  RemoveTree(parent);
+}
+
+// /a stopped by a status file cut to 1000 bytes: the turn still stands
+// after /b, the failure named with its code and the file's problem, and
+// the file present but broken, in text and JSON.
+TEST(ShowState, FailedAfterMovementAndACutOffRun) {
+  TempMatch match;
+  ASSERT_TRUE(WriteExampleMatch(match.path));
+  ASSERT_EQ(RunPhase(match.path, "/s").process.exit_code, 0);
+  ASSERT_EQ(RunPhase(match.path, "/b").process.exit_code, 0);
+  Bytes status = ReadBytes(match.path + "Riftlane.Sta");
+  status.resize(1000);
+  WriteBytes(match.path + "Riftlane.Sta", status);
+  ASSERT_EQ(RunPhase(match.path, "/a").process.exit_code, 26);
+
+  const std::string failure =
+      "/a failed with 26: Error reading file 'Riftlane.Sta'. (Riftlane.Sta: has 1000 bytes, not "
+      "2000)";
+  Json doc;
+  State shown = Shown(match.path, doc);
+  EXPECT_EQ(shown.line, "Turn state: after /b; " + failure);
+  EXPECT_EQ(shown.turn, "after /b");
+  ASSERT_EQ(doc.kind, Json::OBJECT);
+  EXPECT_EQ(doc["state"]["failure"].text, failure);
+  EXPECT_TRUE(doc["state"]["last_run_aborted"].boolean);
+  EXPECT_TRUE(doc["status"]["file_present"].boolean);
+  EXPECT_FALSE(doc["status"]["readable"].boolean);
+  EXPECT_EQ(doc["status"]["problem"].text, "has 1000 bytes, not 2000");
+  ASSERT_EQ(doc["problems"].items.size(), 1u);
+  EXPECT_EQ(doc["problems"].items[0]["file"].text, "Riftlane.Sta");
+  EXPECT_FALSE(doc["state"]["cut_off"].boolean);
+
+  // A journal of changes left behind: named in the state, text and JSON.
+  Journal journal;
+  journal.phases = kPhaseDrag;
+  FileChange erase;
+  erase.kind = kChangeErase;
+  erase.name = "Riftlane.Sta";
+  journal.changes.push_back(erase);
+  WriteBytes(match.path + "Riftlane.Jnl", EncodeJournal(journal));
+  FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "status"});
+  EXPECT_NE(std::find(text.out_lines.begin(), text.out_lines.end(),
+                      "Journal: " + match.path +
+                          "Riftlane.Jnl: a run of /a was cut off before its changes were all "
+                          "made; the next run on this match makes them (Riftlane.Sta)"),
+            text.out_lines.end())
+      << text.out;
+  Json again;
+  Shown(match.path, again);
+  ASSERT_EQ(again.kind, Json::OBJECT);
+  EXPECT_TRUE(again["state"]["cut_off"].boolean);
+}
+
+// --json prints one JSON document also when there is no match to show.
+TEST(ShowState, JsonOnAFolderThatHoldsNoMatch) {
+  TempMatch empty;
+  struct Case {
+    std::string path, problem;
+  };
+  const Case cases[] = {
+      {empty.path + "missing", "no such folder"},
+      {empty.path, "holds no match (no Ship.Hst)"},
+  };
+  for (const Case& c : cases) {
+    FinishedProgram r = RunProgram(ShowBinaryPath(), {"--json", c.path});
+    EXPECT_EQ(r.exit_code, 1);
+    Json doc;
+    ASSERT_TRUE(ParseJson(r.out, doc)) << r.out;
+    EXPECT_EQ(doc["state"].kind, Json::NUL);
+    ASSERT_EQ(doc["problems"].items.size(), 1u);
+    EXPECT_EQ(doc["problems"].items[0]["file"].text, c.path);
+    EXPECT_EQ(doc["problems"].items[0]["problem"].text, c.problem);
+  }
+}
