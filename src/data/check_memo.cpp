@@ -6,9 +6,13 @@
 #include "data/status_file.h"
 #include "data/write_back.h"
 
+// The CRC-32 of the ship records as Ship.Hst holds them, one after the
+// other: taken record by record, each sum carried into the next, it is the
+// sum of their bytes in a row without a copy of them.
 static uint32_t ShipCheck(const RunState& run) {
-  std::vector<uint8_t> records = ShipRecordBytes(run);
-  return Crc32(records.data(), records.size());
+  uint32_t crc = 0;
+  for (int k = 1; k <= kShips; k++) crc = Crc32(run.ships[k].record, kShipRecordSize, crc);
+  return crc;
 }
 
 static uint32_t StatusCheck(const RunState& run) {
