@@ -3,7 +3,24 @@
 
 #include "data/little_endian.h"
 #include "data/match_files.h"
+#include "data/report.h"
 #include "data/run_error.h"
+
+// The record reads of a loop, read(k) for k = 1 to count until one fails,
+// without a look for an ending signal before each: between two reads nothing
+// happens that anyone could see (no line, no change of a file), so a signal
+// that arrived meanwhile takes effect as the loop ends, before a failed read
+// is reported, with the same outcome as at the next read. The look is a
+// system call, and the loops are most of a phase's file operations.
+template <typename Read>
+static bool ReadRecordsQuietly(RunState& run, int count, Read read) {
+  bool ok = true;
+  run.record_reads = true;
+  for (int k = 1; k <= count && ok; k++) ok = read(k);
+  run.record_reads = false;
+  EndIfSignalled(run);
+  return ok;
+}
 
 // Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
 // byte.
@@ -11,9 +28,8 @@ void LoadShips(RunState& run) {
   BinaryFile file;
   if (!OpenAt(run, file, kShipFileName, kShipFileHeader))
     RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
-  bool ok = true;
-  for (int k = 1; k <= kShips; k++)
-    if (ok) ok = BinRead(file, run.ships[k].record, kShipRecordSize);
+  bool ok = ReadRecordsQuietly(
+      run, kShips, [&](int k) { return BinRead(file, run.ships[k].record, kShipRecordSize); });
   if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
   if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
   for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
@@ -61,12 +77,13 @@ void LoadBases(RunState& run) {
   BinaryFile bases;
   if (!OpenAt(run, bases, kBaseFileName, kBaseFileHeader))
     RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
-  for (int k = 1; k <= kPlanets; k++) {
+  bool ok = ReadRecordsQuietly(run, kPlanets, [&](int k) {
     uint8_t record[kBaseRecordSize];
-    if (!BinRead(bases, record, kBaseRecordSize))
-      RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
+    if (!BinRead(bases, record, kBaseRecordSize)) return false;
     run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
-  }
+    return true;
+  });
+  if (!ok) RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);
   IndexBases(run);
   run.bases_loaded = true;

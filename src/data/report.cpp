@@ -48,7 +48,7 @@ void EndIfSignalled(RunState& run) {
 static void BeforeFileOp(void* context) {
   RunState& run = *static_cast<RunState*>(context);
   FlushReport(run);
-  EndIfSignalled(run);
+  if (!run.record_reads) EndIfSignalled(run);
 }
 
 void AttachReport(RunState& run) {

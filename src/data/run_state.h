@@ -130,6 +130,9 @@ struct RunState {
   RunLock lock;
   SignalHold signals;        // held for the whole run once the lock is taken
   bool game_writes = false;  // the game files are being changed: a signal waits
+  // A loop of record reads is running: the look for an ending signal, a
+  // system call, waits for its end (see ReadRecordsQuietly).
+  bool record_reads = false;
 
   RunState() = default;
   // A run state that goes away still holding the signals or the lock (a
