@@ -66,11 +66,10 @@ runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/os_files_check.exe
 "$runner" build/mingw/tests/windows/run_lock_check.exe
 
-# Two runs of riftlane.exe on one match folder: the first fails (no
-# Wormhole.Txt for /b) and holds the folder through its key wait, which lasts
-# as long as its input stays open; the second, started once the first has
-# logged its error, must say that it waits and run only after the first has
-# ended.
+# A run of riftlane.exe on a match folder whose lock another program holds
+# (the lock check, until its input ends; a failed run lets go of the lock
+# before its key wait): the run must say that it waits and run only once the
+# lock is given up.
 winpath() { printf 'Z:%s\\' "$(printf '%s' "$1" | tr / '\\')"; }
 wait_for() {  # wait_for FILE PATTERN: up to 60 s for the pattern in the file
   local tries=0
@@ -83,21 +82,21 @@ wait_for() {  # wait_for FILE PATTERN: up to 60 s for the pattern in the file
 lockdir="$(mktemp -d /tmp/riftlane-wine-lock.XXXXXX)"
 build/default/riftlane-make-example "$lockdir/" >/dev/null
 mkfifo "$lockdir.in"
-("$runner" "$exe" /b "$(winpath "$lockdir")" <"$lockdir.in" >/dev/null 2>&1 || true) &
+("$runner" build/mingw/tests/windows/run_lock_check.exe hold "$(winpath "$lockdir")" \
+  <"$lockdir.in" >"$lockdir.held" 2>&1 || true) &
 first=$!
 exec 3>"$lockdir.in"
-wait_for "$lockdir/Riftlane.Log" "Wormhole.Txt"
-("$runner" "$exe" /m "$(winpath "$lockdir")" </dev/null >/dev/null 2>"$lockdir.err" || true) &
+wait_for "$lockdir.held" "^held"
+("$runner" "$exe" /m "$(winpath "$lockdir")" </dev/null >/dev/null 2>"$lockdir.err" || true) 3>&- &
 second=$!
 wait_for "$lockdir.err" "^riftlane: waiting for the run that holds "
 kill -0 "$second" 2>/dev/null || { echo "the second run ended while the first held the folder"; exit 1; }
-exec 3>&-  # the first run's input ends, and with it its key wait
+exec 3>&-  # the holder's input ends, and with it the lock
 wait "$first" "$second"
-tr -d '\r' <"$lockdir/Riftlane.Log" | grep -n "Wormhole.Txt\|You called 'Riftlane /m" >"$lockdir.order"
-head -1 "$lockdir.order" | grep -q "Wormhole.Txt" && grep -q "Riftlane /m" "$lockdir.order" ||
-  { echo "the second run did not write its log after the first"; cat "$lockdir.order"; exit 1; }
-echo "the second run waited for the first, as the lock asks"
-rm -rf "$lockdir" "$lockdir.in" "$lockdir.err" "$lockdir.order"
+tr -d '\r' <"$lockdir/Riftlane.Log" | grep -q "You called 'Riftlane /m" ||
+  { echo "the run did not write its log once the lock was given up"; exit 1; }
+echo "the run waited for the lock's holder, as the lock asks"
+rm -rf "$lockdir" "$lockdir.in" "$lockdir.err" "$lockdir.held"
 
 # One turn by examples/turn.bat, as unpacked from the zip, on a fresh example
 # match; then the same turn on Linux by the steps of examples/demo.sh with the

@@ -130,9 +130,24 @@ void CheckNotTaken(const std::string& dir) {
   Check("no wait for a lock not taken", note.waits == 0);
 }
 
+// Holds the lock of dir until standard input ends, for a run of riftlane
+// that must wait for it; says "held" once it is.
+int HoldUntilInputEnds(const char* dir) {
+  RunLock lock;
+  WaitNote note;
+  if (TakeRunLock(lock, dir, NoteWait, &note) != LOCK_TAKEN) return 1;
+  std::puts("held");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  ReleaseRunLock(lock);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return HoldUntilInputEnds(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "second") == 0) return SecondCopy(argv[2], argv[3]);
   if (argc == 3 && std::strcmp(argv[1], "probe") == 0) return RunLockHeldElsewhere(argv[2]) ? 1 : 0;
   char temp[MAX_PATH];
