@@ -198,14 +198,13 @@ static void EndJournal(RunState& run, const std::vector<uint8_t>& bytes, bool ke
 }
 
 void CommitRun(RunState& run) {
-  std::vector<FileChange> changes = GatherChanges(run);
+  Journal journal;
+  journal.changes = GatherChanges(run);
   run.ships_loaded = false;
-  if (changes.empty()) return;
+  if (journal.changes.empty()) return;
   EndIfSignalled(run);  // a run that is to end does so before any change
   BeginGameWrites(run);
-  Journal journal;
   journal.phases = RunPhases(run.params);
-  journal.changes = changes;
   // A check whose states stay for the drag leaves its memo; a drag in the
   // same run spends them. A run that leaves the states alone (/s) keeps the
   // memo an earlier check left.
@@ -217,11 +216,11 @@ void CommitRun(RunState& run) {
     FileChange memo;
     memo.kind = kChangeMemo;
     memo.data = EncodeMemo(own_memo ? MakeCheckMemo(run) : run.earlier.memo);
-    journal.changes.push_back(memo);
+    journal.changes.push_back(std::move(memo));
   }
   std::vector<uint8_t> bytes = EncodeJournal(journal);
   WriteJournal(run, bytes);
-  MakeChanges(run, changes, false);
+  MakeChanges(run, journal.changes, false);  // the memo is no change
   EndJournal(run, bytes, keep_memo, E_JOURNAL_ERASE);
   EndGameWrites(run);
 }
