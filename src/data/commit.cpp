@@ -50,6 +50,8 @@ static const ChangedFileCodes* CodesOf(const std::string& name) {
   return nullptr;
 }
 
+bool IsChangedGameFile(const std::string& name) { return CodesOf(name) != nullptr; }
+
 // The files whose creation a failure must not leave half made.
 static bool* HalfMadeFlag(RunState& run, const std::string& name) {
   if (name == kStatusFileName) return &run.created.status;

@@ -158,13 +158,6 @@ const FileChange* FindMemo(const Journal& journal) {
   return nullptr;
 }
 
-bool IsChangedGameFile(const std::string& name) {
-  for (const char* file :
-       {kSelectedListName, kMessageTextName, kMessageIndexName, kStatusFileName, kShipFileName})
-    if (name == file) return true;
-  return false;
-}
-
 JournalFinding ReadJournalBytes(const std::vector<uint8_t>& bytes) {
   JournalFinding finding;
   if (bytes.size() > kJournalMaxSize) {

@@ -64,7 +64,8 @@ struct JournalFinding {
   Journal journal;
   std::string why;  // for a journal not whole or foreign
 };
-// Whether name is one of the game files a run changes.
+// Whether name is one of the game files a run changes (the table of their
+// codes in commit.cpp lists them).
 bool IsChangedGameFile(const std::string& name);
 JournalFinding ReadJournalBytes(const std::vector<uint8_t>& bytes);
 // One line for a viewer: what the journal is and what the next run does.
