@@ -13,6 +13,7 @@
 
 #include "example_match.h"
 #include "support/match_builder.h"
+#include "support/process_runner.h"
 #include "support/spawned_program.h"
 #include "support/walk_matches.h"
 
@@ -25,23 +26,6 @@ constexpr int kTerminate = 2;  // the runner's number for SIGTERM
 struct Op {
   std::string kind, name;
 };
-
-// The lines of text, split at "\n", a "\r" before it dropped.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 // The operations the runner recorded, one "kind<TAB>name" line each.
 std::vector<Op> ReadRecord(const std::string& path) {
