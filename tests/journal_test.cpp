@@ -205,3 +205,23 @@ TEST(Journal, FindingsForAViewer) {
     EXPECT_EQ(DescribeJournal(finding), c.text);
   }
 }
+
+// After a check the journal keeps its memo alone: the header counts the
+// memo record, which comes first, and the changes behind it are not read.
+TEST(Journal, ACheckKeepsItsMemoAlone) {
+  TempMatch match(BeforeMovementMatch());
+  ASSERT_EQ(RunInProcess({"/b", match.path}).exit_code, 0);
+  RemoveTestConsole();
+  Bytes bytes = ReadBytes(match.path + "Riftlane.Jnl");
+  // The ship records, made, are still behind it.
+  ASSERT_GT(bytes.size(), static_cast<size_t>(kShips) * kShipRecordSize);
+  Journal journal;
+  std::string why;
+  ASSERT_TRUE(DecodeJournal(bytes, journal, why)) << why;
+  EXPECT_EQ(journal.state, kJournalMemoOnly);
+  ASSERT_EQ(journal.changes.size(), 1u);
+  EXPECT_EQ(journal.changes[0].kind, kChangeMemo);
+  EXPECT_EQ(bytes[16] | bytes[17] << 8, static_cast<int>(10 + kMemoSize));  // the body's size
+  CheckMemo memo;
+  EXPECT_TRUE(DecodeMemo(journal.changes[0].data, memo));
+}

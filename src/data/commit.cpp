@@ -182,11 +182,23 @@ static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
 static void EndJournal(RunState& run, const std::vector<uint8_t>& bytes, bool keep_memo,
                        int16_t code) {
   if (keep_memo) {
+    // The memo is the body's first record: the header now counts it alone,
+    // and the changes behind it, made, are no longer read.
     uint8_t header[kJournalHeaderSize];
-    EncodeJournalHeader(header, kJournalMemoOnly, GetU16(bytes.data() + kJournalOffPhases),
-                        GetU32(bytes.data() + kJournalOffRecords),
-                        GetU32(bytes.data() + kJournalOffBodySize),
-                        GetU32(bytes.data() + kJournalOffBodyCheck));
+    const uint8_t* body = bytes.data() + kJournalHeaderSize;
+    bool memo_first =
+        bytes.size() >= kJournalHeaderSize + kJournalRecordHead + kJournalRecordTail &&
+        body[0] == kChangeMemo && body[1] == 0;
+    uint32_t records = GetU32(bytes.data() + kJournalOffRecords);
+    uint32_t body_size = GetU32(bytes.data() + kJournalOffBodySize);
+    uint32_t body_check = GetU32(bytes.data() + kJournalOffBodyCheck);
+    if (memo_first) {
+      records = 1;
+      body_size = kJournalRecordHead + kJournalRecordTail + GetU32(body + kJournalRecordHead + 4);
+      body_check = Crc32(body, body_size);
+    }
+    EncodeJournalHeader(header, kJournalMemoOnly, GetU16(bytes.data() + kJournalOffPhases), records,
+                        body_size, body_check);
     BinaryFile& file = run.commit_file;
     if (BinOpenExisting(file, run.folder, kJournalFileName) != OPEN_OK ||
         !BinWrite(file, header, kJournalHeaderSize) || !BinSync(file) || !BinClose(file))
@@ -218,7 +230,8 @@ void CommitRun(RunState& run) {
     FileChange memo;
     memo.kind = kChangeMemo;
     memo.data = EncodeMemo(own_memo ? MakeCheckMemo(run) : run.earlier.memo);
-    journal.changes.push_back(std::move(memo));
+    // First, so that once the changes are made the memo alone is kept.
+    journal.changes.insert(journal.changes.begin(), std::move(memo));
   }
   std::vector<uint8_t> bytes = EncodeJournal(journal);
   WriteJournal(run, bytes);
