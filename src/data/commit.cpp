@@ -257,8 +257,17 @@ void CompleteCutOffRun(RunState& run) {
   uint32_t size = 0;
   if (!BinSize(file, size)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
   if (size > kJournalMaxSize) JournalFailure(file.failure.path, "too large for a journal");
-  std::vector<uint8_t> bytes(size);
-  if (size > 0 && !BinRead(file, bytes.data(), size))
+  // The header first: it tells how much of the file is the journal (after a
+  // check, the memo alone; the changes behind it are not read).
+  uint32_t header = size < kJournalHeaderSize ? size : kJournalHeaderSize;
+  std::vector<uint8_t> bytes(header);
+  if (header > 0 && !BinRead(file, bytes.data(), header))
+    RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure, size);
+  uint32_t rest = size - header;
+  if (header == kJournalHeaderSize && GetU32(bytes.data() + kJournalOffBodySize) < rest)
+    rest = GetU32(bytes.data() + kJournalOffBodySize);
+  bytes.resize(header + rest);
+  if (rest > 0 && !BinRead(file, bytes.data() + header, rest))
     RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure, size);
   std::string path = file.failure.path;
   if (!BinClose(file)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
