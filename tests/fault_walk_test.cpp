@@ -16,7 +16,6 @@
 
 #include "app/run.h"
 #include "data/commit.h"
-#include "data/journal.h"
 #include "data/layouts.h"
 #include "data/run_error.h"
 #include "platform/file_faults.h"
@@ -24,6 +23,7 @@
 #include "support/fault_table.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
+#include "support/match_snapshot.h"
 #include "support/test_console.h"
 #include "support/walk_matches.h"
 
@@ -43,7 +43,7 @@ struct Snapshot {
   Bytes messpnt_counted;         // the count and the counted records
   Bytes mess_counted;            // the bytes up to the end of the last counted message
   std::optional<Bytes> wormhole_txt;
-  std::optional<Bytes> journal;
+  std::string journal;         // what it holds for the next run (JournalSummary)
   bool journal_aside = false;  // a new journal not yet in place (Riftlane.Jnw)
 };
 
@@ -65,7 +65,7 @@ Snapshot TakeSnapshot(const std::string& dir) {
   if (FileExists(dir + "Riftlane.Sta")) s.status = ReadBytes(dir + "Riftlane.Sta");
   if (FileExists(dir + "MessPnt.Ext")) s.messpnt = ReadBytes(dir + "MessPnt.Ext");
   if (FileExists(dir + "Wormhole.Txt")) s.wormhole_txt = ReadBytes(dir + "Wormhole.Txt");
-  if (FileExists(dir + "Riftlane.Jnl")) s.journal = ReadBytes(dir + "Riftlane.Jnl");
+  s.journal = JournalSummary(dir);
   s.journal_aside = FileExists(dir + "Riftlane.Jnw");
   Bytes index = ReadBytes(dir + "MessPnt.Ext");
   Bytes text = ReadBytes(dir + "Mess.Ext");
@@ -180,27 +180,6 @@ std::string CheckNoHalfMadeFiles(const Snapshot& got, const Snapshot& start, con
   return problem;
 }
 
-// What a journal left in the folder holds for the next run: its state and
-// its memo. Its records may differ between two runs that end alike (a file
-// created by one was there for the other).
-std::string JournalSummary(const std::optional<Bytes>& bytes) {
-  if (!bytes) return "absent";
-  Journal journal;
-  std::string why;
-  if (!DecodeJournal(*bytes, journal, why)) return "not a whole journal (" + why + ")";
-  std::string summary = journal.state == kJournalChanges ? "with changes" : "with a memo only";
-  const FileChange* memo = FindMemo(journal);
-  if (memo != nullptr)
-    summary += ", memo check " + std::to_string(Crc32(memo->data.data(), memo->data.size()));
-  return summary;
-}
-
-bool JournalHoldsChanges(const std::optional<Bytes>& bytes) {
-  Journal journal;
-  std::string why;
-  return bytes && DecodeJournal(*bytes, journal, why) && journal.state == kJournalChanges;
-}
-
 std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
   std::string diff;
   if (want.ship_hst != got.ship_hst) {
@@ -223,9 +202,8 @@ std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
                                : "absent") +
             ";";
   if (want.mess_counted != got.mess_counted) diff += " Mess.Ext counted part differs;";
-  if (JournalSummary(want.journal) != JournalSummary(got.journal))
-    diff += " Riftlane.Jnl " + JournalSummary(got.journal) + ", wanted " +
-            JournalSummary(want.journal) + ";";
+  if (want.journal != got.journal)
+    diff += " Riftlane.Jnl " + got.journal + ", wanted " + want.journal + ";";
   return diff;
 }
 
@@ -361,7 +339,8 @@ void WalkEveryOperation(const Walk& walk) {
       if (expected != 0) row.problem += CheckNothingAfter(out, row.n, HalfMadeBy(clean.ops, i));
       std::optional<Snapshot> want = ExpectedFiles(clean.ops, i, expected, start, clean.files);
       if (want) row.problem += CompareFiles(*want, out.files);
-      if (!want && !out.files.journal) row.problem += " no journal left for the next run;";
+      if (!want && out.files.journal == "absent")
+        row.problem += " no journal left for the next run;";
       row.problem += CheckNoHalfMadeFiles(out.files, start, clean.files);
       if (rerun)
         row.problem += CheckRerun(out, JournalHoldsChanges(out.files.journal), clean.files);

@@ -9,6 +9,7 @@
 
 #include "data/journal.h"
 #include "support/match_builder.h"
+#include "support/spawned_program.h"
 
 // Absent, not whole, with changes still to make, or with a before-movement
 // check's memo only, and which memo.
@@ -44,21 +45,7 @@ inline MatchSnapshot TakeMatchSnapshot(const std::string& dir) {
 
 // A short description of how got differs from want; "" when alike.
 inline std::string SnapshotDiff(const MatchSnapshot& want, const MatchSnapshot& got) {
-  std::string diff;
-  for (const auto& [name, bytes] : want.files) {
-    auto it = got.files.find(name);
-    if (it == got.files.end()) {
-      diff += " " + name + " missing;";
-    } else if (it->second != bytes) {
-      size_t k = 0;
-      while (k < bytes.size() && k < it->second.size() && bytes[k] == it->second[k]) k++;
-      diff += " " + name + " differs at byte " + std::to_string(k) + " (" +
-              std::to_string(it->second.size()) + " bytes, wanted " + std::to_string(bytes.size()) +
-              ");";
-    }
-  }
-  for (const auto& entry : got.files)
-    if (want.files.count(entry.first) == 0) diff += " " + entry.first + " left over;";
+  std::string diff = FilesDiffer(want.files, got.files);
   if (want.journal != got.journal)
     diff += " Riftlane.Jnl " + got.journal + ", wanted " + want.journal + ";";
   return diff;
