@@ -57,7 +57,7 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   // ships the selection reads): after completing a cut-off run of the same
   // phases it does not run them once more. A single phase run again ends
   // as one run of it, so it runs.
-  uint16_t phases = RunPhases(run.params);
+  uint16_t phases = PhaseBitsOf(run.params);
   bool done = run.earlier.completed_phases == phases && (phases & (phases - 1)) != 0;
   if (!done) {
     if (HasOption(run.params, 's')) SelectWormholes(run);

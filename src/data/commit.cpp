@@ -17,7 +17,7 @@
 const char kCompletedRunLine[] =
     "The last run on this match was cut off; its changes are now complete.";
 
-uint16_t RunPhases(const RunParams& params) {
+uint16_t PhaseBitsOf(const RunParams& params) {
   uint16_t phases = 0;
   for (char letter : params.option_letters) {
     if (letter == 's') phases |= kPhaseSelect;
@@ -218,7 +218,7 @@ void CommitRun(RunState& run) {
   if (journal.changes.empty()) return;
   EndIfSignalled(run);  // a run that is to end does so before any change
   BeginGameWrites(run);
-  journal.phases = RunPhases(run.params);
+  journal.phases = PhaseBitsOf(run.params);
   // A check whose states stay for the drag leaves its memo; a drag in the
   // same run spends them. A run that leaves the states alone (/s) keeps the
   // memo an earlier check left.

@@ -18,7 +18,7 @@
 #include "data/run_state.h"
 
 // The PHASE_ bits of the run's option letters.
-uint16_t RunPhases(const RunParams& params);
+uint16_t PhaseBitsOf(const RunParams& params);
 
 // The changes the phases staged, in the order they are made.
 std::vector<FileChange> GatherChanges(const RunState& run);
