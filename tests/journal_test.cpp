@@ -37,6 +37,22 @@ TEST(Journal, Crc32IsTheCommonOne) {
   EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
 }
 
+// The sum of two runs of bytes put together from the sums of each equals the
+// sum of both in a row, at every cut and for a second run as long as the
+// ship records.
+TEST(Journal, Crc32CombinedEqualsTheSumInARow) {
+  std::vector<uint8_t> bytes(53500 + 9);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 7));
+  for (size_t first : {0u, 1u, 7u, 8u, 9u}) {
+    for (size_t second : {0u, 1u, 3u, 8u, 17u, 107u, 53500u}) {
+      uint32_t a = Crc32(bytes.data(), first);
+      uint32_t b = Crc32(bytes.data() + first, second);
+      EXPECT_EQ(Crc32Combine(a, b, second), Crc32(bytes.data(), first + second))
+          << first << " then " << second;
+    }
+  }
+}
+
 // The layout as riftlane(1) gives it, counted out by hand.
 TEST(Journal, BytesAsDocumented) {
   std::vector<uint8_t> bytes = EncodeJournal(SmallJournal());

@@ -6,10 +6,9 @@
 #include "data/status_file.h"
 #include "data/write_back.h"
 
-// The CRC-32 of the ship records as Ship.Hst holds them, one after the
-// other: taken record by record, each sum carried into the next, it is the
-// sum of their bytes in a row without a copy of them.
-static uint32_t ShipCheck(const RunState& run) {
+// Taken record by record, each sum carried into the next, it is the sum of
+// their bytes in a row without a copy of them.
+uint32_t ShipRecordsCheck(const RunState& run) {
   uint32_t crc = 0;
   for (int k = 1; k <= kShips; k++) crc = Crc32(run.ships[k].record, kShipRecordSize, crc);
   return crc;
@@ -24,7 +23,8 @@ static uint32_t StatusCheck(const RunState& run) {
 void BeginCheckMemo(RunState& run) {
   const EarlierRun& earlier = run.earlier;
   if (earlier.memo_found && !run.staged.status_missing &&
-      earlier.memo.ship_check == ShipCheck(run) && earlier.memo.status_check == StatusCheck(run)) {
+      earlier.memo.ship_check == ShipRecordsCheck(run) &&
+      earlier.memo.status_check == StatusCheck(run)) {
     for (int k = 1; k <= kShips; k++)
       std::memcpy(run.ships[k].record + kShipOffFriendlyCode, earlier.memo.codes + 3 * (k - 1), 3);
   }
@@ -34,9 +34,9 @@ void BeginCheckMemo(RunState& run) {
   run.staged.check_memo = true;
 }
 
-CheckMemo MakeCheckMemo(const RunState& run) {
+CheckMemo MakeCheckMemo(const RunState& run, uint32_t ship_check) {
   CheckMemo memo;
-  memo.ship_check = ShipCheck(run);
+  memo.ship_check = ship_check;
   memo.status_check = StatusCheck(run);
   std::memcpy(memo.codes, run.staged.codes_before_check, sizeof memo.codes);
   return memo;

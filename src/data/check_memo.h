@@ -11,5 +11,8 @@
 
 // After the ships and the status file are loaded for the check.
 void BeginCheckMemo(RunState& run);
-// The memo of this run's check, from the tables as they will be written.
-CheckMemo MakeCheckMemo(const RunState& run);
+// The CRC-32 of the ship records as Ship.Hst holds them, one after the other.
+uint32_t ShipRecordsCheck(const RunState& run);
+// The memo of this run's check, from the tables as they will be written;
+// ship_check is their ShipRecordsCheck, which the journal has at hand.
+CheckMemo MakeCheckMemo(const RunState& run, uint32_t ship_check);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "data/check_memo.h"
 #include "data/little_endian.h"
@@ -44,7 +45,7 @@ static const ChangedFileCodes kChangedFiles[] = {
     {kShipFileName, E_SHIP_OPEN, E_SHIP_OPEN, E_SHIP_WRITE, E_SHIP_CLOSE, E_SHIP_WRITE},
 };
 
-static const ChangedFileCodes* CodesOf(const std::string& name) {
+static const ChangedFileCodes* CodesOf(std::string_view name) {
   for (const ChangedFileCodes& codes : kChangedFiles)
     if (name == codes.name) return &codes;
   return nullptr;
@@ -53,99 +54,126 @@ static const ChangedFileCodes* CodesOf(const std::string& name) {
 bool IsChangedGameFile(const std::string& name) { return CodesOf(name) != nullptr; }
 
 // The files whose creation a failure must not leave half made.
-static bool* HalfMadeFlag(RunState& run, const std::string& name) {
+static bool* HalfMadeFlag(RunState& run, std::string_view name) {
   if (name == kStatusFileName) return &run.created.status;
   if (name == kMessageIndexName) return &run.created.message_index;
   if (name == kSelectedListName) return &run.created.wormhole_list;
   return nullptr;
 }
 
-static FileChange Change(uint8_t kind, const char* name, uint32_t offset = 0,
-                         std::vector<uint8_t> data = {}) {
-  FileChange change;
+// A change the run staged, its data where it lies. The ship records lie in
+// no one row: they are written straight into the journal (ship_records).
+struct StagedChange {
+  uint8_t kind = kChangeWrite;
+  const char* name = "";
+  uint32_t offset = 0;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  bool ship_records = false;
+};
+
+// The data of the changes that is made for the journal alone.
+struct MadeChangeData {
+  std::vector<uint8_t> wormhole_list;
+  uint8_t message_count[2] = {};
+  uint8_t status_pairs[kStatusFileSize];
+};
+
+static StagedChange Change(uint8_t kind, const char* name, uint32_t offset = 0,
+                           const uint8_t* data = nullptr, size_t size = 0) {
+  StagedChange change;
   change.kind = kind;
   change.name = name;
   change.offset = offset;
-  change.data = std::move(data);
+  change.data = data;
+  change.size = static_cast<uint32_t>(size);
   return change;
 }
 
-std::vector<FileChange> GatherChanges(const RunState& run) {
-  std::vector<FileChange> changes;
+// The changes the phases staged, in the order they are made.
+static std::vector<StagedChange> GatherChanges(const RunState& run, MadeChangeData& made) {
+  std::vector<StagedChange> changes;
   const StagedChanges& staged = run.staged;
   if (staged.wormhole_list) {
     changes.push_back(Change(kChangeCreate, kSelectedListName));
-    if (!staged.wormhole_lines.empty())
-      changes.push_back(
-          Change(kChangeWrite, kSelectedListName, 0, WormholeListBytes(staged.wormhole_lines)));
+    if (!staged.wormhole_lines.empty()) {
+      made.wormhole_list = WormholeListBytes(staged.wormhole_lines);
+      changes.push_back(Change(kChangeWrite, kSelectedListName, 0, made.wormhole_list.data(),
+                               made.wormhole_list.size()));
+    }
   }
   if (staged.messages) {
     if (staged.text_missing) changes.push_back(Change(kChangeCreate, kMessageTextName));
     if (!staged.message_text.empty())
-      changes.push_back(
-          Change(kChangeWrite, kMessageTextName, staged.text_offset, staged.message_text));
+      changes.push_back(Change(kChangeWrite, kMessageTextName, staged.text_offset,
+                               staged.message_text.data(), staged.message_text.size()));
     if (staged.index_missing) changes.push_back(Change(kChangeCreate, kMessageIndexName));
     if (!staged.message_records.empty())
       changes.push_back(Change(kChangeWrite, kMessageIndexName,
                                MessageRecordOffset(staged.first_count + 1u),
-                               staged.message_records));
-    std::vector<uint8_t> count(2);
-    PutU16(count.data(), run.message_cursor.message_count);
-    changes.push_back(Change(kChangeWrite, kMessageIndexName, 0, count));
+                               staged.message_records.data(), staged.message_records.size()));
+    PutU16(made.message_count, run.message_cursor.message_count);
+    changes.push_back(
+        Change(kChangeWrite, kMessageIndexName, 0, made.message_count, sizeof made.message_count));
   }
   if (staged.status_erase) {
     changes.push_back(Change(kChangeErase, kStatusFileName));
   } else if (staged.status_write) {
     if (staged.status_missing) changes.push_back(Change(kChangeCreate, kStatusFileName));
-    std::vector<uint8_t> pairs(kStatusFileSize);
-    PackStatusPairs(run, pairs.data());
-    changes.push_back(Change(kChangeWrite, kStatusFileName, 0, pairs));
+    PackStatusPairs(run, made.status_pairs);
+    changes.push_back(
+        Change(kChangeWrite, kStatusFileName, 0, made.status_pairs, sizeof made.status_pairs));
   }
-  if (run.ships_loaded)
-    changes.push_back(Change(kChangeWrite, kShipFileName, kShipFileHeader, ShipRecordBytes(run)));
+  if (run.ships_loaded) {
+    StagedChange ships = Change(kChangeWrite, kShipFileName, kShipFileHeader, nullptr,
+                                static_cast<size_t>(kShips) * kShipRecordSize);
+    ships.ship_records = true;
+    changes.push_back(ships);
+  }
   return changes;
 }
 
 // Makes the changes in order, each changed file forced to the disk when its
 // last change is made, the folder once after the entries changed. While a
 // journal is completed every failure is 60; otherwise each file's own code.
-static void MakeChanges(RunState& run, const std::vector<FileChange>& changes, bool completing) {
+static void MakeChanges(RunState& run, const std::vector<RecordView>& changes, bool completing) {
   BinaryFile& file = run.commit_file;
   std::string entry_changed;
-  auto fail = [&](int16_t code, const std::string& name, const FileFailure& failure) {
-    RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, failure);
+  auto fail = [&](int16_t code, std::string_view name, const FileFailure& failure) {
+    RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, std::string(name),
+              failure);
   };
   for (size_t i = 0; i < changes.size(); i++) {
-    const FileChange& change = changes[i];
+    const RecordView& change = changes[i];
     if (change.kind == kChangeMemo) continue;
-    const ChangedFileCodes& codes = *CodesOf(change.name);
-    bool* half_made = HalfMadeFlag(run, change.name);
+    const std::string name(change.name);
+    const ChangedFileCodes& codes = *CodesOf(name);
+    bool* half_made = HalfMadeFlag(run, name);
     if (change.kind == kChangeErase) {
       FileFailure failure;
       // The removal of spent states is not tested; a file already gone is gone.
-      if (!FileErase(run.folder, change.name, &failure) && completing && failure.error != ENOENT)
-        fail(E_JOURNAL_REPLAY, change.name, failure);
-      entry_changed = change.name;
+      if (!FileErase(run.folder, name, &failure) && completing && failure.error != ENOENT)
+        fail(E_JOURNAL_REPLAY, name, failure);
+      entry_changed = name;
       continue;
     }
     if (change.kind == kChangeCreate) {
-      if (!BinCreate(file, run.folder, change.name)) fail(codes.create, change.name, file.failure);
+      if (!BinCreate(file, run.folder, name)) fail(codes.create, name, file.failure);
       if (half_made) *half_made = true;
-      entry_changed = change.name;
+      entry_changed = name;
     } else {
-      if (file.handle < 0 || file.name != change.name) {
-        if (BinOpenExisting(file, run.folder, change.name) != OPEN_OK)
-          fail(codes.open, change.name, file.failure);
+      if (file.handle < 0 || file.name != name) {
+        if (BinOpenExisting(file, run.folder, name) != OPEN_OK)
+          fail(codes.open, name, file.failure);
       }
-      if (!BinSeek(file, change.offset)) fail(codes.seek, change.name, file.failure);
-      if (!BinWrite(file, change.data.data(), static_cast<uint32_t>(change.data.size())))
-        fail(codes.write, change.name, file.failure);
+      if (!BinSeek(file, change.offset)) fail(codes.seek, name, file.failure);
+      if (!BinWrite(file, change.data, change.size)) fail(codes.write, name, file.failure);
     }
     bool last_of_file = i + 1 == changes.size() || changes[i + 1].name != change.name ||
                         changes[i + 1].kind != kChangeWrite;
     if (last_of_file) {
-      if (!BinSync(file)) fail(codes.write, change.name, file.failure);
-      if (!BinClose(file)) fail(codes.close, change.name, file.failure);
+      if (!BinSync(file)) fail(codes.write, name, file.failure);
+      if (!BinClose(file)) fail(codes.close, name, file.failure);
       if (half_made) *half_made = false;
     }
   }
@@ -159,14 +187,13 @@ static void MakeChanges(RunState& run, const std::vector<FileChange>& changes, b
 // memo of an earlier check) stands. One that did not reach the disk whole
 // is erased by the abort: no game file was changed, and a later run must not
 // make the changes.
-static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
+static void WriteJournal(RunState& run, const uint8_t* bytes, size_t size) {
   BinaryFile& file = run.commit_file;
   FileFailure failure;
   if (!BinCreate(file, run.folder, kJournalAsideName))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   run.created.journal = true;
-  if (!BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||
-      !BinClose(file))
+  if (!BinWrite(file, bytes, static_cast<uint32_t>(size)) || !BinSync(file) || !BinClose(file))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   if (!FileRename(run.folder, kJournalAsideName, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
@@ -179,25 +206,24 @@ static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
 
 // The changes are made: the journal goes, or keeps only its memo (its state
 // word changed in the header, which lies within the first sector).
-static void EndJournal(RunState& run, const std::vector<uint8_t>& bytes, bool keep_memo,
+static void EndJournal(RunState& run, const uint8_t* bytes, size_t size, bool keep_memo,
                        int16_t code) {
   if (keep_memo) {
     // The memo is the body's first record: the header now counts it alone,
     // and the changes behind it, made, are no longer read.
     uint8_t header[kJournalHeaderSize];
-    const uint8_t* body = bytes.data() + kJournalHeaderSize;
-    bool memo_first =
-        bytes.size() >= kJournalHeaderSize + kJournalRecordHead + kJournalRecordTail &&
-        body[0] == kChangeMemo && body[1] == 0;
-    uint32_t records = GetU32(bytes.data() + kJournalOffRecords);
-    uint32_t body_size = GetU32(bytes.data() + kJournalOffBodySize);
-    uint32_t body_check = GetU32(bytes.data() + kJournalOffBodyCheck);
+    const uint8_t* body = bytes + kJournalHeaderSize;
+    bool memo_first = size >= kJournalHeaderSize + kJournalRecordHead + kJournalRecordTail &&
+                      body[0] == kChangeMemo && body[1] == 0;
+    uint32_t records = GetU32(bytes + kJournalOffRecords);
+    uint32_t body_size = GetU32(bytes + kJournalOffBodySize);
+    uint32_t body_check = GetU32(bytes + kJournalOffBodyCheck);
     if (memo_first) {
       records = 1;
       body_size = kJournalRecordHead + kJournalRecordTail + GetU32(body + kJournalRecordHead + 4);
       body_check = Crc32(body, body_size);
     }
-    EncodeJournalHeader(header, kJournalMemoOnly, GetU16(bytes.data() + kJournalOffPhases), records,
+    EncodeJournalHeader(header, kJournalMemoOnly, GetU16(bytes + kJournalOffPhases), records,
                         body_size, body_check);
     BinaryFile& file = run.commit_file;
     if (BinOpenExisting(file, run.folder, kJournalFileName) != OPEN_OK ||
@@ -211,14 +237,75 @@ static void EndJournal(RunState& run, const std::vector<uint8_t>& bytes, bool ke
     RaiseFile(code, kJournalFileName, failure);
 }
 
+// The journal's bytes, each set once where it goes.
+struct JournalBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
+
+constexpr uint32_t kShipRecordsSize = static_cast<uint32_t>(kShips) * kShipRecordSize;
+
+// Encodes the journal of the changes, the memo first when one is kept (so
+// that once the changes are made the memo alone is kept); hands back the
+// records as they lie in it, in order.
+static std::vector<RecordView> BuildJournal(const RunState& run,
+                                            const std::vector<StagedChange>& changes,
+                                            bool keep_memo, bool own_memo, JournalBytes& journal) {
+  size_t size = kJournalHeaderSize + (keep_memo ? JournalRecordSize(0, kMemoSize) : 0);
+  for (const StagedChange& change : changes)
+    size += JournalRecordSize(std::strlen(change.name), change.size);
+  journal.data.reset(new uint8_t[size]);  // every byte is written below
+  journal.size = size;
+  uint8_t* body = journal.data.get() + kJournalHeaderSize;
+  uint8_t* at = body;
+  std::vector<RecordView> records;
+  uint8_t* memo = nullptr;
+  if (keep_memo) {
+    memo = PutJournalRecord(at, kChangeMemo, {}, 0, kMemoSize);
+    records.push_back({kChangeMemo, {}, 0, memo, kMemoSize});
+    at = memo + kMemoSize;
+  }
+  const uint8_t* ships = nullptr;
+  for (const StagedChange& change : changes) {
+    uint8_t* data = PutJournalRecord(at, change.kind, change.name, change.offset, change.size);
+    if (change.ship_records) {
+      PutShipRecords(run, data);
+      ships = data;
+    } else if (change.size > 0) {
+      std::memcpy(data, change.data, change.size);
+    }
+    records.push_back({change.kind, change.name, change.offset, data, change.size});
+    at = data + change.size;
+  }
+  // The ship records, most of the body, are summed once: for the memo, and
+  // carried over them for the body.
+  uint32_t ship_check = ships != nullptr ? Crc32(ships, kShipRecordsSize) : 0;
+  if (memo != nullptr)
+    PutMemo(memo, own_memo
+                      ? MakeCheckMemo(run, ships != nullptr ? ship_check : ShipRecordsCheck(run))
+                      : run.earlier.memo);
+  uint32_t body_check = 0;
+  if (ships != nullptr) {
+    const uint8_t* after_ships = ships + kShipRecordsSize;
+    body_check =
+        Crc32Combine(Crc32(body, static_cast<size_t>(ships - body)), ship_check, kShipRecordsSize);
+    body_check = Crc32(after_ships, static_cast<size_t>(at - after_ships), body_check);
+  } else {
+    body_check = Crc32(body, static_cast<size_t>(at - body));
+  }
+  EncodeJournalHeader(journal.data.get(), kJournalChanges, PhaseBitsOf(run.params),
+                      static_cast<uint32_t>(records.size()), static_cast<uint32_t>(at - body),
+                      body_check);
+  return records;
+}
+
 void CommitRun(RunState& run) {
-  Journal journal;
-  journal.changes = GatherChanges(run);
+  MadeChangeData made;
+  std::vector<StagedChange> changes = GatherChanges(run, made);
   run.ships_loaded = false;
-  if (journal.changes.empty()) return;
+  if (changes.empty()) return;
   EndIfSignalled(run);  // a run that is to end does so before any change
   BeginGameWrites(run);
-  journal.phases = PhaseBitsOf(run.params);
   // A check whose states stay for the drag leaves its memo; a drag in the
   // same run spends them. A run that leaves the states alone (/s) keeps the
   // memo an earlier check left.
@@ -226,17 +313,11 @@ void CommitRun(RunState& run) {
   bool kept_memo =
       !own_memo && run.earlier.memo_found && !run.staged.status_erase && !run.staged.status_write;
   bool keep_memo = own_memo || kept_memo;
-  if (keep_memo) {
-    FileChange memo;
-    memo.kind = kChangeMemo;
-    memo.data = EncodeMemo(own_memo ? MakeCheckMemo(run) : run.earlier.memo);
-    // First, so that once the changes are made the memo alone is kept.
-    journal.changes.insert(journal.changes.begin(), std::move(memo));
-  }
-  std::vector<uint8_t> bytes = EncodeJournal(journal);
-  WriteJournal(run, bytes);
-  MakeChanges(run, journal.changes, false);  // the memo is no change
-  EndJournal(run, bytes, keep_memo, E_JOURNAL_ERASE);
+  JournalBytes journal;
+  std::vector<RecordView> records = BuildJournal(run, changes, keep_memo, own_memo, journal);
+  WriteJournal(run, journal.data.get(), journal.size);
+  MakeChanges(run, records, false);  // the memo is no change
+  EndJournal(run, journal.data.get(), journal.size, keep_memo, E_JOURNAL_ERASE);
   EndGameWrites(run);
 }
 
@@ -290,8 +371,12 @@ void CompleteCutOffRun(RunState& run) {
   if (journal.state == kJournalMemoOnly) return;
 
   BeginGameWrites(run);
-  MakeChanges(run, journal.changes, true);
-  EndJournal(run, bytes, memo != nullptr, E_JOURNAL_REPLAY);
+  std::vector<RecordView> records;
+  for (const FileChange& change : journal.changes)
+    records.push_back({change.kind, change.name, change.offset, change.data.data(),
+                       static_cast<uint32_t>(change.data.size())});
+  MakeChanges(run, records, true);
+  EndJournal(run, bytes.data(), bytes.size(), memo != nullptr, E_JOURNAL_REPLAY);
   WriteLog(run, kCompletedRunLine);
   run.earlier.completed_phases = journal.phases;
   EndGameWrites(run);

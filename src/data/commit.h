@@ -20,9 +20,6 @@
 // The PHASE_ bits of the run's option letters.
 uint16_t PhaseBitsOf(const RunParams& params);
 
-// The changes the phases staged, in the order they are made.
-std::vector<FileChange> GatherChanges(const RunState& run);
-
 // At the normal end of the run, after the files loaded for update are
 // closed: steps 1 to 3. Codes: 62 for the journal, each file's own codes for
 // its changes (its write code when it cannot be forced to the disk), 63 when

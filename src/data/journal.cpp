@@ -55,20 +55,78 @@ void EncodeJournalHeader(uint8_t* header, uint16_t state, uint16_t phases, uint3
   PutU32(header + kJournalOffHeaderCheck, Crc32(header, kJournalOffHeaderCheck));
 }
 
+// Polynomials modulo the CRC's, in its reflected order (bit 31 is x^0): the
+// product of a and b.
+static constexpr uint32_t MultiplyModP(uint32_t a, uint32_t b) {
+  uint32_t product = 0;
+  for (uint32_t m = 1u << 31; m != 0; m >>= 1) {
+    if (a & m) product ^= b;
+    b = (b & 1u) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+  }
+  return product;
+}
+// x^(2^k) modulo the polynomial, for k up to 31.
+struct PowersOfX {
+  uint32_t of[32];
+};
+static constexpr PowersOfX MakePowersOfX() {
+  PowersOfX powers{};
+  powers.of[0] = 1u << 30;  // x^1
+  for (int k = 1; k < 32; k++) powers.of[k] = MultiplyModP(powers.of[k - 1], powers.of[k - 1]);
+  return powers;
+}
+static constexpr PowersOfX kPowersOfX = MakePowersOfX();
+
+uint32_t Crc32Combine(uint32_t crc_a, uint32_t crc_b, size_t size_b) {
+  // a's sum moves over b's bits as over as many zeros: times x^(8 size_b),
+  // put together from the powers x^(2^k) of size_b's one bits (k from 3).
+  uint32_t shift = 1u << 31;
+  for (int k = 3; size_b != 0; size_b >>= 1, k++)
+    if (size_b & 1u) shift = MultiplyModP(kPowersOfX.of[k & 31], shift);
+  return MultiplyModP(shift, crc_a) ^ crc_b;
+}
+
+size_t JournalRecordSize(size_t name_size, size_t data_size) {
+  return kJournalRecordHead + name_size + kJournalRecordTail + data_size;
+}
+
+uint8_t* PutJournalRecord(uint8_t* at, uint8_t kind, std::string_view name, uint32_t offset,
+                          uint32_t data_size) {
+  at[0] = kind;
+  at[1] = static_cast<uint8_t>(name.size());
+  if (!name.empty()) std::memcpy(at + kJournalRecordHead, name.data(), name.size());
+  at += kJournalRecordHead + name.size();
+  PutU32(at, offset);
+  PutU32(at + 4, data_size);
+  return at + kJournalRecordTail;
+}
+
+bool ReadJournalRecord(const uint8_t* body, size_t body_size, size_t& at, RecordView& record) {
+  if (body_size - at < kJournalRecordHead) return false;
+  record.kind = body[at];
+  size_t name_size = body[at + 1];
+  at += kJournalRecordHead;
+  if (body_size - at < name_size + kJournalRecordTail) return false;
+  record.name = std::string_view(reinterpret_cast<const char*>(body + at), name_size);
+  at += name_size;
+  record.offset = GetU32(body + at);
+  record.size = GetU32(body + at + 4);
+  at += kJournalRecordTail;
+  if (body_size - at < record.size) return false;
+  record.data = body + at;
+  at += record.size;
+  return record.kind >= kChangeCreate && record.kind <= kChangeMemo;
+}
+
 std::vector<uint8_t> EncodeJournal(const Journal& journal) {
   size_t size = kJournalHeaderSize;
   for (const FileChange& change : journal.changes)
-    size += kJournalRecordHead + change.name.size() + kJournalRecordTail + change.data.size();
+    size += JournalRecordSize(change.name.size(), change.data.size());
   std::vector<uint8_t> bytes(size);
   uint8_t* at = bytes.data() + kJournalHeaderSize;
   for (const FileChange& change : journal.changes) {
-    at[0] = change.kind;
-    at[1] = static_cast<uint8_t>(change.name.size());
-    std::memcpy(at + kJournalRecordHead, change.name.data(), change.name.size());
-    at += kJournalRecordHead + change.name.size();
-    PutU32(at, change.offset);
-    PutU32(at + 4, static_cast<uint32_t>(change.data.size()));
-    at += kJournalRecordTail;
+    at = PutJournalRecord(at, change.kind, change.name, change.offset,
+                          static_cast<uint32_t>(change.data.size()));
     if (!change.data.empty()) std::memcpy(at, change.data.data(), change.data.size());
     at += change.data.size();
   }
@@ -111,21 +169,13 @@ bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::str
   journal.phases = GetU16(header + kJournalOffPhases);
   size_t at = 0;
   for (uint32_t r = 0; r < records; r++) {
+    RecordView record;
+    if (!ReadJournalRecord(body, body_size, at, record)) break;
     FileChange change;
-    if (body_size - at < kJournalRecordHead) break;
-    change.kind = body[at];
-    size_t name_size = body[at + 1];
-    at += kJournalRecordHead;
-    if (body_size - at < name_size + kJournalRecordTail) break;
-    change.name.assign(reinterpret_cast<const char*>(body + at), name_size);
-    at += name_size;
-    change.offset = GetU32(body + at);
-    uint32_t data_size = GetU32(body + at + 4);
-    at += kJournalRecordTail;
-    if (body_size - at < data_size) break;
-    change.data.assign(body + at, body + at + data_size);
-    at += data_size;
-    if (change.kind < kChangeCreate || change.kind > kChangeMemo) break;
+    change.kind = record.kind;
+    change.name.assign(record.name);
+    change.offset = record.offset;
+    change.data.assign(record.data, record.data + record.size);
     journal.changes.push_back(std::move(change));
   }
   if (journal.changes.size() != records || at != body_size) {
@@ -136,11 +186,15 @@ bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::str
   return true;
 }
 
+void PutMemo(uint8_t* data, const CheckMemo& memo) {
+  PutU32(data + kMemoOffShipCheck, memo.ship_check);
+  PutU32(data + kMemoOffStatusCheck, memo.status_check);
+  std::memcpy(data + kMemoOffCodes, memo.codes, sizeof memo.codes);
+}
+
 std::vector<uint8_t> EncodeMemo(const CheckMemo& memo) {
   std::vector<uint8_t> data(kMemoSize);
-  PutU32(data.data() + kMemoOffShipCheck, memo.ship_check);
-  PutU32(data.data() + kMemoOffStatusCheck, memo.status_check);
-  std::memcpy(data.data() + kMemoOffCodes, memo.codes, sizeof memo.codes);
+  PutMemo(data.data(), memo);
   return data;
 }
 

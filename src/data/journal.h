@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/layouts.h"
@@ -36,6 +37,26 @@ struct CheckMemo {
 };
 
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
+// The CRC-32 of the bytes a then b, from the CRC-32 of each and b's size:
+// a's sum is carried past b's bytes without reading them again.
+uint32_t Crc32Combine(uint32_t crc_a, uint32_t crc_b, size_t size_b);
+
+// One record of an encoded body, its name and data where they lie.
+struct RecordView {
+  uint8_t kind = kChangeWrite;
+  std::string_view name;
+  uint32_t offset = 0;
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+};
+size_t JournalRecordSize(size_t name_size, size_t data_size);
+// Writes a record's kind, name, offset and data size at `at` (which has
+// JournalRecordSize of room) and hands back where its data goes.
+uint8_t* PutJournalRecord(uint8_t* at, uint8_t kind, std::string_view name, uint32_t offset,
+                          uint32_t data_size);
+// The record at body[at], at then moved past it; false when it does not fit
+// in the body's size or has no known kind.
+bool ReadJournalRecord(const uint8_t* body, size_t body_size, size_t& at, RecordView& record);
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal);
 // The header alone, as it stands at the start of the encoded journal; the
@@ -47,6 +68,7 @@ void EncodeJournalHeader(uint8_t* header, uint16_t state, uint16_t phases, uint3
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why);
 
 std::vector<uint8_t> EncodeMemo(const CheckMemo& memo);
+void PutMemo(uint8_t* data, const CheckMemo& memo);  // kMemoSize bytes
 bool DecodeMemo(const std::vector<uint8_t>& data, CheckMemo& memo);
 // The memo record of a journal, when it has one.
 const FileChange* FindMemo(const Journal& journal);

@@ -3,10 +3,8 @@
 
 #include <cstring>
 
-std::vector<uint8_t> ShipRecordBytes(const RunState& run) {
-  std::vector<uint8_t> bytes(static_cast<size_t>(kShips) * kShipRecordSize);
+void PutShipRecords(const RunState& run, uint8_t* out) {
   for (int k = 1; k <= kShips; k++)
-    std::memcpy(bytes.data() + static_cast<size_t>(k - 1) * kShipRecordSize, run.ships[k].record,
+    std::memcpy(out + static_cast<size_t>(k - 1) * kShipRecordSize, run.ships[k].record,
                 kShipRecordSize);
-  return bytes;
 }

@@ -3,8 +3,7 @@
 // the 500th record stay as they are.
 #pragma once
 
-#include <vector>
-
 #include "data/run_state.h"
 
-std::vector<uint8_t> ShipRecordBytes(const RunState& run);
+// Written at out, which has room for the 500 records.
+void PutShipRecords(const RunState& run, uint8_t* out);
