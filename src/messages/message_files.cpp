@@ -96,41 +96,44 @@ void BeginMessage(RunState& run, int16_t player, uint32_t bytes) {
   cursor.current.player = player;
 }
 
-// The encoded line appended to bytes.
-static void AppendEncodedLine(std::string& bytes, const std::string& text) {
-  size_t count = text.size() < kMessageLineChars ? text.size() : kMessageLineChars;
-  size_t at = bytes.size();
-  bytes.resize(at + count + 1);
+static size_t EncodedLineChars(const std::string& text) {
+  return text.size() < kMessageLineChars ? text.size() : kMessageLineChars;
+}
+
+// The encoded line written at out, which has room for it; gives its end.
+static uint8_t* PutEncodedLine(uint8_t* out, const std::string& text) {
+  size_t count = EncodedLineChars(text);
   for (size_t i = 0; i < count; i++) {
     unsigned c = static_cast<unsigned char>(text[i]);
-    bytes[at + i] = static_cast<char>(c <= kMessageHighestShifted ? c + kMessageCharShift
-                                                                  : kMessageOverflowByte);
+    out[i] = static_cast<uint8_t>(c <= kMessageHighestShifted ? c + kMessageCharShift
+                                                              : kMessageOverflowByte);
   }
-  bytes[at + count] = static_cast<char>(kMessageLineEnd);
+  out[count] = kMessageLineEnd;
+  return out + count + 1;
 }
 
 std::string EncodeMessageLine(const std::string& text) {
-  std::string bytes;
-  AppendEncodedLine(bytes, text);
-  return bytes;
+  uint8_t bytes[kMessageLineChars + 1];
+  return std::string(reinterpret_cast<const char*>(bytes),
+                     static_cast<size_t>(PutEncodedLine(bytes, text) - bytes));
 }
 
 uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
   uint64_t size = 0;
-  for (const std::string& line : lines)
-    size += (line.size() < kMessageLineChars ? line.size() : kMessageLineChars) + 1;
+  for (const std::string& line : lines) size += EncodedLineChars(line) + 1;
   return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
 void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
   std::vector<uint8_t>& text = run.staged.message_text;
   size_t before = text.size();
-  for (const std::string& line : lines) {
-    std::string bytes = EncodeMessageLine(line);
-    text.insert(text.end(), bytes.begin(), bytes.end());
-  }
+  size_t size = 0;
+  for (const std::string& line : lines) size += EncodedLineChars(line) + 1;
+  text.resize(before + size);
+  uint8_t* at = text.data() + before;
+  for (const std::string& line : lines) at = PutEncodedLine(at, line);
   MessageCursor& cursor = run.message_cursor;
-  cursor.current.length = static_cast<uint16_t>(cursor.current.length + (text.size() - before));
+  cursor.current.length = static_cast<uint16_t>(cursor.current.length + size);
 }
 
 void EndMessage(RunState& run) {

@@ -3,6 +3,9 @@
 // is written whole. The words of each travel state come from its table.
 #include "messages/travel_report.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/travel_codes.h"
@@ -11,27 +14,75 @@
 constexpr int kMessageSize = 19;
 constexpr int kClosingWordsUpTo = 16;
 
-static bool IsEventShip(const ShipSlot& ship) {
-  int16_t owner = ShipOwner(ship);
-  return TravelStateOf(ship.travel_status).is_event && owner >= 1 && owner <= kPlayers;
-}
+// Each race's ships that have a travel state, in ship order, with the entry
+// of that state: gathered in one pass and each state looked up once, for the
+// race's log line, its message and whether it has a report at all.
+struct ReportShip {
+  int16_t number;
+  const TravelStateInfo* state;
+};
+struct ReportShips {
+  int16_t start[kPlayers + 2];  // race r: ship[start[r] .. start[r + 1] - 1]
+  ReportShip ship[kShips];
+};
 
-std::string ThreeDigits(int ship) {
-  std::string text = std::to_string(ship);
-  while (text.size() < 3) text = "0" + text;
-  return text;
-}
+static bool IsRace(int16_t owner) { return owner >= 1 && owner <= kPlayers; }
 
-std::string RaceLogLine(const RunState& run, int16_t race) {
-  std::string line = "Race " + NumStr(race) + ": ";
+static void GatherReportShips(const RunState& run, ReportShips& report) {
+  int16_t count[kPlayers + 1] = {};
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
-    if (ShipOwner(ship) != race || ship.travel_status == TS_NONE) continue;
-    line += NumStr(static_cast<int16_t>(i));
-    line += TravelStateOf(ship.travel_status).log_word;
+    if (ship.travel_status != TS_NONE && IsRace(ShipOwner(ship))) count[ShipOwner(ship)]++;
   }
-  line.resize(line.size() - 2);
-  return line + ".";
+  int16_t next[kPlayers + 1];
+  report.start[1] = 0;
+  for (int race = 1; race <= kPlayers; race++) {
+    next[race] = report.start[race];
+    report.start[race + 1] = static_cast<int16_t>(report.start[race] + count[race]);
+  }
+  for (int i = 1; i <= kShips; i++) {
+    const ShipSlot& ship = run.ships[i];
+    if (ship.travel_status == TS_NONE || !IsRace(ShipOwner(ship))) continue;
+    report.ship[next[ShipOwner(ship)]++] = {static_cast<int16_t>(i),
+                                            &TravelStateOf(ship.travel_status)};
+  }
+}
+
+// The texts are written in place into room counted beforehand: a number
+// takes at most kNumberChars.
+constexpr size_t kNumberChars = 11;
+
+static char* PutText(char* at, const char* text) {
+  size_t size = std::strlen(text);
+  std::memcpy(at, text, size);
+  return at + size;
+}
+
+// The number in plain decimal, at least digits long with leading zeros.
+static char* PutNumber(char* at, int number, int digits = 1) {
+  char* end = std::to_chars(at, at + kNumberChars, number).ptr;
+  int length = static_cast<int>(end - at);
+  if (length >= digits) return end;
+  std::memmove(at + (digits - length), at, static_cast<size_t>(length));
+  std::memset(at, '0', static_cast<size_t>(digits - length));
+  return at + digits;
+}
+
+static std::string RaceLogLine(int16_t race, const ReportShip* ships, int count) {
+  size_t room = 16 + kNumberChars;
+  for (int n = 0; n < count; n++) room += kNumberChars + std::strlen(ships[n].state->log_word);
+  std::string line(room, ' ');
+  char* at = PutText(line.data(), "Race ");
+  at = PutNumber(at, race);
+  at = PutText(at, ": ");
+  for (int n = 0; n < count; n++) {
+    at = PutNumber(at, ships[n].number);
+    at = PutText(at, ships[n].state->log_word);
+  }
+  at -= 2;  // the last ", " (or the ": " of no ship) gives way to the full stop
+  *at++ = '.';
+  line.resize(static_cast<size_t>(at - line.data()));
+  return line;
 }
 
 // A category's text, its heading and ship numbers, broken into lines of 40.
@@ -40,42 +91,50 @@ static void AddCategory(std::string& text, std::vector<std::string>& lines) {
   text += ".";
   size_t at = 0;
   for (; text.size() - at > kMessageLineChars; at += kMessageLineChars)
-    lines.push_back(text.substr(at, kMessageLineChars));
-  lines.push_back(text.substr(at));
+    lines.emplace_back(text, at, kMessageLineChars);
+  lines.emplace_back(text, at);
 }
 
-std::vector<std::string> RaceMessageLines(const RunState& run, int16_t race) {
-  std::vector<std::string> lines = {
-      "(-d0000)<<< Worm Travel Event Report >>>",
-      "FROM: Vored&Uzud Transport Systems Ltd.",
-      "TO: " + NumStr(race) + " (monthly review)",
-      "",
-  };
-  // The race's ships go into their categories' texts in one pass, each
-  // ship's state looked up once; an empty category has no text.
+static std::vector<std::string> RaceMessageLines(int16_t race, const ReportShip* ships, int count) {
+  std::vector<std::string> lines;
+  lines.reserve(kMessageSize + static_cast<size_t>(count) / 4);
+  lines.emplace_back("(-d0000)<<< Worm Travel Event Report >>>");
+  lines.emplace_back("FROM: Vored&Uzud Transport Systems Ltd.");
+  char to[32];
+  char* at = PutText(PutNumber(PutText(to, "TO: "), race), " (monthly review)");
+  lines.emplace_back(to, at);
+  lines.emplace_back();
+  // The race's ships go into their categories' texts in one pass; an empty
+  // category has no text.
   std::string texts[kReportCategories + 1];
-  for (int i = 1; i <= kShips; i++) {
-    const ShipSlot& ship = run.ships[i];
-    if (ShipOwner(ship) != race) continue;
-    int category = TravelStateOf(ship.travel_status).category;
+  char* ends[kReportCategories + 1] = {};
+  for (int n = 0; n < count; n++) {
+    int category = ships[n].state->category;
     if (category < 1 || category > kReportCategories) continue;
-    if (texts[category].empty()) texts[category] = ReportHeading(category);
-    texts[category] += ThreeDigits(i);
-    texts[category] += ", ";
+    std::string& text = texts[category];
+    if (text.empty()) {
+      const char* heading = ReportHeading(category);
+      text.assign(std::strlen(heading) + static_cast<size_t>(count) * (kNumberChars + 2), ' ');
+      ends[category] = PutText(text.data(), heading);
+    }
+    ends[category] = PutText(PutNumber(ends[category], ships[n].number, 3), ", ");
   }
-  for (int category = 1; category <= kReportCategories; category++)
-    if (!texts[category].empty()) AddCategory(texts[category], lines);
+  for (int category = 1; category <= kReportCategories; category++) {
+    if (texts[category].empty()) continue;
+    texts[category].resize(static_cast<size_t>(ends[category] - texts[category].data()));
+    AddCategory(texts[category], lines);
+  }
   if (lines.size() <= kClosingWordsUpTo) {
-    lines.push_back("");
-    lines.push_back("This document was produced panautomatic-");
-    lines.push_back("ally. It is valid without electrature.");
+    lines.emplace_back();
+    lines.emplace_back("This document was produced panautomatic-");
+    lines.emplace_back("ally. It is valid without electrature.");
   }
-  while (lines.size() < kMessageSize) lines.push_back("");
+  while (lines.size() < kMessageSize) lines.emplace_back();
   return lines;
 }
 
-static void WriteRaceMessage(RunState& run, int16_t race) {
-  std::vector<std::string> lines = RaceMessageLines(run, race);
+static void WriteRaceMessage(RunState& run, int16_t race, const ReportShip* ships, int count) {
+  std::vector<std::string> lines = RaceMessageLines(race, ships, count);
   BeginMessage(run, race, EncodedMessageSize(lines));
   WriteMessageLines(run, lines);  // the whole message in one write
   EndMessage(run);
@@ -84,12 +143,15 @@ static void WriteRaceMessage(RunState& run, int16_t race) {
 void WriteTravelReport(RunState& run) {
   if (!run.messages_open) OpenMessageFiles(run);
   Needs(run, NEED_STATUS);
-  int16_t events[kPlayers + 1] = {0};
-  for (int i = 1; i <= kShips; i++)
-    if (IsEventShip(run.ships[i])) events[ShipOwner(run.ships[i])]++;
+  ReportShips report;
+  GatherReportShips(run, report);
   for (int16_t race = 1; race <= kPlayers; race++) {
-    if (events[race] == 0) continue;
-    WriteLog(run, RaceLogLine(run, race));
-    WriteRaceMessage(run, race);
+    const ReportShip* ships = report.ship + report.start[race];
+    int count = report.start[race + 1] - report.start[race];
+    bool events = false;
+    for (int n = 0; n < count && !events; n++) events = ships[n].state->is_event;
+    if (!events) continue;
+    WriteLog(run, RaceLogLine(race, ships, count));
+    WriteRaceMessage(run, race, ships, count);
   }
 }

@@ -2,17 +2,8 @@
 // race whose ships had a wormhole event this turn.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "data/run_state.h"
 
 // Writes the report of every race with events; the message files are opened
 // first when they are not open yet.
 void WriteTravelReport(RunState& run);
-
-// Pieces of the report, for the tests and the viewer.
-std::string RaceLogLine(const RunState& run, int16_t race);
-std::vector<std::string> RaceMessageLines(const RunState& run, int16_t race);
-std::string ThreeDigits(int ship);
