@@ -113,23 +113,26 @@ TEST(ShipFile, MissingFileEndsWith10) {
   EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
 }
 
-// A failed read leaves the remaining reads undone: the operations end with
-// the failed one and the close is never reached.
+// The records are read in runs of some kilobytes, not one by one. A failed
+// read leaves the remaining reads undone: the operations end with the
+// failed one and the close is never reached.
 TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
   t.faults.record = true;
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS); }), -1);
-  uint32_t read_100 = OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 99);
-  ASSERT_NE(read_100, 0u);
-  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 499), read_100 + 400);
-  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 500), 0u);
+  int reads = 0;
+  while (OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads) != 0) reads++;
+  ASSERT_GE(reads, 3);
+  EXPECT_LE(reads, 14);
+  uint32_t middle = OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads / 2);
 
   RunState& next = t.NextRun();
-  t.faults.fail_at = read_100;
+  t.faults.fail_at = middle;
   t.faults.record = true;
   EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_SHIPS); }), 11);
-  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", 100), 0u);
+  EXPECT_NE(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads / 2), 0u);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads / 2 + 1), 0u);
   EXPECT_EQ(OpNumber(t.faults.ops, FOP_CLOSE, "Ship.Hst"), 0u);
 }
 

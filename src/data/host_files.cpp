@@ -1,22 +1,40 @@
 // Loading the ship table and the planets with their starbase owners.
 #include "data/host_files.h"
 
+#include <cstring>
+
 #include "data/little_endian.h"
 #include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
 
-// The record reads of a loop, read(k) for k = 1 to count until one fails,
-// without a look for an ending signal before each: between two reads nothing
-// happens that anyone could see (no line, no change of a file), so a signal
-// that arrived meanwhile takes effect as the loop ends, before a failed read
-// is reported, with the same outcome as at the next read. The look is a
-// system call, and the loops are most of a phase's file operations.
-template <typename Read>
-static bool ReadRecordsQuietly(RunState& run, int count, Read read) {
+// The records of a file, count of size bytes each, read in runs of as many
+// as fit in a few kilobytes, each record handed to take(k, bytes) for k = 1
+// to count until a read fails (the records it read whole still handed). A read per record cost more
+// than the copying of its bytes; a read of the whole file would touch as many more pages as it is
+// long.
+//
+// No look for an ending signal is made between the reads: between two of
+// them nothing happens that anyone could see (no line, no change of a file),
+// so a signal that arrived meanwhile takes effect as the loop ends, before a
+// failed read is reported, with the same outcome as at the next read. The
+// look is a system call.
+constexpr uint32_t kRecordRunBytes = 4000;
+
+template <typename Take>
+static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t size, Take take) {
+  uint8_t bytes[kRecordRunBytes];
+  const int per_run = static_cast<int>(kRecordRunBytes / size);
   bool ok = true;
   run.record_reads = true;
-  for (int k = 1; k <= count && ok; k++) ok = read(k);
+  for (int k = 1; k <= count && ok; k += per_run) {
+    int records = count - k + 1 < per_run ? count - k + 1 : per_run;
+    uint64_t from = file.position;
+    ok = BinRead(file, bytes, static_cast<uint32_t>(records) * size);
+    // A read cut short has still given the whole records before the cut.
+    int whole = ok ? records : static_cast<int>((file.position - from) / size);
+    for (int r = 0; r < whole; r++) take(k + r, bytes + static_cast<size_t>(r) * size);
+  }
   run.record_reads = false;
   EndIfSignalled(run);
   return ok;
@@ -28,8 +46,9 @@ void LoadShips(RunState& run) {
   BinaryFile file;
   if (!OpenAt(run, file, kShipFileName, kShipFileHeader))
     RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
-  bool ok = ReadRecordsQuietly(
-      run, kShips, [&](int k) { return BinRead(file, run.ships[k].record, kShipRecordSize); });
+  bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize, [&](int k, const uint8_t* record) {
+    std::memcpy(run.ships[k].record, record, kShipRecordSize);
+  });
   if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
   if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
   for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
@@ -77,12 +96,10 @@ void LoadBases(RunState& run) {
   BinaryFile bases;
   if (!OpenAt(run, bases, kBaseFileName, kBaseFileHeader))
     RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
-  bool ok = ReadRecordsQuietly(run, kPlanets, [&](int k) {
-    uint8_t record[kBaseRecordSize];
-    if (!BinRead(bases, record, kBaseRecordSize)) return false;
-    run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
-    return true;
-  });
+  bool ok =
+      ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize, [&](int k, const uint8_t* record) {
+        run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
+      });
   if (!ok) RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);
   IndexBases(run);

@@ -131,7 +131,7 @@ struct RunState {
   SignalHold signals;        // held for the whole run once the lock is taken
   bool game_writes = false;  // the game files are being changed: a signal waits
   // A loop of record reads is running: the look for an ending signal, a
-  // system call, waits for its end (see ReadRecordsQuietly).
+  // system call, waits for its end (see ReadRecordRuns).
   bool record_reads = false;
 
   RunState() = default;
