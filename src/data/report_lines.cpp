@@ -23,14 +23,20 @@ static constexpr const char* kFormats[RL_KINDS] = {
 };
 constexpr size_t kCodeLetters = 3;
 
-// Each format cut at its marks, worked out when compiling: where each mark
-// stands, and the count of the other characters.
+// Each format cut at its marks, worked out when compiling: the words before
+// each mark and after the last, each in a block of its own padded with
+// zeros, so that it is copied in whole steps of kPieceStep bytes (a copy of
+// a fixed size is a move or two, not a call); the steps may write up to
+// kPieceStep - 1 bytes beyond the words, which what follows overwrites.
 constexpr int kMostMarks = 5;
+constexpr size_t kPieceStep = 16;
+constexpr size_t kPieceRoom = 3 * kPieceStep;
 struct FormatShape {
   size_t words = 0;
   int marks = 0;
-  size_t at[kMostMarks] = {};  // the marks' places in the format
-  size_t length = 0;
+  char mark[kMostMarks] = {};                     // '#' or '$'
+  size_t size[kMostMarks + 1] = {};               // the words before mark m, then after the last
+  char piece[kMostMarks + 1][kPieceRoom] = {{}};  // those words
 };
 struct FormatShapes {
   FormatShape of[RL_KINDS];
@@ -39,9 +45,13 @@ static constexpr FormatShapes ShapesOfFormats() {
   FormatShapes shapes;
   for (int k = 0; k < RL_KINDS; k++) {
     FormatShape& shape = shapes.of[k];
-    for (const char* f = kFormats[k]; *f != '\0'; f++, shape.length++) {
-      if (*f != '#' && *f != '$') shape.words++;
-      else shape.at[shape.marks++] = shape.length;
+    for (const char* f = kFormats[k]; *f != '\0'; f++) {
+      if (*f == '#' || *f == '$') {
+        shape.mark[shape.marks++] = *f;
+      } else {
+        shape.piece[shape.marks][shape.size[shape.marks]++] = *f;
+        shape.words++;
+      }
     }
   }
   return shapes;
@@ -51,35 +61,40 @@ static_assert(kShapes.of[RL_FINDS_BASE].marks == 4);
 
 constexpr size_t kNumberChars = 6;  // "-32768"
 
-// The most characters the line of kind can have with this code.
-static size_t LineRoom(ReportLineKind kind, std::string_view code) {
+// The most characters the line of kind can have with this code, and the
+// room its writing takes.
+static size_t LineLength(ReportLineKind kind, std::string_view code) {
   const FormatShape& shape = kShapes.of[kind];
   size_t widest = kNumberChars > code.size() ? kNumberChars : code.size();
   return shape.words + static_cast<size_t>(shape.marks) * widest;
+}
+static size_t LineRoom(ReportLineKind kind, std::string_view code) {
+  return LineLength(kind, code) + kPieceStep;
+}
+
+static char* PutPiece(char* at, const FormatShape& shape, int m) {
+  for (size_t c = 0; c < shape.size[m]; c += kPieceStep)
+    std::memcpy(at + c, shape.piece[m] + c, kPieceStep);
+  return at + shape.size[m];
 }
 
 // Writes the line of kind into out, which has LineRoom of it; gives its length.
 static size_t FormatLine(ReportLineKind kind, std::initializer_list<int> numbers,
                          std::string_view code, char* const out) {
-  const char* format = kFormats[kind];
   const FormatShape& shape = kShapes.of[kind];
   char* at = out;
   const int* next = numbers.begin();
-  size_t from = 0;  // the format's next character
-  for (int m = 0; m <= shape.marks; m++) {
-    size_t to = m < shape.marks ? shape.at[m] : shape.length;
-    std::memcpy(at, format + from, to - from);
-    at += to - from;
-    if (m == shape.marks) break;
-    if (format[to] == '$') {
+  for (int m = 0; m < shape.marks; m++) {
+    at = PutPiece(at, shape, m);
+    if (shape.mark[m] == '$') {
       if (!code.empty()) std::memcpy(at, code.data(), code.size());
       at += code.size();
     } else {
       int16_t value = static_cast<int16_t>(next != numbers.end() ? *next++ : 0);
       at = std::to_chars(at, at + kNumberChars, value).ptr;
     }
-    from = to + 1;
   }
+  at = PutPiece(at, shape, shape.marks);
   return static_cast<size_t>(at - out);
 }
 
