@@ -313,6 +313,9 @@ void CommitRun(RunState& run) {
   bool kept_memo =
       !own_memo && run.earlier.memo_found && !run.staged.status_erase && !run.staged.status_write;
   bool keep_memo = own_memo || kept_memo;
+  // The journal, as long as the ship file, takes the room of the report's
+  // lines (the flush of the journal's first file operation, made now).
+  ReleaseReportRoom(run);
   JournalBytes journal;
   std::vector<RecordView> records = BuildJournal(run, changes, keep_memo, own_memo, journal);
   WriteJournal(run, journal.data.get(), journal.size);

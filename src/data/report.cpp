@@ -39,6 +39,12 @@ void FlushReport(RunState& run) {
   if (failed) RaiseFile(E_LOG_WRITE, kLogFileName, run.log_file.failure);
 }
 
+void ReleaseReportRoom(RunState& run) {
+  FlushReport(run);
+  LineBatch none;
+  std::swap(run.pending_lines, none);  // the room goes with none
+}
+
 void EndIfSignalled(RunState& run) {
   if (run.game_writes || !EndingSignalPending(run.signals)) return;
   FlushReport(run);

@@ -18,6 +18,10 @@ constexpr size_t kMaxLine = 255;
 void WriteLog(RunState& run, std::string_view line);
 // Writes the pending lines; raises 16 when the log refuses one.
 void FlushReport(RunState& run);
+// Flushes the pending lines and lets go of the room they had, for a large
+// block of memory that follows: it takes the pages the lines touched
+// instead of new ones. Lines written later find new room.
+void ReleaseReportRoom(RunState& run);
 // Makes the flush the match folder's hook before each file operation.
 void AttachReport(RunState& run);
 bool CloseLogFile(RunState& run);  // closes the log handle; the caller clears log_open first
