@@ -102,14 +102,13 @@ static size_t EncodedLineChars(const std::string& text) {
 
 // The encoded line written at out, which has room for it; gives its end.
 static uint8_t* PutEncodedLine(uint8_t* out, const std::string& text) {
-  size_t count = EncodedLineChars(text);
-  for (size_t i = 0; i < count; i++) {
-    unsigned c = static_cast<unsigned char>(text[i]);
-    out[i] = static_cast<uint8_t>(c <= kMessageHighestShifted ? c + kMessageCharShift
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* end = in + EncodedLineChars(text);
+  for (; in < end; in++, out++)
+    *out = static_cast<uint8_t>(*in <= kMessageHighestShifted ? *in + kMessageCharShift
                                                               : kMessageOverflowByte);
-  }
-  out[count] = kMessageLineEnd;
-  return out + count + 1;
+  *out = kMessageLineEnd;
+  return out + 1;
 }
 
 std::string EncodeMessageLine(const std::string& text) {
