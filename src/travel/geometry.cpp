@@ -23,15 +23,6 @@ double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   return RoundedDistanceOfSquare(SquaredMapDistance(x1, y1, x2, y2));
 }
 
-bool FarEnd(const RunState& run, int16_t link, int16_t& x, int16_t& y) {
-  int number = link > 0 ? link : -link;
-  if (link == 0 || number > run.wormhole_count) return false;
-  const WormholeEntry& w = run.wormholes[number];
-  x = link > 0 ? w.exit_x : w.entry_x;
-  y = link > 0 ? w.exit_y : w.entry_y;
-  return true;
-}
-
 constexpr int32_t kSearchStartSquare = static_cast<int32_t>(kSearchStart * kSearchStart);
 
 void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end, double& distance) {

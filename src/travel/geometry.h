@@ -42,8 +42,16 @@ double RoundedDistanceOfSquare(int32_t square);
 
 // The far end of a wormhole end (a wormhole_link: +n the entry of wormhole
 // n, so the far end is its exit; -n the exit, so the far end is its entry);
-// false when the link names no loaded wormhole.
-bool FarEnd(const RunState& run, int16_t link, int16_t& x, int16_t& y);
+// false when the link names no loaded wormhole. Inline: the check and the
+// drag ask it for every ship.
+inline bool FarEnd(const RunState& run, int16_t link, int16_t& x, int16_t& y) {
+  int number = link > 0 ? link : -link;
+  if (link == 0 || number > run.wormhole_count) return false;
+  const WormholeEntry& w = run.wormholes[number];
+  x = link > 0 ? w.exit_x : w.entry_x;
+  y = link > 0 ? w.exit_y : w.entry_y;
+  return true;
+}
 
 void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end, double& distance);
 void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
