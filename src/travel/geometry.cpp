@@ -6,23 +6,6 @@
 #include "data/tables.h"
 #include "travel/cell_search.h"
 
-// The square is a whole number exact in a double, so its root is the
-// distance itself.
-static double DistanceOfSquare(int32_t square) { return std::sqrt(static_cast<double>(square)); }
-
-double MapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  return DistanceOfSquare(SquaredMapDistance(x1, y1, x2, y2));
-}
-
-// A distance of 0 stays 0; any other is rounded up by a half.
-double RoundedDistanceOfSquare(int32_t square) {
-  return square == 0 ? 0.0 : DistanceOfSquare(square) + 0.5;
-}
-
-double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  return RoundedDistanceOfSquare(SquaredMapDistance(x1, y1, x2, y2));
-}
-
 constexpr int32_t kSearchStartSquare = static_cast<int32_t>(kSearchStart * kSearchStart);
 
 void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end, double& distance) {

@@ -2,6 +2,7 @@
 // the nearest starbase of an owner. All pure: they read the tables only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "data/run_state.h"
@@ -25,8 +26,6 @@ inline int16_t WrapDistance(int16_t a, int16_t b) {
   return static_cast<int16_t>((folded & over) | (m & ~over));
 }
 
-double MapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // The square of MapDistance, a whole number: the searches compare these and
 // take the root of the nearest only (the root orders them as the squares do,
 // and the root of the nearest is the very MapDistance). Inline, as it runs
@@ -37,8 +36,23 @@ inline int32_t SquaredMapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2
   return dx * dx + dy * dy;
 }
 
-// RoundedDistance from the square of the map distance.
-double RoundedDistanceOfSquare(int32_t square);
+// The square is a whole number exact in a double, so its root is the
+// distance itself.
+inline double DistanceOfSquare(int32_t square) { return std::sqrt(static_cast<double>(square)); }
+
+inline double MapDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  return DistanceOfSquare(SquaredMapDistance(x1, y1, x2, y2));
+}
+
+// RoundedDistance from the square of the map distance: a distance of 0
+// stays 0; any other is rounded up by a half.
+inline double RoundedDistanceOfSquare(int32_t square) {
+  return square == 0 ? 0.0 : DistanceOfSquare(square) + 0.5;
+}
+
+inline double RoundedDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  return RoundedDistanceOfSquare(SquaredMapDistance(x1, y1, x2, y2));
+}
 
 // The far end of a wormhole end (a wormhole_link: +n the entry of wormhole
 // n, so the far end is its exit; -n the exit, so the far end is its entry);
