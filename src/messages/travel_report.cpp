@@ -140,9 +140,9 @@ static void WriteRaceMessage(RunState& run, int16_t race, const ReportShip* ship
   EndMessage(run);
 }
 
-void WriteTravelReport(RunState& run) {
-  if (!run.messages_open) OpenMessageFiles(run);
-  Needs(run, NEED_STATUS);
+// In a call of its own after the files are open: the stack their opening
+// used (and touched) holds the ships gathered.
+static void WriteRaceReports(RunState& run) {
   ReportShips report;
   GatherReportShips(run, report);
   for (int16_t race = 1; race <= kPlayers; race++) {
@@ -154,4 +154,10 @@ void WriteTravelReport(RunState& run) {
     WriteLog(run, RaceLogLine(race, ships, count));
     WriteRaceMessage(run, race, ships, count);
   }
+}
+
+void WriteTravelReport(RunState& run) {
+  if (!run.messages_open) OpenMessageFiles(run);
+  Needs(run, NEED_STATUS);
+  WriteRaceReports(run);
 }

@@ -3,8 +3,6 @@
 // did not arrive is marked stuck (the rule of travel_rules.h). Then the
 // travel event report follows and the status file, whose states are now
 // spent, is removed.
-#include <memory>
-
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -25,12 +23,18 @@ static void ApplyDrag(RunState& run, int i, ShipSlot& ship, const DragDecision& 
   ReportLine(run, RL_DRAGGED, {i, drag.base});
 }
 
-void DragShips(RunState& run) {
-  Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
-  auto bases = std::make_unique<FarEndBases>();
+// The drags with their lookups on the stack, in a call of its own after the
+// loads: the stack the loads used (and touched) holds them.
+static void DragGrantedShips(RunState& run) {
+  FarEndBases bases;
   for (int i = 1; i <= kShips; i++)
     if (run.ships[i].travel_status == TS_DRAG)
-      ApplyDrag(run, i, run.ships[i], DecideDrag(run, *bases, run.ships[i]));
+      ApplyDrag(run, i, run.ships[i], DecideDrag(run, bases, run.ships[i]));
+}
+
+void DragShips(RunState& run) {
+  Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  DragGrantedShips(run);
   WriteTravelReport(run);
   DeleteStatusFile(run);
 }

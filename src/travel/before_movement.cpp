@@ -2,8 +2,6 @@
 // when its waypoint is at an end of a listed wormhole and its owner has a
 // starbase near the other end (the rules of travel_rules.h). Refused ships
 // get the code WTN.
-#include <memory>
-
 #include "data/check_memo.h"
 #include "data/needs.h"
 #include "data/report.h"
@@ -37,13 +35,19 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
   SetShipFriendlyCode(ship, kGrantedCode);
 }
 
-void CheckTravel(RunState& run) {
-  Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
-  BeginCheckMemo(run);  // a check run again decides as the first one did
-  auto lookups = std::make_unique<CheckLookups>();
+// The ships' checks with their lookups on the stack, in a call of its own
+// after the loads: the stack the loads used (and touched) holds them.
+static void CheckShips(RunState& run) {
+  CheckLookups lookups;
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
-    if (request != TS_NONE) ApplyCheck(run, i, ship, CheckShipTravel(run, *lookups, ship, request));
+    if (request != TS_NONE) ApplyCheck(run, i, ship, CheckShipTravel(run, lookups, ship, request));
   }
+}
+
+void CheckTravel(RunState& run) {
+  Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  BeginCheckMemo(run);  // a check run again decides as the first one did
+  CheckShips(run);
 }

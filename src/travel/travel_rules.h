@@ -38,7 +38,7 @@ struct TravelCheck {
 // of each waypoint and the nearest base of each race to each wormhole end.
 // The answers are those of the searches themselves, found once; only what
 // was found is kept (the distance follows from it), so that the table stays
-// a few pages. A caller makes one (on the heap) for the ships of one run.
+// a few pages. A caller makes one for the ships of one run.
 constexpr int16_t kNotSearched = -1;
 struct NearestEndOfWaypoint {
   int16_t end = 0;
@@ -84,5 +84,5 @@ struct DragDecision {
 constexpr double kArrivalRadius = 15.0;
 
 // The drag of a ship whose travel_status is TS_DRAG, from where it is now;
-// bases keeps what it finds for the ships of one run (on the heap).
+// bases keeps what it finds for the ships of one run.
 DragDecision DecideDrag(const RunState& run, FarEndBases& bases, const ShipSlot& ship);
