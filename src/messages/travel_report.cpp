@@ -58,14 +58,19 @@ static char* PutText(char* at, const char* text) {
   return at + size;
 }
 
-// The number in plain decimal, at least digits long with leading zeros.
-static char* PutNumber(char* at, int number, int digits = 1) {
-  char* end = std::to_chars(at, at + kNumberChars, number).ptr;
-  int length = static_cast<int>(end - at);
-  if (length >= digits) return end;
-  std::memmove(at + (digits - length), at, static_cast<size_t>(length));
-  std::memset(at, '0', static_cast<size_t>(digits - length));
-  return at + digits;
+// The number in plain decimal.
+static char* PutNumber(char* at, int number) {
+  return std::to_chars(at, at + kNumberChars, number).ptr;
+}
+
+// A ship number (1 to kShips) of the message's lists: three digits with
+// leading zeros.
+static_assert(kShips <= 999);
+static char* PutThreeDigits(char* at, int ship) {
+  at[0] = static_cast<char>('0' + ship / 100);
+  at[1] = static_cast<char>('0' + ship / 10 % 10);
+  at[2] = static_cast<char>('0' + ship % 10);
+  return at + 3;
 }
 
 static std::string RaceLogLine(int16_t race, const ReportShip* ships, int count) {
@@ -117,7 +122,7 @@ static std::vector<std::string> RaceMessageLines(int16_t race, const ReportShip*
       text.assign(std::strlen(heading) + static_cast<size_t>(count) * (kNumberChars + 2), ' ');
       ends[category] = PutText(text.data(), heading);
     }
-    ends[category] = PutText(PutNumber(ends[category], ships[n].number, 3), ", ");
+    ends[category] = PutText(PutThreeDigits(ends[category], ships[n].number), ", ");
   }
   for (int category = 1; category <= kReportCategories; category++) {
     if (texts[category].empty()) continue;
