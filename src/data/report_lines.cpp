@@ -25,12 +25,11 @@ constexpr size_t kCodeLetters = 3;
 
 // Each format cut at its marks, worked out when compiling: the words before
 // each mark and after the last, each in a block of its own padded with
-// zeros, so that it is copied in whole steps of kPieceStep bytes (a copy of
-// a fixed size is a move or two, not a call); the steps may write up to
-// kPieceStep - 1 bytes beyond the words, which what follows overwrites.
+// zeros, so that it is copied as the whole block (a copy of a fixed size is
+// a few moves, not a call); the copy may write up to kPieceRoom bytes
+// beyond the words, which what follows overwrites.
 constexpr int kMostMarks = 5;
-constexpr size_t kPieceStep = 16;
-constexpr size_t kPieceRoom = 3 * kPieceStep;
+constexpr size_t kPieceRoom = 48;
 struct FormatShape {
   size_t words = 0;
   int marks = 0;
@@ -69,12 +68,11 @@ static size_t LineLength(ReportLineKind kind, std::string_view code) {
   return shape.words + static_cast<size_t>(shape.marks) * widest;
 }
 static size_t LineRoom(ReportLineKind kind, std::string_view code) {
-  return LineLength(kind, code) + kPieceStep;
+  return LineLength(kind, code) + kPieceRoom;
 }
 
 static char* PutPiece(char* at, const FormatShape& shape, int m) {
-  for (size_t c = 0; c < shape.size[m]; c += kPieceStep)
-    std::memcpy(at + c, shape.piece[m] + c, kPieceStep);
+  std::memcpy(at, shape.piece[m], kPieceRoom);
   return at + shape.size[m];
 }
 
