@@ -74,7 +74,14 @@ static void OpenText(RunState& run) {
   run.staged.text_missing = true;  // made at the end of the run
 }
 
+// Room for the messages of a turn of every race, so that they do not grow
+// through blocks of twice the size each, every one touching new memory.
+constexpr size_t kTextRoom = 16 * 1024;
+constexpr size_t kRecordRoom = kPlayers * kMessagePointerSize;
+
 void OpenMessageFiles(RunState& run) {
+  run.staged.message_text.reserve(kTextRoom);
+  run.staged.message_records.reserve(kRecordRoom);
   OpenIndex(run);
   ReadLastRecord(run);
   OpenText(run);
