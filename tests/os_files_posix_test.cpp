@@ -1,12 +1,15 @@
 // The POSIX calls under the file layer: the size an open found serves the
 // size asked of that handle next, but never another handle's, and never
-// once a file may have changed since.
+// once a file may have changed since; a file the open does not find is
+// missing only when the folder holds no entry of its name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/os_files.h"
 #include "support/match_builder.h"
 
@@ -62,6 +65,23 @@ TEST_F(OsFilesPosix, TheSizeFollowsEachChangeAfterTheOpen) {
     EXPECT_EQ(SizeOf(handle), c.size_after) << change;
     EXPECT_TRUE(OsClose(handle));
   }
+}
+
+// An entry that leads nowhere (a link to nothing) is a file that exists but
+// will not open, never a missing one that a caller would create anew; a
+// name without an entry is missing, in any case of its letters.
+TEST_F(OsFilesPosix, OnlyANameWithoutAnEntryIsMissing) {
+  ASSERT_EQ(symlink((dir + "gone").c_str(), Path("Riftlane.Sta").c_str()), 0);
+  MatchFolder folder;
+  SetMatchFolder(folder, dir);
+  BinaryFile file;
+  EXPECT_EQ(BinOpenExisting(file, folder, "RIFTLANE.STA"), OPEN_FAILED);
+  EXPECT_EQ(file.failure.error, ENOENT);
+  EXPECT_EQ(file.failure.path, Path("Riftlane.Sta"));
+  EXPECT_EQ(BinOpenReadOnly(file, folder, "Riftlane.Sta"), OPEN_FAILED);
+  EXPECT_EQ(BinOpenExisting(file, folder, "Riftlane.Jnl"), OPEN_MISSING);
+  EXPECT_EQ(file.failure.error, ENOENT);
+  EXPECT_EQ(file.failure.path, Path("Riftlane.Jnl"));
 }
 
 }  // namespace

@@ -110,7 +110,11 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
     file.os_position = 0;
     return OPEN_OK;
   }
-  NoteError(file.failure, ops.last_error(ops.context));
+  int error = ops.last_error(ops.context);
+  NoteError(file.failure, error);
+  // Neither the listing nor the system knows the name: it is missing, as a
+  // look whether it exists would tell.
+  if (error == ENOENT && op.unlisted) return OPEN_MISSING;
   return ops.exists(ops.context, op.path) ? OPEN_FAILED : OPEN_MISSING;
 }
 

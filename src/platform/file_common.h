@@ -22,6 +22,9 @@ struct NamedOp {
   const std::string& path;  // failure.path
   bool resolved;
   int error;  // why the name could not be resolved (the folder's listing)
+  // The folder's listing holds no entry for the name (not even one that no
+  // longer leads to a file); false where names are not listed.
+  bool unlisted;
 };
 NamedOp BeginNamedOp(MatchFolder& folder, const std::string& name, FileFailure& failure);
 

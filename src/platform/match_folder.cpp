@@ -49,11 +49,11 @@ static void ListFolder(MatchFolder& folder) {
 }
 
 // The entry that stands for name: the first in byte order that matches it
-// without regard to case, or name itself when none does.
-static const std::string& EntryFor(const MatchFolder& folder, const std::string& name) {
+// without regard to case, or null when none does.
+static const std::string* EntryFor(const MatchFolder& folder, const std::string& name) {
   for (const std::string& entry : folder.names)
-    if (CaseBlindEqual(entry, name)) return entry;
-  return name;
+    if (CaseBlindEqual(entry, name)) return &entry;
+  return nullptr;
 }
 
 // path = dir + file, in place: a string that has the room already keeps it.
@@ -63,7 +63,10 @@ static void JoinPath(std::string& path, const std::string& dir, const std::strin
   path.append(file);
 }
 
-bool ResolveName(MatchFolder& folder, const std::string& name, std::string& path, int& error) {
+// ResolveName, and whether the listing holds no entry for the name.
+static bool Resolve(MatchFolder& folder, const std::string& name, std::string& path, int& error,
+                    bool& unlisted) {
+  unlisted = false;
   if (OsMatchesCaseBlind() || name.empty()) {
     JoinPath(path, folder.dir, name);
     return true;
@@ -74,8 +77,15 @@ bool ResolveName(MatchFolder& folder, const std::string& name, std::string& path
     error = folder.list_error;
     return false;
   }
-  JoinPath(path, folder.dir, EntryFor(folder, name));
+  const std::string* entry = EntryFor(folder, name);
+  unlisted = entry == nullptr;
+  JoinPath(path, folder.dir, entry != nullptr ? *entry : name);
   return true;
+}
+
+bool ResolveName(MatchFolder& folder, const std::string& name, std::string& path, int& error) {
+  bool unlisted;
+  return Resolve(folder, name, path, error, unlisted);
 }
 
 void NoteCreated(MatchFolder& folder, const std::string& path) {
@@ -95,6 +105,7 @@ void NoteErased(MatchFolder& folder, const std::string& path) {
 NamedOp BeginNamedOp(MatchFolder& folder, const std::string& name, FileFailure& failure) {
   BeforeOp(&folder);
   int error = 0;
-  bool resolved = ResolveName(folder, name, failure.path, error);
-  return NamedOp{failure.path, resolved, error};
+  bool unlisted = false;
+  bool resolved = Resolve(folder, name, failure.path, error, unlisted);
+  return NamedOp{failure.path, resolved, error, unlisted};
 }
