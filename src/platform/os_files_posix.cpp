@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/held_folder_posix.h"
 #include "platform/os_files.h"
 
 bool OsMatchesCaseBlind() { return false; }
@@ -140,7 +141,27 @@ bool OsSync(int handle) {
   return done == 0;
 }
 
+namespace {
+
+struct HeldFolder {
+  std::string dir;
+  int handle = -1;
+};
+HeldFolder held_folder;
+
+}  // namespace
+
+void OsHoldFolderHandle(const std::string& dir, int handle) {
+  held_folder.dir = dir;
+  held_folder.handle = handle;
+}
+
+void OsLetGoFolderHandle(int handle) {
+  if (held_folder.handle == handle) held_folder.handle = -1;
+}
+
 bool OsSyncFolder(const std::string& dir) {
+  if (held_folder.handle >= 0 && dir == held_folder.dir) return OsSync(held_folder.handle);
   int handle;
   do {
     handle = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
