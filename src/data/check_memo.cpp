@@ -14,7 +14,7 @@ uint32_t ShipRecordsCheck(const RunState& run) {
   return crc;
 }
 
-static uint32_t StatusCheck(const RunState& run) {
+uint32_t StatusPairsCheck(const RunState& run) {
   uint8_t pairs[kStatusFileSize];
   PackStatusPairs(run, pairs);
   return Crc32(pairs, kStatusFileSize);
@@ -24,7 +24,7 @@ void BeginCheckMemo(RunState& run) {
   const EarlierRun& earlier = run.earlier;
   if (earlier.memo_found && !run.staged.status_missing &&
       earlier.memo.ship_check == ShipRecordsCheck(run) &&
-      earlier.memo.status_check == StatusCheck(run)) {
+      earlier.memo.status_check == StatusPairsCheck(run)) {
     for (int k = 1; k <= kShips; k++)
       std::memcpy(run.ships[k].record + kShipOffFriendlyCode, earlier.memo.codes + 3 * (k - 1), 3);
   }
@@ -34,10 +34,10 @@ void BeginCheckMemo(RunState& run) {
   run.staged.check_memo = true;
 }
 
-CheckMemo MakeCheckMemo(const RunState& run, uint32_t ship_check) {
+CheckMemo MakeCheckMemo(const RunState& run, uint32_t ship_check, uint32_t status_check) {
   CheckMemo memo;
   memo.ship_check = ship_check;
-  memo.status_check = StatusCheck(run);
+  memo.status_check = status_check;
   std::memcpy(memo.codes, run.staged.codes_before_check, sizeof memo.codes);
   return memo;
 }

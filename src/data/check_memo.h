@@ -13,6 +13,9 @@
 void BeginCheckMemo(RunState& run);
 // The CRC-32 of the ship records as Ship.Hst holds them, one after the other.
 uint32_t ShipRecordsCheck(const RunState& run);
+// The CRC-32 of the status pairs as Riftlane.Sta holds them.
+uint32_t StatusPairsCheck(const RunState& run);
 // The memo of this run's check, from the tables as they will be written;
-// ship_check is their ShipRecordsCheck, which the journal has at hand.
-CheckMemo MakeCheckMemo(const RunState& run, uint32_t ship_check);
+// ship_check and status_check are their ShipRecordsCheck and
+// StatusPairsCheck, which the journal has at hand.
+CheckMemo MakeCheckMemo(const RunState& run, uint32_t ship_check, uint32_t status_check);

@@ -70,6 +70,7 @@ struct StagedChange {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   bool ship_records = false;
+  bool status_pairs = false;  // the status file's pairs, which a check's memo sums
 };
 
 // The data of the changes that is made for the journal alone.
@@ -121,8 +122,10 @@ static std::vector<StagedChange> GatherChanges(const RunState& run, MadeChangeDa
   } else if (staged.status_write) {
     if (staged.status_missing) changes.push_back(Change(kChangeCreate, kStatusFileName));
     PackStatusPairs(run, made.status_pairs);
-    changes.push_back(
-        Change(kChangeWrite, kStatusFileName, 0, made.status_pairs, sizeof made.status_pairs));
+    StagedChange pairs =
+        Change(kChangeWrite, kStatusFileName, 0, made.status_pairs, sizeof made.status_pairs);
+    pairs.status_pairs = true;
+    changes.push_back(pairs);
   }
   if (run.ships_loaded) {
     StagedChange ships = Change(kChangeWrite, kShipFileName, kShipFileHeader, nullptr,
@@ -243,7 +246,26 @@ struct JournalBytes {
   size_t size = 0;
 };
 
-constexpr uint32_t kShipRecordsSize = static_cast<uint32_t>(kShips) * kShipRecordSize;
+// A run of the body whose sum is known already (the memo's sums of the
+// ship records and of the status pairs): the body's sum is carried over it
+// instead of taken over its bytes once more.
+struct SummedRun {
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  uint32_t check = 0;
+};
+
+static uint32_t BodyCheck(const uint8_t* body, const uint8_t* end, const SummedRun* runs,
+                          int count) {
+  uint32_t crc = 0;
+  const uint8_t* summed = body;  // the bytes up to here are in crc
+  for (int r = 0; r < count; r++) {
+    crc = Crc32(summed, static_cast<size_t>(runs[r].data - summed), crc);
+    crc = Crc32Combine(crc, runs[r].check, runs[r].size);
+    summed = runs[r].data + runs[r].size;
+  }
+  return Crc32(summed, static_cast<size_t>(end - summed), crc);
+}
 
 // Encodes the journal of the changes, the memo first when one is kept (so
 // that once the changes are made the memo alone is kept); hands back the
@@ -265,37 +287,35 @@ static std::vector<RecordView> BuildJournal(const RunState& run,
     records.push_back({kChangeMemo, {}, 0, memo, kMemoSize});
     at = memo + kMemoSize;
   }
-  const uint8_t* ships = nullptr;
+  // The ship records and the status pairs, most of the body, are summed
+  // once each, in the order the body holds them: for the memo, and carried
+  // over them for the body.
+  SummedRun summed[2];
+  int summed_count = 0;
+  const SummedRun* ships = nullptr;
+  const SummedRun* pairs = nullptr;
   for (const StagedChange& change : changes) {
     uint8_t* data = PutJournalRecord(at, change.kind, change.name, change.offset, change.size);
-    if (change.ship_records) {
-      PutShipRecords(run, data);
-      ships = data;
-    } else if (change.size > 0) {
-      std::memcpy(data, change.data, change.size);
+    if (change.ship_records) PutShipRecords(run, data);
+    else if (change.size > 0) std::memcpy(data, change.data, change.size);
+    if ((change.ship_records || change.status_pairs) && summed_count < 2) {
+      SummedRun& known = summed[summed_count++];
+      known = {data, change.size, Crc32(data, change.size)};
+      (change.ship_records ? ships : pairs) = &known;
     }
     records.push_back({change.kind, change.name, change.offset, data, change.size});
     at = data + change.size;
   }
-  // The ship records, most of the body, are summed once: for the memo, and
-  // carried over them for the body.
-  uint32_t ship_check = ships != nullptr ? Crc32(ships, kShipRecordsSize) : 0;
-  if (memo != nullptr)
-    PutMemo(memo, own_memo
-                      ? MakeCheckMemo(run, ships != nullptr ? ship_check : ShipRecordsCheck(run))
-                      : run.earlier.memo);
-  uint32_t body_check = 0;
-  if (ships != nullptr) {
-    const uint8_t* after_ships = ships + kShipRecordsSize;
-    body_check =
-        Crc32Combine(Crc32(body, static_cast<size_t>(ships - body)), ship_check, kShipRecordsSize);
-    body_check = Crc32(after_ships, static_cast<size_t>(at - after_ships), body_check);
-  } else {
-    body_check = Crc32(body, static_cast<size_t>(at - body));
+  if (memo != nullptr) {
+    CheckMemo kept = run.earlier.memo;
+    if (own_memo)
+      kept = MakeCheckMemo(run, ships != nullptr ? ships->check : ShipRecordsCheck(run),
+                           pairs != nullptr ? pairs->check : StatusPairsCheck(run));
+    PutMemo(memo, kept);
   }
   EncodeJournalHeader(journal.data.get(), kJournalChanges, PhaseBitsOf(run.params),
                       static_cast<uint32_t>(records.size()), static_cast<uint32_t>(at - body),
-                      body_check);
+                      BodyCheck(body, at, summed, summed_count));
   return records;
 }
 
