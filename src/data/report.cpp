@@ -8,13 +8,21 @@
 #include "platform/console.h"
 #include "platform/signal_hold.h"
 
-void WriteLog(RunState& run, std::string_view line) {
+static LineBatch& PendingLines(RunState& run) {
   LineBatch& pending = run.pending_lines;
   if (pending.ends.capacity() == 0) {  // most batches fit, and grow without a copy
     pending.text.reserve(64 * 1024);
     pending.ends.reserve(1024);
   }
-  AddLine(pending, line);
+  return pending;
+}
+
+void WriteLog(RunState& run, std::string_view line) { AddLine(PendingLines(run), line); }
+
+void WriteLogEnded(RunState& run, std::string_view line_and_end) {
+  LineBatch& pending = PendingLines(run);
+  pending.text.append(line_and_end.data(), line_and_end.size());
+  pending.ends.push_back(static_cast<uint32_t>(pending.text.size()));
 }
 
 void FlushReport(RunState& run) {

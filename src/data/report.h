@@ -16,6 +16,8 @@
 constexpr size_t kMaxLine = 255;
 
 void WriteLog(RunState& run, std::string_view line);
+// The same for a line that already ends in kBatchLineEnd, taken in one piece.
+void WriteLogEnded(RunState& run, std::string_view line_and_end);
 // Writes the pending lines; raises 16 when the log refuses one.
 void FlushReport(RunState& run);
 // Flushes the pending lines and lets go of the room they had, for a large

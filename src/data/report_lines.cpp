@@ -108,11 +108,13 @@ void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> n
   // Put together on the stack and handed over as it is: the phases write
   // one for every ship.
   char text[128];
-  if (LineRoom(kind, code) > sizeof text) {
+  if (LineRoom(kind, code) + kBatchLineEndSize > sizeof text) {
     WriteLog(run, ReportLineText(kind, numbers, code));
     return;
   }
-  WriteLog(run, std::string_view(text, FormatLine(kind, numbers, code, text)));
+  size_t length = FormatLine(kind, numbers, code, text);
+  std::memcpy(text + length, kBatchLineEnd, kBatchLineEndSize);
+  WriteLogEnded(run, std::string_view(text, length + kBatchLineEndSize));
 }
 
 // A number as NumStr writes it: an optional minus sign and digits, read
