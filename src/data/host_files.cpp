@@ -10,15 +10,14 @@
 
 // The records of a file, count of size bytes each, read in runs of as many
 // as fit in a few kilobytes, each record handed to take(k, bytes) for k = 1
-// to count until a read fails (the records it read whole still handed). A read per record cost more
-// than the copying of its bytes; a read of the whole file would touch as many more pages as it is
-// long.
+// to count until a read fails (the records it read whole still handed). A
+// read per record cost more than the copying of its bytes; a read of the
+// whole file would touch as many more pages as it is long.
 //
 // No look for an ending signal is made between the reads: between two of
 // them nothing happens that anyone could see (no line, no change of a file),
 // so a signal that arrived meanwhile takes effect as the loop ends, before a
-// failed read is reported, with the same outcome as at the next read. The
-// look is a system call.
+// failed read is reported, with the same outcome as at the next read.
 constexpr uint32_t kRecordRunBytes = 4000;
 
 template <typename Take>
