@@ -30,8 +30,8 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
   }
   const uint8_t* code = ShipFriendlyCode(ship);
   ship.travel_status = check.outcome;
-  std::string_view asked(reinterpret_cast<const char*>(code),
-                         3);  // written before the code changes
+  // The line is written before the code changes.
+  std::string_view asked(reinterpret_cast<const char*>(code), 3);
   ReportLine(run, RL_WILL_TRAVEL, {i, player}, asked);
   SetShipFriendlyCode(ship, kGrantedCode);
 }
