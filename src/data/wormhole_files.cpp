@@ -68,7 +68,10 @@ void WriteWormholeFile(RunState& run) {
 }
 
 std::vector<uint8_t> WormholeListBytes(const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::vector<uint8_t> bytes;
+  bytes.reserve(size);
   for (const std::string& line : lines) {
     bytes.insert(bytes.end(), line.begin(), line.end());
     bytes.push_back('\r');

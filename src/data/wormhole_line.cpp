@@ -18,6 +18,12 @@ static int HexDigit(char c) {
   return -1;
 }
 
+// The low 16 bits of the signed value.
+static int16_t LowBits(uint32_t magnitude, bool negative) {
+  uint32_t bits = negative ? 0u - magnitude : magnitude;
+  return static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFFu));
+}
+
 bool ConvertIntegerField(std::string_view field, int16_t& value) {
   size_t i = 0;
   bool negative = false;
@@ -44,22 +50,34 @@ bool ConvertIntegerField(std::string_view field, int16_t& value) {
     }
     magnitude = static_cast<uint32_t>(decimal);
   }
-  uint32_t bits = negative ? 0u - magnitude : magnitude;
-  value = static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFFu));
+  value = LowBits(magnitude, negative);
   return true;
+}
+
+// Moves i over the digits there, counting them and adding each of the first
+// 15 of all to whole.
+static void TakeDigits(std::string_view field, size_t& i, size_t& digits, int64_t& whole) {
+  for (; i < field.size() && IsDigit(field[i]); i++, digits++)
+    if (digits < 15) whole = whole * 10 + (field[i] - '0');
 }
 
 bool ConvertRealField(std::string_view field, double& value) {
   size_t i = 0;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) i++;
-  size_t digits = 0;
-  while (i < field.size() && IsDigit(field[i])) i++, digits++;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  // The digits as one whole number, while there are at most 15 of them.
+  int64_t whole = 0;
+  size_t digits = 0, decimals = 0;
+  TakeDigits(field, i, digits, whole);
   if (i < field.size() && field[i] == '.') {
     i++;
-    while (i < field.size() && IsDigit(field[i])) i++, digits++;
+    size_t before_point = digits;
+    TakeDigits(field, i, digits, whole);
+    decimals = digits - before_point;
   }
   if (digits == 0) return false;
-  if (i < field.size() && (field[i] == 'E' || field[i] == 'e')) {
+  bool exponent = i < field.size() && (field[i] == 'E' || field[i] == 'e');
+  if (exponent) {
     i++;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) i++;
     size_t exponent_digits = 0;
@@ -71,18 +89,11 @@ bool ConvertRealField(std::string_view field, double& value) {
   // number exact in a double and the point divides it by a power of ten
   // exact too; the one rounding of that division is strtod's correctly
   // rounded value (and -0 stays -0.0). Any other form goes through strtod.
-  size_t sign = field[0] == '+' || field[0] == '-' ? 1 : 0;
-  size_t point = field.find('.');
-  bool plain = field.size() - sign == digits + (point == std::string_view::npos ? 0 : 1);
-  if (plain && digits <= 15) {
+  if (!exponent && digits <= 15) {
     static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    int64_t whole = 0;
-    for (size_t k = sign; k < field.size(); k++)
-      if (field[k] != '.') whole = whole * 10 + (field[k] - '0');
-    size_t decimals = point == std::string_view::npos ? 0 : field.size() - point - 1;
     double magnitude = static_cast<double>(whole) / kTens[decimals];
-    value = field[0] == '-' ? -magnitude : magnitude;
+    value = negative ? -magnitude : magnitude;
     return true;
   }
   double parsed = std::strtod(std::string(field).c_str(), nullptr);
@@ -110,6 +121,27 @@ static std::string_view NextField(std::string_view& rest, bool last) {
   return field.substr(0, kMaxFieldChars);
 }
 
+// Fields 1 to 5 in their usual form, read in one pass: blanks, an optional
+// sign and one to nine digits (below 2^31), then a blank. Any other form
+// leaves rest as it was for NextField and ConvertIntegerField, which read
+// this form to the same value.
+static bool ReadPlainInteger(std::string_view& rest, int16_t& value) {
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  while (p != end && *p == ' ') p++;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const first = p;
+  const char* const most = end - p > 9 ? p + 9 : end;
+  uint32_t magnitude = 0;
+  for (; p != most && IsDigit(*p); p++)
+    magnitude = magnitude * 10 + static_cast<uint32_t>(*p - '0');
+  if (p == first || p == end || *p != ' ') return false;
+  value = LowBits(magnitude, negative);
+  rest.remove_prefix(static_cast<size_t>(p + 1 - rest.data()));
+  return true;
+}
+
 bool ParseWormholeFields(const std::string& line, WormholeEntry& entry) {
   std::string_view rest = line;
   int16_t* fields[5] = {&entry.entry_x, &entry.entry_y, &entry.exit_x, &entry.exit_y,
@@ -117,7 +149,7 @@ bool ParseWormholeFields(const std::string& line, WormholeEntry& entry) {
   bool good = true;
   for (int16_t* field : fields) {
     *field = 0;
-    if (!ConvertIntegerField(NextField(rest, false), *field)) {
+    if (!ReadPlainInteger(rest, *field) && !ConvertIntegerField(NextField(rest, false), *field)) {
       *field = 0;
       good = false;
     }
@@ -137,20 +169,22 @@ int32_t RoundedValue6(double value6) {
 }
 
 // A number right-aligned in five places, longer when it needs more (as
-// printf's %5d).
-static void AppendField5(std::string& text, int32_t value) {
-  char digits[12];
-  size_t length =
-      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  if (length < 5) text.append(5 - length, ' ');
-  text.append(digits, length);
+// printf's %5d), put at out (room for 11 characters); gives its end.
+static char* PutField5(char* out, int32_t value) {
+  char* end = std::to_chars(out, out + 11, value).ptr;
+  int length = static_cast<int>(end - out);
+  if (length >= 5) return end;
+  int pad = 5 - length;
+  for (int k = length - 1; k >= 0; k--) out[k + pad] = out[k];
+  for (int k = 0; k < pad; k++) out[k] = ' ';
+  return out + 5;
 }
 
 std::string FormatWormholeLine(const WormholeEntry& entry) {
-  std::string text;
-  text.reserve(32);
+  char text[6 * 11];  // six fields of at most 11 characters
+  char* end = text;
   for (int16_t value : {entry.entry_x, entry.entry_y, entry.exit_x, entry.exit_y, entry.wh_value5})
-    AppendField5(text, value);
-  AppendField5(text, RoundedValue6(entry.wh_value6));
-  return text;
+    end = PutField5(end, value);
+  end = PutField5(end, RoundedValue6(entry.wh_value6));
+  return std::string(text, end);
 }

@@ -2,6 +2,7 @@
 // files.h), each operation told to the file's table once (begin_op), the
 // system reached only through that table.
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_common.h"
 #include "platform/files.h"
@@ -115,6 +116,16 @@ bool TextEnded(TextFile& file) {
   return PeekByte(file) < 0 && !file.read_failed;
 }
 
+// The first line end ('\n' or '\r') or code 26 in buffer[from .. to - 1],
+// else to: each byte looked for in turn, up to the first found so far.
+static uint32_t LineStop(const uint8_t* buffer, uint32_t from, uint32_t to) {
+  for (int stop_byte : {int{'\n'}, int{'\r'}, 26}) {
+    const void* found = std::memchr(buffer + from, stop_byte, to - from);
+    if (found != nullptr) to = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - buffer);
+  }
+  return to;
+}
+
 bool TextReadLine(TextFile& file, std::string& line) {
   line.clear();
   BeforeOp(file.folder);
@@ -128,10 +139,7 @@ bool TextReadLine(TextFile& file, std::string& line) {
     if (c < 0) return !file.read_failed;
     // The bytes up to the next line end or code 26 in the buffer go in as
     // one piece (the line keeping its first 255 characters only).
-    uint32_t stop = file.next;
-    while (stop < file.filled && file.buffer[stop] != '\n' && file.buffer[stop] != '\r' &&
-           file.buffer[stop] != 26)
-      stop++;
+    uint32_t stop = LineStop(file.buffer, file.next, file.filled);
     if (stop > file.next) {
       size_t most = static_cast<size_t>(kMaxTextLine);
       size_t room = most > line.size() ? most - line.size() : 0;
