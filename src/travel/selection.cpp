@@ -54,7 +54,8 @@ struct NearWormhole {
 };
 struct NearList {
   uint32_t first = 0;  // in the list of all waypoints' wormholes
-  int32_t count = -1;  // -1: not searched yet
+  uint16_t count = 0;
+  bool searched = false;
 };
 struct WaypointReach {
   NearList at_end, in_reach;
@@ -163,14 +164,15 @@ static const NearList& ListFor(const RunState& run, int16_t request, int16_t x, 
                                WaypointReach& reach, std::vector<NearWormhole>& near) {
   bool scan = request == TS_SCAN || request == TS_BOHEMIAN_SCAN;
   NearList& list = scan ? reach.in_reach : reach.at_end;
-  if (list.count >= 0) return list;
+  if (list.searched) return list;
+  list.searched = true;
   list.first = static_cast<uint32_t>(near.size());
   if (scan) {
     if (!FindReachInCells(run, x, y, near)) FindReachInTable(run, x, y, near);
   } else if (!FindAtEndInCells(run, x, y, near)) {
     FindAtEndInTable(run, x, y, near);
   }
-  list.count = static_cast<int32_t>(near.size() - list.first);
+  list.count = static_cast<uint16_t>(near.size() - list.first);  // at most kMaxWormholes
   return list;
 }
 
@@ -180,7 +182,11 @@ void FindWants(const RunState& run, WormholeWants& wants, bool list_ships) {
     wants.decided_by[j] = 0;
     wants.reached_by[j].clear();
   }
-  auto reaches = std::make_unique<WaypointTable<WaypointReach>>();
+  // The table names each waypoint's place in reaches (from 1), so that what
+  // is cleared at the start stays small.
+  auto places = std::make_unique<WaypointTable<uint16_t>>();
+  std::vector<WaypointReach> reaches;
+  reaches.reserve(kShips);
   std::vector<NearWormhole> near;
   // Room for a few wormholes at every waypoint at once: growing by copies
   // would touch twice the memory.
@@ -192,9 +198,14 @@ void FindWants(const RunState& run, WormholeWants& wants, bool list_ships) {
     if (request == TS_NONE) continue;
     int16_t x = DestinationX(ship), y = DestinationY(ship);
     bool fresh;
-    WaypointReach& reach = WaypointPlace(*reaches, x, y, fresh);
+    uint16_t& place = WaypointPlace(*places, x, y, fresh);
+    if (fresh) {
+      reaches.emplace_back();
+      place = static_cast<uint16_t>(reaches.size());
+    }
+    WaypointReach& reach = reaches[place - 1u];
     const NearList& list = ListFor(run, request, x, y, reach, near);
-    for (uint32_t k = list.first; k < list.first + static_cast<uint32_t>(list.count); k++) {
+    for (uint32_t k = list.first; k < list.first + list.count; k++) {
       int16_t j = near[k].number;
       int16_t status = WantedStatus(wants.status[j], request, near[k].distance);
       if (status != wants.status[j]) wants.decided_by[j] = static_cast<int16_t>(i);
