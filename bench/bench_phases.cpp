@@ -1,10 +1,12 @@
 // bench-phases: times each phase of Riftlane on a prepared match against the
 // floor (bench-floor: reads the phase's input files whole and writes its
-// output files at the sizes the phase gave them, nothing else) and against
-// cat reading the same input files, side by side in one run: for every
-// repetition a fresh copy of the match, the phase, the floor and cat, in an
-// order that turns with each repetition; CPU time (user + system) and wall
-// time of each, the median of each and of the pairwise CPU ratios.
+// output files at the sizes the phase gave them, nothing else), against the
+// same floor forcing each game file it writes and the folder to the disk
+// once (the least a phase that keeps its changes through a power cut does),
+// and against cat reading the same input files, side by side in one run: for
+// every repetition a fresh copy of the match, the phase, the two floors and
+// cat, in an order that turns with each repetition; CPU time (user + system)
+// and wall time of each, the median of each and of the pairwise CPU ratios.
 //
 //   bench-phases <riftlane> <bench-floor> <match_template> <work_folder> <repetitions>
 //
@@ -91,7 +93,8 @@ struct Phase {
   fs::path state;  // the match as the phase finds it
   fs::path after;  // and as it leaves it
   std::vector<std::string> inputs;
-  std::vector<std::string> floor_args;  // what the floor reads and writes
+  std::vector<std::string> floor_args;   // what the floor reads and writes
+  std::vector<std::string> synced_args;  // the same, the game files and the folder forced
 };
 
 bool Prepare(const std::string& riftlane, const fs::path& from, const fs::path& to,
@@ -141,6 +144,21 @@ std::vector<std::string> FloorArgs(const Phase& phase, uintmax_t screen_bytes) {
   return args;
 }
 
+// The floor's work with each file it writes forced to the disk, but the log,
+// which a phase does not force, and the folder forced once at the end.
+std::vector<std::string> SyncedArgs(const std::vector<std::string>& floor_args) {
+  std::vector<std::string> args;
+  bool changed = false;
+  for (const std::string& a : floor_args) {
+    bool write = a.rfind("w:", 0) == 0 || a.rfind("a:", 0) == 0;
+    bool log = a.rfind("Riftlane.Log:", 2) == 2;
+    if (a[0] == 'o' && changed) args.push_back("f:.");
+    changed = changed || write || a[0] == 'e';
+    args.push_back(write && !log ? std::string(1, a[0] == 'w' ? 'W' : 'A') + a.substr(1) : a);
+  }
+  return args;
+}
+
 struct Samples {
   std::vector<double> cpu, wall;
 };
@@ -173,63 +191,75 @@ int main(int argc, char** argv) {
   std::vector<std::string> turn_files;
   for (int p = 1; p <= 11; p++) turn_files.push_back("Player" + std::to_string(p) + ".TRN");
   std::vector<std::string> tables = {"Ship.Hst", "XYPlan.Dat", "BData.Hst"};
-  std::vector<Phase> phases = {{"/s", s0, s1, {"Wormhole.Ori"}, {}},
-                               {"/b", s1, s2, {"Wormhole.Txt"}, {}},
-                               {"/a", s3, s4, {"Wormhole.Txt", "Riftlane.Sta"}, {}}};
+  std::vector<Phase> phases = {{"/s", s0, s1, {"Wormhole.Ori"}, {}, {}},
+                               {"/b", s1, s2, {"Wormhole.Txt"}, {}, {}},
+                               {"/a", s3, s4, {"Wormhole.Txt", "Riftlane.Sta"}, {}, {}}};
   phases[0].inputs.insert(phases[0].inputs.end(), tables.begin(), tables.end());
   phases[0].inputs.insert(phases[0].inputs.end(), turn_files.begin(), turn_files.end());
   for (size_t i = 1; i < 3; i++)
     phases[i].inputs.insert(phases[i].inputs.end(), tables.begin(), tables.end());
   for (size_t i = 0; i < 3; i++) {
     phases[i].floor_args = FloorArgs(phases[i], fs::file_size(screens[i]));
+    phases[i].synced_args = SyncedArgs(phases[i].floor_args);
     std::printf("floor of %s:", phases[i].option);
-    for (const std::string& a : phases[i].floor_args) std::printf(" %s", a.c_str());
+    for (const std::string& a : phases[i].synced_args) std::printf(" %s", a.c_str());
     std::printf("\n");
   }
   // cat also reads the message index of /a, which the phase reads only at
   // its head and its last record (the floor does not read it).
   phases[2].inputs.push_back("MessPnt.Ext");
 
+  std::printf("(W:, A: and f: are forced to the disk by the synced floor only)\n");
   std::printf("%d repetitions per phase, medians; CPU = user + system; work folder %s\n",
               repetitions, work.c_str());
   std::printf(
-      "phase  riftlane CPU ms  floor CPU ms  cat CPU ms  ratio to floor  ratio to cat  "
-      "riftlane wall ms  floor wall ms  cat wall ms  riftlane max RSS KiB  target\n");
+      "phase  riftlane CPU ms  floor CPU ms  synced floor CPU ms  cat CPU ms  ratio to floor  "
+      "ratio to synced floor  ratio to cat  riftlane wall ms  floor wall ms  synced floor wall ms  "
+      "cat wall ms  riftlane max RSS KiB  target\n");
   bool all_within = true;
   fs::path run_dir = work / "run";
   for (const Phase& phase : phases) {
-    Samples r, f, c;
-    std::vector<double> to_floor, to_cat;
+    Samples r, f, g, c;
+    std::vector<double> to_floor, to_synced, to_cat;
     long rss = 0;
     std::vector<std::string> cat = {"cat"};
     for (const std::string& name : phase.inputs) cat.push_back((phase.state / name).string());
     std::vector<std::string> floor_argv = {floor, run_dir.string()};
     floor_argv.insert(floor_argv.end(), phase.floor_args.begin(), phase.floor_args.end());
+    std::vector<std::string> synced_argv = {floor, run_dir.string()};
+    synced_argv.insert(synced_argv.end(), phase.synced_args.begin(), phase.synced_args.end());
     for (int i = 0; i < repetitions; i++) {
-      // The three take turns at going first; the phase and the floor each
+      // The four take turns at going first; the phase and the floors each
       // on a fresh copy of the match as the phase finds it.
-      Usage ru{}, fu{}, cu{};
-      for (int k = 0; k < 3; k++) {
-        int which = (i + k) % 3;
+      Usage ru{}, fu{}, gu{}, cu{};
+      for (int k = 0; k < 4; k++) {
+        int which = (i + k) % 4;
         if (which == 0) {
           CopyMatch(phase.state, run_dir);
           ru = Run({riftlane, phase.option, run_dir.string() + "/"}, true);
         } else if (which == 1) {
           CopyMatch(phase.state, run_dir);
           fu = Run(floor_argv, false);
+        } else if (which == 2) {
+          CopyMatch(phase.state, run_dir);
+          gu = Run(synced_argv, false);
         } else {
           cu = Run(cat, false);
         }
       }
-      if (ru.exit_code != 0 || fu.exit_code != 0 || cu.exit_code != 0) {
-        std::fprintf(stderr, "bench-phases: %s ended with %d, the floor with %d, cat with %d\n",
-                     phase.option, ru.exit_code, fu.exit_code, cu.exit_code);
+      if (ru.exit_code != 0 || fu.exit_code != 0 || gu.exit_code != 0 || cu.exit_code != 0) {
+        std::fprintf(stderr,
+                     "bench-phases: %s ended with %d, the floor with %d, the synced floor with "
+                     "%d, cat with %d\n",
+                     phase.option, ru.exit_code, fu.exit_code, gu.exit_code, cu.exit_code);
         return 1;
       }
       r.cpu.push_back(ru.cpu_ms), r.wall.push_back(ru.wall_ms);
       f.cpu.push_back(fu.cpu_ms), f.wall.push_back(fu.wall_ms);
+      g.cpu.push_back(gu.cpu_ms), g.wall.push_back(gu.wall_ms);
       c.cpu.push_back(cu.cpu_ms), c.wall.push_back(cu.wall_ms);
       to_floor.push_back(fu.cpu_ms > 0 ? ru.cpu_ms / fu.cpu_ms : 0);
+      to_synced.push_back(gu.cpu_ms > 0 ? ru.cpu_ms / gu.cpu_ms : 0);
       to_cat.push_back(cu.cpu_ms > 0 ? ru.cpu_ms / cu.cpu_ms : 0);
       rss = std::max(rss, ru.max_rss_kib);
     }
@@ -237,11 +267,11 @@ int main(int argc, char** argv) {
     bool within = m <= kTargetRatio;
     all_within = all_within && within;
     std::printf(
-        "%-5s  %15.3f  %12.3f  %10.3f  %14.2f  %12.2f  %16.3f  %13.3f  %11.3f  %20ld  %s "
-        "%.1fx%s\n",
-        phase.option, Median(r.cpu), Median(f.cpu), Median(c.cpu), m, Median(to_cat),
-        Median(r.wall), Median(f.wall), Median(c.wall), rss, within ? "within" : "MISSED (over",
-        kTargetRatio, within ? "" : ")");
+        "%-5s  %15.3f  %12.3f  %19.3f  %10.3f  %14.2f  %21.2f  %12.2f  %16.3f  %13.3f  %20.3f  "
+        "%11.3f  %20ld  %s %.1fx%s\n",
+        phase.option, Median(r.cpu), Median(f.cpu), Median(g.cpu), Median(c.cpu), m,
+        Median(to_synced), Median(to_cat), Median(r.wall), Median(f.wall), Median(g.wall),
+        Median(c.wall), rss, within ? "within" : "MISSED (over", kTargetRatio, within ? "" : ")");
   }
   fs::remove_all(run_dir);
   return all_within ? 0 : 1;

@@ -9,6 +9,11 @@
 //   r: read the file whole        w: create or empty it, write BYTES
 //   a: append BYTES to the file   e: erase the file
 //   o: write BYTES to standard output (the screen)
+//   W:, A: as w: and a:, the file then forced to the disk before its close
+//   f:. force the folder to the disk
+//
+// With W:, A: and f: it is the least a phase that keeps its changes through
+// a power cut could cost: each changed file forced once, the folder once.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,10 +52,17 @@ bool WriteBytes(int fd, const char* buffer, size_t bytes) {
   return true;
 }
 
-bool WriteFile(const std::string& path, const char* buffer, size_t bytes, bool append) {
+bool WriteFile(const std::string& path, const char* buffer, size_t bytes, bool append, bool sync) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
   if (fd < 0) return false;
-  bool ok = WriteBytes(fd, buffer, bytes);
+  bool ok = WriteBytes(fd, buffer, bytes) && (!sync || fsync(fd) == 0);
+  return close(fd) == 0 && ok;
+}
+
+bool SyncFolder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  bool ok = fsync(fd) == 0;
   return close(fd) == 0 && ok;
 }
 
@@ -67,7 +79,7 @@ bool NameAndBytes(const char* text, std::string& name, size_t& bytes) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "Usage: bench-floor <folder> [r:|w:|a:|e:|o:]...\n");
+    std::fprintf(stderr, "Usage: bench-floor <folder> [r:|w:|a:|e:|o:|W:|A:|f:]...\n");
     return 2;
   }
   std::string folder = std::string(argv[1]) + "/";
@@ -80,9 +92,11 @@ int main(int argc, char** argv) {
     if (ok && arg[0] == 'r') ok = ReadWhole(folder + (arg + 2), buffer);
     else if (ok && arg[0] == 'e') ok = unlink((folder + (arg + 2)).c_str()) == 0;
     else if (ok && arg[0] == 'o') ok = WriteBytes(1, buffer, std::strtoul(arg + 2, nullptr, 10));
-    else if (ok && (arg[0] == 'w' || arg[0] == 'a'))
+    else if (ok && arg[0] == 'f') ok = SyncFolder(folder);
+    else if (ok && std::strchr("waWA", arg[0]) != nullptr)
       ok = NameAndBytes(arg + 2, name, bytes) &&
-           WriteFile(folder + name, buffer, bytes, arg[0] == 'a');
+           WriteFile(folder + name, buffer, bytes, arg[0] == 'a' || arg[0] == 'A',
+                     arg[0] == 'W' || arg[0] == 'A');
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "bench-floor: %s failed\n", arg);
