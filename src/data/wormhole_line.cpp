@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 bool IsWormholeLine(const std::string& line) {
@@ -54,6 +55,11 @@ bool ConvertIntegerField(std::string_view field, int16_t& value) {
   return true;
 }
 
+// The powers of ten exact in a double, by which a field's digits are divided
+// for the digits behind its point.
+static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Moves i over the digits there, counting them and adding each of the first
 // 15 of all to whole.
 static void TakeDigits(std::string_view field, size_t& i, size_t& digits, int64_t& whole) {
@@ -90,8 +96,6 @@ bool ConvertRealField(std::string_view field, double& value) {
   // exact too; the one rounding of that division is strtod's correctly
   // rounded value (and -0 stays -0.0). Any other form goes through strtod.
   if (!exponent && digits <= 15) {
-    static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     double magnitude = static_cast<double>(whole) / kTens[decimals];
     value = negative ? -magnitude : magnitude;
     return true;
@@ -142,6 +146,35 @@ static bool ReadPlainInteger(std::string_view& rest, int16_t& value) {
   return true;
 }
 
+// Field 6 in its usual form, read in one pass: blanks, then one to 15
+// digits with at most one point among or behind them, no sign, then a blank
+// or the line's end, in 16 characters at most (so that NextField would not
+// cut it). Any other form is left to NextField and ConvertRealField, which
+// read this form to the same value.
+static bool ReadPlainReal(std::string_view rest, double& value) {
+  const char* p = rest.data();
+  const char* const end = p + rest.size();
+  while (p != end && *p == ' ') p++;
+  const char* const first = p;
+  const char* point = nullptr;
+  int64_t whole = 0;
+  int digits = 0;
+  for (; p != end && p - first < static_cast<std::ptrdiff_t>(kMaxFieldChars); p++) {
+    if (IsDigit(*p)) {
+      whole = whole * 10 + (*p - '0');
+      digits++;
+    } else if (*p == '.' && point == nullptr) {
+      point = p;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || digits > 15 || (p != end && *p != ' ')) return false;
+  size_t decimals = point == nullptr ? 0 : static_cast<size_t>(p - point - 1);
+  value = static_cast<double>(whole) / kTens[decimals];
+  return true;
+}
+
 bool ParseWormholeFields(const std::string& line, WormholeEntry& entry) {
   std::string_view rest = line;
   int16_t* fields[5] = {&entry.entry_x, &entry.entry_y, &entry.exit_x, &entry.exit_y,
@@ -155,7 +188,9 @@ bool ParseWormholeFields(const std::string& line, WormholeEntry& entry) {
     }
   }
   entry.wh_value6 = 0.0;
-  if (!ConvertRealField(NextField(rest, true), entry.wh_value6)) good = false;
+  if (!ReadPlainReal(rest, entry.wh_value6) &&
+      !ConvertRealField(NextField(rest, true), entry.wh_value6))
+    good = false;
   entry.wh_status = WH_NONE;
   return good;
 }

@@ -137,20 +137,19 @@ bool TextReadLine(TextFile& file, std::string& line) {
   for (;;) {
     int c = PeekByte(file);
     if (c < 0) return !file.read_failed;
+    if (c == '\n' || c == '\r') {
+      file.next++;  // a line end
+      if (c == '\r' && PeekByte(file) == '\n') file.next++;
+      return !file.read_failed;
+    }
     // The bytes up to the next line end or code 26 in the buffer go in as
     // one piece (the line keeping its first 255 characters only).
     uint32_t stop = LineStop(file.buffer, file.next, file.filled);
-    if (stop > file.next) {
-      size_t most = static_cast<size_t>(kMaxTextLine);
-      size_t room = most > line.size() ? most - line.size() : 0;
-      size_t piece = stop - file.next < room ? stop - file.next : room;
-      line.append(reinterpret_cast<const char*>(file.buffer + file.next), piece);
-      file.next = stop;
-      continue;
-    }
-    file.next++;  // a line end
-    if (c == '\r' && PeekByte(file) == '\n') file.next++;
-    return !file.read_failed;
+    size_t most = static_cast<size_t>(kMaxTextLine);
+    size_t room = most > line.size() ? most - line.size() : 0;
+    size_t piece = stop - file.next < room ? stop - file.next : room;
+    line.append(reinterpret_cast<const char*>(file.buffer + file.next), piece);
+    file.next = stop;
   }
 }
 
