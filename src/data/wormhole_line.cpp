@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 bool IsWormholeLine(const std::string& line) {
   return line.size() >= kShortestWormholeLine && line[0] != ';' && line[0] != '#';
@@ -204,15 +205,15 @@ int32_t RoundedValue6(double value6) {
 }
 
 // A number right-aligned in five places, longer when it needs more (as
-// printf's %5d), put at out (room for 11 characters); gives its end.
+// printf's %5d), put at out (room for 11 characters); gives its end. The
+// blanks go first, the number over the places they do not need.
 static char* PutField5(char* out, int32_t value) {
-  char* end = std::to_chars(out, out + 11, value).ptr;
-  int length = static_cast<int>(end - out);
-  if (length >= 5) return end;
-  int pad = 5 - length;
-  for (int k = length - 1; k >= 0; k--) out[k + pad] = out[k];
-  for (int k = 0; k < pad; k++) out[k] = ' ';
-  return out + 5;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  int length = (value < 0) + 1 + (magnitude >= 10) + (magnitude >= 100) + (magnitude >= 1000) +
+               (magnitude >= 10000);  // the characters, counted as far as five
+  int pad = length < 5 ? 5 - length : 0;
+  std::memcpy(out, "    ", 4);  // at most four blanks are needed
+  return std::to_chars(out + pad, out + 11, value).ptr;
 }
 
 std::string FormatWormholeLine(const WormholeEntry& entry) {
