@@ -28,17 +28,18 @@ static void ApplyCommandsOf(ShipSlot* ships, const uint8_t* bytes, uint32_t size
   // that repeats its commands is long before the first.
   constexpr uint8_t kCodeSet = 1, kWaypointSet = 2;
   uint8_t set[kShips + 1] = {};
-  ForEachTurnCommandFromLast(bytes, size, [&](const TurnFileCommand& command) {
-    ShipSlot& slot = ships[command.ship];
-    if (ShipOwner(slot) != owner || !command.Complete()) return true;
-    bool code = command.code == kTurnCommandFriendlyCode;
-    uint8_t kind = code ? kCodeSet : kWaypointSet;
-    if ((set[command.ship] & kind) != 0) return true;  // a later one of its kind stays
-    set[command.ship] |= kind;
-    if (code) SetShipFriendlyCode(slot, command.data);
-    else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
-    return --open > 0;
-  });
+  ForEachTurnCommandFromLast(
+      bytes, size, [ships, owner, &set, &open](const TurnFileCommand& command) {
+        ShipSlot& slot = ships[command.ship];
+        if (ShipOwner(slot) != owner || !command.Complete()) return true;
+        bool code = command.code == kTurnCommandFriendlyCode;
+        uint8_t kind = code ? kCodeSet : kWaypointSet;
+        if ((set[command.ship] & kind) != 0) return true;  // a later one of its kind stays
+        set[command.ship] |= kind;
+        if (code) SetShipFriendlyCode(slot, command.data);
+        else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
+        return --open > 0;
+      });
 }
 
 void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
