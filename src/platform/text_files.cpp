@@ -111,9 +111,18 @@ static int PeekByte(TextFile& file) {
   return c;
 }
 
+// PeekByte, with the usual case (a byte in the buffer, not code 26) inline.
+static inline int NextByte(TextFile& file) {
+  if (!file.text_ended && file.next < file.filled) {
+    int c = file.buffer[file.next];
+    if (c != 26) return c;
+  }
+  return PeekByte(file);
+}
+
 bool TextEnded(TextFile& file) {
   if (file.read_failed) return false;  // the next read reports the failure
-  return PeekByte(file) < 0 && !file.read_failed;
+  return NextByte(file) < 0 && !file.read_failed;
 }
 
 // The first line end ('\n' or '\r') or code 26 in buffer[from .. to - 1],
@@ -135,11 +144,11 @@ bool TextReadLine(TextFile& file, std::string& line) {
   }
   if (file.handle < 0 || file.read_failed) return false;
   for (;;) {
-    int c = PeekByte(file);
+    int c = NextByte(file);
     if (c < 0) return !file.read_failed;
     if (c == '\n' || c == '\r') {
       file.next++;  // a line end
-      if (c == '\r' && PeekByte(file) == '\n') file.next++;
+      if (c == '\r' && NextByte(file) == '\n') file.next++;
       return !file.read_failed;
     }
     // The bytes up to the next line end or code 26 in the buffer go in as
