@@ -4,8 +4,10 @@
 # make-bench-match, then measures:
 #   1. each phase's CPU time (user + system) and wall time against the floor
 #      (bench-floor: a static program that reads the phase's input files whole
-#      and writes its output files at the sizes the phase gave them) and against
-#      cat reading the same input files, side by side, REPS repetitions, medians
+#      and writes its output files at the sizes the phase gave them), against
+#      the synced floor (the same, each game file it writes and the folder then
+#      forced to the disk once) and against cat reading the same input files,
+#      side by side, REPS repetitions, medians
 #      (bench-phases), once with the match on tmpfs (/dev/shm) and once on
 #      disk (TMPDIR, else /var/tmp); target: the median CPU ratio to the floor
 #      at most 1.3;

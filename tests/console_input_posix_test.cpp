@@ -134,6 +134,11 @@ TEST(ConsoleWriteLinesPosix, EveryLineWithItsLineEndInOrder) {
   std::vector<std::string> many(3000, std::string(99, 'x'));  // more than a pipe holds
   std::string many_screen;
   for (const std::string& line : many) many_screen += line + "\n";
+  // Lines around and beyond the 16 KiB the screen's copy goes through.
+  std::vector<std::string> long_lines = {"a", std::string(16383, 'b'), std::string(40000, 'c'),
+                                         std::string(16384, 'd'), "e"};
+  std::string long_screen;
+  for (const std::string& line : long_lines) long_screen += line + "\n";
   struct Case {
     const char* name;
     std::vector<std::string> lines;
@@ -143,6 +148,7 @@ TEST(ConsoleWriteLinesPosix, EveryLineWithItsLineEndInOrder) {
       {"three lines", {"a", "", "b c"}, "a\n\nb c\n"},
       {"no lines", {}, ""},
       {"many lines", many, many_screen},
+      {"long lines", long_lines, long_screen},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ScreenOf([&] {

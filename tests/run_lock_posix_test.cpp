@@ -1,14 +1,17 @@
 // The run lock on POSIX: a second process on the same match directory, however
 // the directory is spelled, waits (saying so once) until the first releases;
 // a directory that cannot be opened, or a lock the fault seam refuses, leaves
-// the run unlocked.
+// the run unlocked. The folder the lock holds open is forced to the disk
+// through the lock's handle while it is held, and only that folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/file_faults.h"
+#include "platform/os_files.h"
 #include "platform/run_lock.h"
 #include "support/forked_child.h"
 #include "support/match_builder.h"
@@ -173,6 +176,31 @@ TEST_F(RunLockPosix, HeldElsewhereSeesAnotherRunsLockAndLeavesAFreeOneFree) {
   RunLock lock;
   EXPECT_EQ(TakeRunLock(lock, dir, nullptr, nullptr), LOCK_TAKEN);
   ReleaseRunLock(lock);
+}
+
+// A folder gone from its place can no longer be forced to the disk by its
+// name: neither another folder than the locked one nor the locked one once
+// its lock (and handle) is given up, even when a new file has the number
+// the handle had.
+TEST_F(RunLockPosix, OnlyTheHeldFolderIsSyncedThroughTheLocksHandle) {
+  std::string other = dir + "other/";
+  ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+  std::string locked = dir + "locked/";
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  RunLock lock;
+  ASSERT_EQ(TakeRunLock(lock, locked, nullptr, nullptr, fault_layer.ops), LOCK_TAKEN);
+  EXPECT_TRUE(OsSyncFolder(locked));
+  EXPECT_TRUE(OsSyncFolder(other));
+  ASSERT_EQ(rmdir(other.c_str()), 0);
+  EXPECT_FALSE(OsSyncFolder(other));
+
+  int number = lock.fd;
+  ReleaseRunLock(lock);
+  int reused = open((dir + "file").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  ASSERT_EQ(reused, number);
+  ASSERT_EQ(rmdir(locked.c_str()), 0);
+  EXPECT_FALSE(OsSyncFolder(locked));
+  close(reused);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST_F(SignalHoldPosix, ReleaseRestoresASignalBlockedBeforeTheHold) {
     SignalHold hold;
     HoldEndingSignals(hold);
     RaiseEndingSignal(1);
+    if (EndingSignalPending(hold)) return 3;  // blocked: it never arrived
     ReleaseEndingSignals(hold);
     if (hold.held) return 1;
     return Pending(SIGINT) ? 0 : 2;  // still blocked, still pending
@@ -82,14 +83,83 @@ TEST_F(SignalHoldPosix, FaultSeamRaisesTheSignalBeforeTheChosenOperation) {
     faults.signal_at = 2;
     faults.signal_which = 2;
     if (!FaultPlanPermits(faults, FOP_WRITE, "a")) return 1;
-    if (Pending(SIGTERM)) return 2;                           // too early
+    if (EndingSignalPending(hold)) return 2;                  // too early
     if (!FaultPlanPermits(faults, FOP_WRITE, "b")) return 3;  // the operation itself goes ahead
-    if (!Pending(SIGTERM)) return 4;
+    if (!EndingSignalPending(hold)) return 4;
     ReleaseEndingSignals(hold);
     return 5;
   });
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+// The first of two signals noted while held is the one that ends the
+// process; nothing written after the hold began is cut short by either.
+TEST_F(SignalHoldPosix, TheFirstSignalNotedEndsTheProcessAtRelease) {
+  std::string marker = dir + "marker";
+  int status = RunInChild([&] {
+    PrepareChild();
+    SignalHold hold;
+    HoldEndingSignals(hold);
+    if (EndingSignalPending(hold)) return 1;
+    RaiseEndingSignal(4);  // quit, then the hang-up (the lower number)
+    if (!EndingSignalPending(hold)) return 2;
+    kill(getpid(), SIGHUP);
+    int fd = open(marker.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd < 0) return 3;
+    close(fd);
+    ReleaseEndingSignals(hold);
+    return 4;  // not reached
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGQUIT);
+  EXPECT_EQ(access(marker.c_str(), F_OK), 0);
+}
+
+// A hang-up the run was started to ignore (as under nohup) stays ignored
+// while held and after the release; the others are still noted.
+TEST_F(SignalHoldPosix, AnIgnoredSignalStaysIgnored) {
+  int status = RunInChild([] {
+    PrepareChild();
+    signal(SIGHUP, SIG_IGN);
+    SignalHold hold;
+    HoldEndingSignals(hold);
+    struct sigaction now {};
+    sigaction(SIGHUP, nullptr, &now);
+    if (now.sa_handler != SIG_IGN) return 1;
+    RaiseEndingSignal(3);
+    if (EndingSignalPending(hold)) return 2;
+    ReleaseEndingSignals(hold);
+    sigaction(SIGHUP, nullptr, &now);
+    if (now.sa_handler != SIG_IGN) return 3;
+    HoldEndingSignals(hold);
+    RaiseEndingSignal(2);
+    if (!EndingSignalPending(hold)) return 4;
+    ReleaseEndingSignals(hold);
+    return 5;  // not reached: the terminate ends the process
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+// A handler in force before the hold is in force after it, and a signal
+// noted while held reaches it at the release instead of ending the process.
+TEST_F(SignalHoldPosix, ReleaseRestoresAnEarlierHandler) {
+  static volatile sig_atomic_t handled = 0;
+  int status = RunInChild([] {
+    PrepareChild();
+    signal(SIGINT, [](int) { handled = handled + 1; });
+    SignalHold hold;
+    HoldEndingSignals(hold);
+    RaiseEndingSignal(1);
+    if (handled != 0) return 1;  // held: not yet
+    ReleaseEndingSignals(hold);
+    if (handled != 1) return 2;
+    if (EndingSignalPending(hold)) return 3;
+    raise(SIGINT);
+    return handled == 2 ? 0 : 4;
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

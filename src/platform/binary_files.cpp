@@ -86,7 +86,8 @@ static NamedOp StartBinary(BinaryFile& file, MatchFolder& folder, const std::str
   file.name = name;
   file.folder = &folder;
   file.ops = folder.ops;
-  file.failure = FileFailure();
+  file.failure.error = 0;  // the path is the name's, just below
+  file.failure.found = 0;
   return BeginNamedOp(folder, name, file.failure);
 }
 
@@ -109,7 +110,11 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
     file.os_position = 0;
     return OPEN_OK;
   }
-  NoteError(file.failure, ops.last_error(ops.context));
+  int error = ops.last_error(ops.context);
+  NoteError(file.failure, error);
+  // Neither the listing nor the system knows the name: it is missing, as a
+  // look whether it exists would tell.
+  if (error == ENOENT && op.unlisted) return OPEN_MISSING;
   return ops.exists(ops.context, op.path) ? OPEN_FAILED : OPEN_MISSING;
 }
 
@@ -238,13 +243,9 @@ bool BinSeek(BinaryFile& file, uint32_t position) {
   return true;
 }
 
-bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
-  BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_READ, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
-  if (file.handle < 0 || file.seek_failed || !FlushBinary(file)) return false;
+// A read that the bytes read ahead do not hold whole: what they hold of it,
+// then the file, in the caller's bytes or through the buffer.
+static bool ReadThrough(BinaryFile& file, uint8_t* buffer, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
     uint64_t held_end = file.buffer_start + file.buffer_count;
@@ -272,6 +273,23 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
     file.buffer_count = static_cast<uint32_t>(got);
   }
   return true;
+}
+
+bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
+  BeforeOp(file.folder);
+  if (!Permitted(OpsOf(file), FOP_READ, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0 || file.seek_failed || !FlushBinary(file)) return false;
+  // Most reads are records that lie inside the bytes read ahead.
+  if (file.position >= file.buffer_start &&
+      file.position + count <= file.buffer_start + file.buffer_count) {
+    std::memcpy(buffer, file.buffer + (file.position - file.buffer_start), count);
+    file.position += count;
+    return true;
+  }
+  return ReadThrough(file, buffer, count);
 }
 
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {

@@ -59,9 +59,17 @@ void WriteLinesReal(const LineBatch& lines) {
     }
     return true;
   };
-  for (size_t i = 0; i < LineCount(lines); i++) {
-    std::string_view line = LineAt(lines, i);
-    if (used + line.size() + 1 > sizeof piece && !put_piece()) return;
+  size_t start = 0;  // of the next line in the batch's text
+  for (uint32_t end : lines.ends) {
+    std::string_view line(lines.text.data() + start, end - kBatchLineEndSize - start);
+    start = end;
+    if (used + line.size() + 1 <= sizeof piece) {  // most lines fit in what is left
+      std::memcpy(piece + used, line.data(), line.size());
+      used += line.size();
+      piece[used++] = '\n';
+      continue;
+    }
+    if (!put_piece()) return;
     for (size_t at = 0; at < line.size();) {  // a line longer than the buffer goes in parts
       size_t part = std::min(line.size() - at, sizeof piece - used);
       std::memcpy(piece + used, line.data() + at, part);

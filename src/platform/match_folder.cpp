@@ -48,21 +48,44 @@ static void ListFolder(MatchFolder& folder) {
   std::sort(folder.names.begin(), folder.names.end());
 }
 
-bool ResolveName(MatchFolder& folder, const std::string& name, std::string& path, int& error) {
-  path = folder.dir + name;
-  if (OsMatchesCaseBlind() || name.empty()) return true;
+// The entry that stands for name: the first in byte order that matches it
+// without regard to case, or null when none does.
+static const std::string* EntryFor(const MatchFolder& folder, const std::string& name) {
+  for (const std::string& entry : folder.names)
+    if (CaseBlindEqual(entry, name)) return &entry;
+  return nullptr;
+}
+
+// path = dir + file, in place: a string that has the room already keeps it.
+static void JoinPath(std::string& path, const std::string& dir, const std::string& file) {
+  path.reserve(dir.size() + file.size());
+  path.assign(dir);
+  path.append(file);
+}
+
+// ResolveName, and whether the listing holds no entry for the name.
+static bool Resolve(MatchFolder& folder, const std::string& name, std::string& path, int& error,
+                    bool& unlisted) {
+  unlisted = false;
+  if (OsMatchesCaseBlind() || name.empty()) {
+    JoinPath(path, folder.dir, name);
+    return true;
+  }
   ListFolder(folder);
   if (folder.list_error != 0) {
+    JoinPath(path, folder.dir, name);
     error = folder.list_error;
     return false;
   }
-  // The names are in byte order, so the first match is the one to use.
-  for (const std::string& entry : folder.names)
-    if (CaseBlindEqual(entry, name)) {
-      path = folder.dir + entry;
-      break;
-    }
+  const std::string* entry = EntryFor(folder, name);
+  unlisted = entry == nullptr;
+  JoinPath(path, folder.dir, entry != nullptr ? *entry : name);
   return true;
+}
+
+bool ResolveName(MatchFolder& folder, const std::string& name, std::string& path, int& error) {
+  bool unlisted;
+  return Resolve(folder, name, path, error, unlisted);
 }
 
 void NoteCreated(MatchFolder& folder, const std::string& path) {
@@ -79,14 +102,10 @@ void NoteErased(MatchFolder& folder, const std::string& path) {
   if (at != folder.names.end() && *at == entry) folder.names.erase(at);
 }
 
-void BeforeOp(MatchFolder* folder) {
-  if (folder != nullptr && folder->before_op != nullptr) folder->before_op(folder->context);
-}
-
 NamedOp BeginNamedOp(MatchFolder& folder, const std::string& name, FileFailure& failure) {
   BeforeOp(&folder);
-  NamedOp op{std::string(), false, 0};
-  op.resolved = ResolveName(folder, name, op.path, op.error);
-  failure.path = op.path;
-  return op;
+  int error = 0;
+  bool unlisted = false;
+  bool resolved = Resolve(folder, name, failure.path, error, unlisted);
+  return NamedOp{failure.path, resolved, error, unlisted};
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/held_folder_posix.h"
 #include "platform/os_files.h"
 
 bool OsMatchesCaseBlind() { return false; }
@@ -43,7 +44,28 @@ bool OsExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+namespace {
+
+// The size the last open found, for the size asked right after it (a file
+// read whole): kept until any call that could change a file's size, and
+// never for another handle. Under the run's lock no other run changes a
+// file of the match meanwhile.
+struct OpenedSize {
+  int handle = -1;
+  uint32_t size = 0;
+};
+OpenedSize opened_size;
+
+uint32_t SizeOf(const struct stat& info) {
+  return info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+}
+
+void ForgetOpenedSize() { opened_size.handle = -1; }
+
+}  // namespace
+
 int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
+  ForgetOpenedSize();
   int flags = 0;
   switch (mode) {
     case OS_READ_WRITE: flags = O_RDWR; break;
@@ -63,14 +85,16 @@ int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
   if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) refusal = EISDIR;
   else if (!S_ISREG(info.st_mode) && !(kind == OS_REGULAR_OR_DEVICE && S_ISCHR(info.st_mode)))
     refusal = kErrorNotRegularFile;
-  // Reads and writes of the file itself wait as they always do.
-  if (refusal == 0 && fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0)
-    refusal = errno;
+  // Reads and writes of the file itself wait as they always do. The status
+  // flags are the ones the open was given (F_SETFL takes only those, such as
+  // O_APPEND), so they need not be asked for first.
+  if (refusal == 0 && fcntl(handle, F_SETFL, flags) != 0) refusal = errno;
   if (refusal != 0) {
     close(handle);
     errno = refusal;
     return -1;
   }
+  if (S_ISREG(info.st_mode)) opened_size = {handle, SizeOf(info)};
   return handle;
 }
 
@@ -90,6 +114,7 @@ int64_t OsRead(int handle, uint8_t* buffer, uint32_t count) {
 }
 
 int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
+  ForgetOpenedSize();
   ssize_t put;
   do {
     put = write(handle, buffer, count);
@@ -98,9 +123,13 @@ int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
 }
 
 bool OsSize(int handle, uint32_t& size) {
+  if (handle >= 0 && handle == opened_size.handle) {
+    size = opened_size.size;
+    return true;
+  }
   struct stat info;
   if (fstat(handle, &info) != 0) return false;
-  size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+  size = SizeOf(info);
   return true;
 }
 
@@ -112,7 +141,27 @@ bool OsSync(int handle) {
   return done == 0;
 }
 
+namespace {
+
+struct HeldFolder {
+  std::string dir;
+  int handle = -1;
+};
+HeldFolder held_folder;
+
+}  // namespace
+
+void OsHoldFolderHandle(const std::string& dir, int handle) {
+  held_folder.dir = dir;
+  held_folder.handle = handle;
+}
+
+void OsLetGoFolderHandle(int handle) {
+  if (held_folder.handle == handle) held_folder.handle = -1;
+}
+
 bool OsSyncFolder(const std::string& dir) {
+  if (held_folder.handle >= 0 && dir == held_folder.dir) return OsSync(held_folder.handle);
   int handle;
   do {
     handle = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -125,10 +174,17 @@ bool OsSyncFolder(const std::string& dir) {
   return synced;
 }
 
-bool OsClose(int handle) { return close(handle) == 0; }
+bool OsClose(int handle) {
+  ForgetOpenedSize();
+  return close(handle) == 0;
+}
 
-bool OsErase(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool OsErase(const std::string& path) {
+  ForgetOpenedSize();
+  return unlink(path.c_str()) == 0;
+}
 
 bool OsRename(const std::string& from, const std::string& to) {
+  ForgetOpenedSize();
   return rename(from.c_str(), to.c_str()) == 0;
 }

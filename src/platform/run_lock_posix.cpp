@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/held_folder_posix.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
 
@@ -48,6 +49,7 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
   }
   lock.fd = fd;
   lock.held = true;
+  OsHoldFolderHandle(directory, fd);
   return result;
 }
 
@@ -109,6 +111,7 @@ void ReleaseRunLock(RunLock& lock) {
     // Unlocked explicitly: a forked child may still hold a copy of the
     // descriptor, and closing ours alone would leave the lock in force.
     flock(lock.fd, LOCK_UN);
+    OsLetGoFolderHandle(lock.fd);
     close(lock.fd);
   }
   lock.fd = -1;

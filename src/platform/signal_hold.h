@@ -8,17 +8,19 @@
 
 struct SignalHold {
   bool held = false;
-  // The signal mask in force before the hold (POSIX sigset_t, kept opaque).
-  alignas(8) unsigned char old_mask[128] = {};
+  // What was in force before the hold: on POSIX the signal mask and the
+  // ending signals' actions (signal_hold_posix.cpp), kept opaque.
+  alignas(16) unsigned char saved[1024] = {};
 };
 
-// Idempotent: a second hold keeps the mask of the first.
+// Idempotent: a second hold keeps what the first found in force.
 void HoldEndingSignals(SignalHold& hold);
 // Restores what was in force before the hold; an ending signal that arrived
 // meanwhile now takes effect (normally the process ends by it).
 void ReleaseEndingSignals(SignalHold& hold);
 
 // Whether an ending signal arrived while held and waits for the release.
+// Asked before every file operation, so it makes no system call.
 bool EndingSignalPending(const SignalHold& hold);
 
 // Raises an ending signal as if it came from outside: which = 1 interrupt,

@@ -1,6 +1,11 @@
-// Holding the ending signals on POSIX: they are blocked, so one that arrives
-// stays pending and is delivered, with whatever disposition is then in force,
-// when the old mask comes back.
+// Holding the ending signals on POSIX: while held, each is caught by a
+// handler that only notes the first that came, so that the look for one
+// (before every file operation) reads a variable instead of asking the
+// system. A signal the run found ignored stays ignored, and one blocked
+// before the hold stays blocked (and pending) through it. The release puts
+// the earlier actions back and raises the noted signal, which then takes the
+// course it would have taken without the hold: normally the end of the
+// process by that signal.
 #include <signal.h>
 
 #include <cstring>
@@ -8,9 +13,22 @@
 #include "platform/ending_signals_posix.h"
 #include "platform/signal_hold.h"
 
-static_assert(sizeof(sigset_t) <= sizeof(SignalHold::old_mask), "sigset_t must fit the hold");
-
 namespace {
+
+// What a hold found in force, kept in SignalHold::saved.
+struct EarlierState {
+  sigset_t mask;
+  struct sigaction actions[kEndingSignalCount];
+};
+static_assert(sizeof(EarlierState) <= sizeof(SignalHold::saved), "the earlier state must fit");
+
+// The first ending signal caught while held; 0 for none. Only the handler
+// sets it; the release reads and clears it.
+volatile sig_atomic_t noted_signal = 0;
+
+void NoteSignal(int signal_number) {
+  if (noted_signal == 0) noted_signal = signal_number;
+}
 
 sigset_t EndingSignals() {
   sigset_t set;
@@ -23,29 +41,44 @@ sigset_t EndingSignals() {
 
 void HoldEndingSignals(SignalHold& hold) {
   if (hold.held) return;
+  EarlierState earlier;
+  // Blocked while the actions change, so that none arrives half-way: one
+  // that comes meanwhile meets the new actions when the old mask returns.
   sigset_t ending = EndingSignals();
-  sigset_t old;
-  if (sigprocmask(SIG_BLOCK, &ending, &old) != 0) return;
-  std::memcpy(hold.old_mask, &old, sizeof old);
+  if (sigprocmask(SIG_BLOCK, &ending, &earlier.mask) != 0) return;
+  struct sigaction noting {};
+  noting.sa_handler = NoteSignal;
+  noting.sa_mask = ending;  // the others wait while one is noted
+  noting.sa_flags = SA_RESTART;
+  for (int i = 0; i < kEndingSignalCount; i++) {
+    int signal_number = kEndingSignals[i];
+    sigaction(signal_number, &noting, &earlier.actions[i]);
+    if (earlier.actions[i].sa_handler == SIG_IGN)
+      sigaction(signal_number, &earlier.actions[i], nullptr);
+  }
+  std::memcpy(hold.saved, &earlier, sizeof earlier);
   hold.held = true;
+  sigprocmask(SIG_SETMASK, &earlier.mask, nullptr);
 }
 
 void ReleaseEndingSignals(SignalHold& hold) {
   if (!hold.held) return;
   hold.held = false;
-  sigset_t old;
-  std::memcpy(&old, hold.old_mask, sizeof old);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
+  EarlierState earlier;
+  std::memcpy(&earlier, hold.saved, sizeof earlier);
+  sigset_t ending = EndingSignals();
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  for (int i = 0; i < kEndingSignalCount; i++)
+    sigaction(kEndingSignals[i], &earlier.actions[i], nullptr);
+  int noted = noted_signal;
+  noted_signal = 0;
+  sigprocmask(SIG_SETMASK, &earlier.mask, nullptr);
+  // Raised under the earlier action: a default one ends the process by it,
+  // a handler of the caller's runs (a hold around this one notes it again).
+  if (noted != 0) raise(noted);
 }
 
-bool EndingSignalPending(const SignalHold& hold) {
-  if (!hold.held) return false;
-  sigset_t pending;
-  if (sigpending(&pending) != 0) return false;
-  for (int signal_number : kEndingSignals)
-    if (sigismember(&pending, signal_number) == 1) return true;
-  return false;
-}
+bool EndingSignalPending(const SignalHold& hold) { return hold.held && noted_signal != 0; }
 
 void RaiseEndingSignal(int which) {
   if (which >= 1 && which <= kEndingSignalCount) raise(kEndingSignals[which - 1]);
