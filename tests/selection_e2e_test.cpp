@@ -236,6 +236,36 @@ TEST(Selection, TravelWinsOverScansAndBohemianOverNormalInAnyShipOrder) {
   }
 }
 
+// Ships of each request at one waypoint, (2000, 1000), each marking what its
+// own request reaches: travel the ends at the waypoint (one across the map's
+// wrap edge, and a wormhole with both ends there), not the end 1 away; the
+// scan between the travel ships every end within reach. Through the map
+// cells, and point by point when a wormhole beyond the map's width puts the
+// cells aside.
+TEST(Selection, RequestsOfEachKindAtOneWaypoint) {
+  for (bool through_cells : {true, false}) {
+    MatchFiles m = NewMatch();
+    m.wormhole_ori = std::vector<std::string>{
+        WormholeLine(0, 1000, 500, 500, 1, 0),       // at the waypoint across the edge
+        WormholeLine(1950, 1000, 1500, 1500, 2, 0),  // 50 away
+        WormholeLine(2000, 1000, 2000, 1000, 3, 0),  // both ends at the waypoint
+        WormholeLine(1, 1000, 1000, 1, 4, 0),        // 1 away across the edge
+    };
+    if (!through_cells) m.wormhole_ori->push_back(WormholeLine(2600, 0, 2600, 0, 5, 0));
+    SetShip(m, 1, {.owner = 1, .fc = "WRT", .x = 1990, .y = 1000, .dx = 10});
+    SetShip(m, 2, {.owner = 2, .fc = "WRS", .x = 2000, .y = 990, .dy = 10});
+    SetShip(m, 3, {.owner = 3, .fc = "WTB", .x = 2000, .y = 1000});
+    TempMatch dir(m);
+    PhaseRun run = RunPhase(dir.path, "/s");
+    ASSERT_EQ(run.process.exit_code, 0) << run.process.output;
+    EXPECT_EQ(LinesStartingWith(run.log, "Wormhole "),
+              (std::vector<std::string>{
+                  "Wormhole 1 is set to status -1.", "Wormhole 2 is set to status 53.",
+                  "Wormhole 3 is set to status -1.", "Wormhole 4 is set to status 4."}))
+        << (through_cells ? "through the cells" : "point by point");
+  }
+}
+
 TEST(Selection, CountsWarningsAndSelectionAtTheLimit) {
   struct Case {
     int travel, bohemian, normal;

@@ -91,6 +91,25 @@ TEST(ShowSelection, EachWormholeWithItsReasonAndShips) {
   }
 }
 
+// A ship that reaches both ends of one wormhole is named once for it: a
+// travel ship at a wormhole whose ends lie together, a scan reaching both
+// ends of another.
+TEST(ShowSelection, AShipReachingBothEndsIsNamedOnce) {
+  MatchFiles m = NewMatch();
+  m.wormhole_ori = std::vector<std::string>{
+      WormholeLine(400, 400, 400, 400),  // 1: travel, ship 1 on both ends
+      WormholeLine(400, 600, 450, 600),  // 2: scan, ship 2 at 100 and 112
+  };
+  SetShip(m, 1, Asking("WRT", 390, 400, 400, 400));
+  SetShip(m, 2, Asking("WRS", 400, 510, 400, 500));
+  TempMatch match(m);
+  Json doc = ShowJson(match.path);
+  const Json& listed = doc["wormholes"]["will_want"];
+  ASSERT_EQ(listed.items.size(), 2u);
+  EXPECT_EQ(Numbers(listed.items[0]["wanted_by"]), std::vector<int>{1});
+  EXPECT_EQ(Numbers(listed.items[1]["wanted_by"]), std::vector<int>{2});
+}
+
 // More than 99 wanted: the rest left out, named with the ships that wanted
 // them and why there was no place.
 TEST(ShowSelection, BeyondNinetyNineTheRestAreLeftOut) {

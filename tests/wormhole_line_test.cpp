@@ -179,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"exponent", "1 2 3 4 5 1e3", true, 1, 2, 3, 4, 5, 1000},
         LineCase{"tiny real", "1 2 3 4 5 1e-999", true, 1, 2, 3, 4, 5, 0},
         Dropped("huge real", "1 2 3 4 5 1e999"), Dropped("exponent only", "1 2 3 4 5 e5"),
-        Dropped("point only", "1 2 3 4 5 ."), Dropped("exponent without digits", "1 2 3 4 5 1e"),
+        Dropped("point only", "1 2 3 4 5 ."), Dropped("two points", "1 2 3 4 5 1.2.3"),
+        LineCase{"negative real", "1 2 3 4 5 -2.5", true, 1, 2, 3, 4, 5, -2.5},
+        Dropped("exponent without digits", "1 2 3 4 5 1e"),
         LineCase{"signs", "+7 -8 +0 -0 -5 +5.", true, 7, -8, 0, 0, -5, 5}),
     [](const testing::TestParamInfo<LineCase>& info) {
       std::string name;

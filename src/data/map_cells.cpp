@@ -35,10 +35,14 @@ static void FillLists(const CellPoint* points, const int* list, int count, int l
   for (int n = 0; n < count; n++) out[next[list[n]]++] = points[n];
 }
 
+// The cell of a point of the window's own table, which lies within the
+// window: its offsets from low are 0 to 2000, where 2000 is 0 on the ring.
 static int CellOfPoint(const CellWindow& window, const CellPoint& point) {
-  CellPlace place{0, 0, 0, 0};
-  PlaceInWindow(window, point.x, point.y, place);  // every point lies in its own window
-  return CellIndex(place.column, place.row);
+  int32_t from_x = static_cast<int32_t>(point.x) - window.low_x;
+  int32_t from_y = static_cast<int32_t>(point.y) - window.low_y;
+  if (from_x == kMapWidth) from_x = 0;
+  if (from_y == kMapWidth) from_y = 0;
+  return CellIndex(from_x / kCellSize, from_y / kCellSize);
 }
 
 void IndexWormholeEnds(const WormholeEntry* wormholes, int16_t count, WormholeEndCells& cells) {

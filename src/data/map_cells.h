@@ -48,9 +48,10 @@ inline bool PlaceInWindow(const CellWindow& window, int16_t x, int16_t y, CellPl
   int32_t from_y = static_cast<int32_t>(y) - window.low_y;
   if (!window.usable || from_x < 0 || from_x > kMapWidth || from_y < 0 || from_y > kMapWidth)
     return false;
-  from_x %= kMapWidth;  // low + 2000 is low itself on the ring
-  from_y %= kMapWidth;
-  place = {from_x / kCellSize, from_y / kCellSize, from_x % kCellSize, from_y % kCellSize};
+  if (from_x == kMapWidth) from_x = 0;  // low + 2000 is low itself on the ring
+  if (from_y == kMapWidth) from_y = 0;
+  int column = from_x / kCellSize, row = from_y / kCellSize;
+  place = {column, row, from_x - column * kCellSize, from_y - row * kCellSize};
   return true;
 }
 

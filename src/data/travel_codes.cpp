@@ -29,10 +29,9 @@ const uint8_t kGrantedCode[3] = {'W', 'R', 'T'};
 const uint8_t kRefusedCode[3] = {'W', 'T', 'N'};
 
 bool FcMatches(const uint8_t* code, const char* pattern) {
-  bool result = true;
   for (int k = 0; k < 3; k++)
-    if (pattern[k] != '?' && code[k] != static_cast<uint8_t>(pattern[k])) result = false;
-  return result;
+    if (pattern[k] != '?' && code[k] != static_cast<uint8_t>(pattern[k])) return false;
+  return true;
 }
 
 int16_t TravelRequestOf(const uint8_t* code) {

@@ -10,34 +10,51 @@
 #include "data/run_error.h"
 #include "data/turn_commands.h"
 
-void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
+// Two kinds to meet (a friendly code and a waypoint) for each ship of the
+// owner: the turn-file walk ends once it has met them all.
+static int OpenKinds(const ShipSlot* ships, int owner) {
+  int open = 0;
+  for (int k = 1; k <= kShips; k++)
+    if (ShipOwner(ships[k]) == owner) open += 2;
+  return open;
+}
+
+static void ApplyCommandsOf(ShipSlot* ships, const uint8_t* bytes, uint32_t size, int owner,
+                            int open) {
   // Of a ship's friendly-code commands the last in the table stays, and so
   // of its waypoint commands. So the walk goes from the last command back,
   // applies the first of each kind it meets for a ship and passes over the
   // rest; it ends once every ship of the player has both, which in a file
   // that repeats its commands is long before the first.
-  ShipSlot* const ships = run.ships;
-  const int owner = player;
   constexpr uint8_t kCodeSet = 1, kWaypointSet = 2;
   uint8_t set[kShips + 1] = {};
-  int open = 0;  // the kinds still to be met, two for each ship of the player
-  for (int k = 1; k <= kShips; k++)
-    if (ShipOwner(ships[k]) == owner) open += 2;
-  ForEachTurnCommandFromLast(bytes, size, [&](const TurnFileCommand& command) {
-    ShipSlot& slot = ships[command.ship];
-    if (ShipOwner(slot) != owner || !command.Complete()) return true;
-    bool code = command.code == kTurnCommandFriendlyCode;
-    uint8_t kind = code ? kCodeSet : kWaypointSet;
-    if ((set[command.ship] & kind) != 0) return true;  // a later one of its kind stays
-    set[command.ship] |= kind;
-    if (code) SetShipFriendlyCode(slot, command.data);
-    else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
-    return --open > 0;
-  });
+  ForEachTurnCommandFromLast(
+      bytes, size, [ships, owner, &set, &open](const TurnFileCommand& command) {
+        ShipSlot& slot = ships[command.ship];
+        if (ShipOwner(slot) != owner || !command.Complete()) return true;
+        bool code = command.code == kTurnCommandFriendlyCode;
+        uint8_t kind = code ? kCodeSet : kWaypointSet;
+        if ((set[command.ship] & kind) != 0) return true;  // a later one of its kind stays
+        set[command.ship] |= kind;
+        if (code) SetShipFriendlyCode(slot, command.data);
+        else SetShipWaypoint(slot, GetI16(command.data), GetI16(command.data + 2));
+        return --open > 0;
+      });
+}
+
+void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
+  ApplyCommandsOf(run.ships, bytes, size, player, OpenKinds(run.ships, player));
 }
 
 void ApplyTurnFiles(RunState& run) {
   if (!run.ships_loaded) LoadShips(run);
+  // The commands change codes and waypoints only: each player's ships are
+  // counted once, in one pass over the table, before any file is applied.
+  int open[kPlayers + 1] = {};
+  for (int k = 1; k <= kShips; k++) {
+    int owner = ShipOwner(run.ships[k]);
+    if (owner >= 1 && owner <= kPlayers) open[owner] += 2;
+  }
   for (int player = 1; player <= kPlayers; player++) {
     run.turn_file_name = TurnFileName(player);
     const std::string& name = run.turn_file_name;
@@ -50,7 +67,7 @@ void ApplyTurnFiles(RunState& run) {
     if (!BinSize(file, size)) RaiseFile(E_TURN_READ, name, file.failure);
     if (size > kMaxTurnFileBytes) size = kMaxTurnFileBytes;
     if (!BinRead(file, run.turn_buffer, size)) RaiseFile(E_TURN_READ, name, file.failure, size);
-    ApplyTurnCommands(run, run.turn_buffer, size, player);
+    ApplyCommandsOf(run.ships, run.turn_buffer, size, player, open[player]);
     if (!BinClose(file)) RaiseFile(E_TURN_CLOSE, name, file.failure);
   }
   run.turns_loaded = true;

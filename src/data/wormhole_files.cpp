@@ -2,6 +2,8 @@
 // are counted, not stored, and reported once after the file is closed.
 #include "data/wormhole_files.h"
 
+#include <cstring>
+
 #include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
@@ -68,11 +70,15 @@ void WriteWormholeFile(RunState& run) {
 }
 
 std::vector<uint8_t> WormholeListBytes(const std::vector<std::string>& lines) {
-  std::vector<uint8_t> bytes;
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::vector<uint8_t> bytes(size);
+  uint8_t* at = bytes.data();
   for (const std::string& line : lines) {
-    bytes.insert(bytes.end(), line.begin(), line.end());
-    bytes.push_back('\r');
-    bytes.push_back('\n');
+    std::memcpy(at, line.data(), line.size());
+    at += line.size();
+    *at++ = '\r';
+    *at++ = '\n';
   }
   return bytes;
 }

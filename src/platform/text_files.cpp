@@ -2,6 +2,7 @@
 // files.h), each operation told to the file's table once (begin_op), the
 // system reached only through that table.
 #include <cerrno>
+#include <cstring>
 
 #include "platform/file_common.h"
 #include "platform/files.h"
@@ -110,9 +111,28 @@ static int PeekByte(TextFile& file) {
   return c;
 }
 
+// PeekByte, with the usual case (a byte in the buffer, not code 26) inline.
+static inline int NextByte(TextFile& file) {
+  if (!file.text_ended && file.next < file.filled) {
+    int c = file.buffer[file.next];
+    if (c != 26) return c;
+  }
+  return PeekByte(file);
+}
+
 bool TextEnded(TextFile& file) {
   if (file.read_failed) return false;  // the next read reports the failure
-  return PeekByte(file) < 0 && !file.read_failed;
+  return NextByte(file) < 0 && !file.read_failed;
+}
+
+// The first line end ('\n' or '\r') or code 26 in buffer[from .. to - 1],
+// else to: each byte looked for in turn, up to the first found so far.
+static uint32_t LineStop(const uint8_t* buffer, uint32_t from, uint32_t to) {
+  for (int stop_byte : {int{'\n'}, int{'\r'}, 26}) {
+    const void* found = std::memchr(buffer + from, stop_byte, to - from);
+    if (found != nullptr) to = static_cast<uint32_t>(static_cast<const uint8_t*>(found) - buffer);
+  }
+  return to;
 }
 
 bool TextReadLine(TextFile& file, std::string& line) {
@@ -124,25 +144,21 @@ bool TextReadLine(TextFile& file, std::string& line) {
   }
   if (file.handle < 0 || file.read_failed) return false;
   for (;;) {
-    int c = PeekByte(file);
+    int c = NextByte(file);
     if (c < 0) return !file.read_failed;
+    if (c == '\n' || c == '\r') {
+      file.next++;  // a line end
+      if (c == '\r' && NextByte(file) == '\n') file.next++;
+      return !file.read_failed;
+    }
     // The bytes up to the next line end or code 26 in the buffer go in as
     // one piece (the line keeping its first 255 characters only).
-    uint32_t stop = file.next;
-    while (stop < file.filled && file.buffer[stop] != '\n' && file.buffer[stop] != '\r' &&
-           file.buffer[stop] != 26)
-      stop++;
-    if (stop > file.next) {
-      size_t most = static_cast<size_t>(kMaxTextLine);
-      size_t room = most > line.size() ? most - line.size() : 0;
-      size_t piece = stop - file.next < room ? stop - file.next : room;
-      line.append(reinterpret_cast<const char*>(file.buffer + file.next), piece);
-      file.next = stop;
-      continue;
-    }
-    file.next++;  // a line end
-    if (c == '\r' && PeekByte(file) == '\n') file.next++;
-    return !file.read_failed;
+    uint32_t stop = LineStop(file.buffer, file.next, file.filled);
+    size_t most = static_cast<size_t>(kMaxTextLine);
+    size_t room = most > line.size() ? most - line.size() : 0;
+    size_t piece = stop - file.next < room ? stop - file.next : room;
+    line.append(reinterpret_cast<const char*>(file.buffer + file.next), piece);
+    file.next = stop;
   }
 }
 

@@ -44,16 +44,27 @@ int16_t WantedStatus(int16_t status, int16_t request, double d) {
   return status;
 }
 
-// The wormholes within reach of a waypoint (the rest cannot be marked by any
-// request) with their rounded distances, in wormhole order, found once for
-// the ships that share the waypoint.
+// The wormholes a request at a waypoint can mark, in wormhole order, found
+// once for the ships that share the waypoint: for a scan those within reach
+// with their rounded distances, for travel those with an end at the
+// waypoint itself (at distance 0).
 struct NearWormhole {
   int16_t number;
   double distance;
 };
-struct WaypointReach {
-  uint32_t first = 0, count = 0;  // in the list of all waypoints' wormholes
+struct NearList {
+  uint32_t first = 0;  // in the list of all waypoints' wormholes
+  uint16_t count = 0;
+  bool searched = false;
 };
+struct WaypointReach {
+  NearList at_end, in_reach;
+};
+
+// Every rounded distance but 0 is at least 1.5 (the root of a square of 1
+// and more, plus a half): a travel request marks only the ends at distance 0.
+static_assert(1.0 + 0.5 > kAtWormholeEnd && 0.0 <= kAtWormholeEnd,
+              "an end within kAtWormholeEnd of a waypoint lies at the waypoint");
 
 // A wormhole within reach of the waypoint by the square of its nearer end's
 // distance.
@@ -73,6 +84,11 @@ static void FindReachInTable(const RunState& run, int16_t x, int16_t y,
   }
 }
 
+static bool CellsServe(const RunState& run) {
+  const WormholeEndCells& cells = run.wormhole_cells;
+  return cells.built && cells.count == run.wormhole_count;
+}
+
 // Through the cells: every end within reach lies in the waypoint's cell or
 // the eight around it (the reach is below the cell size). The ends found
 // there, in wormhole order, both ends of a wormhole taken as one.
@@ -80,7 +96,7 @@ static_assert(kScanReach <= kCellSize, "a scan reaches no farther than the next 
 static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
                              std::vector<NearWormhole>& near) {
   const WormholeEndCells& cells = run.wormhole_cells;
-  if (!cells.built || cells.count != run.wormhole_count) return false;
+  if (!CellsServe(run)) return false;
   struct Found {
     int16_t number;
     int32_t square;
@@ -108,13 +124,56 @@ static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
   return true;
 }
 
-static WaypointReach FindReach(const RunState& run, int16_t x, int16_t y,
-                               std::vector<NearWormhole>& near) {
-  WaypointReach reach;
-  reach.first = static_cast<uint32_t>(near.size());
-  if (!FindReachInCells(run, x, y, near)) FindReachInTable(run, x, y, near);
-  reach.count = static_cast<uint32_t>(near.size()) - reach.first;
-  return reach;
+// A wormhole with an end at the waypoint, once when both ends lie there.
+static void AddAtEnd(std::vector<NearWormhole>& near, uint32_t first, int16_t number) {
+  if (near.size() > first && near.back().number == number) return;
+  near.push_back({number, 0.0});
+}
+
+static void FindAtEndInTable(const RunState& run, int16_t x, int16_t y,
+                             std::vector<NearWormhole>& near) {
+  uint32_t first = static_cast<uint32_t>(near.size());
+  for (int j = 1; j <= run.wormhole_count; j++) {
+    const WormholeEntry& w = run.wormholes[j];
+    if (SquaredMapDistance(x, y, w.entry_x, w.entry_y) == 0 ||
+        SquaredMapDistance(x, y, w.exit_x, w.exit_y) == 0)
+      AddAtEnd(near, first, static_cast<int16_t>(j));
+  }
+}
+
+// Through the cells: an end at distance 0 lies in the waypoint's own cell
+// (the same offset from the window's low side, modulo the map width), whose
+// ends are in table order, the two ends of a wormhole side by side.
+static bool FindAtEndInCells(const RunState& run, int16_t x, int16_t y,
+                             std::vector<NearWormhole>& near) {
+  const WormholeEndCells& cells = run.wormhole_cells;
+  CellPlace place;
+  if (!CellsServe(run) || !PlaceInWindow(cells.window, x, y, place)) return false;
+  uint32_t first = static_cast<uint32_t>(near.size());
+  int cell = CellIndex(place.column, place.row);
+  for (int16_t n = cells.start[cell]; n < cells.start[cell + 1]; n++) {
+    const CellPoint& end = cells.points[n];
+    if (SquaredWindowDistance(x, y, end) == 0)
+      AddAtEnd(near, first, end.id > 0 ? end.id : static_cast<int16_t>(-end.id));
+  }
+  return true;
+}
+
+// The list of the waypoint that the request looks at, searched at its first use.
+static const NearList& ListFor(const RunState& run, int16_t request, int16_t x, int16_t y,
+                               WaypointReach& reach, std::vector<NearWormhole>& near) {
+  bool scan = request == TS_SCAN || request == TS_BOHEMIAN_SCAN;
+  NearList& list = scan ? reach.in_reach : reach.at_end;
+  if (list.searched) return list;
+  list.searched = true;
+  list.first = static_cast<uint32_t>(near.size());
+  if (scan) {
+    if (!FindReachInCells(run, x, y, near)) FindReachInTable(run, x, y, near);
+  } else if (!FindAtEndInCells(run, x, y, near)) {
+    FindAtEndInTable(run, x, y, near);
+  }
+  list.count = static_cast<uint16_t>(near.size() - list.first);  // at most kMaxWormholes
+  return list;
 }
 
 void FindWants(const RunState& run, WormholeWants& wants, bool list_ships) {
@@ -123,7 +182,11 @@ void FindWants(const RunState& run, WormholeWants& wants, bool list_ships) {
     wants.decided_by[j] = 0;
     wants.reached_by[j].clear();
   }
-  auto reaches = std::make_unique<WaypointTable<WaypointReach>>();
+  // The table names each waypoint's place in reaches (from 1), so that what
+  // is cleared at the start stays small.
+  auto places = std::make_unique<WaypointTable<uint16_t>>();
+  std::vector<WaypointReach> reaches;
+  reaches.reserve(kShips);
   std::vector<NearWormhole> near;
   // Room for a few wormholes at every waypoint at once: growing by copies
   // would touch twice the memory.
@@ -135,9 +198,14 @@ void FindWants(const RunState& run, WormholeWants& wants, bool list_ships) {
     if (request == TS_NONE) continue;
     int16_t x = DestinationX(ship), y = DestinationY(ship);
     bool fresh;
-    WaypointReach& reach = WaypointPlace(*reaches, x, y, fresh);
-    if (fresh) reach = FindReach(run, x, y, near);
-    for (uint32_t k = reach.first; k < reach.first + reach.count; k++) {
+    uint16_t& place = WaypointPlace(*places, x, y, fresh);
+    if (fresh) {
+      reaches.emplace_back();
+      place = static_cast<uint16_t>(reaches.size());
+    }
+    WaypointReach& reach = reaches[place - 1u];
+    const NearList& list = ListFor(run, request, x, y, reach, near);
+    for (uint32_t k = list.first; k < list.first + list.count; k++) {
       int16_t j = near[k].number;
       int16_t status = WantedStatus(wants.status[j], request, near[k].distance);
       if (status != wants.status[j]) wants.decided_by[j] = static_cast<int16_t>(i);
