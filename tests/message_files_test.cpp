@@ -290,7 +290,8 @@ TEST(MessageFiles, WrittenMessageLengthAndCutLine) {
   // Through the operations themselves, on a fresh folder.
   InProcessMatch m;
   std::string high = {'a', static_cast<char>(242), static_cast<char>(243), static_cast<char>(255)};
-  std::vector<std::string> lines = {std::string(41, 'q'), high, ""};
+  std::string q(41, 'q');
+  std::vector<std::string_view> lines = {q, high, ""};
   EXPECT_EQ(EncodedMessageSize(lines), 47u);
   int code = StepExitCode(m.run, [&] {
     OpenMessageFiles(m.run);

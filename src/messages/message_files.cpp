@@ -103,12 +103,12 @@ void BeginMessage(RunState& run, int16_t player, uint32_t bytes) {
   cursor.current.player = player;
 }
 
-static size_t EncodedLineChars(const std::string& text) {
+static size_t EncodedLineChars(std::string_view text) {
   return text.size() < kMessageLineChars ? text.size() : kMessageLineChars;
 }
 
 // The encoded line written at out, which has room for it; gives its end.
-static uint8_t* PutEncodedLine(uint8_t* out, const std::string& text) {
+static uint8_t* PutEncodedLine(uint8_t* out, std::string_view text) {
   const uint8_t* in = reinterpret_cast<const uint8_t*>(text.data());
   const uint8_t* end = in + EncodedLineChars(text);
   for (; in < end; in++, out++)
@@ -118,26 +118,26 @@ static uint8_t* PutEncodedLine(uint8_t* out, const std::string& text) {
   return out + 1;
 }
 
-std::string EncodeMessageLine(const std::string& text) {
+std::string EncodeMessageLine(std::string_view text) {
   uint8_t bytes[kMessageLineChars + 1];
   return std::string(reinterpret_cast<const char*>(bytes),
                      static_cast<size_t>(PutEncodedLine(bytes, text) - bytes));
 }
 
-uint32_t EncodedMessageSize(const std::vector<std::string>& lines) {
+uint32_t EncodedMessageSize(const std::vector<std::string_view>& lines) {
   uint64_t size = 0;
-  for (const std::string& line : lines) size += EncodedLineChars(line) + 1;
+  for (std::string_view line : lines) size += EncodedLineChars(line) + 1;
   return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
-void WriteMessageLines(RunState& run, const std::vector<std::string>& lines) {
+void WriteMessageLines(RunState& run, const std::vector<std::string_view>& lines) {
   std::vector<uint8_t>& text = run.staged.message_text;
   size_t before = text.size();
   size_t size = 0;
-  for (const std::string& line : lines) size += EncodedLineChars(line) + 1;
+  for (std::string_view line : lines) size += EncodedLineChars(line) + 1;
   text.resize(before + size);
   uint8_t* at = text.data() + before;
-  for (const std::string& line : lines) at = PutEncodedLine(at, line);
+  for (std::string_view line : lines) at = PutEncodedLine(at, line);
   MessageCursor& cursor = run.message_cursor;
   cursor.current.length = static_cast<uint16_t>(cursor.current.length + size);
 }

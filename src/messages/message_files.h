@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/run_state.h"
@@ -18,12 +19,12 @@ void OpenMessageFiles(RunState& run);
 // message would end past the last offset the index can hold.
 void BeginMessage(RunState& run, int16_t player, uint32_t bytes);
 // Several lines of the message in one write; a full disk is reported by it.
-void WriteMessageLines(RunState& run, const std::vector<std::string>& lines);
+void WriteMessageLines(RunState& run, const std::vector<std::string_view>& lines);
 void EndMessage(RunState& run);
 // The end of the run's use of the files: both closed (33, 38 on failure).
 void CloseMessageFiles(RunState& run);
 
 // The encoded bytes of one line, end byte included.
-std::string EncodeMessageLine(const std::string& text);
+std::string EncodeMessageLine(std::string_view text);
 // The encoded size of a message of these lines.
-uint32_t EncodedMessageSize(const std::vector<std::string>& lines);
+uint32_t EncodedMessageSize(const std::vector<std::string_view>& lines);

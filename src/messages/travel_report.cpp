@@ -90,34 +90,42 @@ static std::string RaceLogLine(int16_t race, const ReportShip* ships, int count)
   return line;
 }
 
+// A race's message: its lines, and the texts they lie in. One serves the
+// races one after the other, its room kept.
+struct RaceMessage {
+  char to[32];
+  std::string texts[kReportCategories + 1];
+  std::vector<std::string_view> lines;
+};
+
 // A category's text, its heading and ship numbers, broken into lines of 40.
-static void AddCategory(std::string& text, std::vector<std::string>& lines) {
+static void AddCategory(std::string& text, std::vector<std::string_view>& lines) {
   text.resize(text.size() - 2);
   text += ".";
-  size_t at = 0;
-  for (; text.size() - at > kMessageLineChars; at += kMessageLineChars)
-    lines.emplace_back(text, at, kMessageLineChars);
-  lines.emplace_back(text, at);
+  std::string_view rest = text;
+  for (; rest.size() > kMessageLineChars; rest.remove_prefix(kMessageLineChars))
+    lines.push_back(rest.substr(0, kMessageLineChars));
+  lines.push_back(rest);
 }
 
-static std::vector<std::string> RaceMessageLines(int16_t race, const ReportShip* ships, int count) {
-  std::vector<std::string> lines;
-  lines.reserve(kMessageSize + static_cast<size_t>(count) / 4);
-  lines.emplace_back("(-d0000)<<< Worm Travel Event Report >>>");
-  lines.emplace_back("FROM: Vored&Uzud Transport Systems Ltd.");
-  char to[32];
-  char* at = PutText(PutNumber(PutText(to, "TO: "), race), " (monthly review)");
-  lines.emplace_back(to, at);
-  lines.emplace_back();
+static void ComposeRaceMessage(int16_t race, const ReportShip* ships, int count,
+                               RaceMessage& message) {
+  std::vector<std::string_view>& lines = message.lines;
+  lines.clear();
+  lines.push_back("(-d0000)<<< Worm Travel Event Report >>>");
+  lines.push_back("FROM: Vored&Uzud Transport Systems Ltd.");
+  char* at = PutText(PutNumber(PutText(message.to, "TO: "), race), " (monthly review)");
+  lines.push_back(std::string_view(message.to, static_cast<size_t>(at - message.to)));
+  lines.push_back("");
   // The race's ships go into their categories' texts in one pass; an empty
   // category has no text.
-  std::string texts[kReportCategories + 1];
+  std::string* texts = message.texts;
   char* ends[kReportCategories + 1] = {};
   for (int n = 0; n < count; n++) {
     int category = ships[n].state->category;
     if (category < 1 || category > kReportCategories) continue;
     std::string& text = texts[category];
-    if (text.empty()) {
+    if (ends[category] == nullptr) {
       const char* heading = ReportHeading(category);
       text.assign(std::strlen(heading) + static_cast<size_t>(count) * (kNumberChars + 2), ' ');
       ends[category] = PutText(text.data(), heading);
@@ -125,23 +133,23 @@ static std::vector<std::string> RaceMessageLines(int16_t race, const ReportShip*
     ends[category] = PutText(PutThreeDigits(ends[category], ships[n].number), ", ");
   }
   for (int category = 1; category <= kReportCategories; category++) {
-    if (texts[category].empty()) continue;
+    if (ends[category] == nullptr) continue;
     texts[category].resize(static_cast<size_t>(ends[category] - texts[category].data()));
     AddCategory(texts[category], lines);
   }
   if (lines.size() <= kClosingWordsUpTo) {
-    lines.emplace_back();
-    lines.emplace_back("This document was produced panautomatic-");
-    lines.emplace_back("ally. It is valid without electrature.");
+    lines.push_back("");
+    lines.push_back("This document was produced panautomatic-");
+    lines.push_back("ally. It is valid without electrature.");
   }
-  while (lines.size() < kMessageSize) lines.emplace_back();
-  return lines;
+  while (lines.size() < kMessageSize) lines.push_back("");
 }
 
-static void WriteRaceMessage(RunState& run, int16_t race, const ReportShip* ships, int count) {
-  std::vector<std::string> lines = RaceMessageLines(race, ships, count);
-  BeginMessage(run, race, EncodedMessageSize(lines));
-  WriteMessageLines(run, lines);  // the whole message in one write
+static void WriteRaceMessage(RunState& run, int16_t race, const ReportShip* ships, int count,
+                             RaceMessage& message) {
+  ComposeRaceMessage(race, ships, count, message);
+  BeginMessage(run, race, EncodedMessageSize(message.lines));
+  WriteMessageLines(run, message.lines);  // the whole message in one write
   EndMessage(run);
 }
 
@@ -150,6 +158,7 @@ static void WriteRaceMessage(RunState& run, int16_t race, const ReportShip* ship
 static void WriteRaceReports(RunState& run) {
   ReportShips report;
   GatherReportShips(run, report);
+  RaceMessage message;
   for (int16_t race = 1; race <= kPlayers; race++) {
     const ReportShip* ships = report.ship + report.start[race];
     int count = report.start[race + 1] - report.start[race];
@@ -157,7 +166,7 @@ static void WriteRaceReports(RunState& run) {
     for (int n = 0; n < count && !events; n++) events = ships[n].state->is_event;
     if (!events) continue;
     WriteLog(run, RaceLogLine(race, ships, count));
-    WriteRaceMessage(run, race, ships, count);
+    WriteRaceMessage(run, race, ships, count, message);
   }
 }
 
