@@ -40,11 +40,18 @@ static void GatherReportShips(const RunState& run, ReportShips& report) {
     next[race] = report.start[race];
     report.start[race + 1] = static_cast<int16_t>(report.start[race] + count[race]);
   }
+  // Ships one after the other mostly share their state: its entry is looked
+  // up again only when the state differs from the one before.
+  int16_t looked_up = TS_NONE;
+  const TravelStateInfo* state = nullptr;
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
     if (ship.travel_status == TS_NONE || !IsRace(ShipOwner(ship))) continue;
-    report.ship[next[ShipOwner(ship)]++] = {static_cast<int16_t>(i),
-                                            &TravelStateOf(ship.travel_status)};
+    if (state == nullptr || ship.travel_status != looked_up) {
+      looked_up = ship.travel_status;
+      state = &TravelStateOf(looked_up);
+    }
+    report.ship[next[ShipOwner(ship)]++] = {static_cast<int16_t>(i), state};
   }
 }
 
