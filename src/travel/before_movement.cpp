@@ -2,6 +2,8 @@
 // when its waypoint is at an end of a listed wormhole and its owner has a
 // starbase near the other end (the rules of travel_rules.h). Refused ships
 // get the code WTN.
+#include <cstring>
+
 #include "data/check_memo.h"
 #include "data/needs.h"
 #include "data/report.h"
@@ -40,9 +42,18 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
 // after the loads: the stack the loads used (and touched) holds them.
 static void CheckShips(RunState& run) {
   CheckLookups lookups;
+  // Ships one after the other mostly carry one code: its request is looked
+  // up again only for a code other than the one before (kept as it was read,
+  // the check then changes it).
+  uint8_t read[3] = {};
+  int16_t request = TS_NONE;
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
-    int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
+    const uint8_t* code = ShipFriendlyCode(ship);
+    if (i == 1 || std::memcmp(code, read, sizeof read) != 0) {
+      std::memcpy(read, code, sizeof read);
+      request = TravelRequestOf(code);
+    }
     if (request != TS_NONE) ApplyCheck(run, i, ship, CheckShipTravel(run, lookups, ship, request));
   }
 }
