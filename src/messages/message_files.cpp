@@ -107,13 +107,24 @@ static size_t EncodedLineChars(std::string_view text) {
   return text.size() < kMessageLineChars ? text.size() : kMessageLineChars;
 }
 
+// Each character's encoded byte, worked out when compiling.
+struct MessageCode {
+  uint8_t of[256];
+};
+static constexpr MessageCode MakeMessageCode() {
+  MessageCode code{};
+  for (int c = 0; c < 256; c++)
+    code.of[c] = static_cast<uint8_t>(c <= kMessageHighestShifted ? c + kMessageCharShift
+                                                                  : kMessageOverflowByte);
+  return code;
+}
+static constexpr MessageCode kMessageCode = MakeMessageCode();
+
 // The encoded line written at out, which has room for it; gives its end.
 static uint8_t* PutEncodedLine(uint8_t* out, std::string_view text) {
   const uint8_t* in = reinterpret_cast<const uint8_t*>(text.data());
   const uint8_t* end = in + EncodedLineChars(text);
-  for (; in < end; in++, out++)
-    *out = static_cast<uint8_t>(*in <= kMessageHighestShifted ? *in + kMessageCharShift
-                                                              : kMessageOverflowByte);
+  for (; in < end; in++, out++) *out = kMessageCode.of[*in];
   *out = kMessageLineEnd;
   return out + 1;
 }
