@@ -80,16 +80,33 @@ static char* PutThreeDigits(char* at, int ship) {
   return at + 3;
 }
 
+// The log word of a ship's state and its length, measured once for the
+// ships one after the other in one state.
+struct LogWord {
+  const TravelStateInfo* state = nullptr;
+  size_t size = 0;
+};
+static size_t LogWordSize(LogWord& word, const TravelStateInfo* state) {
+  if (state != word.state) {
+    word.state = state;
+    word.size = std::strlen(state->log_word);
+  }
+  return word.size;
+}
+
 static std::string RaceLogLine(int16_t race, const ReportShip* ships, int count) {
+  LogWord word;
   size_t room = 16 + kNumberChars;
-  for (int n = 0; n < count; n++) room += kNumberChars + std::strlen(ships[n].state->log_word);
+  for (int n = 0; n < count; n++) room += kNumberChars + LogWordSize(word, ships[n].state);
   std::string line(room, ' ');
   char* at = PutText(line.data(), "Race ");
   at = PutNumber(at, race);
   at = PutText(at, ": ");
   for (int n = 0; n < count; n++) {
     at = PutNumber(at, ships[n].number);
-    at = PutText(at, ships[n].state->log_word);
+    size_t size = LogWordSize(word, ships[n].state);
+    std::memcpy(at, ships[n].state->log_word, size);
+    at += size;
   }
   at -= 2;  // the last ", " (or the ": " of no ship) gives way to the full stop
   *at++ = '.';
