@@ -37,6 +37,24 @@ TEST(Journal, Crc32IsTheCommonOne) {
   EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
 }
 
+// The table-driven sum, whatever the length and so however many of its steps
+// of several bytes and single bytes it takes, equals the sum one bit at a time.
+TEST(Journal, Crc32EqualsTheSumBitByBit) {
+  std::vector<uint8_t> bytes(1000);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 167 + (i >> 5));
+  auto bit_by_bit = [&](size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; i++) {
+      crc ^= bytes[i];
+      for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
+    }
+    return ~crc;
+  };
+  for (size_t size = 0; size <= 40; size++)
+    EXPECT_EQ(Crc32(bytes.data(), size), bit_by_bit(size)) << size;
+  EXPECT_EQ(Crc32(bytes.data(), bytes.size()), bit_by_bit(bytes.size()));
+}
+
 // The sum of two runs of bytes put together from the sums of each equals the
 // sum of both in a row, at every cut and for a second run as long as the
 // ship records.
