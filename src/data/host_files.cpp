@@ -9,16 +9,18 @@
 #include "data/run_error.h"
 
 // The records of a file, count of size bytes each, read in runs of as many
-// as fit in a few kilobytes, each record handed to take(k, bytes) for k = 1
-// to count until a read fails (the records it read whole still handed). A
-// read per record cost more than the copying of its bytes; a read of the
-// whole file would touch as many more pages as it is long.
+// as fit in 16 KB, each record handed to take(k, bytes) for k = 1 to count
+// until a read fails (the records it read whole still handed). A read per
+// record cost more than the copying of its bytes; a read of the whole file
+// would touch as many more pages as it is long. A run larger than the file's
+// buffer goes from the system straight into the run's bytes: four reads for
+// Ship.Hst instead of fourteen.
 //
 // No look for an ending signal is made between the reads: between two of
 // them nothing happens that anyone could see (no line, no change of a file),
 // so a signal that arrived meanwhile takes effect as the loop ends, before a
 // failed read is reported, with the same outcome as at the next read.
-constexpr uint32_t kRecordRunBytes = 4000;
+constexpr uint32_t kRecordRunBytes = 16000;
 
 template <typename Take>
 static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t size, Take take) {
