@@ -6,6 +6,7 @@
 // part of both files as it was and lands right behind it.
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/commit.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(run.message_cursor.current.position == position);
   FUZZ_CHECK(run.message_cursor.current.length == length);
 
-  const std::vector<std::string> lines = {"abc"};
+  const std::vector<std::string_view> lines = {"abc"};
   const uint32_t bytes = EncodedMessageSize(lines);
   FUZZ_CHECK(bytes == 4);
   uint32_t next = position + length - 1;  // the 0-based offset behind the last message
