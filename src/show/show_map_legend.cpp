@@ -34,6 +34,12 @@ void Add(std::vector<LegendRow>& rows, LegendMark mark, const std::string& text,
   rows.push_back({mark, text, colour});
 }
 
+// A row's sample of a line: 20 wide from x at the row's middle, in style.
+void LegendLine(FILE* out, double x, double cy, const char* style) {
+  std::fprintf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" %s/>", x, cy, x + 20, cy,
+               style);
+}
+
 }  // namespace
 
 std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state,
@@ -157,13 +163,11 @@ void DrawLegend(FILE* out, const std::vector<LegendRow>& rows, double x, double 
         break;
       case MARK_WORMHOLE:
       case MARK_CANDIDATE:
-        std::fprintf(
-            out,
-            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" %s stroke-width=\"1.5\" "
-            "marker-end=\"url(#arrow)\"/>",
-            x, cy, x + 20, cy,
-            r.mark == MARK_CANDIDATE ? "stroke=\"#9a9aa8\" stroke-dasharray=\"5 4\" opacity=\"0.6\""
-                                     : "stroke=\"#555555\"");
+        LegendLine(out, x, cy,
+                   r.mark == MARK_CANDIDATE
+                       ? "stroke=\"#9a9aa8\" stroke-dasharray=\"5 4\" opacity=\"0.6\" "
+                         "stroke-width=\"1.5\" marker-end=\"url(#arrow)\""
+                       : "stroke=\"#555555\" stroke-width=\"1.5\" marker-end=\"url(#arrow)\"");
         break;
       case MARK_STARBASE:
         std::fprintf(out,
@@ -172,22 +176,13 @@ void DrawLegend(FILE* out, const std::vector<LegendRow>& rows, double x, double 
                      cx, cy);
         break;
       case MARK_WAYPOINT:
-        std::fprintf(out,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#444444\" "
-                     "stroke-dasharray=\"3 3\"/>",
-                     x, cy, x + 20, cy);
+        LegendLine(out, x, cy, "stroke=\"#444444\" stroke-dasharray=\"3 3\"");
         break;
       case MARK_NEAREST:
-        std::fprintf(out,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ff8c1a\" "
-                     "stroke-width=\"1.5\" stroke-dasharray=\"1 3\"/>",
-                     x, cy, x + 20, cy);
+        LegendLine(out, x, cy, "stroke=\"#ff8c1a\" stroke-width=\"1.5\" stroke-dasharray=\"1 3\"");
         break;
       case MARK_NEAREST_BASE:
-        std::fprintf(out,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#555555\" "
-                     "stroke-width=\"1.5\" stroke-dasharray=\"1 3\"/>",
-                     x, cy, x + 20, cy);
+        LegendLine(out, x, cy, "stroke=\"#555555\" stroke-width=\"1.5\" stroke-dasharray=\"1 3\"");
         break;
       case MARK_BASE_REACH:
       case MARK_SCAN_REACH:
