@@ -1,7 +1,7 @@
-// The POSIX calls under the file layer: the size an open found serves the
-// size asked of that handle next, but never another handle's, and never
-// once a file may have changed since; a file the open does not find is
-// missing only when the folder holds no entry of its name.
+// The POSIX calls under the file layer: the size asked of a handle is its
+// own file's, as the file is then, after any change since the open; a file
+// the open does not find is missing only when the folder holds no entry of
+// its name.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>

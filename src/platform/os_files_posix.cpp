@@ -44,28 +44,7 @@ bool OsExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-namespace {
-
-// The size the last open found, for the size asked right after it (a file
-// read whole): kept until any call that could change a file's size, and
-// never for another handle. Under the run's lock no other run changes a
-// file of the match meanwhile.
-struct OpenedSize {
-  int handle = -1;
-  uint32_t size = 0;
-};
-OpenedSize opened_size;
-
-uint32_t SizeOf(const struct stat& info) {
-  return info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
-}
-
-void ForgetOpenedSize() { opened_size.handle = -1; }
-
-}  // namespace
-
 int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
-  ForgetOpenedSize();
   int flags = 0;
   switch (mode) {
     case OS_READ_WRITE: flags = O_RDWR; break;
@@ -94,7 +73,6 @@ int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
     errno = refusal;
     return -1;
   }
-  if (S_ISREG(info.st_mode)) opened_size = {handle, SizeOf(info)};
   return handle;
 }
 
@@ -114,7 +92,6 @@ int64_t OsRead(int handle, uint8_t* buffer, uint32_t count) {
 }
 
 int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
-  ForgetOpenedSize();
   ssize_t put;
   do {
     put = write(handle, buffer, count);
@@ -123,13 +100,9 @@ int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
 }
 
 bool OsSize(int handle, uint32_t& size) {
-  if (handle >= 0 && handle == opened_size.handle) {
-    size = opened_size.size;
-    return true;
-  }
   struct stat info;
   if (fstat(handle, &info) != 0) return false;
-  size = SizeOf(info);
+  size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
   return true;
 }
 
@@ -174,17 +147,10 @@ bool OsSyncFolder(const std::string& dir) {
   return synced;
 }
 
-bool OsClose(int handle) {
-  ForgetOpenedSize();
-  return close(handle) == 0;
-}
+bool OsClose(int handle) { return close(handle) == 0; }
 
-bool OsErase(const std::string& path) {
-  ForgetOpenedSize();
-  return unlink(path.c_str()) == 0;
-}
+bool OsErase(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool OsRename(const std::string& from, const std::string& to) {
-  ForgetOpenedSize();
   return rename(from.c_str(), to.c_str()) == 0;
 }
