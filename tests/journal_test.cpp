@@ -2,6 +2,7 @@
 // start: a whole one is completed, one that is not whole is erased, one that
 // is not Riftlane's stops the run with 60 before anything is changed.
 #include "data/journal.h"
+#include "data/crc32_fold.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,39 @@ TEST(Journal, Crc32IsTheCommonOne) {
 TEST(Journal, Crc32EqualsTheSumBitByBit) {
   std::vector<uint8_t> bytes(1000);
   for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 167 + (i >> 5));
-  auto bit_by_bit = [&](size_t size) {
+  auto bit_by_bit = [&](size_t from, size_t size) {
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; i++) {
+    for (size_t i = from; i < from + size; i++) {
       crc ^= bytes[i];
       for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
     }
     return ~crc;
   };
-  for (size_t size = 0; size <= 40; size++)
-    EXPECT_EQ(Crc32(bytes.data(), size), bit_by_bit(size)) << size;
-  EXPECT_EQ(Crc32(bytes.data(), bytes.size()), bit_by_bit(bytes.size()));
+  // Every length around the 16-byte steps and the 64-byte folds, from
+  // starting bytes of each alignment, and carried on from a first part.
+  for (size_t from : {0u, 1u, 5u, 15u})
+    for (size_t size = 0; size <= 300; size++) {
+      EXPECT_EQ(Crc32(bytes.data() + from, size), bit_by_bit(from, size)) << from << " " << size;
+      size_t first = size / 3;
+      uint32_t carried =
+          Crc32(bytes.data() + from + first, size - first, Crc32(bytes.data() + from, first));
+      EXPECT_EQ(carried, bit_by_bit(from, size)) << from << " " << size << " after " << first;
+    }
+  EXPECT_EQ(Crc32(bytes.data(), bytes.size()), bit_by_bit(0, bytes.size()));
+}
+
+// Where the processor can fold, the fold alone carries a state as the
+// table does.
+TEST(Journal, Crc32FoldEqualsTheTable) {
+  if (!CrcFoldAvailable()) GTEST_SKIP() << "no carry-less multiplication on this processor";
+  std::vector<uint8_t> bytes(4096 + 64);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 29 + (i >> 9));
+  for (size_t size = kCrcFoldMinimum; size <= bytes.size(); size += kCrcFoldStep) {
+    uint32_t before = Crc32(bytes.data(), 7);  // a sum to carry on from
+    uint32_t by_table = before;
+    for (size_t i = 0; i < size; i++) by_table = Crc32(bytes.data() + i, 1, by_table);
+    EXPECT_EQ(~CrcFold(bytes.data(), size, ~before), by_table) << size;
+  }
 }
 
 // The sum of two runs of bytes put together from the sums of each equals the

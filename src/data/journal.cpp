@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/crc32_fold.h"
 #include "data/little_endian.h"
 
 // The CRC-32 of the bytes (polynomial 0xEDB88320, reflected) sixteen at a
@@ -35,6 +36,12 @@ static constexpr CrcTables kCrcTables = MakeCrcTables();
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
   const auto& t = kCrcTables.of;
   crc = ~crc;
+  if (size >= kCrcFoldMinimum && CrcFoldAvailable()) {
+    size_t folded = size - size % kCrcFoldStep;
+    crc = CrcFold(data, folded, crc);
+    data += folded;
+    size -= folded;
+  }
   for (; size >= kCrcSlice; data += kCrcSlice, size -= kCrcSlice) {
     // Byte i of the step is followed by 15 - i bytes of it.
     uint32_t a = crc ^ GetU32(data), b = GetU32(data + 4), c = GetU32(data + 8),
