@@ -6,14 +6,14 @@
 // constants are those values in bit-reflected form.
 #include "data/crc32_fold.h"
 
+#include "platform/processor.h"
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 
 #define CRC_FOLD_TARGET __attribute__((target("pclmul,sse4.1")))
 
-bool CrcFoldAvailable() {
-  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-}
+bool CrcFoldAvailable() { return HasCarrylessMultiply(); }
 
 static CRC_FOLD_TARGET __m128i Load(const uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
