@@ -6,13 +6,13 @@
 #include "data/crc32_fold.h"
 #include "data/little_endian.h"
 
-// The CRC-32 of the bytes (polynomial 0xEDB88320, reflected) sixteen at a
-// time, through tables worked out when compiling: table 0 is the remainder
-// of each byte value, table k of that byte followed by k zero bytes. The
-// journal and the check memo take it over some 60 KB each run, where one bit
-// at a time cost four million instructions; sixteen bytes a step take two
-// thirds of the time of eight (the lookups of a step do not wait on each
-// other), 20 us instead of 30 here.
+// The CRC-32 of the bytes (polynomial 0xEDB88320, reflected). The journal
+// and the check memo take it over some 60 KB each run: folded by carry-less
+// multiplication where the processor has it (crc32_fold.h), 0.02 million
+// instructions; otherwise, and for the last bytes of a fold, sixteen bytes a
+// step through tables worked out when compiling (table 0 is the remainder of
+// each byte value, table k of that byte followed by k zero bytes), 0.2
+// million, where one bit at a time cost four million.
 constexpr int kCrcSlice = 16;
 struct CrcTables {
   uint32_t of[kCrcSlice][256];
