@@ -67,7 +67,7 @@ struct Checker {
   }
 
   void List(const char* name, int open_code) {
-    ShowContext quiet{ctx.dir, ctx.out, nullptr};
+    ShowContext quiet{ctx.dir, ctx.out, nullptr, true, {}};
     WormholeList list;
     BinaryFile probe;
     OpenResult opened = BinOpenReadOnly(probe, ctx.dir + name);

@@ -100,7 +100,8 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
                         "",
                         TS_NONE,
                         NO_OUTCOME,
-                        status.present ? status.link[k] : int16_t{0}};
+                        status.present ? status.link[k] : int16_t{0},
+                        ShipDecision{}};
     if (has_status) {
       ship.state = status.status[k];
       ship.source = FROM_STATUS;
