@@ -10,13 +10,15 @@
 #include "data/run_error.h"
 #include "data/turn_commands.h"
 
-// Two kinds to meet (a friendly code and a waypoint) for each ship of the
-// owner: the turn-file walk ends once it has met them all.
-static int OpenKinds(const ShipSlot* ships, int owner) {
-  int open = 0;
-  for (int k = 1; k <= kShips; k++)
-    if (ShipOwner(ships[k]) == owner) open += 2;
-  return open;
+// Two kinds to meet (a friendly code and a waypoint) for each ship of each
+// owner: the turn-file walk ends once it has met them all. The commands
+// change codes and waypoints only, so one count serves every file.
+static void CountOpenKinds(const ShipSlot* ships, int (&open)[kPlayers + 1]) {
+  for (int& kinds : open) kinds = 0;
+  for (int k = 1; k <= kShips; k++) {
+    int owner = ShipOwner(ships[k]);
+    if (owner >= 1 && owner <= kPlayers) open[owner] += 2;
+  }
 }
 
 static void ApplyCommandsOf(ShipSlot* ships, const uint8_t* bytes, uint32_t size, int owner,
@@ -43,18 +45,15 @@ static void ApplyCommandsOf(ShipSlot* ships, const uint8_t* bytes, uint32_t size
 }
 
 void ApplyTurnCommands(RunState& run, const uint8_t* bytes, uint32_t size, int player) {
-  ApplyCommandsOf(run.ships, bytes, size, player, OpenKinds(run.ships, player));
+  int open[kPlayers + 1];
+  CountOpenKinds(run.ships, open);
+  ApplyCommandsOf(run.ships, bytes, size, player, open[player]);
 }
 
 void ApplyTurnFiles(RunState& run) {
   if (!run.ships_loaded) LoadShips(run);
-  // The commands change codes and waypoints only: each player's ships are
-  // counted once, in one pass over the table, before any file is applied.
-  int open[kPlayers + 1] = {};
-  for (int k = 1; k <= kShips; k++) {
-    int owner = ShipOwner(run.ships[k]);
-    if (owner >= 1 && owner <= kPlayers) open[owner] += 2;
-  }
+  int open[kPlayers + 1];
+  CountOpenKinds(run.ships, open);
   for (int player = 1; player <= kPlayers; player++) {
     run.turn_file_name = TurnFileName(player);
     const std::string& name = run.turn_file_name;

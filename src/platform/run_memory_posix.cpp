@@ -2,7 +2,6 @@
 // blocks stay below 1 MiB, so they all come from the heap.
 #include "platform/run_memory.h"
 
-#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
