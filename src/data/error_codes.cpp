@@ -63,6 +63,8 @@ static const ErrorEntry kErrors[] = {
     {E_LOCK, "Error locking the match directory."},
     {E_JOURNAL_WRITE, "Error writing file 'Riftlane.Jnl'."},
     {E_JOURNAL_ERASE, "Error erasing file 'Riftlane.Jnl'."},
+    {E_CHECK_RECORD_WRITE, "Error writing file 'Riftlane.Chk'."},
+    {E_CHECK_RECORD_ERASE, "Error erasing file 'Riftlane.Chk'."},
 };
 
 std::string ErrorMessage(int16_t code, const std::string& file) {

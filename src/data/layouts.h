@@ -161,6 +161,7 @@ std::string OptionLettersOf(const std::vector<std::string>& given);
 // written and forced to the disk before the first change, so that a run cut
 // off at any instant can be completed by the next one. A 32-byte header:
 constexpr char kJournalFileName[] = "Riftlane.Jnl";
+constexpr char kCheckRecordName[] = "Riftlane.Chk";  // what the check decided, kept for the turn
 // A new journal is written whole under this name first and then renamed into
 // place, so that the journal it replaces (a memo) is there until it is.
 constexpr char kJournalAsideName[] = "Riftlane.Jnw";

@@ -62,6 +62,8 @@ enum ErrorCode : int16_t {
   E_LOCK = 61,
   E_JOURNAL_WRITE = 62,
   E_JOURNAL_ERASE = 63,
+  E_CHECK_RECORD_WRITE = 64,  // Riftlane.Chk, the check's record of the turn
+  E_CHECK_RECORD_ERASE = 65,
 };
 
 // A fatal error as raised: the code, the file's name as Riftlane spells it
