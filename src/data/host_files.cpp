@@ -49,6 +49,7 @@ void LoadShips(RunState& run) {
     RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
   bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize, [&](int k, const uint8_t* record) {
     std::memcpy(run.ships[k].record, record, kShipRecordSize);
+    std::memcpy(run.read.ship_records[k], record, kShipRecordSize);
   });
   if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
   if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);

@@ -4,6 +4,7 @@
 // files applied; it is given up at once so that it is never written back.
 #include <memory>
 
+#include "data/check_record_file.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -48,4 +49,5 @@ void SelectWormholes(RunState& run) {
     run.wormholes[1] = WormholeEntry{2000, 2000, 2000, 2000, 9999, 0.0, WH_SELECTED};
   }
   WriteWormholeFile(run);
+  StageCheckRecordErase(run);  // last turn's record goes with the new list
 }
