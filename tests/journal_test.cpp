@@ -342,12 +342,20 @@ TEST(JournalJudgement, AFileWrittenOver) {
   longer.push_back(0);
   Bytes shorter = old;
   shorter.pop_back();
+  // A full disk stopped the write of records 3 and 4 inside record 4.
+  const size_t cut = ShipRecordOffset(4) + 50;
+  Bytes stopped = old;
+  std::copy(after.begin(), after.begin() + cut, stopped.begin());
+  Bytes old_then_new = after;  // the other way round no write leaves
+  std::copy(old.begin(), old.begin() + cut, old_then_new.begin());
   struct Case {
     const char* name;
     std::optional<Bytes> now;
     FileStanding standing;
   } cases[] = {
       {"untouched", old, FILE_AS_BEFORE},
+      {"a write stopped inside a piece", stopped, FILE_PART_WRITTEN},
+      {"old bytes, then new ones, inside a piece", old_then_new, FILE_CHANGED_SINCE},
       {"written", after, FILE_AS_AFTER},
       {"the first piece written", Mixed(old, after, 1u, false), FILE_PART_WRITTEN},
       {"the last piece written", Mixed(old, after, 1u << 3, false), FILE_AS_BEFORE},

@@ -92,7 +92,8 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step) {
     if (range.offset < step.checked_from)
       reading.Read(range.offset, range.old_bytes.data(), static_cast<uint32_t>(end - range.offset));
   }
-  if (!BinSeek(reading.file, step.checked_from)) reading.Fail(step.checked_from);
+  if (reading.file.position != step.checked_from && !BinSeek(reading.file, step.checked_from))
+    reading.Fail(step.checked_from);
   constexpr uint32_t kChunk = 16384;
   std::vector<uint8_t> chunk(kChunk), after(kChunk);
   uint32_t before_crc = 0, after_crc = 0;
@@ -190,20 +191,22 @@ static Journal JournalOfChanges(RunState& run) {
 
 // The ranges of one file written in as few writes as they allow: ranges
 // that meet (ship records side by side) go together.
-static void WriteRanges(RunState& run, const FileStep& step, int16_t code, bool completing) {
+static void WriteRanges(RunState& run, const FileStep& step, bool completing) {
   BinaryFile& file = run.commit_file;
-  const char* name = GameFileOf(step.file).name;
+  const GameFileInfo& info = GameFileOf(step.file);
+  auto fail = [&](int16_t code) {
+    RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, info.name, file.failure);
+  };
   std::vector<uint8_t> run_bytes;
   for (size_t r = 0; r < step.ranges.size();) {
     uint32_t offset = step.ranges[r].offset;
     run_bytes = step.ranges[r].bytes;
     for (r++; r < step.ranges.size() && step.ranges[r].offset == offset + run_bytes.size(); r++)
       run_bytes.insert(run_bytes.end(), step.ranges[r].bytes.begin(), step.ranges[r].bytes.end());
-    if (!BinSeek(file, offset))
-      RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, file.failure);
+    if (!BinSeek(file, offset)) fail(info.seek);
     run.step_begun = true;
     if (!BinWrite(file, run_bytes.data(), static_cast<uint32_t>(run_bytes.size())))
-      RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, file.failure);
+      fail(info.write);
   }
 }
 
@@ -234,7 +237,7 @@ static void MakeSteps(RunState& run, const Journal& journal, bool completing) {
     } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
       fail(info.open, info.name, file.failure);
     }
-    WriteRanges(run, step, info.write, completing);
+    WriteRanges(run, step, completing);
     if (!BinSync(file)) fail(info.write, info.name, file.failure);
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }

@@ -20,9 +20,9 @@ constexpr uint8_t kLastGameFile = GF_CHECK_RECORD;
 struct GameFileInfo {
   const char* name;
   // The codes of a failed open, create, read (of its state before the
-  // step), write (or sync), close and erase; an erase code of 0 is not
-  // tested (a file already gone is gone).
-  int16_t open, create, read, write, close, erase;
+  // step), positioning for a write, write (or sync), close and erase; an
+  // erase code of 0 is not tested (a file already gone is gone).
+  int16_t open, create, read, seek, write, close, erase;
 };
 
 bool IsGameFile(uint8_t file);

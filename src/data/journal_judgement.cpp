@@ -2,7 +2,8 @@
 // read piece by piece, each piece between offsets that are multiples of 512:
 // where the step writes, each piece must hold what it held before or what
 // the step writes (or, in a file created anew or past its old end, zeros:
-// a disk that lost the write); everywhere else the file must be as before,
+// a disk that lost the write), or the new bytes up to where a write stopped
+// and the old ones behind; everywhere else the file must be as before,
 // which its CRC-32 before the step tells once those pieces are put back.
 #include "data/journal_judgement.h"
 
@@ -55,6 +56,16 @@ static bool AllZero(const uint8_t* bytes, uint32_t size) {
   for (uint32_t i = 0; i < size; i++)
     if (bytes[i] != 0) return false;
   return true;
+}
+
+// A piece a write stopped in (a full disk): the new bytes up to some point,
+// then the old ones, or zeros in a file made anew.
+static bool IsCutWrite(const uint8_t* now, const uint8_t* before, const uint8_t* after,
+                       uint32_t count, bool create) {
+  uint32_t cut = 0;
+  while (cut < count && now[cut] == after[cut]) cut++;
+  if (create) return AllZero(now + cut, count - cut);
+  return std::memcmp(now + cut, before + cut, count - cut) == 0;
 }
 
 static FileStanding JudgeErase(const FileStep& step, const JournalFileReader& reader,
@@ -111,7 +122,8 @@ static FileStanding JudgeStep(const FileStep& step, const JournalFileReader& rea
     ApplyRanges(step, at, count, after);
     bool is_before = std::memcmp(now, before, count) == 0;
     bool is_after = std::memcmp(now, after, count) == 0;
-    if (!is_before && !is_after && !(create && AllZero(now, count))) return FILE_CHANGED_SINCE;
+    if (!is_before && !is_after && !IsCutWrite(now, before, after, count, create))
+      return FILE_CHANGED_SINCE;
     all_before = all_before && is_before;
     all_after = all_after && is_after;
     uint32_t skip = at < checked ? checked - at : 0;
