@@ -66,7 +66,8 @@ struct BeforeReading {
   BinaryFile& file;
   void Fail(uint64_t needed) { RaiseFile(info.read, info.name, file.failure, needed); }
   void Read(uint32_t offset, uint8_t* bytes, uint32_t count) {
-    if (!BinSeek(file, offset) || !BinRead(file, bytes, count)) Fail(offset + count);
+    if ((file.position != offset && !BinSeek(file, offset)) || !BinRead(file, bytes, count))
+      Fail(offset + count);
   }
 };
 
@@ -249,7 +250,7 @@ static void MakeSteps(RunState& run, const Journal& journal, bool completing) {
 
 // The journal is written aside, forced to the disk and renamed into place,
 // the folder then forced too: a journal only ever appears whole.
-static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
+static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes, bool& in_place) {
   BinaryFile& file = run.commit_file;
   FileFailure failure;
   if (!BinCreate(file, run.folder, kJournalAsideName))
@@ -261,6 +262,7 @@ static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes) {
   if (!FileRename(run.folder, kJournalAsideName, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
   run.journal_aside = false;
+  in_place = true;
   if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
 }
@@ -285,20 +287,18 @@ static void TakeBackJournal(RunState& run, bool in_place) {
 
 void CommitRun(RunState& run) {
   if (run.changes.empty()) return;
-  EndIfSignalled(run);  // a run that is to end does so before any change
-  BeginGameWrites(run);
   // The journal takes the room of the report's lines (the flush of the
-  // journal's first file operation, made now).
+  // first file operation, made now).
   ReleaseReportRoom(run);
   bool in_place = false;
   try {
+    // Reading the files changes nothing: an ending signal still ends the
+    // run at any of these operations.
     Journal journal = JournalOfChanges(run);
-    if (journal.files.empty()) {
-      EndGameWrites(run);
-      return;
-    }
-    WriteJournal(run, EncodeJournal(journal));
-    in_place = true;
+    if (journal.files.empty()) return;
+    EndIfSignalled(run);  // a run that is to end does so before any change
+    BeginGameWrites(run);
+    WriteJournal(run, EncodeJournal(journal), in_place);
     MakeSteps(run, journal, false);
   } catch (const RunError&) {
     TakeBackJournal(run, in_place);
