@@ -383,8 +383,11 @@ void WalkCutPoints(const Case& c, const Prepared& prep, const std::string& strac
   if (c.again) {
     // The phase once more changes nothing: no journal, no write but the log's.
     ASSERT_EQ(journal_end, -1) << "a journal where nothing changes";
-    for (const CutPoint& p : prep.points)
-      if (p.call.find("open") != 0) EXPECT_EQ(p.path, "/Riftlane.Log") << p.text;
+    for (const CutPoint& p : prep.points) {
+      if (p.call.find("open") != 0) {
+        EXPECT_EQ(p.path, "/Riftlane.Log") << p.text;
+      }
+    }
   } else {
     ASSERT_GE(journal_end, 0) << "no end of the journal in the trace";
   }

@@ -54,10 +54,10 @@ int RunCutOff(const std::string& dir, const MatchFiles& m, const std::string& op
   bool in_place = false;
   for (size_t i = 0; i < ops.size() && fail_at == 0; i++) {
     if (ops[i].kind == FOP_RENAME && ops[i].name == "Riftlane.Jnl") in_place = true;
-    bool first_write = at == AT_FIRST_WRITE && in_place && ops[i].kind == FOP_WRITE &&
-                       IsGameFileName(ops[i].name);
-    bool erase = at == AT_JOURNAL_ERASE && ops[i].kind == FOP_ERASE &&
-                 ops[i].name == "Riftlane.Jnl";
+    bool first_write =
+        at == AT_FIRST_WRITE && in_place && ops[i].kind == FOP_WRITE && IsGameFileName(ops[i].name);
+    bool erase =
+        at == AT_JOURNAL_ERASE && ops[i].kind == FOP_ERASE && ops[i].name == "Riftlane.Jnl";
     if (first_write || erase) fail_at = static_cast<uint32_t>(i + 1);
   }
   EXPECT_NE(fail_at, 0u);
@@ -227,8 +227,9 @@ TEST(CutOffThenChanged, TornPiecesAreCompleted) {
     EXPECT_EQ(run.exit_code, 0) << (run.errors.empty() ? "" : run.errors[0]);
     std::map<std::string, Bytes> want = Files(clean.path), got = Files(match.path);
     EXPECT_EQ(got, want);
-    EXPECT_EQ(CountLine(run.screen, "The last run on this match was cut off; its changes are now "
-                                    "complete."),
+    EXPECT_EQ(CountLine(run.screen,
+                        "The last run on this match was cut off; its changes are now "
+                        "complete."),
               1);
   }
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "support/in_process_match.h"
-#include "support/match_snapshot.h"
 #include "support/match_builder.h"
+#include "support/match_snapshot.h"
 #include "support/phase_run.h"
 #include "support/walk_matches.h"
 

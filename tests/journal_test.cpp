@@ -258,8 +258,8 @@ TEST(Journal, OnlyTheShapesThePhasesWrite) {
   EncodeMessagePointer(new_records.data() + kMessagePointerSize, 2, 741, 60);
   Bytes count(2);
   PutU16(count.data(), 5);
-  FileStep index_step = WrittenStep(GF_MESSAGE_INDEX, index,
-                                    {{0, count}, {MessageRecordOffset(4), new_records}});
+  FileStep index_step =
+      WrittenStep(GF_MESSAGE_INDEX, index, {{0, count}, {MessageRecordOffset(4), new_records}});
   FileStep text_step = WrittenStep(GF_MESSAGE_TEXT, text, {{700, Pattern(100, 4)}});
 
   auto ship_write = [&](uint32_t offset, size_t size) {
@@ -286,12 +286,14 @@ TEST(Journal, OnlyTheShapesThePhasesWrite) {
     bool riftlane;
   } cases[] = {
       {"ship records", {ShipStep(ships)}, true},
-      {"the status pairs", {WrittenStep(GF_STATUS, status, {{0, Pattern(kStatusFileSize, 6)}})},
+      {"the status pairs",
+       {WrittenStep(GF_STATUS, status, {{0, Pattern(kStatusFileSize, 6)}})},
        true},
       {"a new status file", {CreatedStep(GF_STATUS, std::nullopt, status)}, true},
       {"the status file erased", {ErasedStep(GF_STATUS, status)}, true},
       {"a new list", {CreatedStep(GF_SELECTED_LIST, ListBytes(2), ListBytes(99))}, true},
-      {"a new record", {CreatedStep(GF_CHECK_RECORD, std::nullopt, EncodeCheckRecord(record))},
+      {"a new record",
+       {CreatedStep(GF_CHECK_RECORD, std::nullopt, EncodeCheckRecord(record))},
        true},
       {"the record erased", {ErasedStep(GF_CHECK_RECORD, Pattern(96, 1))}, true},
       {"messages appended", {text_step, index_step}, true},
@@ -305,7 +307,8 @@ TEST(Journal, OnlyTheShapesThePhasesWrite) {
       {"the ship file erased", {ErasedStep(GF_SHIPS, ships)}, false},
       {"a list of 100 lines", {CreatedStep(GF_SELECTED_LIST, std::nullopt, ListBytes(100))}, false},
       {"a list written at 4 GiB", {far_list}, false},
-      {"a list written over", {WrittenStep(GF_SELECTED_LIST, ListBytes(2), {{0, ListBytes(1)}})},
+      {"a list written over",
+       {WrittenStep(GF_SELECTED_LIST, ListBytes(2), {{0, ListBytes(1)}})},
        false},
       {"the status pairs at 4", {WrittenStep(GF_STATUS, status, {{4, Pattern(100, 6)}})}, false},
       {"a record cut short", {torn_record}, false},

@@ -151,13 +151,15 @@ TEST(PhaseRunAgain, TheFixtureDragsOneShipAndLetsOneThrough) {
   EXPECT_EQ(GetShip(hst, 8).x, 1500);
   RemoveTree(dir);
 
-  MatchSnapshot recorded = RunSequence(ThreeRequestsMatch(), {Phase("/b"), ShipMoved(20), Phase("/b")});
+  MatchSnapshot recorded =
+      RunSequence(ThreeRequestsMatch(), {Phase("/b"), ShipMoved(20), Phase("/b")});
   MatchSnapshot twice = RunSequence(ThreeRequestsMatch(), {Phase("/b"), Phase("/b")});
-  MatchSnapshot stale =
-      RunSequence(ThreeRequestsMatch(), {Phase("/b"), ShipMoved(20), CheckRecordErased(), Phase("/b")});
+  MatchSnapshot stale = RunSequence(ThreeRequestsMatch(),
+                                    {Phase("/b"), ShipMoved(20), CheckRecordErased(), Phase("/b")});
   EXPECT_EQ(StatusPair(twice.files["Riftlane.Sta"], 7).first, 66);
   EXPECT_NE(StatusPair(stale.files["Riftlane.Sta"], 7).first, 66);
-  EXPECT_EQ(StatusPair(recorded.files["Riftlane.Sta"], 7), StatusPair(stale.files["Riftlane.Sta"], 7));
+  EXPECT_EQ(StatusPair(recorded.files["Riftlane.Sta"], 7),
+            StatusPair(stale.files["Riftlane.Sta"], 7));
 }
 
 // The /a write-back failing on the ships (a full disk, a device error):

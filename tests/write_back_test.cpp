@@ -86,8 +86,8 @@ TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
     if (changed.empty() || changed.back() != op.name) changed.push_back(op.name);
   }
   // The match has no message or status files: the changes create them.
-  EXPECT_EQ(changed, (std::vector<std::string>{"Mess.Ext", "MessPnt.Ext", "Riftlane.Sta",
-                                               "Ship.Hst"}));
+  EXPECT_EQ(changed,
+            (std::vector<std::string>{"Mess.Ext", "MessPnt.Ext", "Riftlane.Sta", "Ship.Hst"}));
   EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
   EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.log_open);
   EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
@@ -121,7 +121,8 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
       {FOP_WRITE, "Riftlane.Sta", 0, 27},
       {FOP_SYNC, "Riftlane.Sta", 0, 27},
       {FOP_CLOSE, "Riftlane.Sta", 0, 28},
-      {FOP_READ, "Ship.Hst", 0, 11},   // read again for the journal
+      // Read again for the journal, then written.
+      {FOP_READ, "Ship.Hst", 0, 11},
       {FOP_CLOSE, "Ship.Hst", 1, 13},
       {FOP_OPEN, "Ship.Hst", 0, 10},
       {FOP_SEEK, "Ship.Hst", 0, 12},

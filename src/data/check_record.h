@@ -24,8 +24,8 @@ struct CheckEntry {
   int16_t far_x = 0, far_y = 0;            // the far end of that wormhole
   int16_t base = 0;                        // the owner's nearest base there; 0 none
   double base_distance = 0;
-  int16_t outcome = 0;     // the travel_status the check recorded
-  uint8_t drag_rule = 0;   // 0 not dragged, else 1 + the DRAG_ rule
+  int16_t outcome = 0;    // the travel_status the check recorded
+  uint8_t drag_rule = 0;  // 0 not dragged, else 1 + the DRAG_ rule
   double drag_distance = 0;
   int16_t drag_base = 0;
   int16_t drag_outcome = 0;
@@ -34,9 +34,9 @@ struct CheckEntry {
 
 struct CheckRecord {
   uint16_t stage = kCheckStageChecked;
-  uint32_t ships_checked = 0;   // CRC-32 of Ship.Hst's 500 records as /b wrote them
-  uint32_t status_checked = 0;  // CRC-32 of the 2000 bytes of pairs as /b wrote them
-  uint32_t ships_dragged = 0;   // the same of Ship.Hst as /a wrote it; 0 before
+  uint32_t ships_checked = 0;       // CRC-32 of Ship.Hst's 500 records as /b wrote them
+  uint32_t status_checked = 0;      // CRC-32 of the 2000 bytes of pairs as /b wrote them
+  uint32_t ships_dragged = 0;       // the same of Ship.Hst as /a wrote it; 0 before
   std::vector<CheckEntry> entries;  // in ship order
 };
 

@@ -36,8 +36,8 @@ bool TakeCheckRecordForDrag(RunState& run) {
   if (run.check_record_found) return true;
   CheckRecord record;
   if (!ReadCheckRecord(run, record)) return false;
-  CheckRecordMatch match = MatchCheckRecord(record, ShipTableCheck(run), run.read.status_present,
-                                            run.read.status_check);
+  CheckRecordMatch match =
+      MatchCheckRecord(record, ShipTableCheck(run), run.read.status_present, run.read.status_check);
   if (match != CHECK_AFTER_CHECK && match != CHECK_AFTER_MOVEMENT) return false;
   run.check_record = std::move(record);
   run.check_record_found = true;

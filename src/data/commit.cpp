@@ -100,7 +100,8 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step) {
   uint32_t before_crc = 0, after_crc = 0;
   for (uint64_t at = step.checked_from; at < step.after.size; at += kChunk) {
     uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kChunk, step.after.size - at));
-    uint32_t old = at < old_end ? static_cast<uint32_t>(std::min<uint64_t>(count, old_end - at)) : 0;
+    uint32_t old =
+        at < old_end ? static_cast<uint32_t>(std::min<uint64_t>(count, old_end - at)) : 0;
     std::fill(chunk.begin(), chunk.end(), 0);
     if (old > 0) {
       if (!BinRead(reading.file, chunk.data(), old)) reading.Fail(at + old);
@@ -110,7 +111,8 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step) {
       uint64_t lo = std::max<uint64_t>(range.offset, at);
       uint64_t hi = std::min<uint64_t>(range.offset + range.old_bytes.size(), at + old);
       if (lo < hi)
-        std::memcpy(range.old_bytes.data() + (lo - range.offset), chunk.data() + (lo - at), hi - lo);
+        std::memcpy(range.old_bytes.data() + (lo - range.offset), chunk.data() + (lo - at),
+                    hi - lo);
     }
     std::memcpy(after.data(), chunk.data(), count);
     ApplyRanges(step, static_cast<uint32_t>(at), count, after.data());
@@ -243,8 +245,7 @@ static void MakeSteps(RunState& run, const Journal& journal, bool completing) {
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }
   FileFailure failure;
-  if (entry_changed != 0 &&
-      !SyncFolderEntry(run.folder, GameFileOf(entry_changed).name, &failure))
+  if (entry_changed != 0 && !SyncFolderEntry(run.folder, GameFileOf(entry_changed).name, &failure))
     fail(GameFileOf(entry_changed).write, GameFileOf(entry_changed).name, failure);
 }
 

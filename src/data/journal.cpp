@@ -203,8 +203,8 @@ static bool RangesAreWhole(const FileStep& step, std::string& why) {
   }
   if (step.kind == kChangeCreate) {
     if (step.checked_from != 0 || step.old_file.size() != step.before.size ||
-        (step.before.present && Crc32(step.old_file.data(), step.old_file.size()) !=
-                                    step.before.check) ||
+        (step.before.present &&
+         Crc32(step.old_file.data(), step.old_file.size()) != step.before.check) ||
         (!step.before.present && step.before.size != 0)) {
       why = "old file does not fit";
       return false;
@@ -422,8 +422,7 @@ std::string DescribeJournal(const JournalFinding& finding) {
     case JOURNAL_FOREIGN:
       return "not a journal Riftlane can follow (" + finding.why +
              "): every run ends with 60 until it is removed";
-    case JOURNAL_MEMO:
-      return "an earlier version's memo of a check: the next run erases it";
+    case JOURNAL_MEMO: return "an earlier version's memo of a check: the next run erases it";
     case JOURNAL_TO_COMPLETE: break;
   }
   std::string files;

@@ -68,8 +68,8 @@ static bool IsCutWrite(const uint8_t* now, const uint8_t* before, const uint8_t*
   return std::memcmp(now + cut, before + cut, count - cut) == 0;
 }
 
-static FileStanding JudgeErase(const FileStep& step, const JournalFileReader& reader,
-                               uint32_t size, bool& readable) {
+static FileStanding JudgeErase(const FileStep& step, const JournalFileReader& reader, uint32_t size,
+                               bool& readable) {
   if (size != step.before.size) return FILE_CHANGED_SINCE;
   uint8_t bytes[kJournalPiece];
   uint32_t crc = 0;

@@ -11,10 +11,10 @@
 #include "data/journal.h"
 
 enum FileStanding {
-  FILE_AS_BEFORE,       // as before the step: none of its changes made
-  FILE_AS_AFTER,        // every change made
-  FILE_PART_WRITTEN,    // some pieces as before, some as after: cut off while written
-  FILE_CHANGED_SINCE,   // anything else: something changed it since the run was cut off
+  FILE_AS_BEFORE,      // as before the step: none of its changes made
+  FILE_AS_AFTER,       // every change made
+  FILE_PART_WRITTEN,   // some pieces as before, some as after: cut off while written
+  FILE_CHANGED_SINCE,  // anything else: something changed it since the run was cut off
 };
 const char* FileStandingText(FileStanding standing);  // "as before", ...
 

@@ -45,11 +45,11 @@ struct MessageCursor {
 // The run's messages, gathered for the step at the end of the run.
 struct MessageStage {
   bool open = false;
-  bool text_missing = false;    // Mess.Ext is created
-  uint16_t first_count = 0;     // the index's count at the opening
-  uint32_t text_offset = 0;     // where this run's messages begin in Mess.Ext
-  std::vector<uint8_t> text;    // the encoded lines of this run's messages
-  std::vector<uint8_t> records; // their index records
+  bool text_missing = false;     // Mess.Ext is created
+  uint16_t first_count = 0;      // the index's count at the opening
+  uint32_t text_offset = 0;      // where this run's messages begin in Mess.Ext
+  std::vector<uint8_t> text;     // the encoded lines of this run's messages
+  std::vector<uint8_t> records;  // their index records
 };
 
 // One change a phase makes to a game file (a GF_ number, game_files.h).
@@ -69,8 +69,8 @@ struct GameChange {
 // record and the list of this run's selection.
 struct FilesRead {
   uint8_t ship_records[kShips + 1][kShipRecordSize];  // as Ship.Hst held them, from 1
-  bool status_present = false;                         // Riftlane.Sta was there
-  uint32_t status_check = 0;                           // StatusPairsCheck of its pairs
+  bool status_present = false;                        // Riftlane.Sta was there
+  uint32_t status_check = 0;                          // StatusPairsCheck of its pairs
 };
 
 // What the start of the run found of an earlier run (commit.h).

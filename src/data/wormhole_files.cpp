@@ -34,7 +34,8 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     for (size_t at = 0; at < bytes.size();) {
       size_t end = at;
       while (end + 1 < bytes.size() && !(bytes[end] == '\r' && bytes[end + 1] == '\n')) end++;
-      std::string line(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end));
+      std::string line(bytes.begin() + static_cast<long>(at),
+                       bytes.begin() + static_cast<long>(end));
       if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
       at = end + 2;
     }

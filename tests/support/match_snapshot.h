@@ -19,7 +19,8 @@ inline std::string JournalSummary(const std::string& dir) {
   if (!DecodeJournal(ReadBytes(dir + "Riftlane.Jnl"), journal, why))
     return "not whole (" + why + ")";
   std::string summary = "with changes";
-  for (const FileStep& step : journal.files) summary += std::string(" ") + GameFileOf(step.file).name;
+  for (const FileStep& step : journal.files)
+    summary += std::string(" ") + GameFileOf(step.file).name;
   return summary;
 }
 
