@@ -62,7 +62,15 @@ std::string XmlText(const std::string& text);
 struct WormholeList {
   bool present = false;
   std::vector<WormholeEntry> holes;
+  // The file ends within a line (written only in part): its last line, as
+  // it stands, and whether Riftlane still takes it as a wormhole.
+  bool last_line_cut = false;
+  bool cut_line_taken = false;
+  std::string cut_line;
 };
+// "its last line is cut short ('1,2'): Riftlane drops it" for a list that
+// ends within a line.
+std::string CutLineWords(const WormholeList& list);
 void LoadWormholes(ShowContext& ctx, WormholeList& list);
 // Any wormhole list of the match (Wormhole.Ori or Wormhole.Txt), read and
 // checked as Riftlane reads it; nothing is stated when there is none.
