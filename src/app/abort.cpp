@@ -133,12 +133,13 @@ void Abort(RunState& run, int16_t code) {
     FlushReport(run);
   } catch (const RunError& nested) {
     if (message.empty()) message = ErrorMessage(code, error.file);
-    AbortAfter(run, nested, earlier + FailureText(error, message, "") + "; then ");
+    AbortAfter(run, nested,
+               earlier + FailureText(error, message, ParameterHint(run.params, error)) +
+                   "; then ");
   }
   Console().write_line("Press any key to continue ...");
-  std::string hint = earlier.empty() ? ParameterHint(run.params, error) : std::string();
-  Console().write_error_line(
-      PrintableText("riftlane: " + earlier + FailureText(error, message, hint)));
+  Console().write_error_line(PrintableText(
+      "riftlane: " + earlier + FailureText(error, message, ParameterHint(run.params, error))));
   // Its files closed, the run lets go of the folder: a run waiting for it
   // need not wait out the key wait too.
   ReleaseEndingSignals(run.signals);
