@@ -86,9 +86,10 @@ TEST(ShowState, EachStateInAFolderNamedLikeAnOption) {
     State shown = Shown(dir, doc);
     EXPECT_EQ(shown.line, step.state.line);
     EXPECT_EQ(shown.turn, step.state.turn);
-    if (doc.kind == Json::OBJECT && std::string(step.name) != "before /s")
+    if (doc.kind == Json::OBJECT && std::string(step.name) != "before /s") {
       EXPECT_EQ(doc["state"]["last_run"].text.substr(doc["state"]["last_run"].text.size() - 5),
                 " m /a");
+    }
   }
   RemoveTree(parent);
 }
