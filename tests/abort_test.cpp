@@ -502,9 +502,10 @@ struct FullFromJournal {
   bool full = false;
 };
 
-int OpenNotingJournal(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+int OpenNotingJournal(void* c, int folder, const std::string& path, OsOpenMode mode,
+                      OsFileKind kind) {
   FileLayer& layer = LayerOf(c);
-  int handle = layer.below->open(layer.below->context, path, mode, kind);
+  int handle = layer.below->open(layer.below->context, folder, path, mode, kind);
   if (handle >= 0 && BaseName(path) == "Riftlane.Jnw")
     static_cast<FullFromJournal*>(layer.state)->journal_handle = handle;
   return handle;
