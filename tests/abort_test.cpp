@@ -17,6 +17,7 @@
 #include "messages/message_files.h"
 #include "platform/console.h"
 #include "platform/file_faults.h"
+#include "support/error_texts.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
@@ -77,11 +78,16 @@ TEST(AbortReport, CodesThroughAbortWithNothingOpen) {
        "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!",
        "riftlane: error 20: Error: No Wormhole found in wormhole file. Must have at least one "
        "Wormhole!"},
-      // The highest code below 100, in no table any more: no "Error: " first.
+      // The highest code below 100: its message starts with "Error: " of its
+      // own, and none is put before it.
       {{99, "", "", ""},
        99,
-       "Error 99: This error is not documented.",
-       "riftlane: error 99: Error 99: This error is not documented."},
+       "Error: Demand to open unavailable file in procedure 'Needs'!",
+       "riftlane: error 99: Error: Demand to open unavailable file in procedure 'Needs'!"},
+      {{98, "", "", ""},
+       98,
+       "Error 98: This error is not documented.",
+       "riftlane: error 98: Error 98: This error is not documented."},
       {{21, "", "", ""},
        21,
        "Error 21: This error is not documented.",
@@ -212,10 +218,10 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
   SetConsole(base);
   Lines expected = {"",
-                    ErrorMessage(4),
+                    ErrorText(4),
                     kAborted,
                     kPressKey,
-                    "<stderr riftlane: error 4: " + ErrorMessage(4) + " (no parameters; e.g. " +
+                    "<stderr riftlane: error 4: " + ErrorText(4) + " (no parameters; e.g. " +
                         "riftlane /s /srv/game/; for help: riftlane --help)>",
                     "<tone 800 200>",
                     "<begin wait>",
@@ -249,7 +255,7 @@ uint32_t CloseNumber(const FileFaultPlan& plan, size_t from, const std::string& 
 
 Lines Messages(const std::vector<int>& codes) {
   Lines lines;
-  for (int c : codes) lines.push_back(ErrorMessage(static_cast<int16_t>(c)));
+  for (int c : codes) lines.push_back(ErrorText(c));
   return lines;
 }
 
@@ -257,7 +263,7 @@ Lines LogTail(const std::vector<int>& codes) {
   Lines lines;
   for (int c : codes) {
     lines.push_back("");
-    lines.push_back(ErrorMessage(static_cast<int16_t>(c)));
+    lines.push_back(ErrorText(c));
   }
   return lines;
 }
@@ -362,7 +368,7 @@ TEST_P(CloseSequence, WithStatusMessagesAndLogOpen) {
   // Only the last call runs its tone, wait and error line; the taken-over
   // call never resumes.
   std::string error_start = "riftlane: error " + std::to_string(c.exit_code) + ": " +
-                            ErrorMessage(static_cast<int16_t>(c.exit_code));
+                            ErrorText(c.exit_code);
   ASSERT_EQ(out.console.errors.size(), 1u);
   EXPECT_EQ(out.console.errors[0].substr(0, error_start.size()), error_start);
   EXPECT_EQ(out.console.tones, 1);
@@ -473,8 +479,8 @@ TEST_F(AbortRun, LogThatRefusesEveryWriteIsReportedOnce) {
   RunResult r = RunInProcess({dir});
   EXPECT_EQ(r.exit_code, 16);
   // The first opening line fails; the report's own lines are not tried again.
-  EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorMessage(16)})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorMessage(16) + " (" +
+  EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorText(16)})));
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" +
                                                dir + kLog + ": No space left on device)"});
   EXPECT_EQ(test_console.tones, 1);
   EXPECT_EQ(test_console.key_waits_begun, 1);
@@ -485,9 +491,9 @@ TEST_F(AbortRun, ParameterErrorReachesTheLogButNotTheAbortedLine) {
   RunResult r = RunInProcess({"/sx", dir});
   EXPECT_EQ(r.exit_code, 1);
   Lines opening = OpeningLines({"/sx", dir});
-  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorMessage(1)})));
+  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorText(1)})));
   EXPECT_EQ(ReadLines(dir + kLog), Concat(opening, LogTail({1})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorMessage(1) +
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorText(1) +
                                                " (parameter '/sx': 'x' is no option letter; the "
                                                "letters are a, b, d, m and s)"});
   // The selection phase never ran.
