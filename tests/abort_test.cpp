@@ -5,12 +5,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/abort.h"
 #include "app/run.h"
+#include "data/journal.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/run_error.h"
@@ -21,6 +24,7 @@
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
+#include "support/walk_matches.h"
 #include "support/test_console.h"
 
 namespace {
@@ -366,11 +370,20 @@ TEST_P(CloseSequence, WithStatusMessagesAndLogOpen) {
   EXPECT_FALSE(out.messages_open);
   EXPECT_FALSE(out.log_open);
   // Only the last call runs its tone, wait and error line; the taken-over
-  // call never resumes.
-  std::string error_start = "riftlane: error " + std::to_string(c.exit_code) + ": " +
-                            ErrorText(c.exit_code);
+  // call never resumes, but its failure comes first on the line, then each
+  // one that took over, in order.
   ASSERT_EQ(out.console.errors.size(), 1u);
-  EXPECT_EQ(out.console.errors[0].substr(0, error_start.size()), error_start);
+  const std::string& line = out.console.errors[0];
+  size_t at = 0;
+  for (size_t k = 0; k < c.screen.size(); k++) {
+    std::string part = (k == 0 ? "riftlane: error " : "; then error ") +
+                       std::to_string(c.screen[k]) + ": " +
+                       ErrorText(c.screen[k]);
+    size_t found = line.find(part, at);
+    EXPECT_TRUE(k == 0 ? found == 0 : found != std::string::npos) << part << " in " << line;
+    if (found != std::string::npos) at = found + part.size();
+  }
+  EXPECT_EQ(line.find("; then", at), std::string::npos) << line;
   EXPECT_EQ(out.console.tones, 1);
   EXPECT_EQ(out.console.waited_ms, 30000);
   EXPECT_EQ(out.console.key_waits_begun, 1);
@@ -485,6 +498,71 @@ TEST_F(AbortRun, LogThatRefusesEveryWriteIsReportedOnce) {
   EXPECT_EQ(test_console.tones, 1);
   EXPECT_EQ(test_console.key_waits_begun, 1);
   EXPECT_EQ(test_console.key_waits_ended, 1);
+}
+
+// A disk that fills as the journal is written: neither the journal nor the
+// log takes another byte. The log's failure takes over the report, and the
+// line on standard error still names the journal's first.
+struct FullFromJournal {
+  int journal_handle = -1;
+  bool full = false;
+};
+
+int OpenNotingJournal(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+  FileLayer& layer = LayerOf(c);
+  int handle = layer.below->open(layer.below->context, path, mode, kind);
+  if (handle >= 0 && BaseName(path) == "Riftlane.Jnw")
+    static_cast<FullFromJournal*>(layer.state)->journal_handle = handle;
+  return handle;
+}
+
+int64_t WriteUntilFull(void* c, int handle, const uint8_t* buffer, uint32_t count) {
+  FileLayer& layer = LayerOf(c);
+  FullFromJournal& disk = *static_cast<FullFromJournal*>(layer.state);
+  disk.full = disk.full || handle == disk.journal_handle;
+  if (disk.full) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return layer.below->write(layer.below->context, handle, buffer, count);
+}
+
+TEST_F(AbortRun, FailureOfTheLogAfterTheJournalNamesBothInTheirOrder) {
+  WriteMatch(dir, BeforeMovementMatch());
+  FullFromJournal disk;
+  FileLayer layer;
+  WrapFileOps(layer, PlatformFileOps(), &disk);
+  layer.ops.open = OpenNotingJournal;
+  layer.ops.write = WriteUntilFull;
+  RunResult r = RunInProcess({"/b", dir}, layer.ops);
+  ASSERT_TRUE(disk.full);
+  EXPECT_EQ(r.exit_code, 16);
+  EXPECT_EQ(r.errors, std::vector<std::string>{
+                          "riftlane: error 62: " + ErrorText(62) + " (" + dir +
+                          "Riftlane.Jnw: No space left on device); then error 16: " +
+                          ErrorText(16) + " (" + dir + kLog + ": No space left on device)"});
+  EXPECT_FALSE(FileExists(dir + "Riftlane.Jnw"));
+}
+
+// A journal that names a file with terminal controls and a NUL in its name:
+// the error line shows them as codes, whole.
+TEST_F(AbortRun, NameFromAJournalReachesStandardErrorAsPrintableText) {
+  using namespace std::string_literals;
+  WriteMatch(dir, NewMatch());
+  Journal journal;
+  journal.phases = kPhaseCheck;
+  FileChange change;
+  change.kind = kChangeWrite;
+  change.name = "Ship\x1b]0;owned\x07\0.Hst"s;
+  change.data = {1};
+  journal.changes = {change};
+  WriteBytes(dir + "Riftlane.Jnl", EncodeJournal(journal));
+  RunResult r = RunInProcess({"/b", dir});
+  EXPECT_EQ(r.exit_code, 60);
+  ASSERT_EQ(r.errors.size(), 1u);
+  const std::string& line = r.errors[0];
+  EXPECT_NE(line.find("'Ship\\x1B]0;owned\\x07\\x00.Hst'"), std::string::npos) << line;
+  for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
 }
 
 TEST_F(AbortRun, ParameterErrorReachesTheLogButNotTheAbortedLine) {

@@ -126,8 +126,10 @@ Snapshot StartSnapshot(const Walk& walk) {
 }
 
 FilesAtStart StartFiles(const Walk& walk) {
-  return {walk.match.status.has_value(), walk.match.messpnt.has_value(),
-          walk.match.mess.has_value()};
+  FilesAtStart start{walk.match.status.has_value(), walk.match.messpnt.has_value(),
+                     walk.match.mess.has_value(), {}};
+  for (const auto& [player, bytes] : walk.match.turn_files) start.turn_files.push_back(player);
+  return start;
 }
 
 // The files after a run whose operation failed (0-based in the fault-free
@@ -549,7 +551,13 @@ TEST(FaultWalk, NestedCloseFailures) {
             : MessageLine(twice.screen, ErrorText(c.exit_code));
     if (c.nested_shown) {
       EXPECT_GT(nested_line, outer_line);
-      EXPECT_TRUE(ErrorLineFor(twice.errors, c.exit_code));
+      // The error line names the first failure, then the one that took over.
+      ASSERT_EQ(twice.errors.size(), 1u);
+      EXPECT_TRUE(ErrorLineFor(twice.errors, c.code)) << twice.errors[0];
+      EXPECT_NE(twice.errors[0].find("; then error " + std::to_string(c.exit_code) + ": " +
+                                     ErrorText(c.exit_code)),
+                std::string::npos)
+          << twice.errors[0];
     }
     // No message of a failed close, whatever its code, while the log's own failure is reported.
     if (!c.nested_shown) {

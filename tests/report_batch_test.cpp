@@ -79,8 +79,12 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
     Lines shown(batch.begin(), batch.begin() + long(c.line));
     EXPECT_EQ(test_console.screen, Concat(shown, AbortScreen({ErrorText(16)}))) << c.name;
     ASSERT_EQ(test_console.errors.size(), 1u) << c.name;
-    EXPECT_EQ(test_console.errors[0], "riftlane: error 16: " + ErrorText(16) + " (" +
-                                          m.Path(kLog) + ": " + std::strerror(EIO) + ")")
+    // The report of 1 could not reach the log: the line names it first.
+    EXPECT_EQ(test_console.errors[0],
+              "riftlane: error 1: " + ErrorText(1) +
+                  " (parameter '/x': 'x' is no option letter; the letters are a, b, d, m and s)"
+                  "; then error 16: " + ErrorText(16) + " (" + m.Path(kLog) + ": " +
+                  std::strerror(EIO) + ")")
         << c.name;
     // The disk kept the bytes that passed, and nothing was written after:
     // the failed write is followed by the log's close alone.

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/log_opening.h"
+#include "app/printable_text.h"
 #include "data/commit.h"
 #include "data/report.h"
 #include "data/status_file.h"
@@ -32,7 +33,8 @@ void Shutdown(RunState& run) {
 static void SayWaiting(void* context) {
   const RunState& run = *static_cast<const RunState*>(context);
   std::string dir = run.params.match_dir.empty() ? "." : run.params.match_dir;
-  Console().write_error_line("riftlane: waiting for the run that holds " + dir + " to end");
+  Console().write_error_line(
+      PrintableText("riftlane: waiting for the run that holds " + dir + " to end"));
 }
 
 static void RunPhases(RunState& run, const std::vector<std::string>& params) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/commit.h"
 #include "data/little_endian.h"
 #include "data/match_files.h"
 #include "data/report.h"
@@ -42,11 +43,14 @@ static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t 
 }
 
 // Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
-// byte.
+// byte. Opened for writing too when a phase of the run changes it, so that a
+// file that would refuse the change stops the run before anything is done.
 void LoadShips(RunState& run) {
   BinaryFile file;
-  if (!OpenAt(run, file, kShipFileName, kShipFileHeader))
-    RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
+  bool changed = (PhaseBitsOf(run.params) & (kPhaseCheck | kPhaseDrag)) != 0;
+  bool opened = changed ? OpenAt(run, file, kShipFileName, kShipFileHeader)
+                        : OpenToReadAt(run, file, kShipFileName, kShipFileHeader);
+  if (!opened) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
   bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize, [&](int k, const uint8_t* record) {
     std::memcpy(run.ships[k].record, record, kShipRecordSize);
   });
@@ -81,7 +85,7 @@ void IndexBases(RunState& run) {
 // Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
 void LoadBases(RunState& run) {
   BinaryFile planets;
-  if (!OpenAt(run, planets, kPlanetFileName, 0))
+  if (!OpenToReadAt(run, planets, kPlanetFileName, 0))
     RaiseFile(E_PLANET_OPEN, kPlanetFileName, planets.failure);
   uint8_t positions[kPlanetFileSize];
   if (!BinRead(planets, positions, sizeof positions))
@@ -95,7 +99,7 @@ void LoadBases(RunState& run) {
   if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, kPlanetFileName, planets.failure);
 
   BinaryFile bases;
-  if (!OpenAt(run, bases, kBaseFileName, kBaseFileHeader))
+  if (!OpenToReadAt(run, bases, kBaseFileName, kBaseFileHeader))
     RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
   bool ok =
       ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize, [&](int k, const uint8_t* record) {

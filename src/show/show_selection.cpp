@@ -97,6 +97,8 @@ void ExplainSelection(ShowContext& ctx, const WormholeList& selected, const Trav
     why.left_out_words = std::to_string(wanted_total) + " wanted for " + PlacesWords(why.wanted) +
                          (why.predicted ? "; /s will draw the rest at random"
                                         : "; within a class short of places, a random draw chose");
+  else if (!why.left_out.empty() && selected.last_line_cut && !selected.cut_line_taken)
+    why.left_out_words = "wanted, yet not in Wormhole.Txt: " + CutLineWords(selected);
   else if (!why.left_out.empty())
     why.left_out_words = "wanted, yet not in Wormhole.Txt: the list was written by another turn";
 }

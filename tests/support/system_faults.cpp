@@ -44,6 +44,12 @@ int Open(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
       return -1;
     }
   }
+  for (const std::string& kept : faults.read_only) {
+    if (mode != OS_READ_ONLY && SameName(kept, name)) {
+      Refuse(c, EACCES);
+      return -1;
+    }
+  }
   faults.error = 0;
   int handle = Below(c).open(Below(c).context, path, mode, kind);
   if (handle >= 0) faults.names[handle] = name;
