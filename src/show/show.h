@@ -62,7 +62,15 @@ std::string XmlText(const std::string& text);
 struct WormholeList {
   bool present = false;
   std::vector<WormholeEntry> holes;
+  // The file ends within a line (written only in part): its last line, as
+  // it stands, and whether Riftlane still takes it as a wormhole.
+  bool last_line_cut = false;
+  bool cut_line_taken = false;
+  std::string cut_line;
 };
+// "its last line is cut short ('1,2'): Riftlane drops it" for a list that
+// ends within a line.
+std::string CutLineWords(const WormholeList& list);
 void LoadWormholes(ShowContext& ctx, WormholeList& list);
 // Any wormhole list of the match (Wormhole.Ori or Wormhole.Txt), read and
 // checked as Riftlane reads it; nothing is stated when there is none.
@@ -146,6 +154,8 @@ struct JournalFound {
   std::string path;  // as found, in whatever letter case
   std::string why;   // an unreadable journal: what is wrong
   JournalFinding finding;
+  bool aside = false;       // a Riftlane.Jnw left by a run cut off while writing its journal
+  std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);
 // A run was cut off and its changes wait for the next run, or the next run
@@ -153,9 +163,17 @@ void FindJournal(ShowContext& ctx, JournalFound& journal);
 bool JournalNeedsARun(const JournalFound& journal);
 // What the next run does with it, in words; empty for none or a memo.
 std::string JournalWords(const JournalFound& journal);
+// The last run was cut off: its journal of changes waits for the next run,
+// or it left the journal's aside file behind.
+bool LastRunCutOff(const JournalFound& journal);
+// What the next run does with a Riftlane.Jnw left behind; empty for none.
+std::string AsideWords(const JournalFound& journal);
+// The letters of the phases a journal of changes records ("ba").
+std::string JournalLetters(const JournalFound& journal);
 
 // --- the state of the turn -------------------------------------------------
 
+struct LoggedTurn;
 enum TurnPhase { TURN_BEFORE_SELECTION, TURN_AFTER_SELECTION, TURN_AFTER_CHECK, TURN_FINISHED };
 
 struct TurnState {
@@ -168,6 +186,14 @@ struct TurnState {
   std::string failure_words;  // "/a failed with 26: ..." for the state line
   std::string done_letters;   // of the last run that ended normally and ran a phase
   JournalFound journal;       // left by a run that was cut off, or a memo
+  // The last run was cut off (killed, a power cut): its journal waits, or
+  // it left the journal's aside file. Never "ended normally".
+  bool last_cut_off = false;
+  std::string cut_off_words;  // "/a was cut off; the next run on this match completes it"
+  // The log's account before its last run, for a last run that was cut off
+  // before it changed any file: the turn stands as that account leaves it.
+  std::string done_before_last;
+  std::shared_ptr<LoggedTurn> turn_before_last;
 };
 
 // What this turn's /s, /b and /a wrote to the log of each ship and
