@@ -20,6 +20,7 @@
 #include "messages/message_files.h"
 #include "platform/console.h"
 #include "platform/file_faults.h"
+#include "support/error_texts.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
@@ -81,11 +82,16 @@ TEST(AbortReport, CodesThroughAbortWithNothingOpen) {
        "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!",
        "riftlane: error 20: Error: No Wormhole found in wormhole file. Must have at least one "
        "Wormhole!"},
-      // The highest code below 100, in no table any more: no "Error: " first.
+      // The highest code below 100: its message starts with "Error: " of its
+      // own, and none is put before it.
       {{99, "", "", ""},
        99,
-       "Error 99: This error is not documented.",
-       "riftlane: error 99: Error 99: This error is not documented."},
+       "Error: Demand to open unavailable file in procedure 'Needs'!",
+       "riftlane: error 99: Error: Demand to open unavailable file in procedure 'Needs'!"},
+      {{98, "", "", ""},
+       98,
+       "Error 98: This error is not documented.",
+       "riftlane: error 98: Error 98: This error is not documented."},
       {{21, "", "", ""},
        21,
        "Error 21: This error is not documented.",
@@ -216,10 +222,10 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
   SetConsole(base);
   Lines expected = {"",
-                    ErrorMessage(4),
+                    ErrorText(4),
                     kAborted,
                     kPressKey,
-                    "<stderr riftlane: error 4: " + ErrorMessage(4) + " (no parameters; e.g. " +
+                    "<stderr riftlane: error 4: " + ErrorText(4) + " (no parameters; e.g. " +
                         "riftlane /s /srv/game/; for help: riftlane --help)>",
                     "<tone 800 200>",
                     "<begin wait>",
@@ -253,7 +259,7 @@ uint32_t CloseNumber(const FileFaultPlan& plan, size_t from, const std::string& 
 
 Lines Messages(const std::vector<int>& codes) {
   Lines lines;
-  for (int c : codes) lines.push_back(ErrorMessage(static_cast<int16_t>(c)));
+  for (int c : codes) lines.push_back(ErrorText(c));
   return lines;
 }
 
@@ -261,7 +267,7 @@ Lines LogTail(const std::vector<int>& codes) {
   Lines lines;
   for (int c : codes) {
     lines.push_back("");
-    lines.push_back(ErrorMessage(static_cast<int16_t>(c)));
+    lines.push_back(ErrorText(c));
   }
   return lines;
 }
@@ -372,7 +378,7 @@ TEST_P(CloseSequence, WithStatusMessagesAndLogOpen) {
   for (size_t k = 0; k < c.screen.size(); k++) {
     std::string part = (k == 0 ? "riftlane: error " : "; then error ") +
                        std::to_string(c.screen[k]) + ": " +
-                       ErrorMessage(static_cast<int16_t>(c.screen[k]));
+                       ErrorText(c.screen[k]);
     size_t found = line.find(part, at);
     EXPECT_TRUE(k == 0 ? found == 0 : found != std::string::npos) << part << " in " << line;
     if (found != std::string::npos) at = found + part.size();
@@ -486,8 +492,8 @@ TEST_F(AbortRun, LogThatRefusesEveryWriteIsReportedOnce) {
   RunResult r = RunInProcess({dir});
   EXPECT_EQ(r.exit_code, 16);
   // The first opening line fails; the report's own lines are not tried again.
-  EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorMessage(16)})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorMessage(16) + " (" +
+  EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorText(16)})));
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" +
                                                dir + kLog + ": No space left on device)"});
   EXPECT_EQ(test_console.tones, 1);
   EXPECT_EQ(test_console.key_waits_begun, 1);
@@ -502,9 +508,10 @@ struct FullFromJournal {
   bool full = false;
 };
 
-int OpenNotingJournal(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+int OpenNotingJournal(void* c, int folder, const std::string& path, OsOpenMode mode,
+                      OsFileKind kind) {
   FileLayer& layer = LayerOf(c);
-  int handle = layer.below->open(layer.below->context, path, mode, kind);
+  int handle = layer.below->open(layer.below->context, folder, path, mode, kind);
   if (handle >= 0 && BaseName(path) == "Riftlane.Jnw")
     static_cast<FullFromJournal*>(layer.state)->journal_handle = handle;
   return handle;
@@ -532,9 +539,9 @@ TEST_F(AbortRun, FailureOfTheLogAfterTheJournalNamesBothInTheirOrder) {
   ASSERT_TRUE(disk.full);
   EXPECT_EQ(r.exit_code, 16);
   EXPECT_EQ(r.errors, std::vector<std::string>{
-                          "riftlane: error 62: " + ErrorMessage(62) + " (" + dir +
+                          "riftlane: error 62: " + ErrorText(62) + " (" + dir +
                           "Riftlane.Jnw: No space left on device); then error 16: " +
-                          ErrorMessage(16) + " (" + dir + kLog + ": No space left on device)"});
+                          ErrorText(16) + " (" + dir + kLog + ": No space left on device)"});
   EXPECT_FALSE(FileExists(dir + "Riftlane.Jnw"));
 }
 
@@ -563,9 +570,9 @@ TEST_F(AbortRun, ParameterErrorReachesTheLogButNotTheAbortedLine) {
   RunResult r = RunInProcess({"/sx", dir});
   EXPECT_EQ(r.exit_code, 1);
   Lines opening = OpeningLines({"/sx", dir});
-  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorMessage(1)})));
+  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorText(1)})));
   EXPECT_EQ(ReadLines(dir + kLog), Concat(opening, LogTail({1})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorMessage(1) +
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorText(1) +
                                                " (parameter '/sx': 'x' is no option letter; the "
                                                "letters are a, b, d, m and s)"});
   // The selection phase never ran.

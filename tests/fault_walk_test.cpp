@@ -20,6 +20,7 @@
 #include "data/run_error.h"
 #include "platform/file_faults.h"
 #include "platform/files.h"
+#include "support/error_texts.h"
 #include "support/fault_table.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
@@ -210,9 +211,7 @@ std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
 }
 
 std::string ExpectedMessage(int code, const std::string& file) {
-  if (code == 56) return "Error reading file '" + file + "'.";
-  if (code == 58) return "Error closing file '" + file + "'.";
-  return ErrorMessage(static_cast<int16_t>(code));
+  return ErrorText(code, file);
 }
 
 // The line on standard error that names the code.
@@ -549,14 +548,14 @@ TEST(FaultWalk, NestedCloseFailures) {
     long nested_line =
         c.exit_code == c.code
             ? -1
-            : MessageLine(twice.screen, ErrorMessage(static_cast<int16_t>(c.exit_code)));
+            : MessageLine(twice.screen, ErrorText(c.exit_code));
     if (c.nested_shown) {
       EXPECT_GT(nested_line, outer_line);
       // The error line names the first failure, then the one that took over.
       ASSERT_EQ(twice.errors.size(), 1u);
       EXPECT_TRUE(ErrorLineFor(twice.errors, c.code)) << twice.errors[0];
       EXPECT_NE(twice.errors[0].find("; then error " + std::to_string(c.exit_code) + ": " +
-                                     ErrorMessage(static_cast<int16_t>(c.exit_code))),
+                                     ErrorText(c.exit_code)),
                 std::string::npos)
           << twice.errors[0];
     }

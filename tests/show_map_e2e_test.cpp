@@ -64,7 +64,7 @@ std::vector<std::string> LegendRows(const XmlElement& svg, const std::string& ma
 
 const TravelStateInfo* OutcomeNamed(const std::string& name) {
   for (int i = 0; i < kOutcomeCount; i++)
-    if (name == kOutcomes[i]->name) return kOutcomes[i];
+    if (name == kOutcomes[i].name) return &kOutcomes[i];
   return nullptr;
 }
 
@@ -233,7 +233,7 @@ TEST_F(ShowMap, EachOutcomeKeepsItsColourOnEveryMap) {
     EXPECT_EQ(*seen[outcome].begin(), OutcomeNamed(outcome)->colour);
   }
   std::set<std::string> distinct;
-  for (int i = 0; i < kOutcomeCount; i++) distinct.insert(kOutcomes[i]->colour);
+  for (int i = 0; i < kOutcomeCount; i++) distinct.insert(kOutcomes[i].colour);
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kOutcomeCount));
   // Three races play; the legend has no row for the other eight.
   EXPECT_EQ(LegendRows(checked, "race").size(), 3u);
@@ -405,8 +405,8 @@ TEST_F(ShowMap, ParsesAndRenders) {
 TEST(ShowMapManual, ListsEachOutcomeWithItsColour) {
   std::string page = ReadText(std::string(RIFTLANE_SOURCE_DIR) + "/man/riftlane-show.1");
   for (int i = 0; i < kOutcomeCount; i++)
-    EXPECT_NE(page.find(std::string(".TP\n.B ") + kOutcomes[i]->colour + "\n" + kOutcomes[i]->name +
+    EXPECT_NE(page.find(std::string(".TP\n.B ") + kOutcomes[i].colour + "\n" + kOutcomes[i].name +
                         "\n"),
               std::string::npos)
-        << kOutcomes[i]->name;
+        << kOutcomes[i].name;
 }

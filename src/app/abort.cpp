@@ -143,6 +143,7 @@ void Abort(RunState& run, int16_t code) {
   // Its files closed, the run lets go of the folder: a run waiting for it
   // need not wait out the key wait too.
   ReleaseEndingSignals(run.signals);
+  run.folder.handle = kNoFolder;
   ReleaseRunLock(run.lock);
   Console().tone(800, 200);
   WaitForKey();

@@ -49,6 +49,8 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
     error.reason = LockFailureReason(run.lock);
     Raise(error);
   }
+  // Every file of the run is reached through the folder it locked.
+  run.folder.handle = RunLockFolderHandle(run.lock);
   // Held from here to the end: a signal ends the run at the next file
   // operation outside the game's changes, its report lines written first.
   HoldEndingSignals(run.signals);
@@ -93,6 +95,7 @@ int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
   int code = RunStep(run, [&] { RunPhases(run, params); });
   // Whatever way the run ended, the signals and the folder are let go.
   ReleaseEndingSignals(run.signals);
+  run.folder.handle = kNoFolder;
   ReleaseRunLock(run.lock);
   return code < 0 ? 0 : code;
 }

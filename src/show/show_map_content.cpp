@@ -65,7 +65,7 @@ bool ScanReaches(const MapShip& s, const MapWormhole& w) {
 const TravelStateInfo& OutcomeOf(const TravellingShip& s, const TurnState& state) {
   if (s.source != NO_OUTCOME) return TravelStateOf(s.state);
   for (int i = 0; i < kOutcomeCount; i++)
-    if (s.outcome == kOutcomes[i]->name) return *kOutcomes[i];
+    if (s.outcome == kOutcomes[i].name) return kOutcomes[i];
   bool checked = state.phase == TURN_AFTER_CHECK || state.phase == TURN_FINISHED;
   return checked ? kUnansweredRequest : kUncheckedRequest;
 }

@@ -72,7 +72,7 @@ static const char* WantedFor(int16_t status) {
     case CLASS_TRAVEL: return "travel";
     case CLASS_BOHEMIAN: return "Bohemian scan";
     case CLASS_NORMAL: return "scan";
-    case CLASS_COUNT: break;
+    case CLASS_NONE: break;
   }
   return nullptr;
 }
@@ -82,8 +82,9 @@ static const char* WantedFor(int16_t status) {
 static int NearestScan(int16_t status) { return status < 0 ? -status - 2 : status - 2; }
 
 static bool IsStandIn(const WormholeEntry& w) {
-  return w.entry_x == 2000 && w.entry_y == 2000 && w.exit_x == 2000 && w.exit_y == 2000 &&
-         w.wh_value5 == 9999;
+  const WormholeEntry& d = kDummyWormhole;
+  return w.entry_x == d.entry_x && w.entry_y == d.entry_y && w.exit_x == d.exit_x &&
+         w.exit_y == d.exit_y && w.wh_value5 == d.wh_value5;
 }
 
 // "wormhole 4 of Wormhole.Ori, for a scan (the nearest ship at 112): ship 77".
