@@ -138,15 +138,14 @@ static bool Create(BinaryFile& file, MatchFolder& folder, const std::string& nam
     NoteError(file.failure, op.error);
     return false;
   }
-  if (anew) {
-    // What stands under the name goes first, itself: a link is removed,
-    // never followed to the file it leads to.
-    if (ops.erase(ops.context, folder.handle, op.path)) {
-      NoteErased(folder, op.path);
-    } else if (int error = ops.last_error(ops.context); error != ENOENT) {
-      NoteError(file.failure, error);
+  // What stands under the name goes first, itself: a link is removed, never
+  // followed to the file it leads to.
+  if (anew && ops.exists(ops.context, folder.handle, op.path)) {
+    if (!ops.erase(ops.context, folder.handle, op.path)) {
+      NoteError(file.failure, ops.last_error(ops.context));
       return false;
     }
+    NoteErased(folder, op.path);
   }
   file.handle = ops.open(ops.context, folder.handle, op.path,
                          anew ? OS_CREATE_NEW : OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
