@@ -77,8 +77,12 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
   int16_t reported[kShips + 1] = {};
   std::vector<std::string> lines;
   std::string problem;
-  for (const MessageRecord& m : messages.records)
-    if (ReadMessageLines(messages, m, lines, problem) == MESSAGE_WHOLE) ReadReport(lines, reported);
+  // The travel event reports are /a's: before it, the ones in Mess.Ext are
+  // last turn's, and tell nothing of this one.
+  if (state.phase == TURN_FINISHED)
+    for (const MessageRecord& m : messages.records)
+      if (ReadMessageLines(messages, m, lines, problem) == MESSAGE_WHOLE)
+        ReadReport(lines, reported);
 
   for (int k = 1; k <= kShips; k++) {
     const uint8_t* now = RecordCode(ships, k);
