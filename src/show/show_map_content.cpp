@@ -29,6 +29,13 @@ void LoadWormholeCandidates(ShowContext& ctx, WormholeList& list) {
   TextClose(file);
 }
 
+// A scan finds a wormhole when either end is within its reach, measured as
+// the selection measures it.
+bool ScanReaches(const MapShip& s, const MapWormhole& w) {
+  return RoundedDistance(s.waypoint_x, s.waypoint_y, w.entry_x, w.entry_y) <= kScanReach ||
+         RoundedDistance(s.waypoint_x, s.waypoint_y, w.exit_x, w.exit_y) <= kScanReach;
+}
+
 namespace {
 
 // The far end of a wormhole end, as a link names it.
@@ -53,13 +60,6 @@ void NearestEnd(const std::vector<MapWormhole>& holes, int16_t x, int16_t y, int
     double exit = MapDistance(x, y, w.exit_x, w.exit_y);
     if (exit < distance) distance = exit, end = static_cast<int16_t>(-w.number);
   }
-}
-
-// A scan finds a wormhole when either end is within its reach, measured as
-// the selection measures it.
-bool ScanReaches(const MapShip& s, const MapWormhole& w) {
-  return RoundedDistance(s.waypoint_x, s.waypoint_y, w.entry_x, w.entry_y) <= kScanReach ||
-         RoundedDistance(s.waypoint_x, s.waypoint_y, w.exit_x, w.exit_y) <= kScanReach;
 }
 
 const TravelStateInfo& OutcomeOf(const TravellingShip& s, const TurnState& state) {
