@@ -10,10 +10,12 @@
 #include "platform/path_notation.h"
 #include "show/show.h"
 #include "show/show_map.h"
+#include "show/show_summary.h"
 
 static const char kUsage[] =
     "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships|check]...\n"
     "       riftlane-show [--race N | --ship N] [--] <match_dir> map\n"
+    "       riftlane-show [--json] summary <match_dir>... | -   (one line per match)\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
@@ -90,6 +92,7 @@ static bool CheckFolder(const std::string& given, const std::string& dir, bool j
 }
 
 int main(int argc, char** argv) {
+  if (AsksForSummary(argc, argv)) return ShowSummary(argc, argv);
   std::string given;
   bool have_dir = false, options_ended = false, json = false;
   std::vector<std::string> sections;
