@@ -22,16 +22,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 reps="${1:-31}"
 
-need=()
-[ -x /usr/bin/time ] || need+=(time)
-command -v strace >/dev/null 2>&1 || need+=(strace)
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -y >/dev/null
-  $SUDO apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
-fi
+. .ci/lib.sh
+need_packages time strace
 
 bin="${RIFTLANE_BUILD_DIR:-}"
 if [ -z "$bin" ]; then

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "data/run_error.h"
+#include "data/travel_codes.h"
 #include "support/match_builder.h"
 #include "support/process_runner.h"
 
@@ -192,4 +193,23 @@ TEST(Install, ManPageListsEveryErrorMessage) {
   // Nor does the page list a code that the table has lost.
   EXPECT_EQ(on_page, listed);
   EXPECT_NE(page.find(".B 255\n"), std::string::npos);
+}
+
+// Every friendly code of the table is on the page with its meaning, and the
+// page lists no code the table lacks.
+TEST(Install, ManPageListsEveryFriendlyCode) {
+  std::string page = PlainPage();
+  size_t from = page.find(".SH FRIENDLY CODES\n"), to = page.find(".SH", from + 1);
+  ASSERT_NE(from, std::string::npos);
+  std::string section = page.substr(from, to - from);
+  for (int i = 0; i < kFriendlyCodeCount; i++) {
+    const FriendlyCodeInfo& fc = kFriendlyCodes[i];
+    EXPECT_NE(section.find(std::string(".B ") + fc.code + "\n" + fc.meaning + "\n"),
+              std::string::npos)
+        << fc.code;
+  }
+  size_t entries = 0;
+  for (size_t at = section.find(".TP\n"); at != std::string::npos; at = section.find(".TP\n", at + 1))
+    entries++;
+  EXPECT_EQ(entries, static_cast<size_t>(kFriendlyCodeCount));
 }

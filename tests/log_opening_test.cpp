@@ -12,6 +12,7 @@
 #include "data/run_error.h"
 #include "platform/clock.h"
 #include "platform/file_faults.h"
+#include "support/error_texts.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
@@ -162,8 +163,8 @@ TEST_F(LogOpening, OptionDxErasesTheLogThenReportsError1) {
   RunResult r = RunInProcess({"/dx", dir});
   EXPECT_EQ(r.exit_code, 1);
   Lines opening = OpeningLines({"/dx", dir});
-  EXPECT_EQ(ReadLines(log), Concat(opening, {"", ErrorMessage(1)}));
-  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorMessage(1)})));
+  EXPECT_EQ(ReadLines(log), Concat(opening, {"", ErrorText(1)}));
+  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorText(1)})));
 }
 
 TEST_F(LogOpening, MissingDirectoryEndsWithError15OnTheScreenOnly) {
@@ -207,7 +208,7 @@ TEST_F(LogOpening, UnopenableLogWithFaultyParametersShowsTheirReportInstead) {
       EXPECT_EQ(test_console.waited_ms, 0) << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 0) << c.name;
     } else {
-      EXPECT_EQ(r.screen, AbortScreen({ErrorMessage(static_cast<int16_t>(c.message_code))}))
+      EXPECT_EQ(r.screen, AbortScreen({ErrorText(c.message_code)}))
           << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 1) << c.name;
       EXPECT_EQ(test_console.key_waits_ended, 1) << c.name;

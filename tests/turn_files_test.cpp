@@ -12,6 +12,7 @@
 #include "data/tables.h"
 #include "data/turn_files.h"
 #include "support/in_process_match.h"
+#include "support/system_faults.h"
 
 // A turn file laid out by hand: commands at chosen positions, pointers in a
 // chosen order.
@@ -382,15 +383,59 @@ TEST_F(TurnFiles, LongFileIsReadToByte65000) {
   EXPECT_EQ(ShipWaypointDx(t.run.ships[13]), 0);
 }
 
-TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
-  SetShip(m, 2, {.owner = 3, .fc = "old", .x = 0, .y = 0});
-  m.turn_files[3] = BuildTurnFile({FcCommand(2, "new")});
-  WriteMatch(t.dir, m);
-  ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
-  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
-  EXPECT_EQ(ScreenCount("Warning: Player2.TRN not found."), 1);
-  EXPECT_EQ(ScreenCount("Warning: Player3.TRN not found."), 0);
-  EXPECT_EQ(ShipFriendlyCode(t.run.ships[2])[0], 'n');
+// Only a turn file that is not there is passed over: one that is there but
+// will not open or be read ends the run with 56 before anything changes, and
+// one the user may only read is read (it is never opened for writing).
+TEST_F(TurnFiles, FileThatIsThereIsReadOrEndsTheRun) {
+  enum Stand { MISSING, FOLDER, DENIED, READ_ONLY };
+  const struct {
+    const char* name;
+    Stand stand;
+    int code;  // -1: the step went on
+    const char* reason;
+  } cases[] = {
+      {"missing", MISSING, -1, nullptr},
+      {"a folder of its name", FOLDER, 56, "Is a directory"},
+      {"no read permission", DENIED, 56, "Permission denied"},
+      {"read-only for the user", READ_ONLY, -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState& run = t.NextRun();
+    InstallTestConsole();
+    MatchFiles match = NewMatch();
+    SetShip(match, 2, {.owner = 2, .fc = "old", .x = 0, .y = 0});
+    SetShip(match, 3, {.owner = 3, .fc = "old", .x = 0, .y = 0});
+    match.turn_files[3] = BuildTurnFile({FcCommand(3, "new")});
+    if (c.stand == DENIED || c.stand == READ_ONLY)
+      match.turn_files[2] = BuildTurnFile({FcCommand(2, "new")});
+    RemoveTree(t.dir);
+    ASSERT_EQ(mkdir(t.dir.c_str(), 0755), 0);
+    WriteMatch(t.dir, match);
+    if (c.stand == FOLDER) {
+      ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
+    }
+    SystemFaults system;
+    if (c.stand == DENIED) system.denied = {"Player2.TRN"};
+    if (c.stand == READ_ONLY) system.read_only = {"Player2.TRN"};
+    FileLayer layer;
+    WrapWithSystemFaults(layer, system, t.fault_layer.ops);
+    run.folder.ops = &layer.ops;
+    EXPECT_EQ(StepExitCode(run, [&] { Needs(run, NEED_TURN_FILES); }), c.code);
+    EXPECT_EQ(ScreenCount("Warning: Player2.TRN not found."), c.stand == MISSING ? 1 : 0);
+    if (c.code == 56) {
+      EXPECT_EQ(ScreenCount("Error reading file 'Player2.TRN'."), 1);
+      ASSERT_EQ(test_console.errors.size(), 1u);
+      EXPECT_EQ(test_console.errors[0], "riftlane: error 56: Error reading file 'Player2.TRN'. (" +
+                                            t.Path("Player2.TRN") + ": " + c.reason + ")");
+      EXPECT_FALSE(run.turns_loaded);
+      EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), match.ship_hst);
+    } else {
+      EXPECT_EQ(ShipFriendlyCode(run.ships[3])[0], 'n');
+      EXPECT_EQ(ShipFriendlyCode(run.ships[2])[0], c.stand == READ_ONLY ? 'n' : 'o');
+    }
+    run.folder.ops = &t.fault_layer.ops;
+  }
 }
 
 // Counts of 0 or below apply nothing, but the file is still read and closed.

@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/parameter_hints.h"
+#include "app/printable_text.h"
 #include "data/report.h"
 #include "platform/console.h"
 #include "platform/run_lock.h"
@@ -73,20 +74,21 @@ static void EraseHalfMadeFiles(RunState& run) {
   }
 }
 
-// The operator's line on standard error: code, message, and for a file the
-// path as opened and what went wrong; when a mistyped parameter explains the
-// error, the hint of parameter_hints.h instead.
-static std::string ErrorLine(const RunError& error, const std::string& message,
-                             const std::string& hint) {
-  std::string line = "riftlane: error " + NumStr(error.code) + ": " + message;
+// One failure as the operator's line on standard error tells it: code,
+// message, and for a file the path as opened and what went wrong; when a
+// mistyped parameter explains the error, the hint of parameter_hints.h
+// instead.
+static std::string FailureText(const RunError& error, const std::string& message,
+                               const std::string& hint) {
+  std::string text = "error " + NumStr(error.code) + ": " + message;
   if (!hint.empty()) {
-    line += " (" + hint + ")";
+    text += " (" + hint + ")";
   } else if (!error.path.empty() || !error.reason.empty()) {
-    line += " (";
-    if (!error.path.empty()) line += error.path + ": ";
-    line += error.reason + ")";
+    text += " (";
+    if (!error.path.empty()) text += error.path + ": ";
+    text += error.reason + ")";
   }
-  return line;
+  return text;
 }
 
 static void WaitForKey() {
@@ -104,7 +106,11 @@ void Abort(RunState& run, int16_t code) {
   Abort(run, error);
 }
 
-void Abort(RunState& run, const RunError& error) {
+// earlier: the failures this one took over from, as the error line tells
+// them, first one first; a failure while reporting (the log full as well)
+// must not hide its cause.
+[[noreturn]] static void AbortAfter(RunState& run, const RunError& error,
+                                    const std::string& earlier) {
   int16_t code = error.code;
   std::string message;
   try {
@@ -126,15 +132,22 @@ void Abort(RunState& run, const RunError& error) {
     WriteLog(run, kLogAbortLine);
     FlushReport(run);
   } catch (const RunError& nested) {
-    Abort(run, nested);
+    if (message.empty()) message = ErrorMessage(code, error.file);
+    AbortAfter(run, nested,
+               earlier + FailureText(error, message, ParameterHint(run.params, error)) +
+                   "; then ");
   }
   Console().write_line("Press any key to continue ...");
-  Console().write_error_line(ErrorLine(error, message, ParameterHint(run.params, error)));
+  Console().write_error_line(PrintableText(
+      "riftlane: " + earlier + FailureText(error, message, ParameterHint(run.params, error))));
   // Its files closed, the run lets go of the folder: a run waiting for it
   // need not wait out the key wait too.
   ReleaseEndingSignals(run.signals);
+  run.folder.handle = kNoFolder;
   ReleaseRunLock(run.lock);
   Console().tone(800, 200);
   WaitForKey();
   EndProgram(code);
 }
+
+void Abort(RunState& run, const RunError& error) { AbortAfter(run, error, ""); }

@@ -99,13 +99,14 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
   // system would report it: callers then create it rather than giving up.
   if (!Permitted(ops, FOP_OPEN, file.name)) {
     NoteRefused(file.failure);
-    return op.resolved && !ops.exists(ops.context, op.path) ? OPEN_MISSING : OPEN_FAILED;
+    return op.resolved && !ops.exists(ops.context, folder.handle, op.path) ? OPEN_MISSING
+                                                                           : OPEN_FAILED;
   }
   if (!op.resolved) {
     NoteError(file.failure, op.error);
     return OPEN_FAILED;
   }
-  file.handle = ops.open(ops.context, op.path, mode, OS_REGULAR_ONLY);
+  file.handle = ops.open(ops.context, folder.handle, op.path, mode, OS_REGULAR_ONLY);
   if (file.handle >= 0) {
     file.os_position = 0;
     return OPEN_OK;
@@ -115,7 +116,7 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
   // Neither the listing nor the system knows the name: it is missing, as a
   // look whether it exists would tell.
   if (error == ENOENT && op.unlisted) return OPEN_MISSING;
-  return ops.exists(ops.context, op.path) ? OPEN_FAILED : OPEN_MISSING;
+  return ops.exists(ops.context, folder.handle, op.path) ? OPEN_FAILED : OPEN_MISSING;
 }
 
 OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name) {
@@ -126,7 +127,7 @@ OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::str
   return OpenExisting(file, folder, name, OS_READ_ONLY);
 }
 
-bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+static bool Create(BinaryFile& file, MatchFolder& folder, const std::string& name, bool anew) {
   NamedOp op = StartBinary(file, folder, name);
   const FileOps& ops = *folder.ops;
   if (!Permitted(ops, FOP_CREATE, file.name)) {
@@ -137,7 +138,17 @@ bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
     NoteError(file.failure, op.error);
     return false;
   }
-  file.handle = ops.open(ops.context, op.path, OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
+  // What stands under the name goes first, itself: a link is removed, never
+  // followed to the file it leads to.
+  if (anew && ops.exists(ops.context, folder.handle, op.path)) {
+    if (!ops.erase(ops.context, folder.handle, op.path)) {
+      NoteError(file.failure, ops.last_error(ops.context));
+      return false;
+    }
+    NoteErased(folder, op.path);
+  }
+  file.handle = ops.open(ops.context, folder.handle, op.path,
+                         anew ? OS_CREATE_NEW : OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
   if (file.handle < 0) {
     NoteError(file.failure, ops.last_error(ops.context));
     return false;
@@ -145,6 +156,14 @@ bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
   file.os_position = 0;
   NoteCreated(folder, op.path);
   return true;
+}
+
+bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return Create(file, folder, name, false);
+}
+
+bool BinCreateNew(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return Create(file, folder, name, true);
 }
 
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure) {
@@ -156,7 +175,7 @@ bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failur
     NoteRefused(noted);
   } else if (!op.resolved) {
     NoteError(noted, op.error);
-  } else if (!ops.erase(ops.context, op.path)) {
+  } else if (!ops.erase(ops.context, folder.handle, op.path)) {
     NoteError(noted, ops.last_error(ops.context));
   } else {
     NoteErased(folder, op.path);
@@ -179,7 +198,7 @@ bool FileRename(MatchFolder& folder, const std::string& from, const std::string&
     NoteRefused(noted);
   } else if (!source.resolved || !target_resolved) {
     NoteError(noted, source.resolved ? target_error : source.error);
-  } else if (!ops.rename(ops.context, source.path, target_path)) {
+  } else if (!ops.rename(ops.context, folder.handle, source.path, target_path)) {
     NoteError(noted, ops.last_error(ops.context));
   } else {
     NoteErased(folder, source.path);
@@ -197,7 +216,8 @@ bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* 
   const FileOps& ops = *folder.ops;
   bool ok = false;
   if (!Permitted(ops, FOP_SYNC_FOLDER, name)) NoteRefused(noted);
-  else if (!ops.sync_folder(ops.context, folder.dir)) NoteError(noted, ops.last_error(ops.context));
+  else if (!ops.sync_folder(ops.context, folder.handle, folder.dir))
+    NoteError(noted, ops.last_error(ops.context));
   else ok = true;
   if (failure) *failure = noted;
   return ok;

@@ -20,6 +20,10 @@
 // fails every lookup; a name is never guessed.
 struct MatchFolder {
   std::string dir;  // ends with the separator, or empty for the current folder
+  // The folder as the run's lock holds it open (run_lock.h), or kNoFolder:
+  // with it every file is reached relative to the folder the run locked,
+  // wherever that folder is moved during the run. Not owned here.
+  int handle = kNoFolder;
   bool listed = false;
   int list_error = 0;              // the system's error when the listing failed
   std::vector<std::string> names;  // the entries, in byte order
@@ -32,7 +36,7 @@ struct MatchFolder {
   const FileOps* ops = &PlatformFileOps();
 };
 
-// A fresh picture of dir; the table in use stays.
+// A fresh picture of dir, without a handle; the table in use stays.
 void SetMatchFolder(MatchFolder& folder, const std::string& dir);
 // The path of the entry that stands for name; false (and error set) when the
 // folder cannot be listed.
@@ -92,6 +96,10 @@ enum OpenResult { OPEN_OK, OPEN_MISSING, OPEN_FAILED };
 OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name);
 OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name);
+// A file made anew for the run's own use: an entry of that name (an old
+// file, a link planted there) is removed first, and the new one is made
+// only where no entry is, never through a link. One operation (create).
+bool BinCreateNew(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
 // Puts the file from in the place of to (both names in the folder), in one
 // step; the operation counts as one on to.

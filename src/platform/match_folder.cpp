@@ -40,7 +40,7 @@ static void ListFolder(MatchFolder& folder) {
   folder.listed = true;
   int error = 0;
   const FileOps& ops = *folder.ops;
-  if (!ops.list_names(ops.context, folder.dir, folder.names, error)) {
+  if (!ops.list_names(ops.context, folder.handle, folder.dir, folder.names, error)) {
     folder.list_error = error != 0 ? error : EIO;
     folder.names.clear();
     return;

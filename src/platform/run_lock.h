@@ -36,6 +36,10 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
 // Why LOCK_FAILED, as the operator reads it.
 std::string LockFailureReason(const RunLock& lock);
 
+// The locked folder's handle for the file calls (os_files.h), valid until
+// the lock is given up; kNoFolder where the lock holds none (Windows).
+int RunLockFolderHandle(const RunLock& lock);
+
 // Gives the lock up; nothing happens when it is not held.
 void ReleaseRunLock(RunLock& lock);
 

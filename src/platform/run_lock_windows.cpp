@@ -76,6 +76,9 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
 
 std::string LockFailureReason(const RunLock& lock) { return OsErrorText(lock.error); }
 
+// A mutex is no folder: files are reached by their paths.
+int RunLockFolderHandle(const RunLock&) { return kNoFolder; }
+
 bool RunLockHeldElsewhere(const std::string& directory) {
   char full[MAX_PATH];
   DWORD length =

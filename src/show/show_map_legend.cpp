@@ -60,10 +60,10 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
     Add(rows, MARK_HEADING, "Ships by outcome (fill)");
     for (int i = 0; i < kOutcomeCount; i++) {
       size_t n = 0;
-      for (const MapShip& s : map.ships) n += s.outcome == kOutcomes[i];
+      for (const MapShip& s : map.ships) n += s.outcome == &kOutcomes[i];
       if (n > 0)
-        Add(rows, MARK_OUTCOME, std::string(kOutcomes[i]->name) + " (" + std::to_string(n) + ")",
-            kOutcomes[i]->colour);
+        Add(rows, MARK_OUTCOME, std::string(kOutcomes[i].name) + " (" + std::to_string(n) + ")",
+            kOutcomes[i].colour);
     }
   }
 

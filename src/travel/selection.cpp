@@ -220,7 +220,7 @@ WantedClass ClassOf(int16_t status) {
   if (status == WH_TRAVEL) return CLASS_TRAVEL;
   if (status < WH_TRAVEL) return CLASS_BOHEMIAN;
   if (status > 1 && status != WH_SELECTED) return CLASS_NORMAL;
-  return CLASS_COUNT;
+  return CLASS_NONE;
 }
 
 WantedCounts CountWanted(const RunState& run) {
@@ -262,7 +262,7 @@ static void SelectClass(RunState& run, WantedClass kind, int16_t class_count,
 
 WormholeChoice ChooseWormholes(RunState& run, const WantedCounts& counts) {
   WormholeChoice choice;
-  for (int kind = CLASS_TRAVEL; kind < CLASS_COUNT; kind++)
+  for (int kind = CLASS_TRAVEL; kind < kWantedClasses; kind++)
     SelectClass(run, static_cast<WantedClass>(kind), counts.of[kind], choice);
   return choice;
 }

@@ -28,7 +28,8 @@
 // the disk, and the layer may serve the next run. A fault plan may wrap it
 // (WrapWithFaults(faults_layer, plan, layer.ops)) to end a run at a chosen
 // operation. It models a POSIX disk: a rename, like a creation, is on the
-// disk once its folder is forced there.
+// disk once its folder is forced there. It looks at the files by their
+// paths, so the folder must stay in its place while the layer serves.
 #pragma once
 
 #include <cstdint>

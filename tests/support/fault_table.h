@@ -16,6 +16,7 @@ struct FilesAtStart {
   bool status = false;
   bool messpnt = false;
   bool mess = false;
+  std::vector<int> turn_files;  // the players whose turn file is there
 };
 
 struct FaultCodeRow {
@@ -68,7 +69,7 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"Mess.Ext", FOP_CREATE, 35},
       {"Mess.Ext", FOP_WRITE, 37},
       {"Mess.Ext", FOP_CLOSE, 38},
-      {nullptr, FOP_OPEN, 0},  // a turn file that will not open is skipped with a warning
+      {nullptr, FOP_OPEN, 56},  // there but will not open; a missing one: see below
       {nullptr, FOP_SIZE, 56},
       {nullptr, FOP_READ, 56},
       {nullptr, FOP_CLOSE, 58},
@@ -166,6 +167,13 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
     if (op.name == "Riftlane.Sta" && !start.status) return 0;
     if (op.name == "MessPnt.Ext" && !start.messpnt) return 0;
     if (op.name == "Mess.Ext" && !start.mess) return 0;
+    // A turn file that is not there is passed over with a warning.
+    if (IsTurnFileName(op.name)) {
+      bool there = false;
+      for (int player : start.turn_files)
+        there = there || op.name == "Player" + std::to_string(player) + ".TRN";
+      if (!there) return 0;
+    }
   }
   // Closing and erasing the status file after the report are not tested.
   if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && next_kind == FOP_ERASE) return 0;
