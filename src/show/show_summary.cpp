@@ -161,19 +161,14 @@ void SummariseMatch(const std::string& given, LoggedTurn& turn, MatchSummary& su
 
   const JournalFound& journal = state.journal;
   summary.cut_off = JournalNeedsARun(journal);
-  if (summary.cut_off) {
-    summary.cut_off_words = JournalWords(journal);
-    summary.problems.push_back({journal.path, summary.cut_off_words});
-  }
+  if (summary.cut_off) summary.problems.push_back({journal.path, JournalWords(journal)});
+  summary.cut_off_words = state.cut_off_words;
   summary.running = RunLockHeldElsewhere(dir);
   if (summary.running)
     summary.problems.push_back(
         {dir, "another run of Riftlane holds this match now; a run started now waits for it"});
 
-  if (summary.last_run.empty()) summary.ended = "";
-  else if (summary.cut_off) summary.ended = "cut off";
-  else if (state.last_aborted) summary.ended = "aborted";
-  else summary.ended = "normally";
+  summary.ended = summary.last_run.empty() ? "" : LastRunEnd(state);
   if (state.last_aborted) summary.failure = state.failure_words;
 }
 

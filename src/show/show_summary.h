@@ -21,7 +21,7 @@ struct MatchSummary {
   const char* next_phase = "";
   std::vector<ShowProblem> problems;  // what keeps the next phase from running now
   bool cut_off = false;               // a cut-off run waits for the next run
-  std::string cut_off_words;          // what the next run does with it
+  std::string cut_off_words;          // the last run cut off, and what the next run does
   bool running = false;               // another run holds the match now
   bool Ready() const { return folder_problem.empty() && problems.empty(); }
 };
