@@ -5,17 +5,31 @@
 
 # The items of a page by heading: the word each tagged paragraph (.TP or
 # .TQ) begins with, as it would be typed; with "N" after it in the page, the
-# word is also listed as one that takes a number.
+# word is also listed as one that takes a number. Of the synopsis, the bold
+# words before the match directory (SYNOPSIS) and after it (SYNOPSIS_AFTER),
+# each line of it up to its .br.
 function(riftlane_man_items page prefix)
   file(STRINGS ${page} lines)
   set(heading "")
   set(tagged FALSE)
+  set(after_directory FALSE)
+  set(last_bold "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^\\.SH (.*)$")
       string(REPLACE "\"" "" heading "${CMAKE_MATCH_1}")
       string(REPLACE " " "_" heading "${heading}")
       set(tagged FALSE)
       continue()
+    endif()
+    if(heading STREQUAL "SYNOPSIS")
+      if(line STREQUAL ".br")
+        set(after_directory FALSE)
+      elseif(line MATCHES "^\\.I +match_directory")
+        set(after_directory TRUE)
+      elseif(line MATCHES "^\\.I +N$" AND NOT last_bold STREQUAL "")
+        list(APPEND ${prefix}_NUMBERED "${last_bold}")
+      endif()
+      set(last_bold "")
     endif()
     # A bracket would join the elements of a CMake list: such words are
     # the synopsis's brackets only, never an item.
@@ -33,6 +47,12 @@ function(riftlane_man_items page prefix)
           string(REPLACE "\\-" "-" other "${other}")
           list(APPEND ${prefix}_${heading} "${other}")
         endforeach()
+      elseif(heading STREQUAL "SYNOPSIS" AND after_directory)
+        list(APPEND ${prefix}_SYNOPSIS_AFTER "${word}")
+        set(last_bold "${word}")
+        if(rest MATCHES "\" N\"")
+          list(APPEND ${prefix}_NUMBERED "${word}")
+        endif()
       elseif(heading STREQUAL "SYNOPSIS")
         list(APPEND ${prefix}_SYNOPSIS "${word}")
       endif()
@@ -42,7 +62,7 @@ function(riftlane_man_items page prefix)
       set(tagged TRUE)
     endif()
   endforeach()
-  foreach(list OPTIONS SECTIONS SYNOPSIS NUMBERED)
+  foreach(list OPTIONS SECTIONS SYNOPSIS SYNOPSIS_AFTER NUMBERED)
     set(${prefix}_${list} "${${prefix}_${list}}" PARENT_SCOPE)
   endforeach()
 endfunction()
@@ -64,15 +84,17 @@ foreach(word IN LISTS RIFTLANE_OPTIONS)
 endforeach()
 
 riftlane_man_items(${man}/riftlane-show.1 SHOW)
-set(items ${SHOW_SECTIONS})
+# The sections are the page's SECTIONS and the words the synopsis puts
+# after the match directory (map, race N).
+set(items ${SHOW_SECTIONS} ${SHOW_SYNOPSIS_AFTER})
 set(SHOW_SECTIONS "")
 foreach(word IN LISTS items)
   if(word MATCHES "^[a-z]+$")
     list(APPEND SHOW_SECTIONS ${word})
   endif()
 endforeach()
-# A command is a word of the synopsis that is neither the program nor a
-# section (riftlane-show summary ...).
+# A command is a word the synopsis puts before the match directory, other
+# than the program (riftlane-show summary ...).
 set(SHOW_COMMANDS "")
 foreach(word IN LISTS SHOW_SYNOPSIS)
   if(word MATCHES "^[a-z]+$" AND NOT word IN_LIST SHOW_SECTIONS)

@@ -64,11 +64,29 @@ std::vector<std::string> PageItems(const std::string& heading) {
   return items;
 }
 
+// The bold words the synopsis puts after the match directory (map, and
+// any other the viewer takes there), each line of it up to its .br.
+std::vector<std::string> WordsAfterTheDirectory() {
+  std::vector<std::string> lines =
+      SplitLines(ReadText(std::string(RIFTLANE_SOURCE_DIR) + "/man/riftlane-show.1"));
+  std::vector<std::string> words;
+  bool synopsis = false, after = false;
+  for (const std::string& line : lines) {
+    if (line.rfind(".SH ", 0) == 0) synopsis = line == ".SH SYNOPSIS";
+    if (!synopsis) continue;
+    if (line == ".br") after = false;
+    if (line.rfind(".I match_directory", 0) == 0) after = true;
+    if (after && line.rfind(".B ", 0) == 0) words.push_back(line.substr(3, line.find(' ', 3) - 3));
+  }
+  return words;
+}
+
 bool TakesNumber(const std::string& word) {
   std::string page = ReadText(std::string(RIFTLANE_SOURCE_DIR) + "/man/riftlane-show.1");
   std::string escaped;
   for (char c : word) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-  return page.find(".BI " + escaped + " \" N\"") != std::string::npos;
+  return page.find(".BI " + escaped + " \" N\"") != std::string::npos ||
+         page.find("\n.B " + escaped + "\n.I N\n") != std::string::npos;
 }
 
 struct BashCompletion : ::testing::Test {
@@ -121,7 +139,11 @@ TEST_F(BashCompletion, RiftlaneOffersLettersLongOptionsAndFolders) {
 
 TEST_F(BashCompletion, TheViewerOffersItsPagesSectionsAndTakesEachOfThem) {
   std::vector<std::string> sections = PageItems("SECTIONS");
-  ASSERT_FALSE(sections.empty());
+  for (const std::string& word : WordsAfterTheDirectory())
+    if (std::find(sections.begin(), sections.end(), word) == sections.end())
+      sections.push_back(word);
+  std::sort(sections.begin(), sections.end());
+  ASSERT_NE(std::find(sections.begin(), sections.end(), "check"), sections.end());
   EXPECT_EQ(Complete({"riftlane-show", match, ""}, site), sections);
   EXPECT_EQ(Complete({"riftlane-show", "--json", "--", match, "ch"}, site),
             std::vector<std::string>{"check"});
