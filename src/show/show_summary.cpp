@@ -6,8 +6,8 @@
 // ten thousand folders take seconds in flat memory.
 #include "show/show_summary.h"
 
-#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -92,14 +92,16 @@ bool Exists(MatchFolder& folder, const char* name) {
 }
 
 // Whether the folder holds a match at all; the problem when it does not.
-std::string FolderProblem(MatchFolder& folder) {
+// The words are the viewer's for a folder it cannot show.
+std::string FolderProblem(const std::string& given, MatchFolder& folder) {
+  std::error_code ignored;
+  std::filesystem::file_status status = std::filesystem::status(given, ignored);
+  if (!std::filesystem::exists(status)) return "no such folder";
+  if (!std::filesystem::is_directory(status)) return "is not a folder";
   std::string path;
   int error = 0;
-  if (!ResolveName(folder, kShipFileName, path, error)) {
-    if (error == ENOENT) return "no such folder";
-    if (error == ENOTDIR) return "is not a folder";
+  if (!ResolveName(folder, kShipFileName, path, error))
     return std::string("cannot be read (") + std::strerror(error) + ")";
-  }
   if (!Exists(folder, kShipFileName)) return "holds no match (no Ship.Hst)";
   return "";
 }
@@ -142,7 +144,7 @@ void SummariseMatch(const std::string& given, LoggedTurn& turn, MatchSummary& su
   std::string dir = EndsWithSeparator(given) ? given : given + DirectorySeparator();
   MatchFolder folder;
   SetMatchFolder(folder, dir);
-  summary.folder_problem = FolderProblem(folder);
+  summary.folder_problem = FolderProblem(given, folder);
   if (!summary.folder_problem.empty()) return;
 
   ShowContext ctx;
