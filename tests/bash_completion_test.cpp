@@ -167,6 +167,23 @@ TEST_F(BashCompletion, TheViewerOffersItsPagesOptionsAndTakesEachOfThem) {
   }
 }
 
+// The completion offers what the page lists: an option the viewer's help
+// names must be in the page too, or it would never be offered.
+TEST_F(BashCompletion, EveryOptionOfTheViewersHelpIsInThePage) {
+  std::vector<std::string> options = PageItems("OPTIONS");
+  FinishedProgram help = RunProgram(ShowBinaryPath(), {"--help"});
+  ASSERT_EQ(help.exit_code, 0);
+  int named = 0;
+  for (const std::string& line : help.out_lines) {
+    if (line.rfind("  --", 0) != 0) continue;
+    std::string option = line.substr(2, line.find(' ', 2) - 2);
+    named++;
+    EXPECT_NE(std::find(options.begin(), options.end(), option), options.end())
+        << option << " is in the help, not in the page's OPTIONS";
+  }
+  EXPECT_GT(named, 0) << help.out;
+}
+
 TEST_F(BashCompletion, TheViewerCompletesCommandsFoldersAndNothingForANumber) {
   using Words = std::vector<std::string>;
   const struct {
