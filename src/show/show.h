@@ -240,6 +240,8 @@ std::string MatchFolderPath(const std::string& dir);
 void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn);
 const char* TurnPhaseLabel(TurnPhase phase);  // "after /b"
 const char* TurnPhaseWords(TurnPhase phase);
+// How the last recorded run ended: "normally", "aborted" or "cut off".
+const char* LastRunEnd(const TurnState& state);
 // The category of a travel event report whose heading starts the line, 1 to
 // 5; 0 for any other line.
 int ReportCategoryAtStart(const std::string& line);

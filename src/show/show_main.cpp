@@ -12,12 +12,14 @@
 #include "show/show_html.h"
 #include "show/show_map.h"
 #include "show/show_race.h"
+#include "show/show_summary.h"
 
 static const char kUsage[] =
     "Usage: riftlane-show [--json | --html] [--] <match_dir> "
     "[wormholes|status|messages|ships|check]...\n"
     "       riftlane-show [--json | --html] [--] <match_dir> race N\n"
     "       riftlane-show [--race N | --ship N] [--] <match_dir> map\n"
+    "       riftlane-show [--json] summary <match_dir>... | -   (one line per match)\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
@@ -128,6 +130,7 @@ static bool CheckFolder(const std::string& given, const std::string& dir, bool j
 }
 
 int main(int argc, char** argv) {
+  if (AsksForSummary(argc, argv)) return ShowSummary(argc, argv);
   std::string given;
   bool have_dir = false, options_ended = false, json = false, html = false;
   int race = 0;

@@ -152,7 +152,7 @@ void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
   state.ships_moved = state.check_memo.ship_check != ShipRecordsCheck(*ships.run);
 }
 
-static const char* LastRunEnd(const TurnState& state) {
+const char* LastRunEnd(const TurnState& state) {
   return state.last_aborted ? "aborted" : state.last_cut_off ? "cut off" : "normally";
 }
 
