@@ -46,7 +46,6 @@ enum FileOpKind {
   FOP_LOCK,         // the run's lock on the match directory
   FOP_SYNC,         // a file's written bytes forced to the disk
   FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
-  FOP_TEXT_SYNC,
   FOP_RENAME,  // a file put in the place of another (name: the place)
 };
 const char* FileOpKindName(FileOpKind kind);
