@@ -134,8 +134,7 @@ void Abort(RunState& run, int16_t code) {
   } catch (const RunError& nested) {
     if (message.empty()) message = ErrorMessage(code, error.file);
     AbortAfter(run, nested,
-               earlier + FailureText(error, message, ParameterHint(run.params, error)) +
-                   "; then ");
+               earlier + FailureText(error, message, ParameterHint(run.params, error)) + "; then ");
   }
   const ConsoleOps& console = *run.console;
   console.write_line("Press any key to continue ...");

@@ -70,6 +70,4 @@ void ShowUsage(const ConsoleOps& console) {
   for (const char* line : kUsage) console.write_line(line);
 }
 
-void ShowVersion(const ConsoleOps& console) {
-  console.write_line("Riftlane 1.0 (December 1999)");
-}
+void ShowVersion(const ConsoleOps& console) { console.write_line("Riftlane 1.0 (December 1999)"); }

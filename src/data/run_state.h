@@ -91,7 +91,7 @@ struct BaseIndex {
 
 struct RunState {
   RunParams params;
-  MatchFolder folder;  // the match directory, its names looked up once
+  MatchFolder folder;                              // the match directory, its names looked up once
   const ConsoleOps* console = &PlatformConsole();  // the screen and keys; a test's own
 
   // The log and the lines gathered for the screen and the log.

@@ -69,11 +69,11 @@ struct BinaryFile {
   const FileOps* ops = nullptr;  // the folder's table when the file was opened
   FileFailure failure;
   uint8_t buffer[kBinaryBufferSize];
-  uint64_t position = 0;        // the program's position in the file
-  uint64_t buffer_start = 0;    // file offset of buffer[0]
-  uint32_t buffer_count = 0;    // bytes read ahead, held in buffer
-  int64_t os_position = -1;     // where the handle stands; -1 unknown
-  bool seek_failed = false;     // the last positioning failed: reads and writes fail
+  uint64_t position = 0;      // the program's position in the file
+  uint64_t buffer_start = 0;  // file offset of buffer[0]
+  uint32_t buffer_count = 0;  // bytes read ahead, held in buffer
+  int64_t os_position = -1;   // where the handle stands; -1 unknown
+  bool seek_failed = false;   // the last positioning failed: reads and writes fail
 
   BinaryFile() = default;
   BinaryFile(const BinaryFile&) = delete;

@@ -67,9 +67,9 @@ static void CheckCreateNew(const std::string& dir) {
   Check("write to the new file", BinWrite(file, two, 2));
   Check("close the new file", BinClose(file));
   CheckText("only the new bytes", FileBytes(dir + "Riftlane.Jnw"), "ok");
-  Check("create anew where nothing stands",
-        FileErase(folder, "Riftlane.Jnw") && BinCreateNew(file, folder, "Riftlane.Jnw") &&
-            BinClose(file));
+  Check("create anew where nothing stands", FileErase(folder, "Riftlane.Jnw") &&
+                                                BinCreateNew(file, folder, "Riftlane.Jnw") &&
+                                                BinClose(file));
   CheckText("an empty new file", FileBytes(dir + "Riftlane.Jnw"), "");
   FileErase(folder, "Riftlane.Jnw");
 }

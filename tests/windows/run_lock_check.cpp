@@ -173,8 +173,8 @@ int main(int argc, char** argv) {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   // A long name, so that its short 8.3 name is another spelling.
-  std::string dir = std::string(temp) + "Riftlane_Lock_Folder_" +
-                    std::to_string(GetCurrentProcessId()) + "\\";
+  std::string dir =
+      std::string(temp) + "Riftlane_Lock_Folder_" + std::to_string(GetCurrentProcessId()) + "\\";
   _mkdir(dir.c_str());
   CheckSecondCopyWaits(dir, Lower(dir.substr(0, dir.size() - 1)));
   std::string short_spelling = ShortSpelling(dir);
@@ -184,8 +184,7 @@ int main(int argc, char** argv) {
   // made one (the CI step maps one to the same folder under Wine).
   if (argc == 2) {
     std::string drive_spelling = OtherDriveSpelling(dir, argv[1]);
-    Check("the drive letter " + std::string(argv[1]) + " reaches the folder as " +
-              drive_spelling,
+    Check("the drive letter " + std::string(argv[1]) + " reaches the folder as " + drive_spelling,
           !drive_spelling.empty() &&
               GetFileAttributesA(drive_spelling.c_str()) != INVALID_FILE_ATTRIBUTES);
     if (!drive_spelling.empty()) CheckSecondCopyWaits(dir, drive_spelling);
