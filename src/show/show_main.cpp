@@ -10,10 +10,12 @@
 #include "platform/path_notation.h"
 #include "show/show.h"
 #include "show/show_map.h"
+#include "show/show_summary.h"
 
 static const char kUsage[] =
     "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships|check]...\n"
     "       riftlane-show [--race N | --ship N] [--] <match_dir> map\n"
+    "       riftlane-show [--json] summary <match_dir>... | -   (one line per match)\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
@@ -44,7 +46,38 @@ static const char kUsage[] =
     "     other sections are still shown); with check, the match is not ready\n"
     "  2  usage error\n";
 
-static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "check", "map"};
+// The sections: each with what it needs loaded and how it prints. map is
+// a picture of its own (PrintMap) and not in the table.
+struct Section {
+  const char* name;
+  bool by_default;  // shown when no section is named
+  unsigned needs;   // ShowNeed bits
+  void (*print)(ShowContext& ctx, ShowMatch& match, bool json);
+};
+static const Section kSectionTable[] = {
+    {"wormholes", true, SHOWS_SHIPS | SHOWS_WHY,
+     [](ShowContext& ctx, ShowMatch& m, bool json) {
+       PrintWormholes(ctx.out, m.wormholes, m.why, json);
+     }},
+    {"status", true, 0,
+     [](ShowContext& ctx, ShowMatch& m, bool json) { PrintStatus(ctx.out, m.status, json); }},
+    {"messages", true, 0,
+     [](ShowContext& ctx, ShowMatch& m, bool json) { PrintMessages(ctx, m.messages, json); }},
+    {"ships", true, SHOWS_SHIPS,
+     [](ShowContext& ctx, ShowMatch& m, bool json) { PrintShips(ctx.out, m.travelling, json); }},
+    {"check", false, 0,
+     [](ShowContext& ctx, ShowMatch& m, bool json) {
+       MatchCheck check;
+       CheckMatch(ctx, m.state, check);
+       PrintCheck(ctx.out, check, json);
+     }},
+};
+
+static const Section* FindSection(const std::string& name) {
+  for (const Section& section : kSectionTable)
+    if (name == section.name) return &section;
+  return nullptr;
+}
 
 static int UsageError(const std::string& problem) {
   std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n",
@@ -90,6 +123,7 @@ static bool CheckFolder(const std::string& given, const std::string& dir, bool j
 }
 
 int main(int argc, char** argv) {
+  if (AsksForSummary(argc, argv)) return ShowSummary(argc, argv);
   std::string given;
   bool have_dir = false, options_ended = false, json = false;
   std::vector<std::string> sections;
@@ -118,9 +152,7 @@ int main(int argc, char** argv) {
       given = arg;
       have_dir = true;
     } else {
-      bool known = false;
-      for (const char* s : kSections) known = known || arg == s;
-      if (!known)
+      if (FindSection(arg) == nullptr && arg != "map")
         return UsageError("unknown section '" + arg +
                           "' (wormholes, status, messages, ships, check or map)");
       if (!Asked(sections, arg.c_str())) sections.push_back(arg);
@@ -134,7 +166,9 @@ int main(int argc, char** argv) {
     return UsageError("--race and --ship choose what the map shows; ask for map");
   if (filter.race != 0 && filter.ship != 0)
     return UsageError("ask for one race or one ship, not both");
-  if (sections.empty()) sections = {"wormholes", "status", "messages", "ships"};
+  if (sections.empty())
+    for (const Section& section : kSectionTable)
+      if (section.by_default) sections.push_back(section.name);
 
   ShowContext ctx;
   ctx.dir = EndsWithSeparator(given) ? given : given + DirectorySeparator();
@@ -142,51 +176,22 @@ int main(int argc, char** argv) {
   ctx.err = stderr;
   if (!CheckFolder(given, ctx.dir, json)) return 1;
 
+  unsigned needs = map ? SHOWS_SHIPS | SHOWS_BASES : 0;
+  for (const std::string& name : sections)
+    if (const Section* section = FindSection(name)) needs |= section->needs;
   // Tables of 500 entries each: kept off the stack.
-  auto wormholes = std::make_unique<WormholeList>();
-  auto status = std::make_unique<StatusPairs>();
-  auto ships = std::make_unique<ShipRecords>();
-  auto orders = std::make_unique<TurnOrders>();
-  auto messages = std::make_unique<MessageFiles>();
-  auto turn = std::make_unique<LoggedTurn>();
-  TravelTables tables;
-  std::vector<Starbase> bases;
-  std::vector<TravellingShip> travelling;
-  bool need_ships = map || Asked(sections, "ships") || Asked(sections, "wormholes");
-  LoadWormholes(ctx, *wormholes);
-  LoadStatus(ctx, *status);
-  LoadMessages(ctx, *messages);
-  if (need_ships) {
-    LoadShips(ctx, *ships);
-    LoadTurnOrders(ctx, *ships, *orders);
-  }
-  TurnState state;
-  WorkOutTurnState(ctx, *wormholes, *status, *messages, state, *turn);
-  if (need_ships) {
-    BuildTravelTables(ctx, *ships, *orders, *wormholes, tables);
-    CollectShips(*ships, *orders, *status, *messages, state, *turn, tables, travelling);
-  }
-  SelectionWhy why;
-  if (Asked(sections, "wormholes")) ExplainSelection(ctx, *wormholes, tables, *turn, why);
-
+  auto match = std::make_unique<ShowMatch>();
+  ShowMatch& m = *match;
+  LoadMatch(ctx, needs, m);
   if (map) {
-    LoadStarbases(ctx, bases);
-    PrintMap(ctx, stdout, *wormholes, bases, travelling, *ships, *orders, state, filter);
+    PrintMap(ctx, stdout, m.wormholes, m.bases, m.travelling, m.ships, m.orders, m.state, filter);
     return ctx.ok ? 0 : 1;
   }
   if (json) std::fputs("{\n  \"state\": ", stdout);
-  PrintState(stdout, state, json);
-  for (const std::string& section : sections) {
-    std::fputs(json ? (",\n  " + JsonString(section) + ": ").c_str() : "\n", stdout);
-    if (section == "wormholes") PrintWormholes(stdout, *wormholes, why, json);
-    if (section == "status") PrintStatus(stdout, *status, json);
-    if (section == "messages") PrintMessages(ctx, *messages, json);
-    if (section == "ships") PrintShips(stdout, travelling, json);
-    if (section == "check") {
-      MatchCheck check;
-      CheckMatch(ctx, state, check);
-      PrintCheck(stdout, check, json);
-    }
+  PrintState(stdout, m.state, json);
+  for (const std::string& name : sections) {
+    std::fputs(json ? (",\n  " + JsonString(name) + ": ").c_str() : "\n", stdout);
+    FindSection(name)->print(ctx, m, json);
     std::fflush(stdout);
   }
   if (json) {

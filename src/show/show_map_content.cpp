@@ -80,8 +80,7 @@ MapShip ShipOf(const ShipRecords& records, const TurnOrders& orders, const TurnS
   s.owner = RecordOwner(records, k);
   s.x = RecordX(records, k);
   s.y = RecordY(records, k);
-  const uint8_t* record = records.bytes.data() + ShipRecordOffset(k);
-  int16_t dx = GetI16(record + kShipOffWaypointDx), dy = GetI16(record + kShipOffWaypointDy);
+  int16_t dx = ShipWaypointDx(Record(records, k)), dy = ShipWaypointDy(Record(records, k));
   bool before_host = state.phase == TURN_BEFORE_SELECTION || state.phase == TURN_AFTER_SELECTION;
   if (before_host && orders.has_waypoint[k]) dx = orders.waypoint_dx[k], dy = orders.waypoint_dy[k];
   s.waypoint_x = Add16(s.x, dx);

@@ -131,7 +131,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
 }
 
-static const char* LastRunEnd(const TurnState& state) {
+const char* LastRunEnd(const TurnState& state) {
   return state.last_aborted ? "aborted" : state.last_cut_off ? "cut off" : "normally";
 }
 
