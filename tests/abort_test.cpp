@@ -24,8 +24,8 @@
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
-#include "support/walk_matches.h"
 #include "support/test_console.h"
+#include "support/walk_matches.h"
 
 namespace {
 
@@ -187,13 +187,12 @@ bool LateKeyWaiting() {
 
 TEST(AbortKeyWait, KeyArrivingDuringTheWaitEndsIt) {
   InProcessMatch m;
-  base_console = &Console();
+  base_console = m.run.console;
   late_key_console = *base_console;
   late_key_console.key_waiting = LateKeyWaiting;
   polls = 0;
-  SetConsole(&late_key_console);
+  m.run.console = &late_key_console;
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
-  SetConsole(base_console);
   EXPECT_EQ(test_console.waited_ms, 5 * 300);
   EXPECT_TRUE(test_console.keys.empty());
   EXPECT_EQ(test_console.key_waits_begun, 1);
@@ -206,7 +205,7 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   InProcessMatch m;
   static ConsoleOps ordered;
   static const ConsoleOps* base;
-  base = &Console();
+  base = m.run.console;
   ordered = *base;
   ordered.write_error_line = [](const std::string& text) {
     test_console.screen.push_back("<stderr " + text + ">");
@@ -217,10 +216,9 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   };
   ordered.begin_key_wait = [] { test_console.screen.push_back("<begin wait>"); };
   ordered.end_key_wait = [] { test_console.screen.push_back("<end wait>"); };
-  SetConsole(&ordered);
+  m.run.console = &ordered;
   test_console.keys.push_back('k');
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
-  SetConsole(base);
   Lines expected = {"",
                     ErrorText(4),
                     kAborted,
@@ -377,8 +375,7 @@ TEST_P(CloseSequence, WithStatusMessagesAndLogOpen) {
   size_t at = 0;
   for (size_t k = 0; k < c.screen.size(); k++) {
     std::string part = (k == 0 ? "riftlane: error " : "; then error ") +
-                       std::to_string(c.screen[k]) + ": " +
-                       ErrorText(c.screen[k]);
+                       std::to_string(c.screen[k]) + ": " + ErrorText(c.screen[k]);
     size_t found = line.find(part, at);
     EXPECT_TRUE(k == 0 ? found == 0 : found != std::string::npos) << part << " in " << line;
     if (found != std::string::npos) at = found + part.size();
@@ -493,8 +490,8 @@ TEST_F(AbortRun, LogThatRefusesEveryWriteIsReportedOnce) {
   EXPECT_EQ(r.exit_code, 16);
   // The first opening line fails; the report's own lines are not tried again.
   EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorText(16)})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" +
-                                               dir + kLog + ": No space left on device)"});
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" + dir +
+                                               kLog + ": No space left on device)"});
   EXPECT_EQ(test_console.tones, 1);
   EXPECT_EQ(test_console.key_waits_begun, 1);
   EXPECT_EQ(test_console.key_waits_ended, 1);

@@ -39,7 +39,9 @@ class LogOpening : public testing::Test {
     InstallTestConsole();
     clock_now = when;
     SetClock(ClockNow);
-    int code = RunRiftlane(params);
+    auto run = std::make_unique<RunState>();
+    run->console = &TestConsoleOps();
+    int code = RunRiftlane(*run, params);
     return {code, test_console.screen, test_console.errors};
   }
 
@@ -208,8 +210,7 @@ TEST_F(LogOpening, UnopenableLogWithFaultyParametersShowsTheirReportInstead) {
       EXPECT_EQ(test_console.waited_ms, 0) << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 0) << c.name;
     } else {
-      EXPECT_EQ(r.screen, AbortScreen({ErrorText(c.message_code)}))
-          << c.name;
+      EXPECT_EQ(r.screen, AbortScreen({ErrorText(c.message_code)})) << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 1) << c.name;
       EXPECT_EQ(test_console.key_waits_ended, 1) << c.name;
     }

@@ -63,7 +63,10 @@ wineserver -p
 runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/path_notation_check.exe
 "$runner" build/mingw/tests/windows/os_files_check.exe
-"$runner" build/mingw/tests/windows/run_lock_check.exe
+# The lock check also meets the folder through a second drive letter, as
+# subst makes one: T: is another letter for drive C: of the prefix.
+ln -sfn "$WINEPREFIX/drive_c" "$WINEPREFIX/dosdevices/t:"
+"$runner" build/mingw/tests/windows/run_lock_check.exe T:
 
 # A run of riftlane.exe on a match folder whose lock another program holds
 # (the lock check, until its input ends; a failed run lets go of the lock

@@ -33,7 +33,7 @@ void Shutdown(RunState& run) {
 static void SayWaiting(void* context) {
   const RunState& run = *static_cast<const RunState*>(context);
   std::string dir = run.params.match_dir.empty() ? "." : run.params.match_dir;
-  Console().write_error_line(
+  run.console->write_error_line(
       PrintableText("riftlane: waiting for the run that holds " + dir + " to end"));
 }
 
@@ -87,8 +87,8 @@ int RunStep(RunState& run, const std::function<void()>& step) {
 
 int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
   switch (FindOperatorRequest(params)) {
-    case REQUEST_USAGE: ShowUsage(); return 0;
-    case REQUEST_VERSION: ShowVersion(); return 0;
+    case REQUEST_USAGE: ShowUsage(*run.console); return 0;
+    case REQUEST_VERSION: ShowVersion(*run.console); return 0;
     case REQUEST_NONE: break;
   }
   // A normal end returns: nothing is thrown.

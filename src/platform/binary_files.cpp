@@ -11,19 +11,12 @@
 #include "platform/files.h"
 #include "platform/os_files.h"
 
-static bool FlushBinary(BinaryFile& file);
-
-// Releases the handle; pending writes still reach the file, as they would
-// have without the buffer.
 static void ReleaseBinary(BinaryFile& file) {
-  if (file.handle >= 0) FlushBinary(file);
   ReleaseHandle(OpsOf(file), file.handle);
   file.position = file.buffer_start = 0;
   file.buffer_count = 0;
-  file.buffer_pending = false;
   file.os_position = -1;
   file.seek_failed = false;
-  file.batching = false;
 }
 
 BinaryFile::~BinaryFile() { ReleaseBinary(*this); }
@@ -45,16 +38,6 @@ static bool WriteAt(BinaryFile& file, uint64_t at, const uint8_t* data, uint32_t
   if (!PlaceHandle(file, at)) return false;
   bool ok = WriteAll(OpsOf(file), file.handle, data, count, file.failure);
   file.os_position = ok ? static_cast<int64_t>(at + count) : -1;
-  return ok;
-}
-
-// Passes pending writes on to the file. The buffer is empty afterwards even
-// when the write fails: the failure is reported once, by the caller.
-static bool FlushBinary(BinaryFile& file) {
-  if (!file.buffer_pending) return true;
-  bool ok = WriteAt(file, file.buffer_start, file.buffer, file.buffer_count);
-  file.buffer_pending = false;
-  file.buffer_count = 0;
   return ok;
 }
 
@@ -256,8 +239,7 @@ bool BinSeek(BinaryFile& file, uint32_t position) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || !FlushBinary(file)) return false;
-  if (!PlaceHandle(file, position)) return false;
+  if (file.handle < 0 || !PlaceHandle(file, position)) return false;
   file.position = position;
   file.seek_failed = false;
   return true;
@@ -301,7 +283,7 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || file.seek_failed || !FlushBinary(file)) return false;
+  if (file.handle < 0 || file.seek_failed) return false;
   // Most reads are records that lie inside the bytes read ahead.
   if (file.position >= file.buffer_start &&
       file.position + count <= file.buffer_start + file.buffer_count) {
@@ -312,44 +294,22 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
   return ReadThrough(file, buffer, count);
 }
 
+// Every write reaches the file before BinWrite returns, so its failure is
+// reported by that write; bytes read ahead may be about to change, so they
+// are dropped.
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_WRITE, file.name)) {
+  bool permitted = Permitted(OpsOf(file), FOP_WRITE, file.name);
+  if (!permitted) {
     NoteRefused(file.failure);
-    uint32_t part = RefusedWritePart(OpsOf(file), count);
-    if (part > 0 && file.handle >= 0 && !file.seek_failed && FlushBinary(file)) {
-      file.buffer_count = 0;
-      WriteAt(file, file.position, buffer, part);
-      NoteRefused(file.failure);
-    }
-    return false;
+    count = RefusedWritePart(OpsOf(file), count);
+    if (count == 0) return false;
   }
   if (file.handle < 0 || file.seek_failed) return false;
-  if (!file.batching) {
-    if (!FlushBinary(file)) return false;
-    file.buffer_count = 0;  // read-ahead bytes may be about to change
-    if (!WriteAt(file, file.position, buffer, count)) return false;
-    file.position += count;
-    return true;
-  }
-  if (!file.buffer_pending) {
-    file.buffer_count = 0;  // read-ahead bytes may be about to change
-  } else if (file.buffer_start + file.buffer_count != file.position ||
-             file.buffer_count + count > kBinaryBufferSize) {
-    if (!FlushBinary(file)) return false;
-  }
-  if (count >= kBinaryBufferSize) {
-    if (!WriteAt(file, file.position, buffer, count)) return false;
-    file.position += count;
-    return true;
-  }
-  if (!file.buffer_pending) {
-    file.buffer_pending = true;
-    file.buffer_start = file.position;
-    file.buffer_count = 0;
-  }
-  std::memcpy(file.buffer + file.buffer_count, buffer, count);
-  file.buffer_count += count;
+  file.buffer_count = 0;
+  bool written = WriteAt(file, file.position, buffer, count);
+  if (!permitted) NoteRefused(file.failure);
+  if (!written || !permitted) return false;
   file.position += count;
   return true;
 }
@@ -360,7 +320,7 @@ bool BinSize(BinaryFile& file, uint32_t& size) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (file.handle < 0) return false;
   const FileOps& ops = OpsOf(file);
   if (ops.size(ops.context, file.handle, size)) return true;
   NoteError(file.failure, ops.last_error(ops.context));
@@ -373,18 +333,11 @@ bool BinSync(BinaryFile& file) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (file.handle < 0) return false;
   const FileOps& ops = OpsOf(file);
   if (ops.sync(ops.context, file.handle)) return true;
   NoteError(file.failure, ops.last_error(ops.context));
   return false;
-}
-
-void BinBeginBatch(BinaryFile& file) { file.batching = true; }
-
-bool BinEndBatch(BinaryFile& file) {
-  file.batching = false;
-  return file.handle >= 0 && FlushBinary(file);
 }
 
 bool BinClose(BinaryFile& file) {
@@ -393,15 +346,11 @@ bool BinClose(BinaryFile& file) {
   bool permitted = Permitted(ops, FOP_CLOSE, file.name);
   if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
-  // Even a refused close passes on what earlier writes left pending: those
-  // writes succeeded, and their bytes would be on disk without the buffer.
-  bool flushed = FlushBinary(file);
   bool closed = ops.close(ops.context, file.handle);
   if (!closed) NoteError(file.failure, ops.last_error(ops.context));
   file.handle = -1;
   ReleaseBinary(file);
-  return permitted && flushed && closed;
+  return permitted && closed;
 }
 
-// Pending writes still reach the file: without the buffer they would be there.
 void BinRelease(BinaryFile& file) { ReleaseBinary(file); }

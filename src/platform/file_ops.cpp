@@ -73,7 +73,6 @@ const char* FileOpKindName(FileOpKind kind) {
     case FOP_LOCK: return "lock";
     case FOP_SYNC: return "sync";
     case FOP_SYNC_FOLDER: return "sync folder";
-    case FOP_TEXT_SYNC: return "text sync";
     case FOP_RENAME: return "rename";
   }
   return "?";

@@ -46,8 +46,7 @@ enum FileOpKind {
   FOP_LOCK,         // the run's lock on the match directory
   FOP_SYNC,         // a file's written bytes forced to the disk
   FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
-  FOP_TEXT_SYNC,
-  FOP_RENAME,  // a file put in the place of another (name: the place)
+  FOP_RENAME,       // a file put in the place of another (name: the place)
 };
 const char* FileOpKindName(FileOpKind kind);
 
@@ -63,8 +62,7 @@ struct FileOps {
   bool (*list_names)(void* context, int folder, const std::string& dir,
                      std::vector<std::string>& names, int& error);
   bool (*exists)(void* context, int folder, const std::string& path);
-  int (*open)(void* context, int folder, const std::string& path, OsOpenMode mode,
-              OsFileKind kind);
+  int (*open)(void* context, int folder, const std::string& path, OsOpenMode mode, OsFileKind kind);
   bool (*seek)(void* context, int handle, uint32_t position);
   int64_t (*read)(void* context, int handle, uint8_t* buffer, uint32_t count);
   int64_t (*write)(void* context, int handle, const uint8_t* buffer, uint32_t count);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/file_common.h"
+#include "platform/match_folder.h"
+
 #include "platform/files.h"
 #include "platform/os_files.h"
 

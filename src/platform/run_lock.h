@@ -9,7 +9,7 @@
 
 struct RunLock {
 #ifdef _WIN32
-  void* mutex = nullptr;  // a named mutex made from the directory's full path
+  void* mutex = nullptr;  // a named mutex made from the folder's identity
 #else
   int fd = -1;  // the directory itself, held under flock
 #endif

@@ -186,19 +186,6 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   return ok && permitted;
 }
 
-bool TextSync(TextFile& file) {
-  BeforeOp(file.folder);
-  const FileOps& ops = OpsOf(file);
-  if (!Permitted(ops, FOP_TEXT_SYNC, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
-  if (file.handle < 0) return false;
-  if (ops.sync(ops.context, file.handle)) return true;
-  NoteError(file.failure, ops.last_error(ops.context));
-  return false;
-}
-
 bool TextClose(TextFile& file) {
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);

@@ -2,6 +2,8 @@
 // table beneath; around them the layer notes what a cut would leave.
 #include "support/crash_layer.h"
 
+#include "platform/files.h"
+
 namespace {
 
 CrashLayer& Crash(void* c) { return *static_cast<CrashLayer*>(LayerOf(c).state); }
@@ -190,4 +192,8 @@ bool PowerCut(CrashLayer& crash, uint32_t seed) {
   }
   crash.files.clear();
   return ok;
+}
+
+bool SyncText(TextFile& file) {
+  return file.handle >= 0 && file.ops != nullptr && file.ops->sync(file.ops->context, file.handle);
 }

@@ -4,7 +4,7 @@
 // back to that.
 //
 // The disk it plays keeps only what was forced onto it:
-// - a file's bytes as of its last sync (BinSync, TextSync); what was written
+// - a file's bytes as of its last sync (BinSync, SyncText); what was written
 //   after that, or never synced, is lost;
 // - a folder's entries as of its last folder sync (SyncFolderEntry): a file
 //   created since is gone after the cut, one erased since is back, with the
@@ -60,3 +60,9 @@ void WrapWithCrash(FileLayer& layer, CrashLayer& crash, const FileOps& below = P
 // random choice of 512-byte sectors is kept (the seed chooses), and a file
 // created without its folder entry forced may be there after all.
 bool PowerCut(CrashLayer& crash, uint32_t seed = 0);
+
+// Forces the lines written to a text file onto the disk, through the file's
+// table: the run itself never does (its log is not part of its changes), a
+// test of the layer does.
+struct TextFile;
+bool SyncText(TextFile& file);
