@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "data/journal.h"
 #include "data/run_state.h"
 #include "data/tables.h"
 #include "platform/files.h"
@@ -199,6 +200,17 @@ struct TurnState {
   // before it changed any file: the turn stands as that account leaves it.
   std::string done_before_last;
   std::shared_ptr<LoggedTurn> turn_before_last;
+  // Riftlane.Sta is there but left from an earlier turn (a /s or an /a ran
+  // since the /b that wrote it, or it is not as this turn's /b wrote it):
+  // never read as this turn's check.
+  bool stale_status = false;
+  // The memo of this turn's /b, in the journal until /a: what the check
+  // wrote, to tell whether the host has moved the ships since.
+  bool memo = false;
+  CheckMemo check_memo;
+  // After /b: the ships no longer stand where /b found them (the host has
+  // moved them), so the rules on the files no longer tell what /b saw.
+  bool ships_moved = false;
 };
 
 // What this turn's /s, /b and /a wrote to the log of each ship and
@@ -235,6 +247,9 @@ const char* LastRunEnd(const TurnState& state);
 int ReportCategoryAtStart(const std::string& line);
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
                       MessageFiles& messages, TurnState& state, LoggedTurn& turn);
+// Whether the ships of Ship.Hst stand where this turn's /b left them, by its
+// memo; without one, unknown (false).
+void WorkOutMovement(const ShipRecords& ships, TurnState& state);
 
 // --- the travel rules on the match's files ---------------------------------
 

@@ -9,11 +9,15 @@
 
 #include "platform/path_notation.h"
 #include "show/show.h"
+#include "show/show_html.h"
 #include "show/show_map.h"
+#include "show/show_race.h"
 #include "show/show_summary.h"
 
 static const char kUsage[] =
-    "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships|check]...\n"
+    "Usage: riftlane-show [--json | --html] [--] <match_dir> "
+    "[wormholes|status|messages|ships|check]...\n"
+    "       riftlane-show [--json | --html] [--] <match_dir> race N\n"
     "       riftlane-show [--race N | --ship N] [--] <match_dir> map\n"
     "       riftlane-show [--json] summary <match_dir>... | -   (one line per match)\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
@@ -34,9 +38,12 @@ static const char kUsage[] =
     "             (exit status 1 when not ready)\n"
     "  map        an SVG picture of the wormholes, starbases and travelling ships,\n"
     "             their waypoints and the reaches that decide their travel\n"
+    "  race N     race N's page: only its own ships, starbases and the wormholes\n"
+    "             they concern, with its map; nothing of any other race\n"
     "\n"
     "Options:\n"
     "  --json     the sections as one JSON document (see riftlane-show(1))\n"
+    "  --html     one self-contained HTML page: the sections and the map\n"
     "  --race N   map: race N's ships and starbases only, with their wormholes\n"
     "  --ship N   map: ship N only, with what concerns it\n"
     "\n"
@@ -125,7 +132,8 @@ static bool CheckFolder(const std::string& given, const std::string& dir, bool j
 int main(int argc, char** argv) {
   if (AsksForSummary(argc, argv)) return ShowSummary(argc, argv);
   std::string given;
-  bool have_dir = false, options_ended = false, json = false;
+  bool have_dir = false, options_ended = false, json = false, html = false;
+  int race = 0;
   std::vector<std::string> sections;
   MapFilter filter;
   for (int i = 1; i < argc; i++) {
@@ -140,6 +148,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!options_ended && arg == "--json") {
       json = true;
+    } else if (!options_ended && arg == "--html") {
+      html = true;
     } else if (!options_ended && arg == "--race") {
       if (!MapChoice(argc, argv, i, kPlayers, filter.race))
         return UsageError("--race takes a race number from 1 to " + std::to_string(kPlayers));
@@ -151,6 +161,9 @@ int main(int argc, char** argv) {
     } else if (!have_dir) {
       given = arg;
       have_dir = true;
+    } else if (arg == "race") {
+      if (race != 0 || !MapChoice(argc, argv, i, kPlayers, race))
+        return UsageError("race takes one race number from 1 to " + std::to_string(kPlayers));
     } else {
       if (FindSection(arg) == nullptr && arg != "map")
         return UsageError("unknown section '" + arg +
@@ -160,6 +173,10 @@ int main(int argc, char** argv) {
   }
   if (!have_dir || given.empty()) return UsageError("no match directory given");
   bool map = Asked(sections, "map");
+  if (json && html) return UsageError("ask for --json or --html, not both");
+  if (race != 0 && !sections.empty())
+    return UsageError("a race's page is a page of its own; ask for it without sections");
+  if (map && html) return UsageError("--html holds the map already; ask for it without map");
   if (map && (json || sections.size() > 1))
     return UsageError("map is an SVG picture of its own; ask for it alone, without --json");
   if ((filter.race != 0 || filter.ship != 0) && !map)
@@ -176,7 +193,7 @@ int main(int argc, char** argv) {
   ctx.err = stderr;
   if (!CheckFolder(given, ctx.dir, json)) return 1;
 
-  unsigned needs = map ? SHOWS_SHIPS | SHOWS_BASES : 0;
+  unsigned needs = map || html || race != 0 ? SHOWS_SHIPS | SHOWS_BASES : 0;
   for (const std::string& name : sections)
     if (const Section* section = FindSection(name)) needs |= section->needs;
   // Tables of 500 entries each: kept off the stack.
@@ -185,6 +202,45 @@ int main(int argc, char** argv) {
   LoadMatch(ctx, needs, m);
   if (map) {
     PrintMap(ctx, stdout, m.wormholes, m.bases, m.travelling, m.ships, m.orders, m.state, filter);
+    return ctx.ok ? 0 : 1;
+  }
+  if (race != 0) {
+    RacePage page;
+    GatherRacePage(ctx, m, race, page);
+    if (!html) {
+      PrintRacePage(stdout, ctx, m, page, json);
+      return ctx.ok ? 0 : 1;
+    }
+    MapFilter own;
+    own.race = race;
+    std::string text = Captured([&](FILE* out) { PrintRacePage(out, ctx, m, page, false); });
+    std::string svg = InlineSvg(
+        Captured([&](FILE* out) { PrintMapContent(out, page.map, m.state, own); }));
+    PrintHtmlPage(stdout, "Riftlane: race " + std::to_string(race) + ", " +
+                              TurnPhaseLabel(m.state.phase),
+                  {{"Race " + std::to_string(race), text, ""}, {"Map", "", svg}});
+    return ctx.ok ? 0 : 1;
+  }
+  if (html) {
+    std::vector<HtmlPart> parts;
+    parts.push_back({"State of the turn",
+                     Captured([&](FILE* out) { PrintState(out, m.state, false); }), ""});
+    for (const std::string& name : sections) {
+      FILE* out = ctx.out;
+      parts.push_back({name, Captured([&](FILE* to) {
+                         ctx.out = to;
+                         FindSection(name)->print(ctx, m, false);
+                       }),
+                       ""});
+      ctx.out = out;
+    }
+    parts.push_back({"Map", "", InlineSvg(Captured([&](FILE* out) {
+                       PrintMap(ctx, out, m.wormholes, m.bases, m.travelling, m.ships, m.orders,
+                                m.state, filter);
+                     }))});
+    PrintHtmlPage(stdout, "Riftlane: " + MatchFolderPath(ctx.dir) + ", " +
+                              TurnPhaseLabel(m.state.phase),
+                  parts);
     return ctx.ok ? 0 : 1;
   }
   if (json) std::fputs("{\n  \"state\": ", stdout);

@@ -1,5 +1,7 @@
 // The match loaded once for the sections: each file through the data
 // layer's parse, the turn state, and what the travel rules make of it.
+#include <memory>
+
 #include "show/show.h"
 
 void LoadMatch(ShowContext& ctx, unsigned needs, ShowMatch& m) {
@@ -13,8 +15,12 @@ void LoadMatch(ShowContext& ctx, unsigned needs, ShowMatch& m) {
   }
   WorkOutTurnState(ctx, m.wormholes, m.status, m.messages, m.state, m.turn);
   if (needs & SHOWS_SHIPS) {
+    WorkOutMovement(m.ships, m.state);
     BuildTravelTables(ctx, m.ships, m.orders, m.wormholes, m.tables);
-    CollectShips(m.ships, m.orders, m.status, m.messages, m.state, m.turn, m.tables, m.travelling);
+    // A status file from an earlier turn decides no ship of this one.
+    auto none = std::make_unique<StatusPairs>();
+    const StatusPairs& status = m.state.stale_status ? *none : m.status;
+    CollectShips(m.ships, m.orders, status, m.messages, m.state, m.turn, m.tables, m.travelling);
   }
   if (needs & SHOWS_WHY) ExplainSelection(ctx, m.wormholes, m.tables, m.turn, m.why);
   if (needs & SHOWS_BASES) {

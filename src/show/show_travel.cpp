@@ -143,7 +143,8 @@ void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& 
   // rules themselves give the decision with every fact; after that the log
   // of this turn's /b and /a tells what was decided.
   if (run != nullptr && tables.bases && tables.wormholes &&
-      (state.phase == TURN_AFTER_SELECTION || state.phase == TURN_AFTER_CHECK)) {
+      (state.phase == TURN_AFTER_SELECTION ||
+       (state.phase == TURN_AFTER_CHECK && !state.ships_moved))) {
     int16_t request = TravelRequestOf(ShipFriendlyCode(run->ships[ship]));
     // After /b the code in Ship.Hst is /b's answer; the status file keeps
     // a granted request, and a refusal does not depend on which it was.
