@@ -24,8 +24,8 @@
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
-#include "support/walk_matches.h"
 #include "support/test_console.h"
+#include "support/walk_matches.h"
 
 namespace {
 
@@ -377,8 +377,7 @@ TEST_P(CloseSequence, WithStatusMessagesAndLogOpen) {
   size_t at = 0;
   for (size_t k = 0; k < c.screen.size(); k++) {
     std::string part = (k == 0 ? "riftlane: error " : "; then error ") +
-                       std::to_string(c.screen[k]) + ": " +
-                       ErrorText(c.screen[k]);
+                       std::to_string(c.screen[k]) + ": " + ErrorText(c.screen[k]);
     size_t found = line.find(part, at);
     EXPECT_TRUE(k == 0 ? found == 0 : found != std::string::npos) << part << " in " << line;
     if (found != std::string::npos) at = found + part.size();
@@ -493,8 +492,8 @@ TEST_F(AbortRun, LogThatRefusesEveryWriteIsReportedOnce) {
   EXPECT_EQ(r.exit_code, 16);
   // The first opening line fails; the report's own lines are not tried again.
   EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorText(16)})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" +
-                                               dir + kLog + ": No space left on device)"});
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" + dir +
+                                               kLog + ": No space left on device)"});
   EXPECT_EQ(test_console.tones, 1);
   EXPECT_EQ(test_console.key_waits_begun, 1);
   EXPECT_EQ(test_console.key_waits_ended, 1);

@@ -208,8 +208,7 @@ TEST_F(LogOpening, UnopenableLogWithFaultyParametersShowsTheirReportInstead) {
       EXPECT_EQ(test_console.waited_ms, 0) << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 0) << c.name;
     } else {
-      EXPECT_EQ(r.screen, AbortScreen({ErrorText(c.message_code)}))
-          << c.name;
+      EXPECT_EQ(r.screen, AbortScreen({ErrorText(c.message_code)})) << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 1) << c.name;
       EXPECT_EQ(test_console.key_waits_ended, 1) << c.name;
     }

@@ -83,8 +83,8 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
     EXPECT_EQ(test_console.errors[0],
               "riftlane: error 1: " + ErrorText(1) +
                   " (parameter '/x': 'x' is no option letter; the letters are a, b, d, m and s)"
-                  "; then error 16: " + ErrorText(16) + " (" + m.Path(kLog) + ": " +
-                  std::strerror(EIO) + ")")
+                  "; then error 16: " +
+                  ErrorText(16) + " (" + m.Path(kLog) + ": " + std::strerror(EIO) + ")")
         << c.name;
     // The disk kept the bytes that passed, and nothing was written after:
     // the failed write is followed by the log's close alone.

@@ -28,7 +28,7 @@ struct Game {
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
   int16_t Coordinate(bool wide) {
     return static_cast<int16_t>(wide && Between(0, 19) == 0 ? Between(-32768, 32767)
-                                                             : Between(1000, 3000));
+                                                            : Between(1000, 3000));
   }
   int16_t Near(int16_t c) {
     int r = Between(0, 3);
@@ -40,8 +40,8 @@ struct Game {
     r.wormhole_count = static_cast<int16_t>(Between(0, kMaxWormholes));
     for (int i = 1; i <= r.wormhole_count; i++) {
       WormholeEntry& w = r.wormholes[i];
-      w = WormholeEntry{Coordinate(wide), Coordinate(wide), Coordinate(wide), Coordinate(wide),
-                        0, 0.0, WH_NONE};
+      w = WormholeEntry{
+          Coordinate(wide), Coordinate(wide), Coordinate(wide), Coordinate(wide), 0, 0.0, WH_NONE};
       if (Between(0, 9) == 0) w.exit_x = w.entry_x, w.exit_y = w.entry_y;
     }
     IndexWormholeEnds(r.wormholes, r.wormhole_count, r.wormhole_cells);

@@ -141,21 +141,23 @@ void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orde
       continue;  // a player who sent no turn
     }
     orders.bytes[player] = bytes;
-    ForEachTurnCommand(
+    // From the last command back: the first of each kind met for a ship is
+    // the one that stays.
+    ForEachTurnCommandFromLast(
         bytes.data(), static_cast<uint32_t>(bytes.size()), [&](const TurnFileCommand& command) {
-          if (command.code != kTurnCommandFriendlyCode && command.code != kTurnCommandWaypoint)
-            return;
-          if (RecordOwner(ships, command.ship) != player) return;
-          if (!command.Complete()) return;
+          if (RecordOwner(ships, command.ship) != player || !command.Complete()) return true;
           int k = command.ship;
           if (command.code == kTurnCommandWaypoint) {
+            if (orders.has_waypoint[k]) return true;
             orders.has_waypoint[k] = true;
             orders.waypoint_dx[k] = GetI16(command.data);
             orders.waypoint_dy[k] = GetI16(command.data + 2);
-            return;
+            return true;
           }
+          if (orders.has_code[k]) return true;
           orders.has_code[k] = true;
           for (int c = 0; c < 3; c++) orders.code[k][c] = command.data[c];
+          return true;
         });
   }
 }
