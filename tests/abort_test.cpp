@@ -187,13 +187,12 @@ bool LateKeyWaiting() {
 
 TEST(AbortKeyWait, KeyArrivingDuringTheWaitEndsIt) {
   InProcessMatch m;
-  base_console = &Console();
+  base_console = m.run.console;
   late_key_console = *base_console;
   late_key_console.key_waiting = LateKeyWaiting;
   polls = 0;
-  SetConsole(&late_key_console);
+  m.run.console = &late_key_console;
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
-  SetConsole(base_console);
   EXPECT_EQ(test_console.waited_ms, 5 * 300);
   EXPECT_TRUE(test_console.keys.empty());
   EXPECT_EQ(test_console.key_waits_begun, 1);
@@ -206,7 +205,7 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   InProcessMatch m;
   static ConsoleOps ordered;
   static const ConsoleOps* base;
-  base = &Console();
+  base = m.run.console;
   ordered = *base;
   ordered.write_error_line = [](const std::string& text) {
     test_console.screen.push_back("<stderr " + text + ">");
@@ -217,10 +216,9 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   };
   ordered.begin_key_wait = [] { test_console.screen.push_back("<begin wait>"); };
   ordered.end_key_wait = [] { test_console.screen.push_back("<end wait>"); };
-  SetConsole(&ordered);
+  m.run.console = &ordered;
   test_console.keys.push_back('k');
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
-  SetConsole(base);
   Lines expected = {"",
                     ErrorText(4),
                     kAborted,
@@ -507,9 +505,10 @@ struct FullFromJournal {
   bool full = false;
 };
 
-int OpenNotingJournal(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+int OpenNotingJournal(void* c, int folder, const std::string& path, OsOpenMode mode,
+                      OsFileKind kind) {
   FileLayer& layer = LayerOf(c);
-  int handle = layer.below->open(layer.below->context, path, mode, kind);
+  int handle = layer.below->open(layer.below->context, folder, path, mode, kind);
   if (handle >= 0 && BaseName(path) == "Riftlane.Jnw")
     static_cast<FullFromJournal*>(layer.state)->journal_handle = handle;
   return handle;

@@ -1,12 +1,13 @@
 // What cmake --install puts in place: the programs, stripped, the demo's
 // tools, the manual pages, compressed, which render and list every error
-// code with the program's own message, the licence, copyright, changelog and
-// README.
+// code with the program's own message, the licence, copyright, changelog,
+// README and the bash completion, and nothing of the Debian package's own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "data/run_error.h"
 #include "data/travel_codes.h"
@@ -105,6 +106,14 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
       {doc + "LICENSE", "LICENSE", false},
       {doc + "README.md", "README.md", false},
   };
+  // The bash completion under each program's name; lintian's override is
+  // the Debian package's alone.
+  std::string completions = prefix + "/share/bash-completion/completions/";
+  std::string completion = ReadText(std::string(RIFTLANE_BUILD_DIR) + "/riftlane.bash-completion");
+  EXPECT_NE(completion.find("complete -F _riftlane_show riftlane-show"), std::string::npos);
+  for (const char* program : {"riftlane", "riftlane-show"})
+    EXPECT_EQ(ReadText(completions + program), completion) << program;
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/share/lintian")) << "a Debian file installed";
   for (const auto& copy : kCopies) {
     std::string source = ReadText(Source(copy.source));
     EXPECT_FALSE(source.empty()) << copy.source;

@@ -39,7 +39,9 @@ class LogOpening : public testing::Test {
     InstallTestConsole();
     clock_now = when;
     SetClock(ClockNow);
-    int code = RunRiftlane(params);
+    auto run = std::make_unique<RunState>();
+    run->console = &TestConsoleOps();
+    int code = RunRiftlane(*run, params);
     return {code, test_console.screen, test_console.errors};
   }
 

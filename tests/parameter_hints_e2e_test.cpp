@@ -1,4 +1,4 @@
-// Mistyped command lines: the screen keeps the prescribed report and the exit
+// Mistyped command lines: the screen keeps its report of the error and the exit
 // code its value, while the line on standard error names the parameter and
 // what was likely meant.
 #include <gtest/gtest.h>

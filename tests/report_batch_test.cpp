@@ -128,7 +128,7 @@ void StartWatching(RunState& run, InProcessMatch& m) {
   WrapFileOps(watching_layer, m.fault_layer.ops, nullptr);
   watching_layer.ops.begin_op = WatchOpBegin;
   run.folder.ops = &watching_layer.ops;
-  plain_console = &Console();
+  plain_console = run.console;
   watching_console = *plain_console;
   watching_console.write_lines = [](const LineBatch& lines) {
     for (size_t i = 0; i < LineCount(lines); i++) watch.shown_at.push_back(watch.plan->op_count);
@@ -142,7 +142,7 @@ void StartWatching(RunState& run, InProcessMatch& m) {
     watch.screen_at_key_wait = static_cast<int>(test_console.screen.size());
     plain_console->begin_key_wait();
   };
-  SetConsole(&watching_console);
+  run.console = &watching_console;
 }
 
 // Runs the phases of params on run as the entry does, the report watched.
@@ -159,7 +159,7 @@ int WatchedRun(InProcessMatch& m, RunState& run, const std::vector<std::string>&
     if (HasOption(run.params, 'b')) CheckTravel(run);
     Shutdown(run);
   });
-  SetConsole(plain_console);
+  run.console = plain_console;
   run.folder.ops = &m.fault_layer.ops;
   return code;
 }

@@ -178,14 +178,15 @@ std::string KillsUnavailable() {
 }
 
 // Riftlane run with option on dir, killed with SIGKILL on entry to the
-// first call of one of calls (the call is not made), as kill -9 would.
-void RunKilled(const std::string& dir, const std::string& option, const std::string& calls) {
+// when-th call of one of calls (the call is not made), as kill -9 would.
+void RunKilled(const std::string& dir, const std::string& option, const std::string& calls,
+               int when) {
   SpawnOptions input;
   input.stdin_mode = STDIN_BYTES;
   input.input = "x";
   FinishedProgram r = RunProgram("strace",
                                  {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls, "-e",
-                                  "inject=" + calls + ":signal=KILL:when=1", RiftlaneBinaryPath(),
+                                  "inject=" + calls + ":signal=KILL:when=" + std::to_string(when), RiftlaneBinaryPath(),
                                   option, dir},
                                  input);
   EXPECT_NE(r.exit_code, 0) << option << " was not killed";
@@ -204,20 +205,23 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     const char* name;
     std::vector<std::string> before;  // phases run before, with the host between
     const char* killed;
-    std::string calls;   // killed at the first of these
+    std::string calls;   // killed at a call of these
+    int when;            // the when-th
     const char* line;    // the state line
     const char* turn;    // after the next run of the same phase
   };
   const Case cases[] = {
-      {"/a killed with its changes half made", {"/s", "orders", "/b", "move"}, "/a", kRemove,
+      // The first erase is of a journal's aside left behind, the second of
+      // the status file, after the journal is in place.
+      {"/a killed with its changes half made", {"/s", "orders", "/b", "move"}, "/a", kRemove, 2,
        "Turn state: after /a; /a was cut off; the next run on this match completes its changes",
        "after /a"},
-      {"/a killed before its journal was in place", {"/s", "orders", "/b", "move"}, "/a", kRename,
+      {"/a killed before its journal was in place", {"/s", "orders", "/b", "move"}, "/a", kRename, 1,
        "Turn state: after /b; /a was cut off; it changed no file, and the next run goes on from "
        "here",
        "after /a"},
       {"the next turn's /s killed before its journal was in place",
-       {"/s", "orders", "/b", "move", "/a"}, "/s", kRename,
+       {"/s", "orders", "/b", "move", "/a"}, "/s", kRename, 1,
        "Turn state: after /a; /s was cut off; it changed no file, and the next run goes on from "
        "here",
        "after /s"},
@@ -231,7 +235,7 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
       else if (step == "move") ASSERT_TRUE(MoveShipsLikeHost(match.path));
       else ASSERT_EQ(RunPhase(match.path, step).process.exit_code, 0) << step;
     }
-    RunKilled(match.path, c.killed, c.calls);
+    RunKilled(match.path, c.killed, c.calls, c.when);
     FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "status"});
     ASSERT_FALSE(text.out_lines.empty());
     EXPECT_EQ(text.out_lines[0], c.line);

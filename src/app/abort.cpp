@@ -10,10 +10,10 @@
 #include "platform/run_lock.h"
 #include "platform/signal_hold.h"
 
-int16_t ReadKeyCode() {
-  int c = Console().read_key();
+int16_t ReadKeyCode(const ConsoleOps& console) {
+  int c = console.read_key();
   if (c != 0) return static_cast<int16_t>(c);
-  return static_cast<int16_t>(-Console().read_key());
+  return static_cast<int16_t>(-console.read_key());
 }
 
 // Closes the status file, the message files and the log, whichever is open,
@@ -91,13 +91,13 @@ static std::string FailureText(const RunError& error, const std::string& message
   return text;
 }
 
-static void WaitForKey() {
-  KeyWaitGuard key_mode;
+static void WaitForKey(const ConsoleOps& console) {
+  KeyWaitGuard key_mode(console);
   for (int poll = 0; poll < kAbortPolls; poll++) {
-    if (Console().key_waiting() || Console().input_ended()) break;
-    Console().wait_ms(kAbortPollMs);
+    if (console.key_waiting() || console.input_ended()) break;
+    console.wait_ms(kAbortPollMs);
   }
-  if (Console().key_waiting()) ReadKeyCode();
+  if (console.key_waiting()) ReadKeyCode(console);
 }
 
 void Abort(RunState& run, int16_t code) {
@@ -134,18 +134,19 @@ void Abort(RunState& run, int16_t code) {
   } catch (const RunError& nested) {
     if (message.empty()) message = ErrorMessage(code, error.file);
     AbortAfter(run, nested,
-               earlier + FailureText(error, message, ParameterHint(run.params, error)) +
-                   "; then ");
+               earlier + FailureText(error, message, ParameterHint(run.params, error)) + "; then ");
   }
-  Console().write_line("Press any key to continue ...");
-  Console().write_error_line(PrintableText(
+  const ConsoleOps& console = *run.console;
+  console.write_line("Press any key to continue ...");
+  console.write_error_line(PrintableText(
       "riftlane: " + earlier + FailureText(error, message, ParameterHint(run.params, error))));
   // Its files closed, the run lets go of the folder: a run waiting for it
   // need not wait out the key wait too.
   ReleaseEndingSignals(run.signals);
+  run.folder.handle = kNoFolder;
   ReleaseRunLock(run.lock);
-  Console().tone(800, 200);
-  WaitForKey();
+  console.tone(800, 200);
+  WaitForKey(console);
   EndProgram(code);
 }
 

@@ -16,7 +16,7 @@
 [[noreturn]] void Abort(RunState& run, const RunError& error);
 [[noreturn]] void Abort(RunState& run, int16_t code);
 
-int16_t ReadKeyCode();
+int16_t ReadKeyCode(const ConsoleOps& console);
 
 constexpr int kAbortPolls = 100;
 constexpr int kAbortPollMs = 300;

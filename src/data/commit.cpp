@@ -193,7 +193,7 @@ static void MakeChanges(RunState& run, const std::vector<RecordView>& changes, b
 static void WriteJournal(RunState& run, const uint8_t* bytes, size_t size) {
   BinaryFile& file = run.commit_file;
   FileFailure failure;
-  if (!BinCreate(file, run.folder, kJournalAsideName))
+  if (!BinCreateNew(file, run.folder, kJournalAsideName))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   run.created.journal = true;
   if (!BinWrite(file, bytes, static_cast<uint32_t>(size)) || !BinSync(file) || !BinClose(file))

@@ -42,6 +42,28 @@ static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t 
   return ok;
 }
 
+static void TakeShipRecord(RunState& run, int k, const uint8_t* record) {
+  std::memcpy(run.ships[k].record, record, kShipRecordSize);
+}
+
+// No ship has a travel state or stands at a wormhole end until the status
+// file says so.
+static void EndShipTable(RunState& run) {
+  for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
+  for (int k = 1; k <= kShips; k++) run.ships[k].wormhole_link = 0;
+  run.ships_loaded = true;
+}
+
+static void TakePlanetRecord(RunState& run, int k, const uint8_t* record) {
+  run.planets[k].x = GetI16(record + kPlanetOffX);
+  run.planets[k].y = GetI16(record + kPlanetOffY);
+  run.planets[k].base_owner = GetI16(record + kPlanetOffThird);  // replaced by the base file
+}
+
+static void TakeBaseRecord(RunState& run, int k, const uint8_t* record) {
+  run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
+}
+
 // Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
 // byte. Opened for writing too when a phase of the run changes it, so that a
 // file that would refuse the change stops the run before anything is done.
@@ -51,14 +73,24 @@ void LoadShips(RunState& run) {
   bool opened = changed ? OpenAt(run, file, kShipFileName, kShipFileHeader)
                         : OpenToReadAt(run, file, kShipFileName, kShipFileHeader);
   if (!opened) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
-  bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize, [&](int k, const uint8_t* record) {
-    std::memcpy(run.ships[k].record, record, kShipRecordSize);
-  });
+  bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize,
+                           [&](int k, const uint8_t* record) { TakeShipRecord(run, k, record); });
   if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
   if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
-  for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
-  for (int k = 1; k <= kShips; k++) run.ships[k].wormhole_link = 0;
-  run.ships_loaded = true;
+  EndShipTable(run);
+}
+
+static bool EnoughBytes(size_t size, uint32_t needed, std::string& problem) {
+  if (size >= needed) return true;
+  problem = "has " + std::to_string(size) + " bytes, " + std::to_string(needed) + " needed";
+  return false;
+}
+
+bool ParseShipFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem) {
+  if (!EnoughBytes(size, kShipFileSize, problem)) return false;
+  for (int k = 1; k <= kShips; k++) TakeShipRecord(run, k, bytes + ShipRecordOffset(k));
+  EndShipTable(run);
+  return true;
 }
 
 // The owners are counted first, so each one's bases sit together.
@@ -89,23 +121,30 @@ void LoadBases(RunState& run) {
   uint8_t positions[kPlanetFileSize];
   if (!BinRead(planets, positions, sizeof positions))
     RaiseFile(E_PLANET_READ, kPlanetFileName, planets.failure, kPlanetFileSize);
-  for (int k = 1; k <= kPlanets; k++) {
-    const uint8_t* record = positions + PlanetRecordOffset(k);
-    run.planets[k].x = GetI16(record + kPlanetOffX);
-    run.planets[k].y = GetI16(record + kPlanetOffY);
-    run.planets[k].base_owner = GetI16(record + kPlanetOffThird);  // replaced below
-  }
+  for (int k = 1; k <= kPlanets; k++) TakePlanetRecord(run, k, positions + PlanetRecordOffset(k));
   if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, kPlanetFileName, planets.failure);
 
   BinaryFile bases;
   if (!OpenToReadAt(run, bases, kBaseFileName, kBaseFileHeader))
     RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
-  bool ok =
-      ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize, [&](int k, const uint8_t* record) {
-        run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
-      });
+  bool ok = ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize,
+                           [&](int k, const uint8_t* record) { TakeBaseRecord(run, k, record); });
   if (!ok) RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);
   IndexBases(run);
   run.bases_loaded = true;
+}
+
+bool ParsePlanetFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem) {
+  if (!EnoughBytes(size, kPlanetFileSize, problem)) return false;
+  for (int k = 1; k <= kPlanets; k++) TakePlanetRecord(run, k, bytes + PlanetRecordOffset(k));
+  return true;
+}
+
+bool ParseBaseFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem) {
+  if (!EnoughBytes(size, kBaseFileSize, problem)) return false;
+  for (int k = 1; k <= kPlanets; k++) TakeBaseRecord(run, k, bytes + BaseRecordOffset(k));
+  IndexBases(run);
+  run.bases_loaded = true;
+  return true;
 }

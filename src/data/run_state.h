@@ -15,6 +15,7 @@
 #include "data/layouts.h"
 #include "data/map_cells.h"
 #include "data/tables.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line_batch.h"
 #include "platform/run_lock.h"
@@ -89,7 +90,8 @@ struct BaseIndex {
 
 struct RunState {
   RunParams params;
-  MatchFolder folder;  // the match directory, its names looked up once
+  MatchFolder folder;                              // the match directory, its names looked up once
+  const ConsoleOps* console = &PlatformConsole();  // the screen and keys; a test's own
 
   // The log and the lines gathered for the screen and the log.
   TextFile log_file;

@@ -9,9 +9,13 @@
 #include "data/run_error.h"
 #include "data/wormhole_line.h"
 
-// Adds the line as the next entry when it converts; false when the table is
-// already full and the line was not stored.
-static bool ParseWormholeLine(RunState& run, const std::string& line) {
+void BeginWormholeList(RunState& run) {
+  run.wormhole_count = 0;
+  run.wormhole_cells.built = false;
+}
+
+bool AddWormholeLine(RunState& run, const std::string& line) {
+  if (!IsWormholeLine(line)) return true;
   WormholeEntry entry;
   if (!ParseWormholeFields(line, entry)) return true;
   if (run.wormhole_count >= kMaxWormholes) return false;
@@ -22,14 +26,13 @@ static bool ParseWormholeLine(RunState& run, const std::string& line) {
 
 void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code, int16_t read_code,
                       int16_t close_code) {
-  run.wormhole_count = 0;
-  run.wormhole_cells.built = false;
+  BeginWormholeList(run);
   bool overflow = false;
   std::string path;
   if (name == kSelectedListName && run.staged.wormhole_list) {
     // The list this run selected, read as the file will hold it.
     for (const std::string& line : run.staged.wormhole_lines)
-      if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
+      if (!AddWormholeLine(run, line)) overflow = true;
     path = run.folder.dir + name;
   } else {
     TextFile file;
@@ -37,7 +40,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     std::string line;  // one for all the lines: each read empties it first
     while (!TextEnded(file)) {
       if (!TextReadLine(file, line)) RaiseFile(read_code, name, file.failure);
-      if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
+      if (!AddWormholeLine(run, line)) overflow = true;
     }
     if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
     path = file.failure.path;
@@ -53,6 +56,10 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     error.reason = "no wormhole line in the file";
     Raise(error);
   }
+  EndWormholeList(run);
+}
+
+void EndWormholeList(RunState& run) {
   IndexWormholeEnds(run.wormholes, run.wormhole_count, run.wormhole_cells);
   run.wormholes_loaded = true;
 }

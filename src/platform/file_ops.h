@@ -46,8 +46,7 @@ enum FileOpKind {
   FOP_LOCK,         // the run's lock on the match directory
   FOP_SYNC,         // a file's written bytes forced to the disk
   FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
-  FOP_TEXT_SYNC,
-  FOP_RENAME,  // a file put in the place of another (name: the place)
+  FOP_RENAME,       // a file put in the place of another (name: the place)
 };
 const char* FileOpKindName(FileOpKind kind);
 
@@ -59,19 +58,20 @@ struct FileOps {
   uint32_t (*refused_write_part)(void* context, uint32_t count);
 
   // The system's calls.
-  bool (*list_names)(void* context, const std::string& dir, std::vector<std::string>& names,
-                     int& error);
-  bool (*exists)(void* context, const std::string& path);
-  int (*open)(void* context, const std::string& path, OsOpenMode mode, OsFileKind kind);
+  // folder: the run's handle of the match folder, or kNoFolder (os_files.h).
+  bool (*list_names)(void* context, int folder, const std::string& dir,
+                     std::vector<std::string>& names, int& error);
+  bool (*exists)(void* context, int folder, const std::string& path);
+  int (*open)(void* context, int folder, const std::string& path, OsOpenMode mode, OsFileKind kind);
   bool (*seek)(void* context, int handle, uint32_t position);
   int64_t (*read)(void* context, int handle, uint8_t* buffer, uint32_t count);
   int64_t (*write)(void* context, int handle, const uint8_t* buffer, uint32_t count);
   bool (*size)(void* context, int handle, uint32_t& size);
   bool (*sync)(void* context, int handle);
-  bool (*sync_folder)(void* context, const std::string& dir);
+  bool (*sync_folder)(void* context, int folder, const std::string& dir);
   bool (*close)(void* context, int handle);
-  bool (*erase)(void* context, const std::string& path);
-  bool (*rename)(void* context, const std::string& from, const std::string& to);
+  bool (*erase)(void* context, int folder, const std::string& path);
+  bool (*rename)(void* context, int folder, const std::string& from, const std::string& to);
   int (*last_error)(void* context);  // the error of the last failed call of this table
 };
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "data/journal.h"
 #include "data/run_state.h"
 #include "data/tables.h"
 #include "platform/files.h"
@@ -82,28 +83,33 @@ struct StatusPairs {
   bool present = false;       // read whole: the pairs below hold
   int16_t status[kShips + 1] = {};
   int16_t link[kShips + 1] = {};
+  uint32_t check = 0;  // CRC-32 of the pairs, as a check's memo keeps it
 };
 void LoadStatus(ShowContext& ctx, StatusPairs& pairs);
 
+// Ship.Hst as the data layer parses it, the ship table as the file holds it.
 struct ShipRecords {
   bool present = false;
-  std::vector<uint8_t> bytes;  // kShipFileSize bytes once loaded
+  std::unique_ptr<RunState> run;
 };
 int16_t RecordOwner(const ShipRecords& ships, int k);
 int16_t RecordX(const ShipRecords& ships, int k);
 int16_t RecordY(const ShipRecords& ships, int k);
 int16_t RecordHull(const ShipRecords& ships, int k);
 const uint8_t* RecordCode(const ShipRecords& ships, int k);  // three bytes
+const ShipSlot& Record(const ShipRecords& ships, int k);
 // Checks that dir holds a match at all (a Ship.Hst in any letter case).
 bool HoldsMatch(const std::string& dir);
 void LoadShips(ShowContext& ctx, ShipRecords& ships);
-// A host file of a fixed size, read whole; a missing or shorter one is
-// stated as a problem.
-bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size, std::vector<uint8_t>& bytes);
+// A file of the match read whole, at most limit bytes; a missing one or one
+// that cannot be read is stated as a problem unless quiet.
+bool ReadMatchFile(ShowContext& ctx, const char* name, uint32_t limit, std::vector<uint8_t>& bytes,
+                   std::string& problem, bool quiet = false);
 
 // This turn's friendly-code and waypoint orders from Player1.TRN to
-// Player11.TRN, as Riftlane's selection applies them: only to the ordering
-// player's ships, the last order of a kind winning.
+// Player11.TRN, as Riftlane applies them (data/turn_files.h): only to the
+// ordering player's ships, the last order of a kind winning. An order is
+// what it changes in the ship table of Ship.Hst.
 struct TurnOrders {
   bool has_code[kShips + 1] = {};
   uint8_t code[kShips + 1][3] = {};
@@ -112,13 +118,13 @@ struct TurnOrders {
   int16_t waypoint_dx[kShips + 1] = {}, waypoint_dy[kShips + 1] = {};
 };
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders);
+// The orders applied over a ship table, as the host applies them.
+void ApplyOrders(const TurnOrders& orders, RunState& run);
 
 struct Starbase {
   int planet;
   int16_t x, y, owner;
 };
-void LoadStarbases(ShowContext& ctx, std::vector<Starbase>& bases);
-
 // MessPnt.Ext and Mess.Ext. The index records are held (each is printed);
 // the text is read message by message, never whole.
 struct MessageRecord {
@@ -194,6 +200,17 @@ struct TurnState {
   // before it changed any file: the turn stands as that account leaves it.
   std::string done_before_last;
   std::shared_ptr<LoggedTurn> turn_before_last;
+  // Riftlane.Sta is there but left from an earlier turn (a /s or an /a ran
+  // since the /b that wrote it, or it is not as this turn's /b wrote it):
+  // never read as this turn's check.
+  bool stale_status = false;
+  // The memo of this turn's /b, in the journal until /a: what the check
+  // wrote, to tell whether the host has moved the ships since.
+  bool memo = false;
+  CheckMemo check_memo;
+  // After /b: the ships no longer stand where /b found them (the host has
+  // moved them), so the rules on the files no longer tell what /b saw.
+  bool ships_moved = false;
 };
 
 // What this turn's /s, /b and /a wrote to the log of each ship and
@@ -223,11 +240,16 @@ std::string MatchFolderPath(const std::string& dir);
 void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn);
 const char* TurnPhaseLabel(TurnPhase phase);  // "after /b"
 const char* TurnPhaseWords(TurnPhase phase);
+// How the last recorded run ended: "normally", "aborted" or "cut off".
+const char* LastRunEnd(const TurnState& state);
 // The category of a travel event report whose heading starts the line, 1 to
 // 5; 0 for any other line.
 int ReportCategoryAtStart(const std::string& line);
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
                       MessageFiles& messages, TurnState& state, LoggedTurn& turn);
+// Whether the ships of Ship.Hst stand where this turn's /b left them, by its
+// memo; without one, unknown (false).
+void WorkOutMovement(const ShipRecords& ships, TurnState& state);
 
 // --- the travel rules on the match's files ---------------------------------
 
@@ -246,6 +268,8 @@ struct TravelTables {
 };
 void BuildTravelTables(ShowContext& ctx, const ShipRecords& ships, const TurnOrders& orders,
                        const WormholeList& wormholes, TravelTables& tables);
+// The starbases of the planet table, each with its owner.
+void StarbasesOf(const TravelTables& tables, std::vector<Starbase>& bases);
 
 // What the check decides, or decided, for one ship, with the facts that
 // decided it: before /b from the travel rules (predicted), after it from
@@ -332,6 +356,31 @@ struct MatchCheck {
   std::vector<ShowProblem> notes;     // worth knowing, in no run's way
 };
 void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check);
+
+// --- the match as the sections see it -------------------------------------
+
+// Everything the sections show, loaded once through the data layer's parses.
+struct ShowMatch {
+  WormholeList wormholes;
+  StatusPairs status;
+  ShipRecords ships;
+  TurnOrders orders;
+  MessageFiles messages;
+  LoggedTurn turn;
+  TurnState state;
+  TravelTables tables;
+  std::vector<Starbase> bases;
+  std::vector<TravellingShip> travelling;
+  SelectionWhy why;
+};
+// What a section needs beyond the state of the turn and the files every
+// section has (the list, the status file, the messages).
+enum ShowNeed : unsigned {
+  SHOWS_SHIPS = 1,  // the ships with this turn's orders, their decisions
+  SHOWS_WHY = 2,    // why /s chose each wormhole
+  SHOWS_BASES = 4,  // the starbases, stated as a problem when they cannot be read
+};
+void LoadMatch(ShowContext& ctx, unsigned needs, ShowMatch& match);
 
 // --- printing --------------------------------------------------------------
 

@@ -303,6 +303,11 @@ int GridStep(const MapFrame& frame) {
   return 1000;
 }
 
+void PrintMapContent(FILE* out, const MapContent& map, const TurnState& state,
+                     const MapFilter& filter) {
+  DrawMap(out, map, state, filter);
+}
+
 void PrintMap(ShowContext& ctx, FILE* out, const WormholeList& selected,
               const std::vector<Starbase>& bases, const std::vector<TravellingShip>& ships,
               const ShipRecords& records, const TurnOrders& orders, const TurnState& state,

@@ -70,6 +70,13 @@ struct MapContent {
   std::vector<MapReach> reaches;
 };
 
+// The map of content already gathered, drawn as PrintMap draws it.
+void PrintMapContent(FILE* out, const MapContent& map, const TurnState& state,
+                     const MapFilter& filter);
+
+// Whether a scan from the ship's waypoint finds the wormhole.
+bool ScanReaches(const MapShip& s, const MapWormhole& w);
+
 void GatherMap(const WormholeList& selected, const WormholeList& candidates,
                const std::vector<Starbase>& bases, const std::vector<TravellingShip>& travelling,
                const ShipRecords& records, const TurnOrders& orders, const TurnState& state,

@@ -2,6 +2,7 @@
 // behind: /s writes Wormhole.Txt, /b writes Riftlane.Sta, /a removes it again
 // and writes the travel event reports; Riftlane.Log tells which run came last
 // and whether it was aborted.
+#include "data/check_memo.h"
 #include "data/journal.h"
 #include "data/run_error.h"
 #include "show/show.h"
@@ -104,8 +105,22 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
   if (!pending.empty()) state.done_letters = pending;
   const std::string& done = state.done_letters;
+  if (state.journal.present && state.journal.readable &&
+      state.journal.finding.standing == JOURNAL_MEMO) {
+    const FileChange* memo = FindMemo(state.journal.finding.journal);
+    state.memo = memo != nullptr && DecodeMemo(memo->data, state.check_memo);
+  }
   // The files as the next run's completion of a pending journal leaves them.
   bool status_there = PresentAfterJournal(state.journal, kStatusFileName, status.file_present);
+  // /b writes the status file and /a erases it: one there after a /s or an
+  // /a that ended normally, or not as this turn's /b wrote it, is left from
+  // an earlier turn.
+  if (status_there && pending.empty()) {
+    bool since = !done.empty() && (!Ran(done, 'b') || Ran(done, 'a'));
+    bool other = state.memo && status.present && state.check_memo.status_check != status.check;
+    state.stale_status = since || other;
+    status_there = !state.stale_status;
+  }
   bool list_there = PresentAfterJournal(state.journal, kSelectedListName, wormholes.present);
   if (status_there) {
     // /b writes the status file and /a removes it at its end: while it is
@@ -131,7 +146,13 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
 }
 
-static const char* LastRunEnd(const TurnState& state) {
+void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
+  if (state.phase == TURN_FINISHED) state.ships_moved = true;
+  if (state.phase != TURN_AFTER_CHECK || !state.memo || !ships.present) return;
+  state.ships_moved = state.check_memo.ship_check != ShipRecordsCheck(*ships.run);
+}
+
+const char* LastRunEnd(const TurnState& state) {
   return state.last_aborted ? "aborted" : state.last_cut_off ? "cut off" : "normally";
 }
 
@@ -143,7 +164,8 @@ void PrintState(FILE* out, const TurnState& state, bool json) {
     std::fprintf(out,
                  "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s, "
                  "\"last_run_ended\": %s, \"failure\": %s, \"cut_off\": %s, "
-                 "\"cut_off_words\": %s, \"journal\": %s, \"journal_aside\": %s}",
+                 "\"cut_off_words\": %s, \"journal\": %s, \"journal_aside\": %s, "
+                 "\"status_from_earlier_turn\": %s}",
                  JsonString(TurnPhaseLabel(state.phase)).c_str(),
                  JsonString(TurnPhaseWords(state.phase)).c_str(),
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),
@@ -153,7 +175,8 @@ void PrintState(FILE* out, const TurnState& state, bool json) {
                  LastRunCutOff(state.journal) ? "true" : "false",
                  cut_off.empty() ? "null" : JsonString(cut_off).c_str(),
                  journal.empty() ? "null" : JsonString(journal).c_str(),
-                 aside.empty() ? "null" : JsonString(aside).c_str());
+                 aside.empty() ? "null" : JsonString(aside).c_str(),
+                 state.stale_status ? "true" : "false");
     return;
   }
   if (!failure.empty())
@@ -172,6 +195,9 @@ void PrintState(FILE* out, const TurnState& state, bool json) {
                                       : ", ended normally");
   else
     std::fprintf(out, "Last run: none recorded%s\n", state.log_present ? "" : " (no Riftlane.Log)");
+  if (state.stale_status)
+    std::fprintf(out, "Note: %s is left from an earlier turn; it is not this turn's check\n",
+                 kStatusFileName);
   if (!journal.empty())
     std::fprintf(out, "Journal: %s: %s\n", TerminalText(state.journal.path).c_str(),
                  TerminalText(journal).c_str());
