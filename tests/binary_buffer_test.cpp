@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/file_faults.h"
 #include "platform/files.h"
+#include "support/fault_plan.h"
 #include "support/match_builder.h"
 #include "support/system_faults.h"
 

@@ -18,9 +18,9 @@
 #include "data/commit.h"
 #include "data/layouts.h"
 #include "data/run_error.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
 #include "support/error_texts.h"
+#include "support/fault_plan.h"
 #include "support/fault_table.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
@@ -126,8 +126,10 @@ Snapshot StartSnapshot(const Walk& walk) {
 }
 
 FilesAtStart StartFiles(const Walk& walk) {
-  FilesAtStart start{walk.match.status.has_value(), walk.match.messpnt.has_value(),
-                     walk.match.mess.has_value(), {}};
+  FilesAtStart start{walk.match.status.has_value(),
+                     walk.match.messpnt.has_value(),
+                     walk.match.mess.has_value(),
+                     {}};
   for (const auto& [player, bytes] : walk.match.turn_files) start.turn_files.push_back(player);
   return start;
 }
@@ -210,9 +212,7 @@ std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
   return diff;
 }
 
-std::string ExpectedMessage(int code, const std::string& file) {
-  return ErrorText(code, file);
-}
+std::string ExpectedMessage(int code, const std::string& file) { return ErrorText(code, file); }
 
 // The line on standard error that names the code.
 bool ErrorLineFor(const std::vector<std::string>& errors, int code) {
@@ -546,9 +546,7 @@ TEST(FaultWalk, NestedCloseFailures) {
     long outer_line = MessageLine(twice.screen, ExpectedMessage(c.code, c.file));
     EXPECT_GE(outer_line, 0);
     long nested_line =
-        c.exit_code == c.code
-            ? -1
-            : MessageLine(twice.screen, ErrorText(c.exit_code));
+        c.exit_code == c.code ? -1 : MessageLine(twice.screen, ErrorText(c.exit_code));
     if (c.nested_shown) {
       EXPECT_GT(nested_line, outer_line);
       // The error line names the first failure, then the one that took over.

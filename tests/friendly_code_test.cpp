@@ -65,8 +65,8 @@ TEST(TravelStates, FoundByStatusAndRange) {
       {-4, "unknown travel state"},
   };
   for (const Case& c : cases) EXPECT_STREQ(TravelStateOf(c.status).name, c.name) << c.status;
-  for (OutcomeKind kind : {OUTCOME_OTHER_REQUEST, OUTCOME_OTHER_STATE, OUTCOME_UNCHECKED,
-                           OUTCOME_UNANSWERED}) {
+  for (OutcomeKind kind :
+       {OUTCOME_OTHER_REQUEST, OUTCOME_OTHER_STATE, OUTCOME_UNCHECKED, OUTCOME_UNANSWERED}) {
     int rows = 0;
     for (int i = 0; i < kOutcomeCount; i++) rows += kOutcomes[i].kind == kind;
     EXPECT_EQ(rows, 1) << kind;

@@ -209,7 +209,8 @@ TEST(Install, ManPageListsEveryFriendlyCode) {
         << fc.code;
   }
   size_t entries = 0;
-  for (size_t at = section.find(".TP\n"); at != std::string::npos; at = section.find(".TP\n", at + 1))
+  for (size_t at = section.find(".TP\n"); at != std::string::npos;
+       at = section.find(".TP\n", at + 1))
     entries++;
   EXPECT_EQ(entries, static_cast<size_t>(kFriendlyCodeCount));
 }

@@ -180,8 +180,8 @@ TEST(OperatorE2e, FullDiskUnderTheLogIsNamedPosix) {
   ASSERT_EQ(symlink("/dev/full", log.c_str()), 0);
   ProcessResult r = RunRiftlaneBinary(f.work, {"/m", f.match});
   EXPECT_EQ(r.exit_code, 16) << r.output;
-  EXPECT_EQ(r.error_lines, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) +
-                                                    " (" + log + ": No space left on device)"});
+  EXPECT_EQ(r.error_lines, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" +
+                                                    log + ": No space left on device)"});
 }
 
 TEST(OperatorE2e, ParameterErrorLineIsOneLine) {

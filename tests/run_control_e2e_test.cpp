@@ -60,8 +60,7 @@ TEST_F(RunControlE2e, NoParametersEndsWithError4AfterTheOpeningLines) {
   EXPECT_EQ(opening[3], "You called 'Riftlane'.");
   EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorText(4)})));
   // The log in the working folder has the report but not the aborted line.
-  EXPECT_EQ(WithFixedDate(ReadLines(work + "Riftlane.Log")),
-            Concat(opening, {"", ErrorText(4)}));
+  EXPECT_EQ(WithFixedDate(ReadLines(work + "Riftlane.Log")), Concat(opening, {"", ErrorText(4)}));
 }
 
 TEST_F(RunControlE2e, HelpShowsTheWholeScreenAndLogsOnlyTheUsageLine) {
@@ -92,8 +91,7 @@ TEST_F(RunControlE2e, UnknownLetterEndsWithError1AfterTheOpeningLines) {
   EXPECT_EQ(r.exit_code, 1) << r.output;
   Lines opening = OpeningLines(args);
   EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorText(1)})));
-  EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")),
-            Concat(opening, {"", ErrorText(1)}));
+  EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")), Concat(opening, {"", ErrorText(1)}));
   // No phase ran.
   EXPECT_EQ(DirEntries(match), std::vector<std::string>{"Riftlane.Log"});
 }

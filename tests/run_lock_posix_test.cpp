@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "platform/file_faults.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
+#include "support/fault_plan.h"
 #include "support/forked_child.h"
 #include "support/match_builder.h"
 

@@ -261,8 +261,9 @@ TEST_F(ShowCheck, WhatThisUserCannotWriteOrReadIsAProblem) {
     for (const std::string& name : DirEntries(dir)) std::remove((dir + name).c_str());
     ASSERT_TRUE(WriteExampleMatch(dir));
     c.spoil();
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
       ASSERT_EQ(RunProgram("chown", {"-R", "65534:65534", dir}).exit_code, 0);
+    }
     FinishedProgram r = ShowAsOwner({dir, "check"});
     EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
     auto ready = std::find_if(r.out_lines.begin(), r.out_lines.end(),

@@ -1,6 +1,6 @@
 // The JSON schema of riftlane-show(1) against the JSON the viewer writes:
 // the key paths of the example match's document at each state of a turn,
-// and of a summary, are the ones the page lists, so a key the viewer gains
+// of a summary and of race pages, are the ones the page lists, so a key the viewer gains
 // cannot be left out of the page, nor a key the page lists be gone.
 #include <gtest/gtest.h>
 
@@ -212,19 +212,20 @@ TEST(ShowJsonSchema, TheNotationIsReadAsThePageMeansIt) {
 
 TEST(ShowJsonSchema, ThePageListsEveryKeyTheViewerWritesAndNoOther) {
   std::vector<std::string> blocks = SchemaBlocks();
-  ASSERT_EQ(blocks.size(), 2u) << "the document's schema and the summary's";
+  ASSERT_EQ(blocks.size(), 3u) << "the document's schema, the summary's and a race page's";
   std::vector<Paths> pages = SchemaPaths(blocks);
-  const Paths &page = pages[0], &page_summary = pages[1];
+  const Paths &page = pages[0], &page_summary = pages[1], &page_race = pages[2];
   ASSERT_TRUE(page.count("state.turn") && page.count("ships[].decision.base.planet"))
       << Listed(page);
   ASSERT_TRUE(page_summary.count("matches[].first_problem.file")) << Listed(page_summary);
+  ASSERT_TRUE(page_race.count("ships[].decision.base.planet")) << Listed(page_race);
 
   std::string site = MakeTempDir();
   std::string dir = site + "match/", none = site + "none/";
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
   ASSERT_EQ(mkdir(none.c_str(), 0755), 0);
   ASSERT_TRUE(WriteExampleMatch(dir));
-  Paths written, written_summary;
+  Paths written, written_summary, written_race;
   const std::function<void()> kSteps[] = {
       [] {},
       [&] { Phase(dir, "/s"); },
@@ -241,6 +242,8 @@ TEST(ShowJsonSchema, ThePageListsEveryKeyTheViewerWritesAndNoOther) {
     step();
     AddDocument({"--json", dir, "wormholes", "status", "messages", "ships", "check"}, written);
     AddDocument({"--json", "summary", dir, none}, written_summary);
+    for (const char* race : {"1", "4", "7"})
+      AddDocument({"--json", dir, "race", race}, written_race);
   }
   // A file the viewer finds malformed, a journal cut short (a note of the
   // check), and a folder that holds no match.
@@ -248,6 +251,7 @@ TEST(ShowJsonSchema, ThePageListsEveryKeyTheViewerWritesAndNoOther) {
   WriteBytes(dir + "Riftlane.Jnl", Bytes(7, 0));
   AddDocument({"--json", dir, "status", "check"}, written);
   AddDocument({"--json", "summary", dir}, written_summary);
+  AddDocument({"--json", dir, "race", "1"}, written_race);
   AddDocument({"--json", none}, written);
   // The largest match wants more wormholes than the 99 places: some are
   // left out.
@@ -262,7 +266,9 @@ TEST(ShowJsonSchema, ThePageListsEveryKeyTheViewerWritesAndNoOther) {
   const struct {
     const char* name;
     const Paths &page, &written;
-  } kDocuments[] = {{"document", page, written}, {"summary", page_summary, written_summary}};
+  } kDocuments[] = {{"document", page, written},
+                    {"summary", page_summary, written_summary},
+                    {"race page", page_race, written_race}};
   for (const auto& d : kDocuments) {
     SCOPED_TRACE(d.name);
     Paths unlisted, unwritten;

@@ -415,9 +415,9 @@ TEST_F(ShowMap, ParsesAndRenders) {
 TEST(ShowMapManual, ListsEachOutcomeWithItsColour) {
   std::string page = ReadText(std::string(RIFTLANE_SOURCE_DIR) + "/man/riftlane-show.1");
   for (int i = 0; i < kOutcomeCount; i++)
-    EXPECT_NE(page.find(std::string(".TP\n.B ") + kOutcomes[i].colour + "\n" + kOutcomes[i].name +
-                        "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find(std::string(".TP\n.B ") + kOutcomes[i].colour + "\n" + kOutcomes[i].name + "\n"),
+        std::string::npos)
         << kOutcomes[i].name;
 }
 

@@ -149,6 +149,16 @@ TEST_F(ShowSummary, EachFolderGetsItsLineAndTheExitSaysWhetherAllAreReady) {
                 "next run on this match makes them (Ship.Hst); cut-off run pending";
        },
        false},
+      {"empty_list",
+       [&](const std::string& d) {
+         after_s(d);
+         WriteText(d + "Wormhole.Txt", "");
+       },
+       [](const std::string& d) {
+         return d + ": after /s; " + Call("/s", d) + "ended normally; not ready for /b: " + d +
+                "Wormhole.Txt: holds no wormhole line (Riftlane /b stops with error 20)";
+       },
+       false},
       {"no_match", nullptr,
        [](const std::string& d) { return d + ": holds no match (no Ship.Hst)"; }, false},
   };
@@ -190,6 +200,17 @@ TEST_F(ShowSummary, EachFolderGetsItsLineAndTheExitSaysWhetherAllAreReady) {
     EXPECT_EQ(matches[i]["match"].boolean, cases[i].make != nullptr);
     EXPECT_EQ(matches[i]["cut_off"].boolean, std::string(cases[i].name) == "cut_off");
     ready += cases[i].ready;
+  }
+  // Each match as the viewer's own state and check tell it.
+  for (size_t i = 0; i < std::size(cases); i++) {
+    if (!cases[i].make) continue;
+    SCOPED_TRACE(cases[i].name);
+    FinishedProgram one = RunProgram(ShowBinaryPath(), {"--json", folders[i], "check"});
+    Json viewer;
+    ASSERT_TRUE(ParseJson(one.out, viewer)) << one.out;
+    EXPECT_EQ(matches[i]["turn"].text, viewer["state"]["turn"].text);
+    EXPECT_EQ(matches[i]["next_phase"].text, viewer["check"]["next_phase"].text);
+    EXPECT_EQ(matches[i]["ready"].boolean, viewer["check"]["ready"].boolean);
   }
   EXPECT_EQ(matches[3]["turn"].text, "after /a");
   EXPECT_EQ(matches[3]["next_phase"].text, "/s");

@@ -20,8 +20,8 @@ const ErrorEntry* FindError(int16_t code) {
 std::string ErrorMessage(int16_t code, const std::string& file) {
   if (code == 0 || code == -1) return "";
   const ErrorEntry* entry = FindError(code);
-  std::string message = entry ? entry->message
-                              : "Error " + std::to_string(code) + ": This error is not documented.";
+  std::string message =
+      entry ? entry->message : "Error " + std::to_string(code) + ": This error is not documented.";
   if (entry && entry->file == std::string_view(kAnyTurnFile))
     message.replace(message.find(kAnyTurnFile), sizeof kAnyTurnFile - 1, file);
   if (message.size() > kMaxErrorMessage) message.resize(kMaxErrorMessage);

@@ -110,7 +110,6 @@ void IndexBases(RunState& run) {
     int16_t owner = run.planets[k].base_owner;
     if (owner >= 1 && owner <= kPlayers) index.planets[next[owner]++] = static_cast<int16_t>(k);
   }
-  IndexBaseCells(run.planets, index.cells);
   index.built = true;
 }
 

@@ -86,7 +86,6 @@ struct BaseIndex {
   bool built = false;
   int16_t start[kPlayers + 2] = {};  // owner k's planets: planets[start[k] .. start[k + 1] - 1]
   int16_t planets[kPlanets] = {};
-  BaseCells cells;  // the same bases by owner and map cell
 };
 
 struct RunState {

@@ -13,7 +13,7 @@
 //   as a failing disk would (EIO) without reaching the tier below, except
 //   that a refused write first passes refused_write_part of its bytes on and
 //   a refused close still lets go of its handle. The fault plan is a layer of
-//   this tier (file_faults.h).
+//   this tier (tests/support/fault_plan.h).
 // - The rest are the system's calls, by path or by handle, as os_files.h
 //   describes them; the file layer and the match folder reach the system only
 //   through them. A layer of this tier sees what the disk sees: a full disk,

@@ -18,11 +18,11 @@
 namespace {
 
 // What a phase reads, by size: at least size bytes (exactly, when exact);
-// an optional file may be missing.
+// an optional file may be missing; an empty list holds no wormhole line.
 struct PhaseInput {
   const char* name;
   uint32_t size;
-  bool exact, optional;
+  bool exact, optional, list;
   int open_code, read_code;
   const char* when_missing;  // the problem of a missing file, when not "no such file"
 };
@@ -33,21 +33,26 @@ struct PhaseInput {
 std::vector<PhaseInput> InputsOf(const std::string& phase) {
   std::vector<PhaseInput> inputs;
   if (phase == "/s")
-    inputs.push_back({kOriginalListName, 1, false, false, E_ORIGINAL_OPEN, E_NO_WORMHOLE, nullptr});
+    inputs.push_back(
+        {kOriginalListName, 0, false, false, true, E_ORIGINAL_OPEN, E_NO_WORMHOLE, nullptr});
   else
-    inputs.push_back({kSelectedListName, 1, false, false, E_SELECTED_OPEN, E_NO_WORMHOLE, nullptr});
-  inputs.push_back({kShipFileName, kShipFileSize, false, false, E_SHIP_OPEN, E_SHIP_READ, nullptr});
+    inputs.push_back(
+        {kSelectedListName, 0, false, false, true, E_SELECTED_OPEN, E_NO_WORMHOLE, nullptr});
   inputs.push_back(
-      {kPlanetFileName, kPlanetFileSize, false, false, E_PLANET_OPEN, E_PLANET_READ, nullptr});
-  inputs.push_back({kBaseFileName, kBaseFileSize, false, false, E_BASE_OPEN, E_BASE_READ, nullptr});
+      {kShipFileName, kShipFileSize, false, false, false, E_SHIP_OPEN, E_SHIP_READ, nullptr});
+  inputs.push_back({kPlanetFileName, kPlanetFileSize, false, false, false, E_PLANET_OPEN,
+                    E_PLANET_READ, nullptr});
+  inputs.push_back(
+      {kBaseFileName, kBaseFileSize, false, false, false, E_BASE_OPEN, E_BASE_READ, nullptr});
+  // /b makes the status file when there is none; /a reads the one /b made.
   if (phase != "/s")
-    inputs.push_back({kStatusFileName, kStatusFileSize, true, phase == "/b", E_STATUS_OPEN,
+    inputs.push_back({kStatusFileName, kStatusFileSize, true, phase == "/b", false, E_STATUS_OPEN,
                       E_STATUS_READ,
                       "no such file: /b writes it, and without it /a drags no ship"});
   if (phase == "/a") {
-    inputs.push_back(
-        {kMessageIndexName, kMessageIndexHeader, false, true, E_INDEX_OPEN, E_INDEX_READ, nullptr});
-    inputs.push_back({kMessageTextName, 0, false, true, E_TEXT_OPEN, E_TEXT_READ, nullptr});
+    inputs.push_back({kMessageIndexName, kMessageIndexHeader, false, true, false, E_INDEX_OPEN,
+                      E_INDEX_READ, nullptr});
+    inputs.push_back({kMessageTextName, 0, false, true, false, E_TEXT_OPEN, E_TEXT_READ, nullptr});
   }
   return inputs;
 }
@@ -77,7 +82,7 @@ void CheckInput(MatchFolder& folder, const char* phase, const PhaseInput& input,
   bool sized = BinSize(file, have);
   BinClose(file);
   if (!sized) problems.push_back({path, "cannot be read" + Stops(phase, input.read_code)});
-  else if (input.size == 1 && have == 0)
+  else if (input.list && have == 0)
     problems.push_back({path, "holds no wormhole line" + Stops(phase, input.read_code)});
   else if (have < input.size || (input.exact && have != input.size))
     problems.push_back({path, "has " + std::to_string(have) + " bytes, not " +

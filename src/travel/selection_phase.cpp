@@ -35,7 +35,8 @@ void SelectWormholes(RunState& run) {
   ReportLine(run, RL_NORMAL_COUNT, {counts.of[CLASS_NORMAL]});
   if (counts.Total() > kMaxSelected) WriteLog(run, "Can't allow all scans.");
   if (travel + bohemian > kMaxSelected) WriteLog(run, "Warning: Can't allow any normal scans!!!");
-  if (travel > kBusyWithTravel) WriteLog(run, "Warning: More than half of the WHs busy with traveling!!!");
+  if (travel > kBusyWithTravel)
+    WriteLog(run, "Warning: More than half of the WHs busy with traveling!!!");
 
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status != WH_NONE)

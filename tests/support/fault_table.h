@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "support/fault_plan.h"
 
 // The files that are created when missing: whether each is there before the run.
 struct FilesAtStart {

@@ -8,7 +8,7 @@
 #include "data/report.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/file_faults.h"
+#include "support/fault_plan.h"
 #include "support/in_process_match.h"
 
 TestConsole test_console;

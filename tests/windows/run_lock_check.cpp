@@ -14,8 +14,8 @@
 #include <string>
 
 #include "check.h"
-#include "platform/file_faults.h"
 #include "platform/run_lock.h"
+#include "support/fault_plan.h"
 
 namespace {
 
