@@ -40,6 +40,12 @@ int16_t TravelRequestOf(const uint8_t* code) {
   return TS_NONE;
 }
 
+bool IsTravelRequest(int16_t status) {
+  for (const FriendlyCodeInfo& fc : kFriendlyCodes)
+    if (fc.use == FC_TRAVEL && fc.request == status) return true;
+  return false;
+}
+
 bool IsScanRequest(const uint8_t* code) {
   for (const FriendlyCodeInfo& fc : kFriendlyCodes)
     if (fc.use == FC_SCAN && FcMatches(code, fc.code)) return true;

@@ -48,6 +48,9 @@ extern const int kFriendlyCodeCount;
 // the code asks for no travel.
 int16_t TravelRequestOf(const uint8_t* code);
 bool IsScanRequest(const uint8_t* code);
+// Whether a travel_status is the request of a travel code (granted ships
+// keep it through the turn).
+bool IsTravelRequest(int16_t status);
 // The code the check sets on granted (WRT) and refused (WTN) ships.
 extern const uint8_t kGrantedCode[3];
 extern const uint8_t kRefusedCode[3];
