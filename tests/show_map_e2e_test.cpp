@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -117,16 +118,24 @@ void CheckMap(const XmlElement& svg, std::map<std::string, std::string>& colours
   Box view = ViewBox(svg);
   ASSERT_GT(view.width, 0);
   ASSERT_GT(view.height, 0);
+  // A layer cut at the map's edge (one ship's map) may reach beyond it.
+  std::set<const XmlElement*> clipped;
+  for (const XmlElement& layer : svg.children)
+    if (layer.Has("clip-path"))
+      for (const char* name : {"circle", "line"})
+        for (const XmlElement* e : All(layer, name)) clipped.insert(e);
   auto inside = [&](double x, double y, const std::string& what) {
     EXPECT_TRUE(x >= view.x && x <= view.x + view.width && y >= view.y && y <= view.y + view.height)
         << what << " at " << x << "," << y;
   };
   for (const XmlElement* c : All(svg, "circle")) {
+    if (clipped.count(c)) continue;
     double r = c->Number("r");
     inside(c->Number("cx") - r, c->Number("cy") - r, "circle");
     inside(c->Number("cx") + r, c->Number("cy") + r, "circle");
   }
   for (const XmlElement* l : All(svg, "line")) {
+    if (clipped.count(l)) continue;
     inside(l->Number("x1"), l->Number("y1"), "line");
     inside(l->Number("x2"), l->Number("y2"), "line");
   }
@@ -137,7 +146,8 @@ void CheckMap(const XmlElement& svg, std::map<std::string, std::string>& colours
   for (const XmlElement& c : svg.children)
     if (c.name == "g") order.push_back(c.Attr("id"));
   EXPECT_EQ(order, (std::vector<std::string>{"grid", "wormholes", "waypoints", "reaches",
-                                             "starbases", "ships", "labels", "legend"}));
+                                             "starbases", "ships", "leaders", "labels",
+                                             "legend"}));
 
   std::set<std::string> outcomes;
   std::set<int> races;
@@ -409,4 +419,126 @@ TEST(ShowMapManual, ListsEachOutcomeWithItsColour) {
         page.find(std::string(".TP\n.B ") + kOutcomes[i].colour + "\n" + kOutcomes[i].name + "\n"),
         std::string::npos)
         << kOutcomes[i].name;
+}
+
+namespace {
+
+// A colour "#rrggbb" in CIE Lab (D65), for telling how far apart two are.
+std::array<double, 3> Lab(const std::string& hex) {
+  double rgb[3];
+  for (int i = 0; i < 3; i++) {
+    double c = std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+    rgb[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  double x = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+  double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+  double z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double ColourDistance(const std::string& a, const std::string& b) {
+  std::array<double, 3> p = Lab(a), q = Lab(b);
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                   (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+}  // namespace
+
+// A ship of each of the eleven races on one map: each race's outline, as
+// drawn, is far from every outcome's fill and from every other race's.
+TEST(ShowMapColours, RacesStandApartFromOutcomesAndEachOther) {
+  TempMatch match;
+  MatchFiles m = NewMatch();
+  for (int race = 1; race <= kPlayers; race++)
+    SetShip(m, race, {static_cast<int16_t>(race), "WRS", static_cast<int16_t>(1000 + 50 * race),
+                      1500, 0, 0, 1});
+  WriteMatch(match.path, m);
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {match.path, "map"});
+  XmlElement svg;
+  ASSERT_TRUE(ParseXml(r.out, svg)) << r.out;
+  std::map<std::string, std::string> races;  // owner -> outline
+  for (const XmlElement* g : All(svg, "g", "ship"))
+    races[g->Attr("data-owner")] = Child(*g, "path")->Attr("stroke");
+  ASSERT_EQ(races.size(), static_cast<size_t>(kPlayers));
+  for (const auto& [race, colour] : races) {
+    for (int i = 0; i < kOutcomeCount; i++)
+      EXPECT_GE(ColourDistance(colour, kOutcomes[i].colour), 30)
+          << "race " << race << " " << colour << " and " << kOutcomes[i].name;
+    for (const auto& [other, other_colour] : races)
+      if (other != race)
+        EXPECT_GE(ColourDistance(colour, other_colour), 30) << "races " << race << ", " << other;
+  }
+}
+
+namespace {
+
+// The page that shows a map as large as the window, with a script that
+// measures every label of the map as the browser lays it out and writes the
+// pairs that overlap, or "none", and how many labels there were.
+std::string LabelMeasuringPage(const std::string& svg) {
+  return "<!DOCTYPE html><html><head><style>html,body{margin:0}"
+         "svg{display:block;width:100vw;height:100vh}</style></head><body>" +
+         svg.substr(svg.find("<svg")) +
+         "<script>\n"
+         "const boxes = [...document.querySelectorAll('#labels text')].map(t => ({t: "
+         "t.textContent, r: t.getBoundingClientRect()}));\n"
+         "const found = [];\n"
+         "for (let i = 0; i < boxes.length; i++)\n"
+         "  for (let j = i + 1; j < boxes.length; j++) {\n"
+         "    const a = boxes[i].r, b = boxes[j].r;\n"
+         "    if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)\n"
+         "      found.push(boxes[i].t + '/' + boxes[j].t);\n"
+         "  }\n"
+         "document.body.setAttribute('data-result', boxes.length + ' ' +\n"
+         "  (found.length ? found.join(', ') : 'none'));\n"
+         "</script></body></html>\n";
+}
+
+}  // namespace
+
+// Every label of the map (ship and planet numbers, wormhole numbers,
+// distances, the grid's coordinates) measured in the browser: no two
+// overlap, on the example match at every state and for one race and one
+// ship, and on a race of the largest match.
+TEST_F(ShowMap, NoTwoLabelsOverlapInABrowser) {
+  std::string chromium = FindChromium();
+  if (chromium.empty())
+    GTEST_SKIP() << "no Chromium here (chromium or chromium-headless-shell): the labels are not "
+                    "measured in a browser";
+  auto measure = [&](const std::string& dir, const std::vector<std::string>& filter,
+                     const std::string& name) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = filter;
+    args.push_back(dir);
+    args.push_back("map");
+    FinishedProgram r = RunProgram(ShowBinaryPath(), args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string html = match.path + "labels.html";
+    WriteText(html, LabelMeasuringPage(r.out));
+    std::string result, why;
+    ASSERT_TRUE(ShowInBrowser(chromium, html, result, why)) << why;
+    EXPECT_GT(std::stoi(result), 5) << result;  // labels were there to measure
+    EXPECT_EQ(result.substr(result.find(' ') + 1), "none") << result;
+  };
+  const char* const states[] = {"before /s", "after /s", "after /b", "after the movement",
+                                "after /a"};
+  for (const char* state : states) {
+    std::string s = state;
+    if (s == "after /s") Phase("/s");
+    if (s == "after /b") {
+      ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+      Phase("/b");
+    }
+    if (s == "after the movement") ASSERT_TRUE(MoveShipsLikeHost(match.path));
+    if (s == "after /a") Phase("/a");
+    measure(match.path, {}, s);
+    measure(match.path, {"--race", "1"}, s + ", race 1");
+    measure(match.path, {"--ship", "150"}, s + ", ship 150");
+  }
+  TempMatch large;
+  FinishedProgram made =
+      RunProgram(std::string(RIFTLANE_BUILD_DIR) + "/make-bench-match", {large.path});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  measure(large.path, {"--race", "3"}, "the largest match, race 3");
 }
