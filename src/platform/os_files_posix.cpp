@@ -22,7 +22,7 @@ struct At {
 };
 
 At AtOf(int folder, const std::string& path) {
-  if (folder < 0) return {AT_FDCWD, path.empty() ? "." : path.c_str()};
+  if (folder < 0) return {AT_FDCWD, path.c_str()};
   size_t cut = path.find_last_of('/');
   return {folder, cut == std::string::npos ? path.c_str() : path.c_str() + cut + 1};
 }
