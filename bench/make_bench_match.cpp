@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
   for (int p = 1; p <= kPlayers; p++) {
     std::vector<Bytes> commands;
     size_t used = kTurnPointerTable;
-    for (int round = 0; used < kMaxTurnFileBytes; round++) {
-      bool waypoint = round % 2 == 1;
+    for (int pass = 0; used < kMaxTurnFileBytes; pass++) {
+      bool waypoint = pass % 2 == 1;
       for (int k = p; k <= kShips && used < kMaxTurnFileBytes; k += kPlayers) {
         const Ship& s = ships[k];
         Bytes c(waypoint ? kTurnWaypointSize : kTurnFriendlyCodeSize, 0);

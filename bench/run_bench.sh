@@ -13,23 +13,17 @@
 #      at most 1.3;
 #   2. each phase's peak resident memory (/usr/bin/time -v); target: at most 2 MiB;
 #   3. each phase's system calls (strace -c) and the read and write calls on
-#      each binary file (strace -y); target: Ship.Hst read in at most 14 calls.
+#      each binary file (strace -y); target: Ship.Hst read in at most 14 calls;
+#   4. riftlane-show summary over a site of 10,000 hard-linked copies of the
+#      match; target: at most 5 s of CPU, memory flat with the folders.
 # Usage: bench/run_bench.sh [REPS]   (default 31)
 # Exit status 0 when every target is met.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps="${1:-31}"
 
-need=()
-[ -x /usr/bin/time ] || need+=(time)
-command -v strace >/dev/null 2>&1 || need+=(strace)
-if [ ${#need[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -y >/dev/null
-  $SUDO apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
-fi
+. .ci/lib.sh
+need_packages time strace
 
 bin="${RIFTLANE_BUILD_DIR:-}"
 if [ -z "$bin" ]; then
@@ -107,6 +101,36 @@ for phase in /s /b /a; do
   fi
 done
 rm -rf "$work/run"
+
+# A site of many matches: the match as /a finds it, hard-linked into 10,000
+# folders, summarised from find's listing on standard input as an operator
+# runs it each morning. Targets: at most 5 s of CPU on one core, and the
+# peak memory of 10,000 folders within 256 KiB of that of 1,000.
+echo
+echo "== riftlane-show summary of a site (hard-linked copies of the match before /a)"
+show="$PWD/$bin/riftlane-show"
+[ -x "$show" ] || show="$bin/riftlane-show"
+site="$disk/site"
+mkdir "$site"
+for n in $(seq 1 10000); do cp -al "$(state_of /a)" "$site/m$n"; done
+summary_of() { # COUNT: prints "cpu_s wall_s peak_kib exit"
+  local list="$work/site-$1.txt"
+  find "$site" -mindepth 1 -maxdepth 1 | sort | head -n "$1" >"$list"
+  /usr/bin/time -f '%U %S %e %M' -o "$work/time.txt" "$show" summary - <"$list" \
+    >"$work/summary.txt" || true
+  read -r user sys wall kib <"$work/time.txt"
+  ready=$(grep -c 'ready for /a$' "$work/summary.txt" || true)
+  echo "$(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}') $wall $kib $ready"
+}
+read -r cpu_small wall_small kib_small ready_small <<<"$(summary_of 1000)"
+read -r cpu wall kib ready <<<"$(summary_of 10000)"
+printf '%6s folders: %5s s CPU, %5s s wall, %6s KiB peak, %s ready for /a\n' \
+  1000 "$cpu_small" "$wall_small" "$kib_small" "$ready_small" \
+  10000 "$cpu" "$wall" "$kib" "$ready"
+awk -v c="$cpu" 'BEGIN {exit !(c <= 5)}' || { echo "    OVER 5 s of CPU"; status=1; }
+[ "$kib" -le $((kib_small + 256)) ] || { echo "    memory grows with the folders"; status=1; }
+[ "$ready" -eq 10000 ] || { echo "    $ready of 10000 folders ready"; status=1; }
+rm -rf "$site"
 echo
 [ "$status" -eq 0 ] && echo "Every target met." || echo "A target was missed."
 exit "$status"

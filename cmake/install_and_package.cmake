@@ -39,12 +39,19 @@ else()
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
   list(FILTER compressed INCLUDE REGEX "[.]1[.]gz$")
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  # The Debian package's own files: the licence in Debian's machine-readable
-  # form, the changelog, and why lintian's complaint of a static link stands.
+  # The licence in Debian's machine-readable form and the changelog.
   install(FILES packaging/deb/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.gz
           DESTINATION ${RIFTLANE_DOC_DESTINATION})
-  install(FILES packaging/deb/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME riftlane)
+  # Bash completion, one file per program name, as bash-completion looks
+  # them up.
+  include(cmake/bash_completion.cmake)
+  foreach(program riftlane riftlane-show)
+    install(FILES ${PROJECT_BINARY_DIR}/riftlane.bash-completion
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
+  endforeach()
+  # lintian's override belongs to the Debian package alone: CPack puts it
+  # into the package's tree, a plain cmake --install never installs it.
+  set(CPACK_INSTALL_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_only_files.cmake)
 endif()
 
 # Packages: `cpack -G DEB` in build/default, `cpack -G ZIP` in build/mingw.

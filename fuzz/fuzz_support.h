@@ -33,7 +33,7 @@ inline int ReadKey() { return 'x'; }
 inline void Tone(int, int) {}
 inline void WaitMs(int) {}
 
-inline void InstallQuietConsole() {
+inline const ConsoleOps& QuietConsole() {
   static const ConsoleOps quiet = {.write_line = WriteLine,
                                    .write_lines = WriteLines,
                                    .write_error_line = WriteLine,
@@ -44,7 +44,7 @@ inline void InstallQuietConsole() {
                                    .read_key = ReadKey,
                                    .tone = Tone,
                                    .wait_ms = WaitMs};
-  SetConsole(&quiet);
+  return quiet;
 }
 
 // One folder per process, made once under TMPDIR (or /tmp); its path ends in
@@ -92,8 +92,8 @@ inline void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 // gathered as the entry's is (the log stays closed). It lives on the heap:
 // the tables and the turn buffer are too large for the stack of a fuzzer.
 inline std::unique_ptr<RunState> FreshRun() {
-  InstallQuietConsole();
   auto run = std::make_unique<RunState>();
+  run->console = &QuietConsole();
   run->params.match_dir = ScratchDir();
   SetMatchFolder(run->folder, ScratchDir());
   AttachReport(*run);

@@ -3,7 +3,10 @@
 // sequence with a failing close injected at each of its steps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <string>
@@ -11,16 +14,19 @@
 
 #include "app/abort.h"
 #include "app/run.h"
+#include "data/journal.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/run_error.h"
 #include "messages/message_files.h"
 #include "platform/console.h"
-#include "platform/file_faults.h"
+#include "support/error_texts.h"
+#include "support/fault_plan.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
 #include "support/test_console.h"
+#include "support/walk_matches.h"
 
 namespace {
 
@@ -77,11 +83,16 @@ TEST(AbortReport, CodesThroughAbortWithNothingOpen) {
        "Error: No Wormhole found in wormhole file. Must have at least one Wormhole!",
        "riftlane: error 20: Error: No Wormhole found in wormhole file. Must have at least one "
        "Wormhole!"},
-      // The highest code below 100, in no table any more: no "Error: " first.
+      // The highest code below 100: its message starts with "Error: " of its
+      // own, and none is put before it.
       {{99, "", "", ""},
        99,
-       "Error 99: This error is not documented.",
-       "riftlane: error 99: Error 99: This error is not documented."},
+       "Error: Demand to open unavailable file in procedure 'Needs'!",
+       "riftlane: error 99: Error: Demand to open unavailable file in procedure 'Needs'!"},
+      {{98, "", "", ""},
+       98,
+       "Error 98: This error is not documented.",
+       "riftlane: error 98: Error 98: This error is not documented."},
       {{21, "", "", ""},
        21,
        "Error 21: This error is not documented.",
@@ -177,13 +188,12 @@ bool LateKeyWaiting() {
 
 TEST(AbortKeyWait, KeyArrivingDuringTheWaitEndsIt) {
   InProcessMatch m;
-  base_console = &Console();
+  base_console = m.run.console;
   late_key_console = *base_console;
   late_key_console.key_waiting = LateKeyWaiting;
   polls = 0;
-  SetConsole(&late_key_console);
+  m.run.console = &late_key_console;
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
-  SetConsole(base_console);
   EXPECT_EQ(test_console.waited_ms, 5 * 300);
   EXPECT_TRUE(test_console.keys.empty());
   EXPECT_EQ(test_console.key_waits_begun, 1);
@@ -196,7 +206,7 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   InProcessMatch m;
   static ConsoleOps ordered;
   static const ConsoleOps* base;
-  base = &Console();
+  base = m.run.console;
   ordered = *base;
   ordered.write_error_line = [](const std::string& text) {
     test_console.screen.push_back("<stderr " + text + ">");
@@ -207,15 +217,14 @@ TEST(AbortKeyWait, ErrorLineAndToneComeAfterThePromptAndTheWaitAfterTheTone) {
   };
   ordered.begin_key_wait = [] { test_console.screen.push_back("<begin wait>"); };
   ordered.end_key_wait = [] { test_console.screen.push_back("<end wait>"); };
-  SetConsole(&ordered);
+  m.run.console = &ordered;
   test_console.keys.push_back('k');
   EXPECT_EQ(StepExitCode(m.run, [&] { Abort(m.run, 4); }), 4);
-  SetConsole(base);
   Lines expected = {"",
-                    ErrorMessage(4),
+                    ErrorText(4),
                     kAborted,
                     kPressKey,
-                    "<stderr riftlane: error 4: " + ErrorMessage(4) + " (no parameters; e.g. " +
+                    "<stderr riftlane: error 4: " + ErrorText(4) + " (no parameters; e.g. " +
                         "riftlane /s /srv/game/; for help: riftlane --help)>",
                     "<tone 800 200>",
                     "<begin wait>",
@@ -249,7 +258,7 @@ uint32_t CloseNumber(const FileFaultPlan& plan, size_t from, const std::string& 
 
 Lines Messages(const std::vector<int>& codes) {
   Lines lines;
-  for (int c : codes) lines.push_back(ErrorMessage(static_cast<int16_t>(c)));
+  for (int c : codes) lines.push_back(ErrorText(c));
   return lines;
 }
 
@@ -257,7 +266,7 @@ Lines LogTail(const std::vector<int>& codes) {
   Lines lines;
   for (int c : codes) {
     lines.push_back("");
-    lines.push_back(ErrorMessage(static_cast<int16_t>(c)));
+    lines.push_back(ErrorText(c));
   }
   return lines;
 }
@@ -360,11 +369,19 @@ TEST_P(CloseSequence, WithStatusMessagesAndLogOpen) {
   EXPECT_FALSE(out.messages_open);
   EXPECT_FALSE(out.log_open);
   // Only the last call runs its tone, wait and error line; the taken-over
-  // call never resumes.
-  std::string error_start = "riftlane: error " + std::to_string(c.exit_code) + ": " +
-                            ErrorMessage(static_cast<int16_t>(c.exit_code));
+  // call never resumes, but its failure comes first on the line, then each
+  // one that took over, in order.
   ASSERT_EQ(out.console.errors.size(), 1u);
-  EXPECT_EQ(out.console.errors[0].substr(0, error_start.size()), error_start);
+  const std::string& line = out.console.errors[0];
+  size_t at = 0;
+  for (size_t k = 0; k < c.screen.size(); k++) {
+    std::string part = (k == 0 ? "riftlane: error " : "; then error ") +
+                       std::to_string(c.screen[k]) + ": " + ErrorText(c.screen[k]);
+    size_t found = line.find(part, at);
+    EXPECT_TRUE(k == 0 ? found == 0 : found != std::string::npos) << part << " in " << line;
+    if (found != std::string::npos) at = found + part.size();
+  }
+  EXPECT_EQ(line.find("; then", at), std::string::npos) << line;
   EXPECT_EQ(out.console.tones, 1);
   EXPECT_EQ(out.console.waited_ms, 30000);
   EXPECT_EQ(out.console.key_waits_begun, 1);
@@ -473,21 +490,82 @@ TEST_F(AbortRun, LogThatRefusesEveryWriteIsReportedOnce) {
   RunResult r = RunInProcess({dir});
   EXPECT_EQ(r.exit_code, 16);
   // The first opening line fails; the report's own lines are not tried again.
-  EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorMessage(16)})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorMessage(16) + " (" +
-                                               dir + kLog + ": No space left on device)"});
+  EXPECT_EQ(r.screen, Concat({""}, AbortScreen({ErrorText(16)})));
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" + dir +
+                                               kLog + ": No space left on device)"});
   EXPECT_EQ(test_console.tones, 1);
   EXPECT_EQ(test_console.key_waits_begun, 1);
   EXPECT_EQ(test_console.key_waits_ended, 1);
+}
+
+// A disk that fills as the journal is written: neither the journal nor the
+// log takes another byte. The log's failure takes over the report, and the
+// line on standard error still names the journal's first.
+struct FullFromJournal {
+  int journal_handle = -1;
+  bool full = false;
+};
+
+int OpenNotingJournal(void* c, int folder, const std::string& path, OsOpenMode mode,
+                      OsFileKind kind) {
+  FileLayer& layer = LayerOf(c);
+  int handle = layer.below->open(layer.below->context, folder, path, mode, kind);
+  if (handle >= 0 && BaseName(path) == "Riftlane.Jnw")
+    static_cast<FullFromJournal*>(layer.state)->journal_handle = handle;
+  return handle;
+}
+
+int64_t WriteUntilFull(void* c, int handle, const uint8_t* buffer, uint32_t count) {
+  FileLayer& layer = LayerOf(c);
+  FullFromJournal& disk = *static_cast<FullFromJournal*>(layer.state);
+  disk.full = disk.full || handle == disk.journal_handle;
+  if (disk.full) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return layer.below->write(layer.below->context, handle, buffer, count);
+}
+
+TEST_F(AbortRun, FailureOfTheLogAfterTheJournalNamesBothInTheirOrder) {
+  WriteMatch(dir, BeforeMovementMatch());
+  FullFromJournal disk;
+  FileLayer layer;
+  WrapFileOps(layer, PlatformFileOps(), &disk);
+  layer.ops.open = OpenNotingJournal;
+  layer.ops.write = WriteUntilFull;
+  RunResult r = RunInProcess({"/b", dir}, layer.ops);
+  ASSERT_TRUE(disk.full);
+  EXPECT_EQ(r.exit_code, 16);
+  EXPECT_EQ(r.errors, std::vector<std::string>{
+                          "riftlane: error 62: " + ErrorText(62) + " (" + dir +
+                          "Riftlane.Jnw: No space left on device); then error 16: " +
+                          ErrorText(16) + " (" + dir + kLog + ": No space left on device)"});
+  EXPECT_FALSE(FileExists(dir + "Riftlane.Jnw"));
+}
+
+// A journal the next run cannot follow, in a folder whose name holds
+// terminal controls: the error line shows them as codes, whole.
+TEST_F(AbortRun, AJournalsPathReachesStandardErrorAsPrintableText) {
+  std::string odd = dir + "m\x1b]0;owned\x07/";
+  ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+  WriteMatch(odd, NewMatch());
+  WriteBytes(odd + "Riftlane.Jnl", Bytes{'R', 'L', 'J', 'O', 'U', 'R', 'N', '2'});
+  RunResult r = RunInProcess({"/b", odd});
+  EXPECT_EQ(r.exit_code, 60);
+  ASSERT_EQ(r.errors.size(), 1u);
+  const std::string& line = r.errors[0];
+  EXPECT_NE(line.find("m\\x1B]0;owned\\x07/Riftlane.Jnl: not whole"), std::string::npos) << line;
+  for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+  RemoveTree(odd);
 }
 
 TEST_F(AbortRun, ParameterErrorReachesTheLogButNotTheAbortedLine) {
   RunResult r = RunInProcess({"/sx", dir});
   EXPECT_EQ(r.exit_code, 1);
   Lines opening = OpeningLines({"/sx", dir});
-  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorMessage(1)})));
+  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorText(1)})));
   EXPECT_EQ(ReadLines(dir + kLog), Concat(opening, LogTail({1})));
-  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorMessage(1) +
+  EXPECT_EQ(r.errors, std::vector<std::string>{"riftlane: error 1: " + ErrorText(1) +
                                                " (parameter '/sx': 'x' is no option letter; the "
                                                "letters are a, b, d, m and s)"});
   // The selection phase never ran.

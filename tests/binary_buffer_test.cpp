@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/file_faults.h"
 #include "platform/files.h"
+#include "support/fault_plan.h"
 #include "support/match_builder.h"
 #include "support/system_faults.h"
 
@@ -92,7 +92,6 @@ TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {
   WriteBytes(scratch.Path("MessPnt.Ext"), data);
   BinaryFile file;
   ASSERT_EQ(BinOpenExisting(file, folder, "MessPnt.Ext"), OPEN_OK);
-  BinBeginBatch(file);  // writes may be held, so reads must see held bytes
   uint8_t two[2];
   ASSERT_TRUE(BinRead(file, two, 2));  // reads ahead a whole block
   const uint8_t mark[3] = {0xAA, 0xBB, 0xCC};
@@ -125,12 +124,11 @@ TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {
   EXPECT_EQ(ReadBytes(scratch.Path("MessPnt.Ext")), expected);
 }
 
-// The file grows by writes that are still in the buffer: its size counts
-// them, and a seek beyond the end leaves a gap of zero bytes.
-TEST_F(BinaryBuffer, SizeAfterBufferedWritesAndSeekBeyondTheEnd) {
+// The file grows by its writes: its size counts them, and a seek beyond the
+// end leaves a gap of zero bytes.
+TEST_F(BinaryBuffer, SizeAfterWritesAndSeekBeyondTheEnd) {
   BinaryFile file;
   ASSERT_TRUE(BinCreate(file, folder, "Riftlane.Sta"));
-  BinBeginBatch(file);
   Bytes data = Pattern(1000);
   for (int i = 0; i < 10; i++) ASSERT_TRUE(BinWrite(file, data.data() + 100 * i, 100));
   uint32_t size = 0;
@@ -150,11 +148,10 @@ TEST_F(BinaryBuffer, SizeAfterBufferedWritesAndSeekBeyondTheEnd) {
   EXPECT_EQ(ReadBytes(scratch.Path("Riftlane.Sta")), expected);
 }
 
-// A write larger than the buffer goes after the smaller ones held before it.
+// A write larger than the buffer goes after the smaller ones before it.
 TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
   BinaryFile file;
   ASSERT_TRUE(BinCreate(file, folder, "Ship.Hst"));
-  BinBeginBatch(file);
   Bytes small = Pattern(50), large = Pattern(9000);
   ASSERT_TRUE(BinWrite(file, small.data(), 50));
   ASSERT_TRUE(BinWrite(file, large.data(), 9000));
@@ -167,10 +164,10 @@ TEST_F(BinaryBuffer, LargeWriteKeepsTheOrderOfWrites) {
   EXPECT_EQ(ReadBytes(scratch.Path("Ship.Hst")), expected);
 }
 
-// A full disk, that takes no bytes. Outside a batch every write reaches the
-// file at once, so its failure is reported by that write; inside a batch the
-// failure of passing held writes on is reported where it happens.
-TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
+// A full disk, that takes no bytes: every write reaches the file at once,
+// so its failure is reported by that write, and the close after it has
+// nothing left to pass on.
+TEST_F(BinaryBuffer, FailedWriteIsReportedByThatWrite) {
   SystemFaults disk;
   disk.full_from_write = 1;
   FileLayer disk_layer;
@@ -180,54 +177,12 @@ TEST_F(BinaryBuffer, FailedFlushIsReportedByTheOperationThatCausesIt) {
   full.ops = &disk_layer.ops;
   WriteBytes(scratch.Path("Full"), Bytes());
   const uint8_t some[100] = {1};
-  {
-    BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
-    EXPECT_FALSE(BinWrite(file, some, 100));
-    EXPECT_EQ(file.failure.error, ENOSPC);
-    EXPECT_TRUE(BinClose(file));  // nothing held back
-  }
-  {
-    BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
-    BinBeginBatch(file);
-    EXPECT_TRUE(BinWrite(file, some, 100));
-    EXPECT_FALSE(BinEndBatch(file));
-    EXPECT_TRUE(BinClose(file));
-  }
-  {
-    BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
-    BinBeginBatch(file);
-    EXPECT_TRUE(BinWrite(file, some, 100));
-    uint32_t size;
-    EXPECT_FALSE(BinSize(file, size));
-    EXPECT_TRUE(BinWrite(file, some, 100));  // the buffer was emptied by the failure
-    EXPECT_FALSE(BinSeek(file, 0));
-    EXPECT_TRUE(BinEndBatch(file));  // nothing left to pass on
-    EXPECT_TRUE(BinClose(file));
-  }
-  {
-    BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
-    BinBeginBatch(file);
-    Bytes block(kBinaryBufferSize - 50, 7);
-    EXPECT_TRUE(BinWrite(file, block.data(), static_cast<uint32_t>(block.size())));
-    EXPECT_FALSE(BinWrite(file, some, 100));  // does not fit: the flush fails here
-    Bytes large(kBinaryBufferSize, 7);
-    EXPECT_FALSE(BinWrite(file, large.data(), kBinaryBufferSize));  // goes straight through
-    EXPECT_TRUE(BinEndBatch(file));
-    EXPECT_TRUE(BinClose(file));
-  }
-  {
-    BinaryFile file;
-    ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
-    BinBeginBatch(file);
-    EXPECT_TRUE(BinWrite(file, some, 100));
-    EXPECT_FALSE(BinClose(file));  // a batch left open is passed on by the close
-    EXPECT_EQ(file.failure.error, ENOSPC);
-  }
-  EXPECT_EQ(disk.writes, 7u);  // one refused write for each failure above
+  BinaryFile file;
+  ASSERT_EQ(BinOpenExisting(file, full, "Full"), OPEN_OK);
+  EXPECT_FALSE(BinWrite(file, some, 100));
+  EXPECT_EQ(file.failure.error, ENOSPC);
+  EXPECT_TRUE(BinClose(file));
+  EXPECT_EQ(disk.writes, 1u);
   EXPECT_EQ(ReadBytes(scratch.Path("Full")), Bytes());
 }
 

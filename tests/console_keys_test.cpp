@@ -102,7 +102,6 @@ class PipeAsStdin {
 
 class RealConsoleKeys : public testing::Test {
  protected:
-  void SetUp() override { SetConsole(nullptr); }
   // Every key read here must leave nothing behind.
   void TearDown() override { EXPECT_FALSE(PlatformConsole().key_waiting()); }
   PipeAsStdin input;
@@ -132,7 +131,7 @@ TEST_F(RealConsoleKeys, ReadKeyCodeGivesCodesAndNegativeExtendedCodes) {
   for (const Case& c : cases) {
     input.Type(c.bytes);
     ASSERT_TRUE(PlatformConsole().key_waiting());
-    EXPECT_EQ(ReadKeyCode(), c.code);
+    EXPECT_EQ(ReadKeyCode(PlatformConsole()), c.code);
     EXPECT_FALSE(PlatformConsole().key_waiting()) << "bytes left over";
   }
 }
@@ -147,11 +146,11 @@ TEST_F(RealConsoleKeys, SequenceIsReadWholeAndTheNextKeyStays) {
 
 TEST_F(RealConsoleKeys, EscapeAloneOrBeforeAnOrdinaryKeyIsTheKeyEscape) {
   input.Type("\x1b");
-  EXPECT_EQ(ReadKeyCode(), 27);
+  EXPECT_EQ(ReadKeyCode(PlatformConsole()), 27);
   input.Type("\x1bx");
-  EXPECT_EQ(ReadKeyCode(), 27);
+  EXPECT_EQ(ReadKeyCode(PlatformConsole()), 27);
   ASSERT_TRUE(PlatformConsole().key_waiting());
-  EXPECT_EQ(ReadKeyCode(), 'x');
+  EXPECT_EQ(ReadKeyCode(PlatformConsole()), 'x');
 }
 
 }  // namespace

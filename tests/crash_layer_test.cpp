@@ -90,7 +90,7 @@ TEST(CrashLayer, CutLeavesWhatWasSyncedAndDropsTheRest) {
          TextFile log;
          ASSERT_TRUE(TextOpenAppend(log, folder, "Old.Dat"));
          ASSERT_TRUE(TextWriteLine(log, "A"));
-         ASSERT_TRUE(TextSync(log));
+         ASSERT_TRUE(SyncText(log));
          ASSERT_TRUE(TextWriteLine(log, "B"));
          ASSERT_TRUE(TextClose(log));
        },

@@ -19,8 +19,9 @@
 #include "data/commit.h"
 #include "data/layouts.h"
 #include "data/run_error.h"
-#include "platform/file_faults.h"
 #include "platform/files.h"
+#include "support/error_texts.h"
+#include "support/fault_plan.h"
 #include "support/fault_table.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
@@ -126,9 +127,14 @@ Snapshot StartSnapshot(const Walk& walk) {
 }
 
 FilesAtStart StartFiles(const Walk& walk) {
-  return {walk.match.status.has_value(), walk.match.messpnt.has_value(),
-          walk.match.mess.has_value(), walk.match.wormhole_txt.has_value(),
-          walk.match.check_record.has_value()};
+  FilesAtStart start;
+  start.status = walk.match.status.has_value();
+  start.messpnt = walk.match.messpnt.has_value();
+  start.mess = walk.match.mess.has_value();
+  start.wormhole_txt = walk.match.wormhole_txt.has_value();
+  start.check_record = walk.match.check_record.has_value();
+  for (const auto& [player, bytes] : walk.match.turn_files) start.turn_files.push_back(player);
+  return start;
 }
 
 // The files after a run whose operation failed (0-based in the fault-free
@@ -211,11 +217,7 @@ std::string CompareFiles(const Snapshot& want, const Snapshot& got) {
   return diff;
 }
 
-std::string ExpectedMessage(int code, const std::string& file) {
-  if (code == 56) return "Error reading file '" + file + "'.";
-  if (code == 58) return "Error closing file '" + file + "'.";
-  return ErrorMessage(static_cast<int16_t>(code));
-}
+std::string ExpectedMessage(int code, const std::string& file) { return ErrorText(code, file); }
 
 // The line on standard error that names the code.
 bool ErrorLineFor(const std::vector<std::string>& errors, int code) {
@@ -560,12 +562,16 @@ TEST(FaultWalk, NestedCloseFailures) {
     long outer_line = MessageLine(twice.screen, ExpectedMessage(c.code, c.file));
     EXPECT_GE(outer_line, 0);
     long nested_line =
-        c.exit_code == c.code
-            ? -1
-            : MessageLine(twice.screen, ErrorMessage(static_cast<int16_t>(c.exit_code)));
+        c.exit_code == c.code ? -1 : MessageLine(twice.screen, ErrorText(c.exit_code));
     if (c.nested_shown) {
       EXPECT_GT(nested_line, outer_line);
-      EXPECT_TRUE(ErrorLineFor(twice.errors, c.exit_code));
+      // The error line names the first failure, then the one that took over.
+      ASSERT_EQ(twice.errors.size(), 1u);
+      EXPECT_TRUE(ErrorLineFor(twice.errors, c.code)) << twice.errors[0];
+      EXPECT_NE(twice.errors[0].find("; then error " + std::to_string(c.exit_code) + ": " +
+                                     ErrorText(c.exit_code)),
+                std::string::npos)
+          << twice.errors[0];
     }
     // No message of a failed close, whatever its code, while the log's own failure is reported.
     if (!c.nested_shown) {

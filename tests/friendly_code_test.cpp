@@ -39,3 +39,60 @@ TEST(FriendlyCode, ThreeBytesOfARecord) {
   EXPECT_TRUE(FcMatches(high, pattern));
   EXPECT_FALSE(FcMatches(odd, pattern));
 }
+
+// Each listed state is found by its status, an unlisted one by its range,
+// and every outcome kind has one row.
+TEST(TravelStates, FoundByStatusAndRange) {
+  for (int i = 0; i < kOutcomeCount; i++) {
+    const TravelStateInfo& row = kOutcomes[i];
+    if (row.kind == OUTCOME_STATE) {
+      EXPECT_EQ(&TravelStateOf(row.status), &row) << row.name;
+    }
+  }
+  struct Case {
+    int16_t status;
+    const char* name;
+  };
+  const Case cases[] = {
+      {TS_NONE, "no wormhole request"},
+      {TS_MISSED, "refused: waypoint not at a wormhole end"},
+      {TS_NO_BASE, "refused: no starbase of its owner within 81 of the far end"},
+      {TS_MOVED, "moved onto its owner's nearest starbase"},
+      {TS_DRAG, "granted: travels, then moved onto its owner's nearest starbase"},
+      {2, "another travel request"},
+      {255, "another travel request"},
+      {256, "unknown travel state"},
+      {-4, "unknown travel state"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(TravelStateOf(c.status).name, c.name) << c.status;
+  for (OutcomeKind kind :
+       {OUTCOME_OTHER_REQUEST, OUTCOME_OTHER_STATE, OUTCOME_UNCHECKED, OUTCOME_UNANSWERED}) {
+    int rows = 0;
+    for (int i = 0; i < kOutcomeCount; i++) rows += kOutcomes[i].kind == kind;
+    EXPECT_EQ(rows, 1) << kind;
+  }
+  EXPECT_STREQ(kUncheckedRequest.name, "not checked yet (Riftlane /b decides)");
+  EXPECT_STREQ(kUnansweredRequest.name, "no outcome recorded this turn");
+}
+
+// The requests of the codes: travel by the third letter, scans by WRS, none
+// for the code Riftlane sets or any other.
+TEST(FriendlyCode, RequestsOfTheCodes) {
+  struct Case {
+    const char* code;
+    int16_t travel;
+    bool scan;
+  };
+  const Case cases[] = {
+      {"WRT", TS_CONVENTIONAL, false}, {"WTB", TS_DRAG, false}, {"WRS", TS_NONE, true},
+      {"WTN", TS_NONE, false},         {"wrt", TS_NONE, false}, {"abc", TS_NONE, false},
+  };
+  for (const Case& c : cases) {
+    const uint8_t* code = reinterpret_cast<const uint8_t*>(c.code);
+    EXPECT_EQ(TravelRequestOf(code), c.travel) << c.code;
+    EXPECT_EQ(IsScanRequest(code), c.scan) << c.code;
+  }
+  for (int16_t status : {TS_DRAG, TS_CONVENTIONAL}) EXPECT_TRUE(IsTravelRequest(status)) << status;
+  for (int16_t status : {TS_NONE, TS_SCAN, TS_BOHEMIAN_SCAN, TS_MISSED, TS_MOVED, int16_t{'S'}})
+    EXPECT_FALSE(IsTravelRequest(status)) << status;
+}

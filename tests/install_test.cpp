@@ -1,14 +1,16 @@
 // What cmake --install puts in place: the programs, stripped, the demo's
 // tools, the manual pages, compressed, which render and list every error
-// code with the program's own message, the licence, copyright, changelog and
-// README.
+// code with the program's own message, the licence, copyright, changelog,
+// README and the bash completion, and nothing of the Debian package's own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "data/run_error.h"
+#include "data/travel_codes.h"
 #include "support/match_builder.h"
 #include "support/process_runner.h"
 
@@ -104,6 +106,14 @@ TEST(Install, ProgramsAndManPageInTheirPlaces) {
       {doc + "LICENSE", "LICENSE", false},
       {doc + "README.md", "README.md", false},
   };
+  // The bash completion under each program's name; lintian's override is
+  // the Debian package's alone.
+  std::string completions = prefix + "/share/bash-completion/completions/";
+  std::string completion = ReadText(std::string(RIFTLANE_BUILD_DIR) + "/riftlane.bash-completion");
+  EXPECT_NE(completion.find("complete -F _riftlane_show riftlane-show"), std::string::npos);
+  for (const char* program : {"riftlane", "riftlane-show"})
+    EXPECT_EQ(ReadText(completions + program), completion) << program;
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/share/lintian")) << "a Debian file installed";
   for (const auto& copy : kCopies) {
     std::string source = ReadText(Source(copy.source));
     EXPECT_FALSE(source.empty()) << copy.source;
@@ -183,4 +193,24 @@ TEST(Install, ManPageListsEveryErrorMessage) {
   // Nor does the page list a code that the table has lost.
   EXPECT_EQ(on_page, listed);
   EXPECT_NE(page.find(".B 255\n"), std::string::npos);
+}
+
+// Every friendly code of the table is on the page with its meaning, and the
+// page lists no code the table lacks.
+TEST(Install, ManPageListsEveryFriendlyCode) {
+  std::string page = PlainPage();
+  size_t from = page.find(".SH FRIENDLY CODES\n"), to = page.find(".SH", from + 1);
+  ASSERT_NE(from, std::string::npos);
+  std::string section = page.substr(from, to - from);
+  for (int i = 0; i < kFriendlyCodeCount; i++) {
+    const FriendlyCodeInfo& fc = kFriendlyCodes[i];
+    EXPECT_NE(section.find(std::string(".B ") + fc.code + "\n" + fc.meaning + "\n"),
+              std::string::npos)
+        << fc.code;
+  }
+  size_t entries = 0;
+  for (size_t at = section.find(".TP\n"); at != std::string::npos;
+       at = section.find(".TP\n", at + 1))
+    entries++;
+  EXPECT_EQ(entries, static_cast<size_t>(kFriendlyCodeCount));
 }

@@ -83,7 +83,9 @@ TEST(Layouts, CallLineDecodedWithTheFolderKeptWhole) {
   for (const Case& c : cases) {
     std::vector<std::string> given;
     ASSERT_TRUE(DecodeCallLine(EncodeCallLine(c.given), c.folder, given)) << c.name;
-    if (!c.folder.empty()) EXPECT_EQ(given, c.given) << c.name;
+    if (!c.folder.empty()) {
+      EXPECT_EQ(given, c.given) << c.name;
+    }
     EXPECT_EQ(OptionLettersOf(given), c.letters) << c.name;
   }
   std::vector<std::string> given;

@@ -11,7 +11,8 @@
 #include "app/run.h"
 #include "data/run_error.h"
 #include "platform/clock.h"
-#include "platform/file_faults.h"
+#include "support/error_texts.h"
+#include "support/fault_plan.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/run_control_expect.h"
@@ -38,7 +39,9 @@ class LogOpening : public testing::Test {
     InstallTestConsole();
     clock_now = when;
     SetClock(ClockNow);
-    int code = RunRiftlane(params);
+    auto run = std::make_unique<RunState>();
+    run->console = &TestConsoleOps();
+    int code = RunRiftlane(*run, params);
     return {code, test_console.screen, test_console.errors};
   }
 
@@ -162,8 +165,8 @@ TEST_F(LogOpening, OptionDxErasesTheLogThenReportsError1) {
   RunResult r = RunInProcess({"/dx", dir});
   EXPECT_EQ(r.exit_code, 1);
   Lines opening = OpeningLines({"/dx", dir});
-  EXPECT_EQ(ReadLines(log), Concat(opening, {"", ErrorMessage(1)}));
-  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorMessage(1)})));
+  EXPECT_EQ(ReadLines(log), Concat(opening, {"", ErrorText(1)}));
+  EXPECT_EQ(r.screen, Concat(opening, AbortScreen({ErrorText(1)})));
 }
 
 TEST_F(LogOpening, MissingDirectoryEndsWithError15OnTheScreenOnly) {
@@ -207,8 +210,7 @@ TEST_F(LogOpening, UnopenableLogWithFaultyParametersShowsTheirReportInstead) {
       EXPECT_EQ(test_console.waited_ms, 0) << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 0) << c.name;
     } else {
-      EXPECT_EQ(r.screen, AbortScreen({ErrorMessage(static_cast<int16_t>(c.message_code))}))
-          << c.name;
+      EXPECT_EQ(r.screen, AbortScreen({ErrorText(c.message_code)})) << c.name;
       EXPECT_EQ(test_console.key_waits_begun, 1) << c.name;
       EXPECT_EQ(test_console.key_waits_ended, 1) << c.name;
     }

@@ -114,3 +114,14 @@ TEST(Needs, FailingStepLeavesItsFlagFalseAndStopsTheRequest) {
   EXPECT_FALSE(t.run.bases_loaded);
   EXPECT_EQ(FilesInOrder(t.faults.ops), std::vector<std::string>{"Ship.Hst"});
 }
+
+// A kind Needs does not know ends the run with 99 before any file is opened,
+// even beside kinds it knows.
+TEST(Needs, UnknownKindEndsWith99BeforeLoading) {
+  InProcessMatch t;
+  WriteMatch(t.dir, FullMatch());
+  t.faults.record = true;
+  EXPECT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | (NEED_ANY + 1u)); }), 99);
+  EXPECT_TRUE(t.faults.ops.empty());
+  EXPECT_FALSE(t.run.ships_loaded);
+}

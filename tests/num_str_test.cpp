@@ -21,8 +21,8 @@ TEST(NumStr, Table) {
 TEST(ReadKeyCode, PlainAndExtendedKeys) {
   InstallTestConsole();
   test_console.keys = {'A', 0, 59, 255};
-  EXPECT_EQ(ReadKeyCode(), 65);
-  EXPECT_EQ(ReadKeyCode(), -59);
-  EXPECT_EQ(ReadKeyCode(), 255);
+  EXPECT_EQ(ReadKeyCode(TestConsoleOps()), 65);
+  EXPECT_EQ(ReadKeyCode(TestConsoleOps()), -59);
+  EXPECT_EQ(ReadKeyCode(TestConsoleOps()), 255);
   RemoveTestConsole();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/run_error.h"
+#include "support/error_texts.h"
 #include "support/match_builder.h"
 #include "support/process_runner.h"
 
@@ -160,7 +161,7 @@ TEST(OperatorE2e, FileFailureNamesCodePathAndReason) {
     }
     ProcessResult r = RunRiftlaneBinary(f.work, {"/b", MatchDirArg(f.match)});
     EXPECT_EQ(r.exit_code, c.exit_code) << c.name << "\n" << r.output;
-    std::string message = ErrorMessage(static_cast<int16_t>(c.exit_code));
+    std::string message = ErrorText(c.exit_code);
     EXPECT_EQ(r.error_lines,
               std::vector<std::string>{"riftlane: error " + std::to_string(c.exit_code) + ": " +
                                        message + " (" + ship_as_opened + ": " + c.reason + ")"})
@@ -179,8 +180,8 @@ TEST(OperatorE2e, FullDiskUnderTheLogIsNamedPosix) {
   ASSERT_EQ(symlink("/dev/full", log.c_str()), 0);
   ProcessResult r = RunRiftlaneBinary(f.work, {"/m", f.match});
   EXPECT_EQ(r.exit_code, 16) << r.output;
-  EXPECT_EQ(r.error_lines, std::vector<std::string>{"riftlane: error 16: " + ErrorMessage(16) +
-                                                    " (" + log + ": No space left on device)"});
+  EXPECT_EQ(r.error_lines, std::vector<std::string>{"riftlane: error 16: " + ErrorText(16) + " (" +
+                                                    log + ": No space left on device)"});
 }
 
 TEST(OperatorE2e, ParameterErrorLineIsOneLine) {

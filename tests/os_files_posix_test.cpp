@@ -29,8 +29,8 @@ struct OsFilesPosix : ::testing::Test {
 TEST_F(OsFilesPosix, TheSizeOfEachHandleIsItsOwnFile) {
   WriteBytes(Path("a"), Bytes(10, 1));
   WriteBytes(Path("b"), Bytes(20, 2));
-  int a = OsOpen(Path("a"), OS_READ_ONLY);
-  int b = OsOpen(Path("b"), OS_READ_ONLY);
+  int a = OsOpen(kNoFolder, Path("a"), OS_READ_ONLY);
+  int b = OsOpen(kNoFolder, Path("b"), OS_READ_ONLY);
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
   EXPECT_EQ(SizeOf(a), 10u);
@@ -50,14 +50,14 @@ TEST_F(OsFilesPosix, TheSizeFollowsEachChangeAfterTheOpen) {
   for (const Case& c : cases) {
     std::string change = c.change;
     WriteBytes(Path("f"), Bytes(10, 1));
-    int handle = OsOpen(Path("f"), OS_READ_WRITE);
+    int handle = OsOpen(kNoFolder, Path("f"), OS_READ_WRITE);
     ASSERT_GE(handle, 0);
     if (change == "write") {
       ASSERT_TRUE(OsSeek(handle, 10));
       uint8_t more[5] = {};
       ASSERT_EQ(OsWrite(handle, more, 5), 5);
     } else {
-      int other = OsOpen(Path("f"), OS_CREATE_READ_WRITE);  // empties the same file
+      int other = OsOpen(kNoFolder, Path("f"), OS_CREATE_READ_WRITE);  // empties the same file
       ASSERT_GE(other, 0);
       EXPECT_EQ(SizeOf(other), 0u);
       EXPECT_TRUE(OsClose(other));

@@ -1,4 +1,4 @@
-// Mistyped command lines: the screen keeps the prescribed report and the exit
+// Mistyped command lines: the screen keeps its report of the error and the exit
 // code its value, while the line on standard error names the parameter and
 // what was likely meant.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/run_error.h"
+#include "support/error_texts.h"
 #include "support/match_builder.h"
 #include "support/process_runner.h"
 
@@ -93,7 +94,7 @@ TEST(MistypedCommandLines, ErrorLineNamesTheParameterAndWhatWasMeant) {
     ProcessResult r = RunRiftlaneBinary(work, c.args);
     EXPECT_EQ(r.exit_code, c.code) << call << "\n" << r.output;
     // The screen reports the code's own message and ends as every report does.
-    std::string message = ErrorMessage(static_cast<int16_t>(c.code));
+    std::string message = ErrorText(c.code);
     EXPECT_TRUE(Shows(r.lines, message)) << call << "\n" << r.output;
     ASSERT_FALSE(r.lines.empty()) << call;
     EXPECT_EQ(r.lines.back(), "Press any key to continue ...") << call;

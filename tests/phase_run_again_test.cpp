@@ -13,7 +13,7 @@
 #include "data/commit.h"
 #include "data/layouts.h"
 #include "host_movement.h"
-#include "platform/file_faults.h"
+#include "support/fault_plan.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/match_snapshot.h"

@@ -17,6 +17,7 @@
 #include "example_match.h"
 #include "host_orders.h"
 #include "platform/console.h"
+#include "support/error_texts.h"
 #include "support/in_process_match.h"
 #include "support/run_control_expect.h"
 #include "travel/phases.h"
@@ -55,7 +56,7 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
     InProcessMatch m;
     std::vector<std::string> params = given;
     params.push_back(m.dir);
-    Lines batch = Concat(OpeningLines(params), {"", ErrorMessage(1)});
+    Lines batch = Concat(OpeningLines(params), {"", ErrorText(1)});
     ASSERT_LE(c.line, batch.size());
     size_t before = LogBytes(Lines(batch.begin(), batch.begin() + long(c.line) - 1)).size();
 
@@ -76,10 +77,14 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
     EXPECT_EQ(RunRiftlane(run, params), 16) << c.name;
 
     Lines shown(batch.begin(), batch.begin() + long(c.line));
-    EXPECT_EQ(test_console.screen, Concat(shown, AbortScreen({ErrorMessage(16)}))) << c.name;
+    EXPECT_EQ(test_console.screen, Concat(shown, AbortScreen({ErrorText(16)}))) << c.name;
     ASSERT_EQ(test_console.errors.size(), 1u) << c.name;
-    EXPECT_EQ(test_console.errors[0], "riftlane: error 16: " + ErrorMessage(16) + " (" +
-                                          m.Path(kLog) + ": " + std::strerror(EIO) + ")")
+    // The report of 1 could not reach the log: the line names it first.
+    EXPECT_EQ(test_console.errors[0],
+              "riftlane: error 1: " + ErrorText(1) +
+                  " (parameter '/x': 'x' is no option letter; the letters are a, b, d, m and s)"
+                  "; then error 16: " +
+                  ErrorText(16) + " (" + m.Path(kLog) + ": " + std::strerror(EIO) + ")")
         << c.name;
     // The disk kept the bytes that passed, and nothing was written after:
     // the failed write is followed by the log's close alone.
@@ -123,7 +128,7 @@ void StartWatching(RunState& run, InProcessMatch& m) {
   WrapFileOps(watching_layer, m.fault_layer.ops, nullptr);
   watching_layer.ops.begin_op = WatchOpBegin;
   run.folder.ops = &watching_layer.ops;
-  plain_console = &Console();
+  plain_console = run.console;
   watching_console = *plain_console;
   watching_console.write_lines = [](const LineBatch& lines) {
     for (size_t i = 0; i < LineCount(lines); i++) watch.shown_at.push_back(watch.plan->op_count);
@@ -137,7 +142,7 @@ void StartWatching(RunState& run, InProcessMatch& m) {
     watch.screen_at_key_wait = static_cast<int>(test_console.screen.size());
     plain_console->begin_key_wait();
   };
-  SetConsole(&watching_console);
+  run.console = &watching_console;
 }
 
 // Runs the phases of params on run as the entry does, the report watched.
@@ -154,7 +159,7 @@ int WatchedRun(InProcessMatch& m, RunState& run, const std::vector<std::string>&
     if (HasOption(run.params, 'b')) CheckTravel(run);
     Shutdown(run);
   });
-  SetConsole(plain_console);
+  run.console = plain_console;
   run.folder.ops = &m.fault_layer.ops;
   return code;
 }
@@ -212,10 +217,10 @@ TEST_F(ExampleMatchRun, ErrorReportIsOnScreenBeforeTheKeyWait) {
   ASSERT_EQ(WatchedRun(m, run, {"/b", m.dir}), 54);
   ASSERT_EQ(watch.screen_at_key_wait, static_cast<int>(test_console.screen.size()));
   Lines tail(test_console.screen.end() - 4, test_console.screen.end());
-  EXPECT_EQ(tail, AbortScreen({ErrorMessage(54)}));
+  EXPECT_EQ(tail, AbortScreen({ErrorText(54)}));
   ExpectEachLineShownBeforeTheNextOperation();
   Lines log = ReadLines(m.Path(kLog));
-  EXPECT_EQ(Lines(log.end() - 2, log.end()), Lines({"", ErrorMessage(54)}));
+  EXPECT_EQ(Lines(log.end() - 2, log.end()), Lines({"", ErrorText(54)}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/run_error.h"
+#include "support/error_texts.h"
 #include "support/match_builder.h"
 #include "support/process_runner.h"
 #include "support/run_control_expect.h"
@@ -57,10 +58,9 @@ TEST_F(RunControlE2e, NoParametersEndsWithError4AfterTheOpeningLines) {
   EXPECT_EQ(r.exit_code, 4) << r.output;
   Lines opening = OpeningLines({});
   EXPECT_EQ(opening[3], "You called 'Riftlane'.");
-  EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorMessage(4)})));
+  EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorText(4)})));
   // The log in the working folder has the report but not the aborted line.
-  EXPECT_EQ(WithFixedDate(ReadLines(work + "Riftlane.Log")),
-            Concat(opening, {"", ErrorMessage(4)}));
+  EXPECT_EQ(WithFixedDate(ReadLines(work + "Riftlane.Log")), Concat(opening, {"", ErrorText(4)}));
 }
 
 TEST_F(RunControlE2e, HelpShowsTheWholeScreenAndLogsOnlyTheUsageLine) {
@@ -90,9 +90,8 @@ TEST_F(RunControlE2e, UnknownLetterEndsWithError1AfterTheOpeningLines) {
   ProcessResult r = Run(args);
   EXPECT_EQ(r.exit_code, 1) << r.output;
   Lines opening = OpeningLines(args);
-  EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorMessage(1)})));
-  EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")),
-            Concat(opening, {"", ErrorMessage(1)}));
+  EXPECT_EQ(WithFixedDate(r.lines), Concat(opening, AbortScreen({ErrorText(1)})));
+  EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")), Concat(opening, {"", ErrorText(1)}));
   // No phase ran.
   EXPECT_EQ(DirEntries(match), std::vector<std::string>{"Riftlane.Log"});
 }
@@ -103,7 +102,7 @@ TEST_F(RunControlE2e, OptionDxErasesTheOldLogThenReportsError1) {
   ProcessResult r = Run(args);
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_EQ(WithFixedDate(ReadLines(match + "Riftlane.Log")),
-            Concat(OpeningLines(args), {"", ErrorMessage(1)}));
+            Concat(OpeningLines(args), {"", ErrorText(1)}));
 }
 
 TEST_F(RunControlE2e, DashIsADirectoryAndTheRealOneASecondDirectory) {
@@ -112,16 +111,16 @@ TEST_F(RunControlE2e, DashIsADirectoryAndTheRealOneASecondDirectory) {
   // Without a folder "-s" the log cannot open; error 2 is reported instead of 15.
   ProcessResult without = Run(args);
   EXPECT_EQ(without.exit_code, 2) << without.output;
-  EXPECT_EQ(without.lines, AbortScreen({ErrorMessage(2)}));
+  EXPECT_EQ(without.lines, AbortScreen({ErrorText(2)}));
   EXPECT_TRUE(DirEntries(work).empty());
   EXPECT_TRUE(DirEntries(match).empty());
   // With it the log opens there.
   ASSERT_EQ(mkdir((work + "-s").c_str(), 0755), 0);
   ProcessResult with = Run(args);
   EXPECT_EQ(with.exit_code, 2) << with.output;
-  EXPECT_EQ(WithFixedDate(with.lines), Concat(opening, AbortScreen({ErrorMessage(2)})));
+  EXPECT_EQ(WithFixedDate(with.lines), Concat(opening, AbortScreen({ErrorText(2)})));
   EXPECT_EQ(WithFixedDate(ReadLines(work + "-s/Riftlane.Log")),
-            Concat(opening, {"", ErrorMessage(2)}));
+            Concat(opening, {"", ErrorText(2)}));
   EXPECT_TRUE(DirEntries(match).empty());
 }
 

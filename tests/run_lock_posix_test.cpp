@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "platform/file_faults.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
+#include "support/fault_plan.h"
 #include "support/forked_child.h"
 #include "support/match_builder.h"
 
@@ -178,29 +178,28 @@ TEST_F(RunLockPosix, HeldElsewhereSeesAnotherRunsLockAndLeavesAFreeOneFree) {
   ReleaseRunLock(lock);
 }
 
-// A folder gone from its place can no longer be forced to the disk by its
-// name: neither another folder than the locked one nor the locked one once
-// its lock (and handle) is given up, even when a new file has the number
-// the handle had.
-TEST_F(RunLockPosix, OnlyTheHeldFolderIsSyncedThroughTheLocksHandle) {
-  std::string other = dir + "other/";
-  ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+// The lock's handle is the folder that was locked, wherever it is moved: the
+// file calls given it reach that folder, not whatever now has its name; and
+// the lock given up hands out no handle any more.
+TEST_F(RunLockPosix, TheLocksHandleStaysWithTheLockedFolder) {
   std::string locked = dir + "locked/";
+  std::string moved = dir + "moved/";
   ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
   RunLock lock;
   ASSERT_EQ(TakeRunLock(lock, locked, nullptr, nullptr, fault_layer.ops), LOCK_TAKEN);
-  EXPECT_TRUE(OsSyncFolder(locked));
-  EXPECT_TRUE(OsSyncFolder(other));
-  ASSERT_EQ(rmdir(other.c_str()), 0);
-  EXPECT_FALSE(OsSyncFolder(other));
-
-  int number = lock.fd;
+  int folder = RunLockFolderHandle(lock);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(rename(locked.c_str(), moved.c_str()), 0);
+  ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+  int made = OsOpen(folder, locked + "Ship.Hst", OS_CREATE_READ_WRITE);
+  ASSERT_GE(made, 0);
+  EXPECT_TRUE(OsClose(made));
+  EXPECT_TRUE(OsExists(folder, locked + "Ship.Hst"));
+  EXPECT_TRUE(OsSyncFolder(folder, locked));
+  EXPECT_EQ(access((moved + "Ship.Hst").c_str(), F_OK), 0);
+  EXPECT_NE(access((locked + "Ship.Hst").c_str(), F_OK), 0);
   ReleaseRunLock(lock);
-  int reused = open((dir + "file").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-  ASSERT_EQ(reused, number);
-  ASSERT_EQ(rmdir(locked.c_str()), 0);
-  EXPECT_FALSE(OsSyncFolder(locked));
-  close(reused);
+  EXPECT_EQ(RunLockFolderHandle(lock), kNoFolder);
 }
 
 }  // namespace

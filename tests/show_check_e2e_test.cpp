@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "data/journal.h"
 #include "example_match.h"
 #include "host_movement.h"
@@ -172,4 +175,110 @@ TEST_F(ShowCheck, AnotherRunHoldingTheMatchIsNamed) {
                     "it"}));
   ReleaseRunLock(lock);
   EXPECT_EQ(Check(0), std::vector<std::string>{"Ready for Riftlane /s: yes, 7 files checked"});
+}
+
+namespace {
+
+// riftlane-show run as a user who owns the match but is not root (root may
+// write any file): as root, the match is handed to user 65534 and the
+// viewer run as that user.
+FinishedProgram ShowAsOwner(const std::vector<std::string>& args) {
+  if (geteuid() != 0) return RunProgram(ShowBinaryPath(), args);
+  std::vector<std::string> as = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                 ShowBinaryPath()};
+  as.insert(as.end(), args.begin(), args.end());
+  return RunProgram("setpriv", as);
+}
+
+}  // namespace
+
+// What the next phase would fail to write or read, as the user who runs the
+// check: each a problem with the error the phase would stop with. A list
+// whose last line was cut while written is a note, and blamed on no turn.
+TEST_F(ShowCheck, WhatThisUserCannotWriteOrReadIsAProblem) {
+  if (RunsWindowsBuild()) GTEST_SKIP() << "file modes are POSIX's";
+  if (geteuid() == 0 && RunProgram("setpriv", {"--version"}).exit_code != 0)
+    GTEST_SKIP() << "running as root without setpriv to run as another user";
+  const std::string& dir = match.path;
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    int exit_code;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a ship file /b cannot write",
+       [&] {
+         Phase("/s");
+         ASSERT_TRUE(ApplyOrdersLikeHost(dir));
+         chmod((dir + "Ship.Hst").c_str(), 0444);
+       },
+       1,
+       {"Ready for Riftlane /b: no, 1 problem",
+        "  " + dir + "Ship.Hst: cannot be written by this user (Riftlane /b stops with error 10)"}},
+      {"a status file /a cannot write",
+       [&] {
+         Phase("/s");
+         Phase("/b");
+         chmod((dir + "Riftlane.Sta").c_str(), 0444);
+       },
+       1,
+       {"Ready for Riftlane /a: no, 1 problem",
+        "  " + dir +
+            "Riftlane.Sta: cannot be written by this user (Riftlane /a stops with error 29)"}},
+      {"a turn file /s cannot read",
+       [&] { chmod((dir + "Player4.TRN").c_str(), 0200); },
+       1,
+       {"Ready for Riftlane /s: no, 1 problem",
+        "  " + dir + "Player4.TRN: cannot be opened (Riftlane /s stops with error 56)"}},
+      {"a folder where /b cannot make its journal",
+       [&] {
+         Phase("/s");
+         chmod(dir.c_str(), 0555);
+       },
+       1,
+       {"Ready for Riftlane /b: no, 1 problem",
+        "  " + dir +
+            ": the folder cannot be written by this user, and Riftlane /b creates and erases its "
+            "journal and files there (Riftlane /b stops with error 62)"}},
+      {"a ship file only read by /s",
+       [&] { chmod((dir + "Ship.Hst").c_str(), 0444); },
+       0,
+       {"Ready for Riftlane /s: yes, 7 files checked"}},
+      {"a list whose last line was cut",
+       [&] {
+         Phase("/s");
+         std::string list = ReadText(dir + "Wormhole.Txt");
+         WriteText(dir + "Wormhole.Txt", list.substr(0, list.size() - 12));
+       },
+       0,
+       {"Ready for Riftlane /b: yes, 4 files checked",
+        "  note: " + dir + "Wormhole.Txt: its last line is cut short (' 2200 1800 1300 "
+        "1900'): Riftlane drops it"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chmod(dir.c_str(), 0755);
+    for (const std::string& name : DirEntries(dir)) std::remove((dir + name).c_str());
+    ASSERT_TRUE(WriteExampleMatch(dir));
+    c.spoil();
+    if (geteuid() == 0) {
+      ASSERT_EQ(RunProgram("chown", {"-R", "65534:65534", dir}).exit_code, 0);
+    }
+    FinishedProgram r = ShowAsOwner({dir, "check"});
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+    auto ready = std::find_if(r.out_lines.begin(), r.out_lines.end(),
+                              [](const std::string& line) { return line.rfind("Ready", 0) == 0; });
+    std::vector<std::string> lines(ready, r.out_lines.end());
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    EXPECT_EQ(lines, c.lines);
+    chmod(dir.c_str(), 0755);
+    if (geteuid() == 0) RunProgram("chown", {"-R", "0:0", dir});
+  }
+  // The cut line is no fault of another turn's list.
+  FinishedProgram shown = RunProgram(ShowBinaryPath(), {dir, "wormholes"});
+  EXPECT_EQ(shown.out.find("another turn"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Left out: wanted, yet not in Wormhole.Txt: its last line is cut short"),
+            std::string::npos)
+      << shown.out;
 }

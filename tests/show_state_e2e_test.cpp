@@ -86,9 +86,10 @@ TEST(ShowState, EachStateInAFolderNamedLikeAnOption) {
     State shown = Shown(dir, doc);
     EXPECT_EQ(shown.line, step.state.line);
     EXPECT_EQ(shown.turn, step.state.turn);
-    if (doc.kind == Json::OBJECT && std::string(step.name) != "before /s")
+    if (doc.kind == Json::OBJECT && std::string(step.name) != "before /s") {
       EXPECT_EQ(doc["state"]["last_run"].text.substr(doc["state"]["last_run"].text.size() - 5),
                 " m /a");
+    }
   }
   RemoveTree(parent);
 }
@@ -166,4 +167,146 @@ TEST(ShowState, JsonOnAFolderThatHoldsNoMatch) {
     EXPECT_EQ(doc["problems"].items[0]["file"].text, c.path);
     EXPECT_EQ(doc["problems"].items[0]["problem"].text, c.problem);
   }
+}
+
+namespace {
+
+// Why a run cannot be killed here at a chosen system call, or "".
+std::string KillsUnavailable() {
+  if (RunsWindowsBuild()) return "the Windows build runs under Wine";
+  FinishedProgram probe = RunProgram("strace", {"-qq", "-o", "/dev/null", "-e", "trace=none", "true"});
+  if (probe.exit_code != 0) return "strace is not installed or cannot trace here";
+  return "";
+}
+
+// Riftlane run with option on dir, killed with SIGKILL on entry to the
+// when-th call of one of calls (the call is not made), as kill -9 would.
+void RunKilled(const std::string& dir, const std::string& option, const std::string& calls,
+               int when) {
+  SpawnOptions input;
+  input.stdin_mode = STDIN_BYTES;
+  input.input = "x";
+  FinishedProgram r = RunProgram("strace",
+                                 {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls, "-e",
+                                  "inject=" + calls + ":signal=KILL:when=" + std::to_string(when), RiftlaneBinaryPath(),
+                                  option, dir},
+                                 input);
+  EXPECT_NE(r.exit_code, 0) << option << " was not killed";
+}
+
+}  // namespace
+
+// A run killed with kill -9 leaves the log as if it had ended; its journal
+// (or the journal's aside file) tells it was cut off. The state is the one
+// the next run will leave, and the next run does as the viewer said.
+TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
+  std::string why = KillsUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const std::string kRemove = "?unlink,unlinkat", kRename = "?rename,renameat,renameat2";
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // phases run before, with the host between
+    const char* killed;
+    std::string calls;   // killed at a call of these
+    int when;            // the when-th
+    const char* line;    // the state line
+    const char* turn;    // after the next run of the same phase
+  };
+  const Case cases[] = {
+      // The first erase is of a journal's aside left behind, the second of
+      // the status file, after the journal is in place.
+      {"/a killed with its changes half made", {"/s", "orders", "/b", "move"}, "/a", kRemove, 2,
+       "Turn state: after /a; /a was cut off; the next run on this match completes its changes",
+       "after /a"},
+      {"/a killed before its journal was in place", {"/s", "orders", "/b", "move"}, "/a", kRename, 1,
+       "Turn state: after /b; /a was cut off; it changed no file, and the next run goes on from "
+       "here",
+       "after /a"},
+      {"the next turn's /s killed before its journal was in place",
+       {"/s", "orders", "/b", "move", "/a"}, "/s", kRename, 1,
+       "Turn state: after /a; /s was cut off; it changed no file, and the next run goes on from "
+       "here",
+       "after /s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempMatch match;
+    ASSERT_TRUE(WriteExampleMatch(match.path));
+    for (const std::string& step : c.before) {
+      if (step == "orders") ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+      else if (step == "move") ASSERT_TRUE(MoveShipsLikeHost(match.path));
+      else ASSERT_EQ(RunPhase(match.path, step).process.exit_code, 0) << step;
+    }
+    RunKilled(match.path, c.killed, c.calls, c.when);
+    FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "status"});
+    ASSERT_FALSE(text.out_lines.empty());
+    EXPECT_EQ(text.out_lines[0], c.line);
+    ASSERT_GE(text.out_lines.size(), 3u) << text.out;
+    EXPECT_EQ(text.out_lines[1], std::string("Last run: 'Riftlane ") + c.killed + " " +
+                                     match.path + "', cut off before it ended");
+    EXPECT_EQ(text.out.find("ended normally"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out_lines[2].rfind("Journal: " + match.path, 0), 0u) << text.out;
+    Json doc;
+    Shown(match.path, doc);
+    ASSERT_EQ(doc.kind, Json::OBJECT);
+    EXPECT_EQ(doc["state"]["last_run_ended"].text, "cut off");
+    EXPECT_FALSE(doc["state"]["last_run_aborted"].boolean);
+    EXPECT_TRUE(doc["state"]["cut_off"].boolean);
+
+    // The same phase run again finishes the cut-off run: the turn then
+    // stands where the viewer said it would, and the run ended normally.
+    ASSERT_EQ(RunPhase(match.path, c.killed).process.exit_code, 0);
+    Json after;
+    State shown = Shown(match.path, after);
+    EXPECT_EQ(shown.turn, c.turn);
+    EXPECT_EQ(after["state"]["last_run_ended"].text, "normally");
+    EXPECT_FALSE(after["state"]["cut_off"].boolean);
+  }
+}
+
+// A /b killed once its journal is in place, before it wrote the status file
+// or the ship file: the viewer shows the ships as the completion will leave
+// them, word for word what it shows once the same phase has run again.
+TEST(ShowState, ACutOffRunIsShownAsItsCompletionWillLeaveTheFiles) {
+  std::string why = KillsUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  TempMatch match, copy;
+  ASSERT_TRUE(WriteExampleMatch(match.path));
+  ASSERT_EQ(RunPhase(match.path, "/s").process.exit_code, 0);
+  ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+  // Where the status file is made: counted in a clean run on a copy.
+  for (const std::string& name : DirEntries(match.path))
+    WriteBytes(copy.path + name, ReadBytes(match.path + name));
+  std::string trace = copy.path + "trace";
+  RunProgram("strace", {"-f", "-qq", "-o", trace, "-e", "trace=openat", RiftlaneBinaryPath(),
+                        "/b", copy.path});
+  int when = 0, count = 0;
+  for (const std::string& line : SplitLines(ReadText(trace))) {
+    if (line.find("openat(") == std::string::npos) continue;
+    count++;
+    if (line.find("Riftlane.Sta\", O_RDWR|O_CREAT") != std::string::npos) when = count;
+  }
+  ASSERT_GT(when, 0) << ReadText(trace);
+  RunKilled(match.path, "/b", "openat", when);
+  ASSERT_FALSE(FileExists(match.path + "Riftlane.Sta"));
+  FinishedProgram cut = RunProgram(ShowBinaryPath(), {match.path, "ships"});
+  ASSERT_GE(cut.out_lines.size(), 3u);
+  EXPECT_EQ(cut.out_lines[0],
+            "Turn state: after /b; /b was cut off; the next run on this match completes its "
+            "changes");
+
+  ASSERT_EQ(RunPhase(match.path, "/b").process.exit_code, 0);
+  FinishedProgram done = RunProgram(ShowBinaryPath(), {match.path, "ships"});
+  ASSERT_GE(done.out_lines.size(), 3u);
+  // The ships, word for word; the state lines before them differ.
+  auto ships = [](const std::vector<std::string>& lines) {
+    auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("Ships with wormhole business", 0) == 0;
+    });
+    return std::vector<std::string>(from, lines.end());
+  };
+  std::vector<std::string> cut_ships = ships(cut.out_lines), done_ships = ships(done.out_lines);
+  ASSERT_FALSE(done_ships.empty());
+  EXPECT_EQ(cut_ships, done_ships) << cut.out << "\n----\n" << done.out;
+  EXPECT_NE(done.out.find("refused: waypoint not at a wormhole end"), std::string::npos);
 }

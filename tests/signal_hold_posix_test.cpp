@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "platform/file_faults.h"
 #include "platform/signal_hold.h"
+#include "support/fault_plan.h"
 #include "support/forked_child.h"
 #include "support/match_builder.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
 #include "platform/files.h"
+#include "support/fault_plan.h"
 #include "support/match_builder.h"
 
 class TextFiles : public testing::Test {

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <tuple>
 
 #include "data/little_endian.h"
@@ -12,6 +14,7 @@
 #include "data/tables.h"
 #include "data/turn_files.h"
 #include "support/in_process_match.h"
+#include "support/system_faults.h"
 
 // A turn file laid out by hand: commands at chosen positions, pointers in a
 // chosen order.
@@ -382,15 +385,59 @@ TEST_F(TurnFiles, LongFileIsReadToByte65000) {
   EXPECT_EQ(ShipWaypointDx(t.run.ships[13]), 0);
 }
 
-TEST_F(TurnFiles, FileThatWillNotOpenIsWarnedAndSkipped) {
-  SetShip(m, 2, {.owner = 3, .fc = "old", .x = 0, .y = 0});
-  m.turn_files[3] = BuildTurnFile({FcCommand(2, "new")});
-  WriteMatch(t.dir, m);
-  ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
-  ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_TURN_FILES); }), -1);
-  EXPECT_EQ(ScreenCount("Warning: Player2.TRN not found."), 1);
-  EXPECT_EQ(ScreenCount("Warning: Player3.TRN not found."), 0);
-  EXPECT_EQ(ShipFriendlyCode(t.run.ships[2])[0], 'n');
+// Only a turn file that is not there is passed over: one that is there but
+// will not open or be read ends the run with 56 before anything changes, and
+// one the user may only read is read (it is never opened for writing).
+TEST_F(TurnFiles, FileThatIsThereIsReadOrEndsTheRun) {
+  enum Stand { MISSING, FOLDER, DENIED, READ_ONLY };
+  const struct {
+    const char* name;
+    Stand stand;
+    int code;  // -1: the step went on
+    const char* reason;
+  } cases[] = {
+      {"missing", MISSING, -1, nullptr},
+      {"a folder of its name", FOLDER, 56, "Is a directory"},
+      {"no read permission", DENIED, 56, "Permission denied"},
+      {"read-only for the user", READ_ONLY, -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunState& run = t.NextRun();
+    InstallTestConsole();
+    MatchFiles match = NewMatch();
+    SetShip(match, 2, {.owner = 2, .fc = "old", .x = 0, .y = 0});
+    SetShip(match, 3, {.owner = 3, .fc = "old", .x = 0, .y = 0});
+    match.turn_files[3] = BuildTurnFile({FcCommand(3, "new")});
+    if (c.stand == DENIED || c.stand == READ_ONLY)
+      match.turn_files[2] = BuildTurnFile({FcCommand(2, "new")});
+    RemoveTree(t.dir);
+    ASSERT_EQ(mkdir(t.dir.c_str(), 0755), 0);
+    WriteMatch(t.dir, match);
+    if (c.stand == FOLDER) {
+      ASSERT_EQ(mkdir(t.Path("Player2.TRN").c_str(), 0755), 0);
+    }
+    SystemFaults system;
+    if (c.stand == DENIED) system.denied = {"Player2.TRN"};
+    if (c.stand == READ_ONLY) system.read_only = {"Player2.TRN"};
+    FileLayer layer;
+    WrapWithSystemFaults(layer, system, t.fault_layer.ops);
+    run.folder.ops = &layer.ops;
+    EXPECT_EQ(StepExitCode(run, [&] { Needs(run, NEED_TURN_FILES); }), c.code);
+    EXPECT_EQ(ScreenCount("Warning: Player2.TRN not found."), c.stand == MISSING ? 1 : 0);
+    if (c.code == 56) {
+      EXPECT_EQ(ScreenCount("Error reading file 'Player2.TRN'."), 1);
+      ASSERT_EQ(test_console.errors.size(), 1u);
+      EXPECT_EQ(test_console.errors[0], "riftlane: error 56: Error reading file 'Player2.TRN'. (" +
+                                            t.Path("Player2.TRN") + ": " + c.reason + ")");
+      EXPECT_FALSE(run.turns_loaded);
+      EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), match.ship_hst);
+    } else {
+      EXPECT_EQ(ShipFriendlyCode(run.ships[3])[0], 'n');
+      EXPECT_EQ(ShipFriendlyCode(run.ships[2])[0], c.stand == READ_ONLY ? 'n' : 'o');
+    }
+    run.folder.ops = &t.fault_layer.ops;
+  }
 }
 
 // Counts of 0 or below apply nothing, but the file is still read and closed.
@@ -407,4 +454,79 @@ TEST_F(TurnFiles, FileWithNoCommandsIsReadAndClosed) {
   EXPECT_NE(OpNumber(t.faults.ops, FOP_READ, "Player4.TRN"), 0u);
   EXPECT_NE(OpNumber(t.faults.ops, FOP_CLOSE, "Player4.TRN"), 0u);
   EXPECT_EQ(ShipFriendlyCode(t.run.ships[2])[0], 'o');
+}
+
+// The walk from the last command back, stopping once every ship of the
+// player has both kinds, against the plain rule on generated turn files:
+// every command in pointer-table order, each overwriting the one before.
+TEST_F(TurnCommands, WalkFromTheLastAgainstEveryCommandInOrder) {
+  static ShipSlot start[kShips + 1], plain[kShips + 1];
+  ASSERT_LT(29 + 4 * 2500 + 8 * 2500, 65536);  // every position fits 16 bits
+  std::memcpy(start, run.ships, sizeof start);
+  std::mt19937 random(7);
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (int file = 0; file < 60; file++) {
+    int player = 1 + file % 11;
+    // A few of the player's ships in some files; in the others all of them,
+    // which the walk meets with both kinds long before the first command.
+    int first = player == 1 ? 11 : player - 1;
+    int ships = file % 3 == 0 ? 3 : (kShips - first) / 11 + 1;
+    int count = between(0, 2500);
+    // The commands one after the other behind the pointer table, the last
+    // one or two cut by the end now and then.
+    std::vector<std::pair<int, Bytes>> commands;  // kind, data
+    size_t size = 29 + 4 * static_cast<size_t>(count);
+    for (int j = 1; j <= count; j++) {
+      int kind = between(0, 9) == 0 ? 2 : between(0, 1) ? 1 : 3;
+      commands.push_back({kind, kind == 3 ? Bytes(4, 0) : Bytes(3, 0)});
+      size += 4 + commands.back().second.size();
+    }
+    if (file % 4 == 1) size -= static_cast<size_t>(between(1, 7));
+    RawTurn t(std::max<size_t>(size, 4));
+    t.Count(static_cast<int16_t>(file % 13 == 0 ? -count : count));
+    size_t at = 29 + 4 * static_cast<size_t>(count);
+    for (int j = 1; j <= count; j++) {
+      // Mostly the player's own ships (ship k belongs to 1 + k % 11), now
+      // and then another's or a number outside 1 to 500.
+      int own = first + 11 * between(0, ships - 1);
+      int roll = between(0, 19);
+      int16_t ship = static_cast<int16_t>(roll == 0 ? between(-2, 503) : roll == 1 ? own + 1 : own);
+      auto& [kind, data] = commands[static_cast<size_t>(j - 1)];
+      if (kind == 1)
+        t.Fc(static_cast<uint16_t>(at + 1), ship, std::string{char('A' + j % 26), 'X', 'Y'});
+      else if (kind == 3)
+        t.Waypoint(static_cast<uint16_t>(at + 1), ship, static_cast<int16_t>(j),
+                   static_cast<int16_t>(-j));
+      else t.Command(static_cast<uint16_t>(at + 1), 2, ship, Bytes{1, 2, 3});
+      // Some pointers name no command: 0, or past the end.
+      int aim = between(0, 29);
+      uint16_t position = static_cast<uint16_t>(aim == 0 ? 0 : aim == 1 ? size + 3 : at + 1);
+      // The pointers point back to front in every other file.
+      int entry = file % 2 ? count + 1 - j : j;
+      if (29 + 4 * static_cast<size_t>(entry) <= t.bytes.size()) t.Pointer(entry, position);
+      at += 4 + data.size();
+    }
+    // The plain rule, on a copy of the same ships.
+    std::memcpy(run.ships, start, sizeof start);
+    std::memcpy(plain, start, sizeof plain);
+    int16_t n = GetI16(t.bytes.data() + (t.bytes.size() >= 4 ? 2 : 0));
+    for (int j = 1; t.bytes.size() >= 4 && j <= n; j++) {
+      size_t entry = 29 + 4 * static_cast<size_t>(j - 1);
+      if (entry + 4 > t.bytes.size()) break;
+      size_t at = GetU16(t.bytes.data() + entry);
+      if (at == 0 || at - 1 + 4 > t.bytes.size()) continue;
+      const uint8_t* head = t.bytes.data() + at - 1;
+      int16_t code = GetI16(head), ship = GetI16(head + 2);
+      if (ship < 1 || ship > kShips || ShipOwner(plain[ship]) != player) continue;
+      size_t left = t.bytes.size() - (at - 1);
+      if (code == 1 && left >= 7) SetShipFriendlyCode(plain[ship], head + 4);
+      if (code == 3 && left >= 8) SetShipWaypoint(plain[ship], GetI16(head + 4), GetI16(head + 6));
+    }
+    Apply(t.bytes, player);
+    for (int k = 1; k <= kShips; k++)
+      ASSERT_EQ(std::memcmp(run.ships[k].record, plain[k].record, kShipRecordSize), 0)
+          << "file " << file << " ship " << k;
+  }
 }

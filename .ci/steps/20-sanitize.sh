@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole suite once more in a debug build under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the fault walk included).
+# UndefinedBehaviorSanitizer (the fault walk included), every compiler
+# warning an error (the sanitize preset).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . .ci/lib.sh

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: builds the default preset, makes the .deb with CPack
 # and checks its dependencies and listing: both programs, the tools, their
-# manual pages, and programs that were stripped on the way in; then that
+# manual pages, the bash completion, lintian's override (in the package
+# only), and programs that were stripped on the way in; then that
 # lintian finds nothing in it, and that it installs, runs, shows its manual
 # page and removes again.
 set -euo pipefail
@@ -25,7 +26,9 @@ for path in usr/bin/riftlane usr/bin/riftlane-show usr/bin/riftlane-make-example
   usr/bin/riftlane-host-standin usr/share/man/man1/riftlane.1.gz \
   usr/share/man/man1/riftlane-show.1.gz usr/share/man/man1/riftlane-make-example.1.gz \
   usr/share/man/man1/riftlane-host-standin.1.gz usr/share/doc/riftlane/LICENSE \
-  usr/share/doc/riftlane/copyright usr/share/doc/riftlane/changelog.gz; do
+  usr/share/doc/riftlane/copyright usr/share/doc/riftlane/changelog.gz \
+  usr/share/bash-completion/completions/riftlane usr/share/bash-completion/completions/riftlane-show \
+  usr/share/lintian/overrides/riftlane; do
   if ! grep -qE "[[:space:]]\./$path\$" <<<"$listing"; then
     echo "missing from the package: $path"
     status=1

@@ -41,12 +41,11 @@ for name in riftlane.exe riftlane-show.exe riftlane-make-example.exe riftlane-ho
   grep -qE "/$name\$" <<<"$listing" || { echo "missing from the zip: $name"; exit 1; }
 done
 
-# README shows examples/turn.bat as it is.
-quoted=$(awk '/^A turn script as a batch file/ {on = 1; next}
-  on && /^    / {sub(/^    /, ""); print; seen = 1; next}
-  on && seen && !/^$/ {exit}' README.md)
-[ "$quoted" = "$(tr -d '\r' <examples/turn.bat)" ] ||
-  { echo "README.md does not quote examples/turn.bat as it is"; exit 1; }
+# README's call of the turn script is the one turn.bat itself gives.
+grep -qF 'turn.bat C:\GAMES\MATCH1\' README.md ||
+  { echo "README.md does not show how turn.bat is called"; exit 1; }
+grep -qF 'rem turn.bat C:\GAMES\MATCH1\' examples/turn.bat ||
+  { echo "examples/turn.bat does not show how it is called"; exit 1; }
 
 # A fresh prefix, booted once up front (the first start is the slow one), and
 # a wineserver that stays up for the whole run instead of restarting per test.
@@ -64,7 +63,10 @@ wineserver -p
 runner="$PWD/.ci/wine_runner.sh"
 "$runner" build/mingw/tests/windows/path_notation_check.exe
 "$runner" build/mingw/tests/windows/os_files_check.exe
-"$runner" build/mingw/tests/windows/run_lock_check.exe
+# The lock check also meets the folder through a second drive letter, as
+# subst makes one: T: is another letter for drive C: of the prefix.
+ln -sfn "$WINEPREFIX/drive_c" "$WINEPREFIX/dosdevices/t:"
+"$runner" build/mingw/tests/windows/run_lock_check.exe T:
 
 # A run of riftlane.exe on a match folder whose lock another program holds
 # (the lock check, until its input ends; a failed run lets go of the lock

@@ -4,15 +4,16 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/parameter_hints.h"
+#include "app/printable_text.h"
 #include "data/report.h"
 #include "platform/console.h"
 #include "platform/run_lock.h"
 #include "platform/signal_hold.h"
 
-int16_t ReadKeyCode() {
-  int c = Console().read_key();
+int16_t ReadKeyCode(const ConsoleOps& console) {
+  int c = console.read_key();
   if (c != 0) return static_cast<int16_t>(c);
-  return static_cast<int16_t>(-Console().read_key());
+  return static_cast<int16_t>(-console.read_key());
 }
 
 // Closes the status file, the message files and the log, whichever is open,
@@ -49,29 +50,30 @@ static void CloseSequence(RunState& run, int16_t code) {
 // the next run (or an erase of the journal) is not kept from the file.
 static void LetGoOfTheStep(RunState& run) { BinRelease(run.commit_file); }
 
-// The operator's line on standard error: code, message, and for a file the
-// path as opened and what went wrong; when a mistyped parameter explains the
-// error, the hint of parameter_hints.h instead.
-static std::string ErrorLine(const RunError& error, const std::string& message,
-                             const std::string& hint) {
-  std::string line = "riftlane: error " + NumStr(error.code) + ": " + message;
+// One failure as the operator's line on standard error tells it: code,
+// message, and for a file the path as opened and what went wrong; when a
+// mistyped parameter explains the error, the hint of parameter_hints.h
+// instead.
+static std::string FailureText(const RunError& error, const std::string& message,
+                               const std::string& hint) {
+  std::string text = "error " + NumStr(error.code) + ": " + message;
   if (!hint.empty()) {
-    line += " (" + hint + ")";
+    text += " (" + hint + ")";
   } else if (!error.path.empty() || !error.reason.empty()) {
-    line += " (";
-    if (!error.path.empty()) line += error.path + ": ";
-    line += error.reason + ")";
+    text += " (";
+    if (!error.path.empty()) text += error.path + ": ";
+    text += error.reason + ")";
   }
-  return line;
+  return text;
 }
 
-static void WaitForKey() {
-  KeyWaitGuard key_mode;
+static void WaitForKey(const ConsoleOps& console) {
+  KeyWaitGuard key_mode(console);
   for (int poll = 0; poll < kAbortPolls; poll++) {
-    if (Console().key_waiting() || Console().input_ended()) break;
-    Console().wait_ms(kAbortPollMs);
+    if (console.key_waiting() || console.input_ended()) break;
+    console.wait_ms(kAbortPollMs);
   }
-  if (Console().key_waiting()) ReadKeyCode();
+  if (console.key_waiting()) ReadKeyCode(console);
 }
 
 void Abort(RunState& run, int16_t code) {
@@ -80,7 +82,11 @@ void Abort(RunState& run, int16_t code) {
   Abort(run, error);
 }
 
-void Abort(RunState& run, const RunError& error) {
+// earlier: the failures this one took over from, as the error line tells
+// them, first one first; a failure while reporting (the log full as well)
+// must not hide its cause.
+[[noreturn]] static void AbortAfter(RunState& run, const RunError& error,
+                                    const std::string& earlier) {
   int16_t code = error.code;
   std::string message;
   try {
@@ -102,15 +108,22 @@ void Abort(RunState& run, const RunError& error) {
     WriteLog(run, kLogAbortLine);
     FlushReport(run);
   } catch (const RunError& nested) {
-    Abort(run, nested);
+    if (message.empty()) message = ErrorMessage(code, error.file);
+    AbortAfter(run, nested,
+               earlier + FailureText(error, message, ParameterHint(run.params, error)) + "; then ");
   }
-  Console().write_line("Press any key to continue ...");
-  Console().write_error_line(ErrorLine(error, message, ParameterHint(run.params, error)));
+  const ConsoleOps& console = *run.console;
+  console.write_line("Press any key to continue ...");
+  console.write_error_line(PrintableText(
+      "riftlane: " + earlier + FailureText(error, message, ParameterHint(run.params, error))));
   // Its files closed, the run lets go of the folder: a run waiting for it
   // need not wait out the key wait too.
   ReleaseEndingSignals(run.signals);
+  run.folder.handle = kNoFolder;
   ReleaseRunLock(run.lock);
-  Console().tone(800, 200);
-  WaitForKey();
+  console.tone(800, 200);
+  WaitForKey(console);
   EndProgram(code);
 }
+
+void Abort(RunState& run, const RunError& error) { AbortAfter(run, error, ""); }

@@ -10,7 +10,7 @@
 
 static void Screen(RunState& run, const char* line) {
   FlushReport(run);
-  Console().write_line(line);
+  run.console->write_line(line);
 }
 
 void ShowHelp(RunState& run) {
@@ -48,7 +48,7 @@ static constexpr auto kKeyWaitLine =
     Join("An error waits up to ", Decimal<kAbortPolls * kAbortPollMs / 1000>(),
          " seconds for a key unless standard input is at its end.");
 
-void ShowUsage() {
+void ShowUsage(const ConsoleOps& console) {
   static const char* const kUsage[] = {
       "Usage: riftlane [/s] [/b] [/a] [/d] <match_directory>",
       "Runs phases of a turn on the folder of one match, in the order s, b, a.",
@@ -67,7 +67,7 @@ void ShowUsage() {
       "Exit status: 0 done, 1 to 4 parameter errors, 10 to 99 file errors.",
       kKeyWaitLine.c_str(),
   };
-  for (const char* line : kUsage) Console().write_line(line);
+  for (const char* line : kUsage) console.write_line(line);
 }
 
-void ShowVersion() { Console().write_line("Riftlane 1.0 (December 1999)"); }
+void ShowVersion(const ConsoleOps& console) { console.write_line("Riftlane 1.0 (December 1999)"); }

@@ -5,5 +5,5 @@
 #include "data/run_state.h"
 
 [[noreturn]] void ShowHelp(RunState& run);
-void ShowUsage();
-void ShowVersion();
+void ShowUsage(const ConsoleOps& console);
+void ShowVersion(const ConsoleOps& console);

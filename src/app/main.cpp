@@ -4,13 +4,11 @@
 
 #include "app/run.h"
 #include "platform/console.h"
-#include "platform/run_memory.h"
 #include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
   PrepareConsole();
-  PrepareRunMemory();
   std::vector<std::string> params(argv + 1, argv + argc);
   return RunRiftlane(params);
 }

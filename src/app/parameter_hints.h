@@ -1,7 +1,7 @@
 // What the operator likely meant when the command line went wrong: the text
 // in brackets of the standard-error line of a parameter error, and of a file
 // error that follows from how a parameter was read. The screen and the log
-// keep their prescribed report; only this line says more.
+// keep their report of the error as it always was; only this line says more.
 #pragma once
 
 #include <cstdint>

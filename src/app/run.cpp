@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/help.h"
 #include "app/log_opening.h"
+#include "app/printable_text.h"
 #include "data/commit.h"
 #include "data/report.h"
 #include "data/status_file.h"
@@ -32,7 +33,8 @@ void Shutdown(RunState& run) {
 static void SayWaiting(void* context) {
   const RunState& run = *static_cast<const RunState*>(context);
   std::string dir = run.params.match_dir.empty() ? "." : run.params.match_dir;
-  Console().write_error_line("riftlane: waiting for the run that holds " + dir + " to end");
+  run.console->write_error_line(
+      PrintableText("riftlane: waiting for the run that holds " + dir + " to end"));
 }
 
 static void RunPhases(RunState& run, const std::vector<std::string>& params) {
@@ -47,6 +49,8 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
     error.reason = LockFailureReason(run.lock);
     Raise(error);
   }
+  // Every file of the run is reached through the folder it locked.
+  run.folder.handle = RunLockFolderHandle(run.lock);
   // Held from here to the end: a signal ends the run at the next file
   // operation outside the game's changes, its report lines written first.
   HoldEndingSignals(run.signals);
@@ -65,7 +69,7 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   }
   Shutdown(run);
   if (phases == 0 && !HasOption(run.params, 'd') && !run.earlier.completed)
-    Console().write_error_line(
+    run.console->write_error_line(
         "riftlane: nothing done: no phase letter given (/s, /b or /a) and no cut-off run to "
         "complete");
 }
@@ -86,14 +90,15 @@ int RunStep(RunState& run, const std::function<void()>& step) {
 
 int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
   switch (FindOperatorRequest(params)) {
-    case REQUEST_USAGE: ShowUsage(); return 0;
-    case REQUEST_VERSION: ShowVersion(); return 0;
+    case REQUEST_USAGE: ShowUsage(*run.console); return 0;
+    case REQUEST_VERSION: ShowVersion(*run.console); return 0;
     case REQUEST_NONE: break;
   }
   // A normal end returns: nothing is thrown.
   int code = RunStep(run, [&] { RunPhases(run, params); });
   // Whatever way the run ended, the signals and the folder are let go.
   ReleaseEndingSignals(run.signals);
+  run.folder.handle = kNoFolder;
   ReleaseRunLock(run.lock);
   return code < 0 ? 0 : code;
 }

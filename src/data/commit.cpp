@@ -254,7 +254,7 @@ static void MakeSteps(RunState& run, const Journal& journal, bool completing) {
 static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes, bool& in_place) {
   BinaryFile& file = run.commit_file;
   FileFailure failure;
-  if (!BinCreate(file, run.folder, kJournalAsideName))
+  if (!BinCreateNew(file, run.folder, kJournalAsideName))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   run.journal_aside = true;
   if (!BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||

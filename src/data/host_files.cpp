@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "data/commit.h"
 #include "data/little_endian.h"
 #include "data/match_files.h"
 #include "data/report.h"
@@ -10,11 +11,9 @@
 
 // The records of a file, count of size bytes each, read in runs of as many
 // as fit in 16 KB, each record handed to take(k, bytes) for k = 1 to count
-// until a read fails (the records it read whole still handed). A read per
-// record cost more than the copying of its bytes; a read of the whole file
-// would touch as many more pages as it is long. A run larger than the file's
-// buffer goes from the system straight into the run's bytes: four reads for
-// Ship.Hst instead of fourteen.
+// until a read fails (the records it read whole still handed): a few reads
+// for a file, not one for each record, without a buffer as large as the
+// file.
 //
 // No look for an ending signal is made between the reads: between two of
 // them nothing happens that anyone could see (no line, no change of a file),
@@ -41,21 +40,57 @@ static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t 
   return ok;
 }
 
-// Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
-// byte.
-void LoadShips(RunState& run) {
-  BinaryFile file;
-  if (!OpenAt(run, file, kShipFileName, kShipFileHeader))
-    RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
-  bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize, [&](int k, const uint8_t* record) {
-    std::memcpy(run.ships[k].record, record, kShipRecordSize);
-    std::memcpy(run.read.ship_records[k], record, kShipRecordSize);
-  });
-  if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
-  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
+// Each record as read, and kept as read: the step writes the ones that differ.
+static void TakeShipRecord(RunState& run, int k, const uint8_t* record) {
+  std::memcpy(run.ships[k].record, record, kShipRecordSize);
+  std::memcpy(run.read.ship_records[k], record, kShipRecordSize);
+}
+
+// No ship has a travel state or stands at a wormhole end until the status
+// file says so.
+static void EndShipTable(RunState& run) {
   for (int k = 1; k <= kShips; k++) run.ships[k].travel_status = TS_NONE;
   for (int k = 1; k <= kShips; k++) run.ships[k].wormhole_link = 0;
   run.ships_loaded = true;
+}
+
+static void TakePlanetRecord(RunState& run, int k, const uint8_t* record) {
+  run.planets[k].x = GetI16(record + kPlanetOffX);
+  run.planets[k].y = GetI16(record + kPlanetOffY);
+  run.planets[k].base_owner = GetI16(record + kPlanetOffThird);  // replaced by the base file
+}
+
+static void TakeBaseRecord(RunState& run, int k, const uint8_t* record) {
+  run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
+}
+
+// Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
+// byte. Opened for writing too when a phase of the run changes it, so that a
+// file that would refuse the change stops the run before anything is done.
+void LoadShips(RunState& run) {
+  BinaryFile file;
+  bool changed = (PhaseBitsOf(run.params) & (kPhaseCheck | kPhaseDrag)) != 0;
+  bool opened = changed ? OpenAt(run, file, kShipFileName, kShipFileHeader)
+                        : OpenToReadAt(run, file, kShipFileName, kShipFileHeader);
+  if (!opened) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
+  bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize,
+                           [&](int k, const uint8_t* record) { TakeShipRecord(run, k, record); });
+  if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
+  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
+  EndShipTable(run);
+}
+
+static bool EnoughBytes(size_t size, uint32_t needed, std::string& problem) {
+  if (size >= needed) return true;
+  problem = "has " + std::to_string(size) + " bytes, " + std::to_string(needed) + " needed";
+  return false;
+}
+
+bool ParseShipFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem) {
+  if (!EnoughBytes(size, kShipFileSize, problem)) return false;
+  for (int k = 1; k <= kShips; k++) TakeShipRecord(run, k, bytes + ShipRecordOffset(k));
+  EndShipTable(run);
+  return true;
 }
 
 // The owners are counted first, so each one's bases sit together.
@@ -75,35 +110,41 @@ void IndexBases(RunState& run) {
     int16_t owner = run.planets[k].base_owner;
     if (owner >= 1 && owner <= kPlayers) index.planets[next[owner]++] = static_cast<int16_t>(k);
   }
-  IndexBaseCells(run.planets, index.cells);
   index.built = true;
 }
 
 // Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
 void LoadBases(RunState& run) {
   BinaryFile planets;
-  if (!OpenAt(run, planets, kPlanetFileName, 0))
+  if (!OpenToReadAt(run, planets, kPlanetFileName, 0))
     RaiseFile(E_PLANET_OPEN, kPlanetFileName, planets.failure);
   uint8_t positions[kPlanetFileSize];
   if (!BinRead(planets, positions, sizeof positions))
     RaiseFile(E_PLANET_READ, kPlanetFileName, planets.failure, kPlanetFileSize);
-  for (int k = 1; k <= kPlanets; k++) {
-    const uint8_t* record = positions + PlanetRecordOffset(k);
-    run.planets[k].x = GetI16(record + kPlanetOffX);
-    run.planets[k].y = GetI16(record + kPlanetOffY);
-    run.planets[k].base_owner = GetI16(record + kPlanetOffThird);  // replaced below
-  }
+  for (int k = 1; k <= kPlanets; k++) TakePlanetRecord(run, k, positions + PlanetRecordOffset(k));
   if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, kPlanetFileName, planets.failure);
 
   BinaryFile bases;
-  if (!OpenAt(run, bases, kBaseFileName, kBaseFileHeader))
+  if (!OpenToReadAt(run, bases, kBaseFileName, kBaseFileHeader))
     RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
-  bool ok =
-      ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize, [&](int k, const uint8_t* record) {
-        run.planets[k].base_owner = GetI16(record + kBaseOffOwner);
-      });
+  bool ok = ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize,
+                           [&](int k, const uint8_t* record) { TakeBaseRecord(run, k, record); });
   if (!ok) RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);
   IndexBases(run);
   run.bases_loaded = true;
+}
+
+bool ParsePlanetFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem) {
+  if (!EnoughBytes(size, kPlanetFileSize, problem)) return false;
+  for (int k = 1; k <= kPlanets; k++) TakePlanetRecord(run, k, bytes + PlanetRecordOffset(k));
+  return true;
+}
+
+bool ParseBaseFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem) {
+  if (!EnoughBytes(size, kBaseFileSize, problem)) return false;
+  for (int k = 1; k <= kPlanets; k++) TakeBaseRecord(run, k, bytes + BaseRecordOffset(k));
+  IndexBases(run);
+  run.bases_loaded = true;
+  return true;
 }

@@ -3,10 +3,23 @@
 // BData.Hst, with the list of each owner's bases.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "data/run_state.h"
 
 void LoadShips(RunState& run);
 void LoadBases(RunState& run);
+
+// The pure parses of the files' bytes into the run's tables, for a reader
+// that has the bytes (the viewer); the loads above are their shells, which
+// open the files and raise the files' codes. False, with the problem, when
+// the bytes are too few. The starbase owners go over the planets, so
+// XYPlan.Dat is parsed first.
+bool ParseShipFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem);
+bool ParsePlanetFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem);
+bool ParseBaseFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem);
 
 // Lists the planets of each starbase owner (run.bases_by_owner) from the
 // planet table, for a reader that filled the table itself.

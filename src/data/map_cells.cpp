@@ -1,4 +1,4 @@
-// Building the cells of the wormhole ends and of the starbases.
+// Building the cells of the wormhole ends.
 #include "data/map_cells.h"
 
 // The window of the points, usable when they span at most one map width on
@@ -23,16 +23,16 @@ static CellWindow WindowOf(const CellPoint* points, int count) {
   return window;
 }
 
-// Sorts the points (in table order) into their lists, first by list, then
-// as they came: list[n] names point n's list, of lists in all.
-static void FillLists(const CellPoint* points, const int* list, int count, int lists,
-                      int16_t* start, CellPoint* out) {
-  for (int l = 0; l <= lists; l++) start[l] = 0;
-  for (int n = 0; n < count; n++) start[list[n] + 1]++;
-  for (int l = 0; l < lists; l++) start[l + 1] = static_cast<int16_t>(start[l + 1] + start[l]);
-  int16_t next[kPlayers * kCells];
-  for (int l = 0; l < lists; l++) next[l] = start[l];
-  for (int n = 0; n < count; n++) out[next[list[n]]++] = points[n];
+// Sorts the points (in table order) into their cells, first by cell, then
+// as they came: cell[n] is point n's.
+static void FillCells(const CellPoint* points, const int* cell, int count, int16_t* start,
+                      CellPoint* out) {
+  for (int c = 0; c <= kCells; c++) start[c] = 0;
+  for (int n = 0; n < count; n++) start[cell[n] + 1]++;
+  for (int c = 0; c < kCells; c++) start[c + 1] = static_cast<int16_t>(start[c + 1] + start[c]);
+  int16_t next[kCells];
+  for (int c = 0; c < kCells; c++) next[c] = start[c];
+  for (int n = 0; n < count; n++) out[next[cell[n]]++] = points[n];
 }
 
 // The cell of a point of the window's own table, which lies within the
@@ -59,25 +59,7 @@ void IndexWormholeEnds(const WormholeEntry* wormholes, int16_t count, WormholeEn
   cells.count = count;
   cells.built = cells.window.usable;
   if (!cells.built) return;
-  int list[2 * kMaxWormholes];
-  for (int k = 0; k < n; k++) list[k] = CellOfPoint(cells.window, points[k]);
-  FillLists(points, list, n, kCells, cells.start, cells.points);
-}
-
-void IndexBaseCells(const PlanetEntry* planets, BaseCells& cells) {
-  CellPoint points[kPlanets];
-  int16_t owner[kPlanets];
-  int n = 0;
-  for (int k = 1; k <= kPlanets; k++) {
-    const PlanetEntry& p = planets[k];
-    if (p.base_owner < 1 || p.base_owner > kPlayers) continue;
-    owner[n] = p.base_owner;
-    points[n++] = {p.x, p.y, static_cast<int16_t>(k), static_cast<int16_t>(k)};
-  }
-  cells.window = WindowOf(points, n);
-  if (!cells.window.usable) return;
-  int list[kPlanets];
-  for (int k = 0; k < n; k++)
-    list[k] = (owner[k] - 1) * kCells + CellOfPoint(cells.window, points[k]);
-  FillLists(points, list, n, kPlayers * kCells, cells.start, cells.points);
+  int cell[2 * kMaxWormholes];
+  for (int k = 0; k < n; k++) cell[k] = CellOfPoint(cells.window, points[k]);
+  FillCells(points, cell, n, cells.start, cells.points);
 }

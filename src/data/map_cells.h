@@ -1,7 +1,6 @@
 // The map in cells of 200 by 200, ten to an axis, so that a search for what
 // lies near a place looks at the few points of the cells around it instead
-// of every point. Built once when a table is loaded: the wormhole ends, and
-// each owner's starbases.
+// of every point. Built once when the wormhole list is loaded, for its ends.
 //
 // The wrapped distance along an axis is the distance on a ring 2000 around
 // as long as the two coordinates lie at most 2000 apart. So cells are used
@@ -79,14 +78,4 @@ struct WormholeEndCells {
   CellPoint points[2 * kMaxWormholes] = {};
 };
 
-// Each owner's starbases in cells, each cell's in planet order: owner k's
-// cell c is the list (k - 1) * kCells + c.
-struct BaseCells {
-  CellWindow window;
-  int16_t start[kPlayers * kCells + 1] = {};
-  CellPoint points[kPlanets] = {};
-};
-
 void IndexWormholeEnds(const WormholeEntry* wormholes, int16_t count, WormholeEndCells& cells);
-// planets[1..kPlanets]; only bases of owners 1 to kPlayers are held.
-void IndexBaseCells(const PlanetEntry* planets, BaseCells& cells);

@@ -13,6 +13,10 @@
 // but would not open.
 bool OpenAt(RunState& run, BinaryFile& file, const std::string& name, uint32_t position,
             OpenResult* result = nullptr);
+// The same for reading only: a file no phase of the run writes (a player's
+// turn file, a host file) is read whatever its mode lets others do.
+bool OpenToReadAt(RunState& run, BinaryFile& file, const std::string& name, uint32_t position,
+                  OpenResult* result = nullptr);
 
 // While the game files are changed an ending signal waits for the end of
 // the changes; then one that arrived takes effect, the pending lines

@@ -8,6 +8,7 @@
 #include "data/wormhole_files.h"
 
 void Needs(RunState& run, unsigned kinds) {
+  if (kinds & ~NEED_ANY) Raise(E_NEEDS_UNAVAILABLE);
   if ((kinds & NEED_FULL_WORMHOLES) && !run.wormholes_loaded)
     ReadWormholeFile(run, kOriginalListName, E_ORIGINAL_OPEN, E_ORIGINAL_READ, E_ORIGINAL_CLOSE);
   if ((kinds & NEED_SELECTED_WORMHOLES) && !run.wormholes_loaded)

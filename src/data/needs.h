@@ -19,6 +19,10 @@ enum NeedKind : unsigned {
   NEED_BASES = 1u << 3,               // XYPlan.Dat and BData.Hst
   NEED_TURN_FILES = 1u << 4,          // PlayerN.TRN applied to the ships
   NEED_STATUS = 1u << 5,              // Riftlane.Sta, left open
+  NEED_ANY = (1u << 6) - 1,
 };
+
+// A kind outside NEED_ANY ends the run with E_NEEDS_UNAVAILABLE before
+// anything is loaded.
 
 void Needs(RunState& run, unsigned kinds);

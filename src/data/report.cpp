@@ -40,7 +40,7 @@ void FlushReport(RunState& run) {
       KeepLines(lines, written + 1);
     }
   }
-  Console().write_lines(lines);
+  run.console->write_lines(lines);
   ClearLines(lines);
   if (LineCount(run.pending_lines) == 0)
     std::swap(run.pending_lines, lines);  // keeps the room it had

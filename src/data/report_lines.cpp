@@ -22,96 +22,58 @@ static constexpr const char* kFormats[RL_KINDS] = {
     "Ship # didn't arrive at wormhole exit.",
 };
 constexpr size_t kCodeLetters = 3;
-
-// Each format cut at its marks, worked out when compiling: the words before
-// each mark and after the last, each in a block of its own padded with
-// zeros, so that it is copied as the whole block (a copy of a fixed size is
-// a few moves, not a call); the copy may write up to kPieceRoom bytes
-// beyond the words, which what follows overwrites.
-constexpr int kMostMarks = 5;
-constexpr size_t kPieceRoom = 48;
-struct FormatShape {
-  size_t words = 0;
-  int marks = 0;
-  char mark[kMostMarks] = {};                     // '#' or '$'
-  size_t size[kMostMarks + 1] = {};               // the words before mark m, then after the last
-  char piece[kMostMarks + 1][kPieceRoom] = {{}};  // those words
-};
-struct FormatShapes {
-  FormatShape of[RL_KINDS];
-};
-static constexpr FormatShapes ShapesOfFormats() {
-  FormatShapes shapes;
-  for (int k = 0; k < RL_KINDS; k++) {
-    FormatShape& shape = shapes.of[k];
-    for (const char* f = kFormats[k]; *f != '\0'; f++) {
-      if (*f == '#' || *f == '$') {
-        shape.mark[shape.marks++] = *f;
-      } else {
-        shape.piece[shape.marks][shape.size[shape.marks]++] = *f;
-        shape.words++;
-      }
-    }
-  }
-  return shapes;
-}
-static constexpr FormatShapes kShapes = ShapesOfFormats();
-static_assert(kShapes.of[RL_FINDS_BASE].marks == 4);
-
 constexpr size_t kNumberChars = 6;  // "-32768"
 
-// The most characters the line of kind can have with this code, and the
-// room its writing takes.
-static size_t LineLength(ReportLineKind kind, std::string_view code) {
-  const FormatShape& shape = kShapes.of[kind];
-  size_t widest = kNumberChars > code.size() ? kNumberChars : code.size();
-  return shape.words + static_cast<size_t>(shape.marks) * widest;
+// Room for the longest line: fewer than kMostWords characters of words and
+// at most kMostMarks marks in every format.
+constexpr int kMostWords = 60, kMostMarks = 4;
+constexpr size_t kLineRoom = kMostWords + kMostMarks * kNumberChars;
+static_assert(kCodeLetters <= kNumberChars);
+static constexpr bool FormatsFit() {
+  for (const char* format : kFormats) {
+    int words = 0, marks = 0;
+    for (const char* f = format; *f != '\0'; f++) (*f == '#' || *f == '$' ? marks : words)++;
+    if (words >= kMostWords || marks > kMostMarks) return false;
+  }
+  return true;
 }
-static size_t LineRoom(ReportLineKind kind, std::string_view code) {
-  return LineLength(kind, code) + kPieceRoom;
-}
+static_assert(FormatsFit(), "a format longer than kLineRoom holds");
 
-static char* PutPiece(char* at, const FormatShape& shape, int m) {
-  std::memcpy(at, shape.piece[m], kPieceRoom);
-  return at + shape.size[m];
-}
-
-// Writes the line of kind into out, which has LineRoom of it; gives its length.
+// Writes the line of kind into out, which has kLineRoom; gives its length.
+// A code is taken to its first three letters.
 static size_t FormatLine(ReportLineKind kind, std::initializer_list<int> numbers,
-                         std::string_view code, char* const out) {
-  const FormatShape& shape = kShapes.of[kind];
+                         std::string_view code, char* out) {
+  code = code.substr(0, kCodeLetters);
   char* at = out;
   const int* next = numbers.begin();
-  for (int m = 0; m < shape.marks; m++) {
-    at = PutPiece(at, shape, m);
-    if (shape.mark[m] == '$') {
-      if (!code.empty()) std::memcpy(at, code.data(), code.size());
+  for (const char* f = kFormats[kind];; f++) {
+    size_t words = std::strcspn(f, "#$");
+    std::memcpy(at, f, words);
+    at += words;
+    f += words;
+    if (*f == '\0') break;
+    if (*f == '$') {
+      std::memcpy(at, code.data(), code.size());
       at += code.size();
     } else {
       int16_t value = static_cast<int16_t>(next != numbers.end() ? *next++ : 0);
       at = std::to_chars(at, at + kNumberChars, value).ptr;
     }
   }
-  at = PutPiece(at, shape, shape.marks);
   return static_cast<size_t>(at - out);
 }
 
 std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
                            std::string_view code) {
-  std::string line(LineRoom(kind, code), ' ');
-  line.resize(FormatLine(kind, numbers, code, line.data()));
-  return line;
+  char text[kLineRoom];
+  return std::string(text, FormatLine(kind, numbers, code, text));
 }
 
+// Put together on the stack and handed to the report with its line end in
+// one piece: the phases write one or two for every ship.
 void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> numbers,
                 std::string_view code) {
-  // Put together on the stack and handed over as it is: the phases write
-  // one for every ship.
-  char text[128];
-  if (LineRoom(kind, code) + kBatchLineEndSize > sizeof text) {
-    WriteLog(run, ReportLineText(kind, numbers, code));
-    return;
-  }
+  char text[kLineRoom + kBatchLineEndSize];
   size_t length = FormatLine(kind, numbers, code, text);
   std::memcpy(text + length, kBatchLineEnd, kBatchLineEndSize);
   WriteLogEnded(run, std::string_view(text, length + kBatchLineEndSize));

@@ -17,6 +17,7 @@
 #include "data/layouts.h"
 #include "data/map_cells.h"
 #include "data/tables.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line_batch.h"
 #include "platform/run_lock.h"
@@ -85,12 +86,12 @@ struct BaseIndex {
   bool built = false;
   int16_t start[kPlayers + 2] = {};  // owner k's planets: planets[start[k] .. start[k + 1] - 1]
   int16_t planets[kPlanets] = {};
-  BaseCells cells;  // the same bases by owner and map cell
 };
 
 struct RunState {
   RunParams params;
-  MatchFolder folder;  // the match directory, its names looked up once
+  MatchFolder folder;                              // the match directory, its names looked up once
+  const ConsoleOps* console = &PlatformConsole();  // the screen and keys; a test's own
 
   // The log and the lines gathered for the screen and the log.
   TextFile log_file;

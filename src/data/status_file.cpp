@@ -17,17 +17,27 @@ void PackStatusPairs(const RunState& run, uint8_t* pairs) {
                      run.ships[k].wormhole_link);
 }
 
+bool ParseStatusFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem) {
+  if (size < kStatusFileSize) {
+    problem = "has " + std::to_string(size) + " bytes, not " + std::to_string(kStatusFileSize);
+    return false;
+  }
+  for (int k = 1; k <= kShips; k++)
+    DecodeStatusPair(bytes + StatusPairOffset(k), run.ships[k].travel_status,
+                     run.ships[k].wormhole_link);
+  return true;
+}
+
 void LoadStatusFile(RunState& run) {
   if (!run.ships_loaded) LoadShips(run);
   uint8_t pairs[kStatusFileSize];
   OpenResult opened;
   BinaryFile& file = run.status_file;
   if (OpenAt(run, file, kStatusFileName, 0, &opened)) {
+    std::string problem;
     if (!BinRead(file, pairs, kStatusFileSize))
       RaiseFile(E_STATUS_READ, kStatusFileName, file.failure, kStatusFileSize);
-    for (int k = 1; k <= kShips; k++)
-      DecodeStatusPair(pairs + StatusPairOffset(k), run.ships[k].travel_status,
-                       run.ships[k].wormhole_link);
+    ParseStatusFile(run, pairs, kStatusFileSize, problem);
     run.read.status_present = true;
     run.read.status_check = StatusPairsCheck(pairs);
   } else if (opened == OPEN_FAILED) {

@@ -4,9 +4,17 @@
 // the run's other changes (commit.h).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "data/run_state.h"
 
 void LoadStatusFile(RunState& run);  // the load step of NEED_STATUS
+// The pure parse of the file's bytes into the ships' travel states and
+// links, for a reader that has the bytes (the viewer); LoadStatusFile is its
+// shell. False, with the problem, when the bytes are too few.
+bool ParseStatusFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem);
 // The end of the run's use of the file: closed (28 on failure).
 void CloseStatusFile(RunState& run);
 // The status file goes with the after-movement run's step; the close is

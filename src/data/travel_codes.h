@@ -34,7 +34,7 @@ constexpr int16_t WH_SELECTED = 32767;
 enum FriendlyCodeUse { FC_TRAVEL, FC_SCAN, FC_REFUSED };
 
 struct FriendlyCodeInfo {
-  char code[4];  // three letters, compared as bytes
+  const char* code;  // three letters, compared as bytes
   FriendlyCodeUse use;
   int16_t request;      // the travel_status a travel request gets; TS_SCAN for scans
   const char* meaning;  // for people
@@ -48,9 +48,23 @@ extern const int kFriendlyCodeCount;
 // the code asks for no travel.
 int16_t TravelRequestOf(const uint8_t* code);
 bool IsScanRequest(const uint8_t* code);
-// The code the check sets on granted (WRT) and refused (WTN) ships.
-extern const uint8_t kGrantedCode[3];
-extern const uint8_t kRefusedCode[3];
+// Whether a travel_status is the request of a travel code (granted ships
+// keep it through the turn).
+bool IsTravelRequest(int16_t status);
+// The code the check sets on granted (WRT) and refused (WTN) ships, the
+// three bytes of their rows' codes.
+extern const uint8_t* const kGrantedCode;
+extern const uint8_t* const kRefusedCode;
+
+// What an outcome of the table below answers: a travel state itself, or
+// one of the outcomes that no listed state answers.
+enum OutcomeKind {
+  OUTCOME_STATE,          // the travel_status of status
+  OUTCOME_OTHER_REQUEST,  // 1 to 255 unlisted: a request the report lists as conventional travel
+  OUTCOME_OTHER_STATE,    // any other unlisted value
+  OUTCOME_UNCHECKED,      // a travel request before the check (the viewer's)
+  OUTCOME_UNANSWERED,     // a travel request the check left without a state (the viewer's)
+};
 
 struct TravelStateInfo {
   int16_t status;
@@ -59,21 +73,21 @@ struct TravelStateInfo {
   int category;          // the report's list of this state, 1 to 5; 0 none
   bool is_event;         // a state that gives its race a report
   const char* colour;    // of a ship with this outcome on riftlane-show's map
+  OutcomeKind kind = OUTCOME_STATE;
 };
 
-// The entry of a status; values not listed get the entry of their range
-// (1 to 255: another request the report lists as conventional travel).
+// Every outcome a ship can have, each once, in the order of the map's
+// legend and the manual page. A new travel state is one more row here.
+extern const TravelStateInfo kOutcomes[];
+extern const int kOutcomeCount;
+
+// The entry of a status; values not listed get the entry of their range.
 const TravelStateInfo& TravelStateOf(int16_t status);
 
 // The outcomes of a travel request that no travel state answers, as the
 // viewer names them: before the check, and after it.
-extern const TravelStateInfo kUncheckedRequest;
-extern const TravelStateInfo kUnansweredRequest;
-
-// Every outcome a ship can have, each once, in the order of the map's
-// legend and the manual page.
-extern const TravelStateInfo* const kOutcomes[];
-extern const int kOutcomeCount;
+extern const TravelStateInfo& kUncheckedRequest;
+extern const TravelStateInfo& kUnansweredRequest;
 
 // The report's category headings, 1 to 5.
 constexpr int kReportCategories = 5;

@@ -50,21 +50,11 @@ inline bool TurnCommandAt(const uint8_t* bytes, uint32_t size, const uint8_t* en
 }
 
 // Calls visit(const TurnFileCommand&) for every command whose head lies in
-// the bytes and names a ship, in the order of the pointer table; the visitor
-// checks Complete() (after its own, cheaper tests: a turn file holds tens of
-// thousands of commands). The visitor is taken by value, so that what it
-// holds stays in registers through the loop.
-template <typename Visit>
-void ForEachTurnCommand(const uint8_t* bytes, uint32_t size, Visit visit) {
-  const uint8_t* entry = bytes + kTurnPointerTable;
-  const uint8_t* end = entry + kTurnPointerSize * TurnEntryCount(bytes, size);
-  TurnFileCommand command;
-  for (; entry != end; entry += kTurnPointerSize)
-    if (TurnCommandAt(bytes, size, entry, command)) visit(command);
-}
-
-// The same commands from the last in the table to the first; the walk ends
-// when visit(const TurnFileCommand&) returns false.
+// the bytes and names a ship, from the last in the pointer table to the
+// first, until it returns false: of a ship's commands of one kind the last
+// in the table is the one that counts, so a caller can stop once it has
+// what it needs. The visitor checks Complete() (after its own, cheaper
+// tests: a turn file holds thousands of commands).
 template <typename Visit>
 void ForEachTurnCommandFromLast(const uint8_t* bytes, uint32_t size, Visit visit) {
   const uint8_t* first = bytes + kTurnPointerTable;

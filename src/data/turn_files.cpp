@@ -58,7 +58,11 @@ void ApplyTurnFiles(RunState& run) {
     run.turn_file_name = TurnFileName(player);
     const std::string& name = run.turn_file_name;
     BinaryFile file;
-    if (!OpenAt(run, file, name, 0)) {
+    OpenResult opened;
+    if (!OpenToReadAt(run, file, name, 0, &opened)) {
+      // Only a file that is not there is passed over: one that is there but
+      // will not open holds a player's orders.
+      if (opened != OPEN_MISSING) RaiseFile(E_TURN_READ, name, file.failure);
       WriteLog(run, "Warning: " + name + " not found.");
       continue;
     }

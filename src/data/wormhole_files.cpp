@@ -10,9 +10,13 @@
 #include "data/run_error.h"
 #include "data/wormhole_line.h"
 
-// Adds the line as the next entry when it converts; false when the table is
-// already full and the line was not stored.
-static bool ParseWormholeLine(RunState& run, const std::string& line) {
+void BeginWormholeList(RunState& run) {
+  run.wormhole_count = 0;
+  run.wormhole_cells.built = false;
+}
+
+bool AddWormholeLine(RunState& run, const std::string& line) {
+  if (!IsWormholeLine(line)) return true;
   WormholeEntry entry;
   if (!ParseWormholeFields(line, entry)) return true;
   if (run.wormhole_count >= kMaxWormholes) return false;
@@ -23,8 +27,7 @@ static bool ParseWormholeLine(RunState& run, const std::string& line) {
 
 void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code, int16_t read_code,
                       int16_t close_code) {
-  run.wormhole_count = 0;
-  run.wormhole_cells.built = false;
+  BeginWormholeList(run);
   bool overflow = false;
   std::string path;
   const GameChange* selected = LastCreateOf(run, GF_SELECTED_LIST);
@@ -36,7 +39,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
       while (end + 1 < bytes.size() && !(bytes[end] == '\r' && bytes[end + 1] == '\n')) end++;
       std::string line(bytes.begin() + static_cast<long>(at),
                        bytes.begin() + static_cast<long>(end));
-      if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
+      if (!AddWormholeLine(run, line)) overflow = true;
       at = end + 2;
     }
     path = run.folder.dir + name;
@@ -46,7 +49,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     std::string line;  // one for all the lines: each read empties it first
     while (!TextEnded(file)) {
       if (!TextReadLine(file, line)) RaiseFile(read_code, name, file.failure);
-      if (IsWormholeLine(line) && !ParseWormholeLine(run, line)) overflow = true;
+      if (!AddWormholeLine(run, line)) overflow = true;
     }
     if (!TextClose(file)) RaiseFile(close_code, name, file.failure);
     path = file.failure.path;
@@ -62,6 +65,10 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     error.reason = "no wormhole line in the file";
     Raise(error);
   }
+  EndWormholeList(run);
+}
+
+void EndWormholeList(RunState& run) {
   IndexWormholeEnds(run.wormholes, run.wormhole_count, run.wormhole_cells);
   run.wormholes_loaded = true;
 }

@@ -11,19 +11,12 @@
 #include "platform/files.h"
 #include "platform/os_files.h"
 
-static bool FlushBinary(BinaryFile& file);
-
-// Releases the handle; pending writes still reach the file, as they would
-// have without the buffer.
 static void ReleaseBinary(BinaryFile& file) {
-  if (file.handle >= 0) FlushBinary(file);
   ReleaseHandle(OpsOf(file), file.handle);
   file.position = file.buffer_start = 0;
   file.buffer_count = 0;
-  file.buffer_pending = false;
   file.os_position = -1;
   file.seek_failed = false;
-  file.batching = false;
 }
 
 BinaryFile::~BinaryFile() { ReleaseBinary(*this); }
@@ -45,16 +38,6 @@ static bool WriteAt(BinaryFile& file, uint64_t at, const uint8_t* data, uint32_t
   if (!PlaceHandle(file, at)) return false;
   bool ok = WriteAll(OpsOf(file), file.handle, data, count, file.failure);
   file.os_position = ok ? static_cast<int64_t>(at + count) : -1;
-  return ok;
-}
-
-// Passes pending writes on to the file. The buffer is empty afterwards even
-// when the write fails: the failure is reported once, by the caller.
-static bool FlushBinary(BinaryFile& file) {
-  if (!file.buffer_pending) return true;
-  bool ok = WriteAt(file, file.buffer_start, file.buffer, file.buffer_count);
-  file.buffer_pending = false;
-  file.buffer_count = 0;
   return ok;
 }
 
@@ -99,13 +82,14 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
   // system would report it: callers then create it rather than giving up.
   if (!Permitted(ops, FOP_OPEN, file.name)) {
     NoteRefused(file.failure);
-    return op.resolved && !ops.exists(ops.context, op.path) ? OPEN_MISSING : OPEN_FAILED;
+    return op.resolved && !ops.exists(ops.context, folder.handle, op.path) ? OPEN_MISSING
+                                                                           : OPEN_FAILED;
   }
   if (!op.resolved) {
     NoteError(file.failure, op.error);
     return OPEN_FAILED;
   }
-  file.handle = ops.open(ops.context, op.path, mode, OS_REGULAR_ONLY);
+  file.handle = ops.open(ops.context, folder.handle, op.path, mode, OS_REGULAR_ONLY);
   if (file.handle >= 0) {
     file.os_position = 0;
     return OPEN_OK;
@@ -115,7 +99,7 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
   // Neither the listing nor the system knows the name: it is missing, as a
   // look whether it exists would tell.
   if (error == ENOENT && op.unlisted) return OPEN_MISSING;
-  return ops.exists(ops.context, op.path) ? OPEN_FAILED : OPEN_MISSING;
+  return ops.exists(ops.context, folder.handle, op.path) ? OPEN_FAILED : OPEN_MISSING;
 }
 
 OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name) {
@@ -126,7 +110,7 @@ OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::str
   return OpenExisting(file, folder, name, OS_READ_ONLY);
 }
 
-bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+static bool Create(BinaryFile& file, MatchFolder& folder, const std::string& name, bool anew) {
   NamedOp op = StartBinary(file, folder, name);
   const FileOps& ops = *folder.ops;
   if (!Permitted(ops, FOP_CREATE, file.name)) {
@@ -137,7 +121,17 @@ bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
     NoteError(file.failure, op.error);
     return false;
   }
-  file.handle = ops.open(ops.context, op.path, OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
+  // What stands under the name goes first, itself: a link is removed, never
+  // followed to the file it leads to.
+  if (anew && ops.exists(ops.context, folder.handle, op.path)) {
+    if (!ops.erase(ops.context, folder.handle, op.path)) {
+      NoteError(file.failure, ops.last_error(ops.context));
+      return false;
+    }
+    NoteErased(folder, op.path);
+  }
+  file.handle = ops.open(ops.context, folder.handle, op.path,
+                         anew ? OS_CREATE_NEW : OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
   if (file.handle < 0) {
     NoteError(file.failure, ops.last_error(ops.context));
     return false;
@@ -145,6 +139,14 @@ bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
   file.os_position = 0;
   NoteCreated(folder, op.path);
   return true;
+}
+
+bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return Create(file, folder, name, false);
+}
+
+bool BinCreateNew(BinaryFile& file, MatchFolder& folder, const std::string& name) {
+  return Create(file, folder, name, true);
 }
 
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure) {
@@ -156,7 +158,7 @@ bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failur
     NoteRefused(noted);
   } else if (!op.resolved) {
     NoteError(noted, op.error);
-  } else if (!ops.erase(ops.context, op.path)) {
+  } else if (!ops.erase(ops.context, folder.handle, op.path)) {
     NoteError(noted, ops.last_error(ops.context));
   } else {
     NoteErased(folder, op.path);
@@ -179,7 +181,7 @@ bool FileRename(MatchFolder& folder, const std::string& from, const std::string&
     NoteRefused(noted);
   } else if (!source.resolved || !target_resolved) {
     NoteError(noted, source.resolved ? target_error : source.error);
-  } else if (!ops.rename(ops.context, source.path, target_path)) {
+  } else if (!ops.rename(ops.context, folder.handle, source.path, target_path)) {
     NoteError(noted, ops.last_error(ops.context));
   } else {
     NoteErased(folder, source.path);
@@ -197,7 +199,8 @@ bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* 
   const FileOps& ops = *folder.ops;
   bool ok = false;
   if (!Permitted(ops, FOP_SYNC_FOLDER, name)) NoteRefused(noted);
-  else if (!ops.sync_folder(ops.context, folder.dir)) NoteError(noted, ops.last_error(ops.context));
+  else if (!ops.sync_folder(ops.context, folder.handle, folder.dir))
+    NoteError(noted, ops.last_error(ops.context));
   else ok = true;
   if (failure) *failure = noted;
   return ok;
@@ -236,8 +239,7 @@ bool BinSeek(BinaryFile& file, uint32_t position) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || !FlushBinary(file)) return false;
-  if (!PlaceHandle(file, position)) return false;
+  if (file.handle < 0 || !PlaceHandle(file, position)) return false;
   file.position = position;
   file.seek_failed = false;
   return true;
@@ -281,7 +283,7 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || file.seek_failed || !FlushBinary(file)) return false;
+  if (file.handle < 0 || file.seek_failed) return false;
   // Most reads are records that lie inside the bytes read ahead.
   if (file.position >= file.buffer_start &&
       file.position + count <= file.buffer_start + file.buffer_count) {
@@ -292,44 +294,22 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
   return ReadThrough(file, buffer, count);
 }
 
+// Every write reaches the file before BinWrite returns, so its failure is
+// reported by that write; bytes read ahead may be about to change, so they
+// are dropped.
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_WRITE, file.name)) {
+  bool permitted = Permitted(OpsOf(file), FOP_WRITE, file.name);
+  if (!permitted) {
     NoteRefused(file.failure);
-    uint32_t part = RefusedWritePart(OpsOf(file), count);
-    if (part > 0 && file.handle >= 0 && !file.seek_failed && FlushBinary(file)) {
-      file.buffer_count = 0;
-      WriteAt(file, file.position, buffer, part);
-      NoteRefused(file.failure);
-    }
-    return false;
+    count = RefusedWritePart(OpsOf(file), count);
+    if (count == 0) return false;
   }
   if (file.handle < 0 || file.seek_failed) return false;
-  if (!file.batching) {
-    if (!FlushBinary(file)) return false;
-    file.buffer_count = 0;  // read-ahead bytes may be about to change
-    if (!WriteAt(file, file.position, buffer, count)) return false;
-    file.position += count;
-    return true;
-  }
-  if (!file.buffer_pending) {
-    file.buffer_count = 0;  // read-ahead bytes may be about to change
-  } else if (file.buffer_start + file.buffer_count != file.position ||
-             file.buffer_count + count > kBinaryBufferSize) {
-    if (!FlushBinary(file)) return false;
-  }
-  if (count >= kBinaryBufferSize) {
-    if (!WriteAt(file, file.position, buffer, count)) return false;
-    file.position += count;
-    return true;
-  }
-  if (!file.buffer_pending) {
-    file.buffer_pending = true;
-    file.buffer_start = file.position;
-    file.buffer_count = 0;
-  }
-  std::memcpy(file.buffer + file.buffer_count, buffer, count);
-  file.buffer_count += count;
+  file.buffer_count = 0;
+  bool written = WriteAt(file, file.position, buffer, count);
+  if (!permitted) NoteRefused(file.failure);
+  if (!written || !permitted) return false;
   file.position += count;
   return true;
 }
@@ -340,7 +320,7 @@ bool BinSize(BinaryFile& file, uint32_t& size) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (file.handle < 0) return false;
   const FileOps& ops = OpsOf(file);
   if (ops.size(ops.context, file.handle, size)) return true;
   NoteError(file.failure, ops.last_error(ops.context));
@@ -353,18 +333,11 @@ bool BinSync(BinaryFile& file) {
     NoteRefused(file.failure);
     return false;
   }
-  if (file.handle < 0 || !FlushBinary(file)) return false;
+  if (file.handle < 0) return false;
   const FileOps& ops = OpsOf(file);
   if (ops.sync(ops.context, file.handle)) return true;
   NoteError(file.failure, ops.last_error(ops.context));
   return false;
-}
-
-void BinBeginBatch(BinaryFile& file) { file.batching = true; }
-
-bool BinEndBatch(BinaryFile& file) {
-  file.batching = false;
-  return file.handle >= 0 && FlushBinary(file);
 }
 
 bool BinClose(BinaryFile& file) {
@@ -373,15 +346,11 @@ bool BinClose(BinaryFile& file) {
   bool permitted = Permitted(ops, FOP_CLOSE, file.name);
   if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
-  // Even a refused close passes on what earlier writes left pending: those
-  // writes succeeded, and their bytes would be on disk without the buffer.
-  bool flushed = FlushBinary(file);
   bool closed = ops.close(ops.context, file.handle);
   if (!closed) NoteError(file.failure, ops.last_error(ops.context));
   file.handle = -1;
   ReleaseBinary(file);
-  return permitted && flushed && closed;
+  return permitted && closed;
 }
 
-// Pending writes still reach the file: without the buffer they would be there.
 void BinRelease(BinaryFile& file) { ReleaseBinary(file); }

@@ -1,6 +1,7 @@
 // The console: screen lines, keys, tone and waiting. The real console is the
-// process's standard streams; a test installs its own ConsoleOps. The cursor
-// is never moved: every report follows the last line written.
+// process's standard streams; the run state holds the table in use, so a
+// test hands a run its own ConsoleOps. The cursor is never moved: every
+// report follows the last line written.
 #pragma once
 
 #include <string>
@@ -33,14 +34,11 @@ const ConsoleOps& PlatformConsole();
 // are written back.
 void PrepareConsole();
 
-// The console in use; nullptr restores the real one.
-void SetConsole(const ConsoleOps* ops);
-const ConsoleOps& Console();
-
 // Puts the terminal into key mode for the lifetime of the object.
 struct KeyWaitGuard {
-  KeyWaitGuard() { Console().begin_key_wait(); }
-  ~KeyWaitGuard() { Console().end_key_wait(); }
+  const ConsoleOps& console;
+  explicit KeyWaitGuard(const ConsoleOps& ops) : console(ops) { console.begin_key_wait(); }
+  ~KeyWaitGuard() { console.end_key_wait(); }
   KeyWaitGuard(const KeyWaitGuard&) = delete;
   KeyWaitGuard& operator=(const KeyWaitGuard&) = delete;
 };

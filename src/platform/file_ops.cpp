@@ -6,12 +6,13 @@ namespace {
 
 bool BeginOp(void*, FileOpKind, const std::string&) { return true; }
 uint32_t RefusedWritePart(void*, uint32_t) { return 0; }
-bool ListNames(void*, const std::string& dir, std::vector<std::string>& names, int& error) {
-  return OsListNames(dir, names, error);
+bool ListNames(void*, int folder, const std::string& dir, std::vector<std::string>& names,
+               int& error) {
+  return OsListNames(folder, dir, names, error);
 }
-bool Exists(void*, const std::string& path) { return OsExists(path); }
-int Open(void*, const std::string& path, OsOpenMode mode, OsFileKind kind) {
-  return OsOpen(path, mode, kind);
+bool Exists(void*, int folder, const std::string& path) { return OsExists(folder, path); }
+int Open(void*, int folder, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+  return OsOpen(folder, path, mode, kind);
 }
 bool Seek(void*, int handle, uint32_t position) { return OsSeek(handle, position); }
 int64_t Read(void*, int handle, uint8_t* buffer, uint32_t count) {
@@ -22,10 +23,12 @@ int64_t Write(void*, int handle, const uint8_t* buffer, uint32_t count) {
 }
 bool Size(void*, int handle, uint32_t& size) { return OsSize(handle, size); }
 bool Sync(void*, int handle) { return OsSync(handle); }
-bool SyncFolder(void*, const std::string& dir) { return OsSyncFolder(dir); }
+bool SyncFolder(void*, int folder, const std::string& dir) { return OsSyncFolder(folder, dir); }
 bool Close(void*, int handle) { return OsClose(handle); }
-bool Erase(void*, const std::string& path) { return OsErase(path); }
-bool Rename(void*, const std::string& from, const std::string& to) { return OsRename(from, to); }
+bool Erase(void*, int folder, const std::string& path) { return OsErase(folder, path); }
+bool Rename(void*, int folder, const std::string& from, const std::string& to) {
+  return OsRename(folder, from, to);
+}
 int LastError(void*) { return OsLastError(); }
 
 const FileOps kPlatformFileOps = {
@@ -70,7 +73,6 @@ const char* FileOpKindName(FileOpKind kind) {
     case FOP_LOCK: return "lock";
     case FOP_SYNC: return "sync";
     case FOP_SYNC_FOLDER: return "sync folder";
-    case FOP_TEXT_SYNC: return "text sync";
     case FOP_RENAME: return "rename";
   }
   return "?";
@@ -86,14 +88,15 @@ bool PassBeginOp(void* c, FileOpKind kind, const std::string& name) {
 uint32_t PassRefusedWritePart(void* c, uint32_t count) {
   return Below(c).refused_write_part(Below(c).context, count);
 }
-bool PassListNames(void* c, const std::string& dir, std::vector<std::string>& names, int& error) {
-  return Below(c).list_names(Below(c).context, dir, names, error);
+bool PassListNames(void* c, int folder, const std::string& dir, std::vector<std::string>& names,
+                   int& error) {
+  return Below(c).list_names(Below(c).context, folder, dir, names, error);
 }
-bool PassExists(void* c, const std::string& path) {
-  return Below(c).exists(Below(c).context, path);
+bool PassExists(void* c, int folder, const std::string& path) {
+  return Below(c).exists(Below(c).context, folder, path);
 }
-int PassOpen(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
-  return Below(c).open(Below(c).context, path, mode, kind);
+int PassOpen(void* c, int folder, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+  return Below(c).open(Below(c).context, folder, path, mode, kind);
 }
 bool PassSeek(void* c, int handle, uint32_t position) {
   return Below(c).seek(Below(c).context, handle, position);
@@ -108,13 +111,15 @@ bool PassSize(void* c, int handle, uint32_t& size) {
   return Below(c).size(Below(c).context, handle, size);
 }
 bool PassSync(void* c, int handle) { return Below(c).sync(Below(c).context, handle); }
-bool PassSyncFolder(void* c, const std::string& dir) {
-  return Below(c).sync_folder(Below(c).context, dir);
+bool PassSyncFolder(void* c, int folder, const std::string& dir) {
+  return Below(c).sync_folder(Below(c).context, folder, dir);
 }
 bool PassClose(void* c, int handle) { return Below(c).close(Below(c).context, handle); }
-bool PassErase(void* c, const std::string& path) { return Below(c).erase(Below(c).context, path); }
-bool PassRename(void* c, const std::string& from, const std::string& to) {
-  return Below(c).rename(Below(c).context, from, to);
+bool PassErase(void* c, int folder, const std::string& path) {
+  return Below(c).erase(Below(c).context, folder, path);
+}
+bool PassRename(void* c, int folder, const std::string& from, const std::string& to) {
+  return Below(c).rename(Below(c).context, folder, from, to);
 }
 int PassLastError(void* c) { return Below(c).last_error(Below(c).context); }
 

@@ -13,7 +13,7 @@
 //   as a failing disk would (EIO) without reaching the tier below, except
 //   that a refused write first passes refused_write_part of its bytes on and
 //   a refused close still lets go of its handle. The fault plan is a layer of
-//   this tier (file_faults.h).
+//   this tier (tests/support/fault_plan.h).
 // - The rest are the system's calls, by path or by handle, as os_files.h
 //   describes them; the file layer and the match folder reach the system only
 //   through them. A layer of this tier sees what the disk sees: a full disk,
@@ -46,8 +46,7 @@ enum FileOpKind {
   FOP_LOCK,         // the run's lock on the match directory
   FOP_SYNC,         // a file's written bytes forced to the disk
   FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
-  FOP_TEXT_SYNC,
-  FOP_RENAME,  // a file put in the place of another (name: the place)
+  FOP_RENAME,       // a file put in the place of another (name: the place)
 };
 const char* FileOpKindName(FileOpKind kind);
 
@@ -59,19 +58,20 @@ struct FileOps {
   uint32_t (*refused_write_part)(void* context, uint32_t count);
 
   // The system's calls.
-  bool (*list_names)(void* context, const std::string& dir, std::vector<std::string>& names,
-                     int& error);
-  bool (*exists)(void* context, const std::string& path);
-  int (*open)(void* context, const std::string& path, OsOpenMode mode, OsFileKind kind);
+  // folder: the run's handle of the match folder, or kNoFolder (os_files.h).
+  bool (*list_names)(void* context, int folder, const std::string& dir,
+                     std::vector<std::string>& names, int& error);
+  bool (*exists)(void* context, int folder, const std::string& path);
+  int (*open)(void* context, int folder, const std::string& path, OsOpenMode mode, OsFileKind kind);
   bool (*seek)(void* context, int handle, uint32_t position);
   int64_t (*read)(void* context, int handle, uint8_t* buffer, uint32_t count);
   int64_t (*write)(void* context, int handle, const uint8_t* buffer, uint32_t count);
   bool (*size)(void* context, int handle, uint32_t& size);
   bool (*sync)(void* context, int handle);
-  bool (*sync_folder)(void* context, const std::string& dir);
+  bool (*sync_folder)(void* context, int folder, const std::string& dir);
   bool (*close)(void* context, int handle);
-  bool (*erase)(void* context, const std::string& path);
-  bool (*rename)(void* context, const std::string& from, const std::string& to);
+  bool (*erase)(void* context, int folder, const std::string& path);
+  bool (*rename)(void* context, int folder, const std::string& from, const std::string& to);
   int (*last_error)(void* context);  // the error of the last failed call of this table
 };
 

@@ -20,6 +20,10 @@
 // fails every lookup; a name is never guessed.
 struct MatchFolder {
   std::string dir;  // ends with the separator, or empty for the current folder
+  // The folder as the run's lock holds it open (run_lock.h), or kNoFolder:
+  // with it every file is reached relative to the folder the run locked,
+  // wherever that folder is moved during the run. Not owned here.
+  int handle = kNoFolder;
   bool listed = false;
   int list_error = 0;              // the system's error when the listing failed
   std::vector<std::string> names;  // the entries, in byte order
@@ -32,7 +36,7 @@ struct MatchFolder {
   const FileOps* ops = &PlatformFileOps();
 };
 
-// A fresh picture of dir; the table in use stays.
+// A fresh picture of dir, without a handle; the table in use stays.
 void SetMatchFolder(MatchFolder& folder, const std::string& dir);
 // The path of the entry that stands for name; false (and error set) when the
 // folder cannot be listed.
@@ -51,16 +55,11 @@ std::string FailureReason(const FileFailure& failure, uint64_t needed);
 // An open binary file. The handle is closed by BinClose; a handle still open
 // when the object goes away is released without counting as an operation.
 //
-// Records of 107 or 156 bytes would cost one system call each, so one buffer
-// serves reads and writes in turn: it holds either bytes read ahead from the
-// file or bytes written but not yet passed on ("pending"). Writes are held
-// only inside a batch (BinBeginBatch .. BinEndBatch), the record loops that
-// test their writes once at the end; every other write reaches the file
-// before BinWrite returns, so its failure is reported by that write. Pending
-// bytes go to the file before any read, seek, size or close, at the end of
-// the batch, and when the handle is released; a failure of that flush is
-// reported by the operation that caused it. Operations larger than the
-// buffer go straight through.
+// Small reads (records of 107 or 156 bytes) are served from one buffer of
+// bytes read ahead from the file. Writes are never held: each reaches the
+// file before BinWrite returns, so its failure is reported by that write,
+// and the bytes read ahead are dropped. Operations larger than the buffer
+// go straight through.
 constexpr uint32_t kBinaryBufferSize = 4096;
 
 struct BinaryFile {
@@ -70,13 +69,11 @@ struct BinaryFile {
   const FileOps* ops = nullptr;  // the folder's table when the file was opened
   FileFailure failure;
   uint8_t buffer[kBinaryBufferSize];
-  uint64_t position = 0;        // the program's position in the file
-  uint64_t buffer_start = 0;    // file offset of buffer[0]
-  uint32_t buffer_count = 0;    // bytes held in buffer
-  bool buffer_pending = false;  // the bytes held are writes not yet on disk
-  int64_t os_position = -1;     // where the handle stands; -1 unknown
-  bool seek_failed = false;     // the last positioning failed: reads and writes fail
-  bool batching = false;        // writes may be held in the buffer
+  uint64_t position = 0;      // the program's position in the file
+  uint64_t buffer_start = 0;  // file offset of buffer[0]
+  uint32_t buffer_count = 0;  // bytes read ahead, held in buffer
+  int64_t os_position = -1;   // where the handle stands; -1 unknown
+  bool seek_failed = false;   // the last positioning failed: reads and writes fail
 
   BinaryFile() = default;
   BinaryFile(const BinaryFile&) = delete;
@@ -92,6 +89,10 @@ enum OpenResult { OPEN_OK, OPEN_MISSING, OPEN_FAILED };
 OpenResult BinOpenExisting(BinaryFile& file, MatchFolder& folder, const std::string& name);
 OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name);
+// A file made anew for the run's own use: an entry of that name (an old
+// file, a link planted there) is removed first, and the new one is made
+// only where no entry is, never through a link. One operation (create).
+bool BinCreateNew(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
 // Puts the file from in the place of to (both names in the folder), in one
 // step; the operation counts as one on to.
@@ -111,13 +112,8 @@ bool BinSeek(BinaryFile& file, uint32_t position);                       // also
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count);         // short read fails
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count);  // short write fails
 bool BinSize(BinaryFile& file, uint32_t& size);
-// Forces what was written to the file onto the disk (held writes first).
+// Forces what was written to the file onto the disk.
 bool BinSync(BinaryFile& file);
-// A loop of writes tested once: BinEndBatch passes the held writes on and
-// tells whether that succeeded. Neither counts as an operation of its own;
-// a failure at the end of the batch is a failure of the batch's writes.
-void BinBeginBatch(BinaryFile& file);
-bool BinEndBatch(BinaryFile& file);
 bool BinClose(BinaryFile& file);
 // Lets go of a handle left open by an ended run; no operation of the program.
 void BinRelease(BinaryFile& file);
@@ -163,7 +159,6 @@ bool TextWriteLine(TextFile& file, const std::string& line);
 // Several lines in one write, one operation; written tells how many of them
 // reached the file whole, also when the write failed part-way.
 bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written);
-bool TextSync(TextFile& file);  // the lines written forced onto the disk
 bool TextClose(TextFile& file);
 
 // The file name part of a path (after the last directory separator).

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/file_common.h"
+#include "platform/match_folder.h"
+
 #include "platform/files.h"
 #include "platform/os_files.h"
 
@@ -40,7 +41,7 @@ static void ListFolder(MatchFolder& folder) {
   folder.listed = true;
   int error = 0;
   const FileOps& ops = *folder.ops;
-  if (!ops.list_names(ops.context, folder.dir, folder.names, error)) {
+  if (!ops.list_names(ops.context, folder.handle, folder.dir, folder.names, error)) {
     folder.list_error = error != 0 ? error : EIO;
     folder.names.clear();
     return;

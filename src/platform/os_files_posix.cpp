@@ -1,6 +1,7 @@
 // POSIX file calls. The file system matches names by their exact bytes; the
 // case-blind lookup of the match folder is built on OsListNames
-// (match_folder.cpp).
+// (match_folder.cpp). Given the run's folder handle, every call reaches the
+// file relative to it by name (openat and its kin).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,18 +10,50 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/held_folder_posix.h"
 #include "platform/os_files.h"
+
+namespace {
+
+// Where a call goes: the folder's handle and the name in it, or the path
+// as it is (AT_FDCWD) when the run holds no handle.
+struct At {
+  int folder;
+  const char* name;
+};
+
+At AtOf(int folder, const std::string& path) {
+  if (folder < 0) return {AT_FDCWD, path.c_str()};
+  size_t cut = path.find_last_of('/');
+  return {folder, cut == std::string::npos ? path.c_str() : path.c_str() + cut + 1};
+}
+
+// The folder itself: its handle again, or dir opened ("" the current one).
+int OpenFolder(int folder, const std::string& dir) {
+  int handle;
+  do {
+    handle = folder >= 0 ? fcntl(folder, F_DUPFD_CLOEXEC, 0)
+                         : open(dir.empty() ? "." : dir.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+}  // namespace
 
 bool OsMatchesCaseBlind() { return false; }
 
-bool OsListNames(const std::string& dir, std::vector<std::string>& names, int& error) {
+bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& names,
+                 int& error) {
   names.clear();
-  DIR* listing = opendir(dir.empty() ? "." : dir.c_str());
+  int handle = OpenFolder(folder, dir);
+  DIR* listing = handle >= 0 ? fdopendir(handle) : nullptr;
   if (listing == nullptr) {
     error = errno;
+    if (handle >= 0) close(handle);
     return false;
   }
+  // A copy of the run's handle shares its place in the listing.
+  rewinddir(listing);
   errno = 0;
   while (dirent* entry = readdir(listing)) {
     if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
@@ -39,23 +72,26 @@ std::string OsErrorText(int error) {
   return std::strerror(error);
 }
 
-bool OsExists(const std::string& path) {
+bool OsExists(int folder, const std::string& path) {
   struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  At at = AtOf(folder, path);
+  return fstatat(at.folder, at.name, &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-int OsOpen(const std::string& path, OsOpenMode mode, OsFileKind kind) {
+int OsOpen(int folder, const std::string& path, OsOpenMode mode, OsFileKind kind) {
   int flags = 0;
   switch (mode) {
     case OS_READ_WRITE: flags = O_RDWR; break;
     case OS_READ_ONLY: flags = O_RDONLY; break;
     case OS_CREATE_READ_WRITE: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+    case OS_CREATE_NEW: flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     case OS_APPEND: flags = O_WRONLY | O_APPEND; break;
   }
+  At at = AtOf(folder, path);
   int handle;
   do {
     // O_NONBLOCK: opening a FIFO without a writer would wait for one.
-    handle = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    handle = openat(at.folder, at.name, flags | O_CLOEXEC | O_NONBLOCK, 0644);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) return -1;
   // A folder of that name opens read-only on POSIX; it is no file.
@@ -114,31 +150,9 @@ bool OsSync(int handle) {
   return done == 0;
 }
 
-namespace {
-
-struct HeldFolder {
-  std::string dir;
-  int handle = -1;
-};
-HeldFolder held_folder;
-
-}  // namespace
-
-void OsHoldFolderHandle(const std::string& dir, int handle) {
-  held_folder.dir = dir;
-  held_folder.handle = handle;
-}
-
-void OsLetGoFolderHandle(int handle) {
-  if (held_folder.handle == handle) held_folder.handle = -1;
-}
-
-bool OsSyncFolder(const std::string& dir) {
-  if (held_folder.handle >= 0 && dir == held_folder.dir) return OsSync(held_folder.handle);
-  int handle;
-  do {
-    handle = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (handle < 0 && errno == EINTR);
+bool OsSyncFolder(int folder, const std::string& dir) {
+  if (folder >= 0) return OsSync(folder);
+  int handle = OpenFolder(kNoFolder, dir);
   if (handle < 0) return false;
   bool synced = OsSync(handle);
   int error = errno;
@@ -149,8 +163,13 @@ bool OsSyncFolder(const std::string& dir) {
 
 bool OsClose(int handle) { return close(handle) == 0; }
 
-bool OsErase(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool OsErase(int folder, const std::string& path) {
+  At at = AtOf(folder, path);
+  return unlinkat(at.folder, at.name, 0) == 0;
+}
 
-bool OsRename(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0;
+bool OsRename(int folder, const std::string& from, const std::string& to) {
+  At source = AtOf(folder, from);
+  At target = AtOf(folder, to);
+  return renameat(source.folder, source.name, target.folder, target.name) == 0;
 }

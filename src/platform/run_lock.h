@@ -9,7 +9,7 @@
 
 struct RunLock {
 #ifdef _WIN32
-  void* mutex = nullptr;  // a named mutex made from the directory's full path
+  void* mutex = nullptr;  // a named mutex made from the folder's identity
 #else
   int fd = -1;  // the directory itself, held under flock
 #endif
@@ -35,6 +35,10 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
 
 // Why LOCK_FAILED, as the operator reads it.
 std::string LockFailureReason(const RunLock& lock);
+
+// The locked folder's handle for the file calls (os_files.h), valid until
+// the lock is given up; kNoFolder where the lock holds none (Windows).
+int RunLockFolderHandle(const RunLock& lock);
 
 // Gives the lock up; nothing happens when it is not held.
 void ReleaseRunLock(RunLock& lock);

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/held_folder_posix.h"
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
 
@@ -49,11 +48,12 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
   }
   lock.fd = fd;
   lock.held = true;
-  OsHoldFolderHandle(directory, fd);
   return result;
 }
 
 std::string LockFailureReason(const RunLock& lock) { return OsErrorText(lock.error); }
+
+int RunLockFolderHandle(const RunLock& lock) { return lock.held ? lock.fd : kNoFolder; }
 
 #ifdef __linux__
 // Looks the directory up in /proc/locks: 1 when a FLOCK is held on its
@@ -111,7 +111,6 @@ void ReleaseRunLock(RunLock& lock) {
     // Unlocked explicitly: a forked child may still hold a copy of the
     // descriptor, and closing ours alone would leave the lock in force.
     flock(lock.fd, LOCK_UN);
-    OsLetGoFolderHandle(lock.fd);
     close(lock.fd);
   }
   lock.fd = -1;

@@ -1,6 +1,10 @@
-// The run lock on Windows: a named mutex whose name is the match directory's
-// full path in upper case, so every spelling of one directory meets the same
-// mutex. A run that dies leaves the mutex abandoned, which the next run takes.
+// The run lock on Windows: a named mutex made from the match folder's
+// identity, its volume serial number and file index, so that every spelling
+// of one folder (another case, a short 8.3 name, another drive letter or a
+// network path) meets the same mutex. It lives in the Global\ namespace, so
+// that runs in different sessions (a service, a remote desktop) meet too;
+// where a Global\ object may not be made, the session's Local\ one serves.
+// A run that dies leaves the mutex abandoned, which the next run takes.
 #include <windows.h>
 
 #include <cerrno>
@@ -12,25 +16,35 @@
 
 namespace {
 
-constexpr size_t kMaxNameChars = 200;  // object names are limited to MAX_PATH
+// The folder's identity as the mutex's name after its namespace; false when
+// the folder cannot be opened (not there, not a folder, no access).
+bool FolderIdentity(const std::string& directory, std::string& identity) {
+  const char* path = directory.empty() ? "." : directory.c_str();
+  // FILE_FLAG_BACKUP_SEMANTICS: the only way to open a folder itself.
+  HANDLE folder = CreateFileA(path, FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = GetFileInformationByHandle(folder, &info) != 0 &&
+               (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(folder);
+  if (!known) return false;
+  char name[64];
+  std::snprintf(name, sizeof name, "riftlane-run-lock-%08lX-%08lX%08lX",
+                static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                static_cast<unsigned long>(info.nFileIndexHigh),
+                static_cast<unsigned long>(info.nFileIndexLow));
+  identity = name;
+  return true;
+}
 
-// The mutex name for a directory's full path: one case, no backslashes (not
-// allowed in a name after the namespace), and no trailing separator, so that
-// "C:\\Game" and "c:\\game\\" are the same lock. A very long path keeps its
-// beginning and gets a hash of the whole in place of the rest.
-std::string MutexName(std::string full) {
-  while (full.size() > 3 && (full.back() == '\\' || full.back() == '/')) full.pop_back();
-  if (!full.empty()) CharUpperBuffA(full.data(), static_cast<DWORD>(full.size()));
-  for (char& c : full)
-    if (c == '\\') c = '/';
-  if (full.size() > kMaxNameChars) {
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (unsigned char c : full) hash = (hash ^ c) * 16777619u;
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "#%08X", static_cast<unsigned>(hash));
-    full = full.substr(0, kMaxNameChars - 9) + tail;
-  }
-  return "Local\\riftlane-run-lock:" + full;
+// The mutex of the folder, made or opened; Local\ when Global\ is refused.
+HANDLE FolderMutex(const std::string& identity) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, ("Global\\" + identity).c_str());
+  if (mutex == nullptr && GetLastError() == ERROR_ACCESS_DENIED)
+    mutex = CreateMutexA(nullptr, FALSE, ("Local\\" + identity).c_str());
+  return mutex;
 }
 
 }  // namespace
@@ -42,16 +56,10 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
     lock.error = EIO;
     return LOCK_FAILED;
   }
-  const char* path = directory.empty() ? "." : directory.c_str();
-  char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
-  if (length == 0 || length >= MAX_PATH) return LOCK_NOT_TAKEN;
-  // The mutex needs no directory; one that is not there is not locked, as on POSIX.
-  DWORD attributes = GetFileAttributesA(full);
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return LOCK_NOT_TAKEN;
-
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, MutexName(full).c_str());
+  // A folder that cannot be opened is not locked, as on POSIX.
+  std::string identity;
+  if (!FolderIdentity(directory, identity)) return LOCK_NOT_TAKEN;
+  HANDLE mutex = FolderMutex(identity);
   if (mutex == nullptr) {
     lock.error = EACCES;
     return LOCK_FAILED;
@@ -76,13 +84,18 @@ LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wa
 
 std::string LockFailureReason(const RunLock& lock) { return OsErrorText(lock.error); }
 
+// A mutex is no folder: files are reached by their paths.
+int RunLockFolderHandle(const RunLock&) { return kNoFolder; }
+
 bool RunLockHeldElsewhere(const std::string& directory) {
-  char full[MAX_PATH];
-  DWORD length =
-      GetFullPathNameA(directory.empty() ? "." : directory.c_str(), MAX_PATH, full, nullptr);
-  if (length == 0 || length >= MAX_PATH) return false;
+  std::string identity;
+  if (!FolderIdentity(directory, identity)) return false;
   // No mutex of that name: no run holds the match, and none is made here.
-  HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, MutexName(full).c_str());
+  HANDLE mutex = nullptr;
+  for (const char* space : {"Global\\", "Local\\"}) {
+    if (mutex == nullptr)
+      mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, (space + identity).c_str());
+  }
   if (mutex == nullptr) return false;
   DWORD state = WaitForSingleObject(mutex, 0);
   if (state == WAIT_OBJECT_0 || state == WAIT_ABANDONED) ReleaseMutex(mutex);

@@ -38,15 +38,15 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
     NoteError(file.failure, named.error);
     return false;
   }
-  if (kind == TEXT_APPEND && !ops.exists(ops.context, named.path)) {
+  if (kind == TEXT_APPEND && !ops.exists(ops.context, folder.handle, named.path)) {
     NoteError(file.failure, ENOENT);
     return false;
   }
   OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
                     : kind == TEXT_APPEND ? OS_APPEND
                                           : OS_CREATE_READ_WRITE;
-  file.handle =
-      ops.open(ops.context, named.path, mode, device_ok ? OS_REGULAR_OR_DEVICE : OS_REGULAR_ONLY);
+  file.handle = ops.open(ops.context, folder.handle, named.path, mode,
+                         device_ok ? OS_REGULAR_OR_DEVICE : OS_REGULAR_ONLY);
   if (file.handle < 0) {
     NoteError(file.failure, ops.last_error(ops.context));
     return false;
@@ -184,19 +184,6 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   while (written < LineCount(lines) && lines.ends[written] <= done) written++;
   if (!permitted) NoteRefused(file.failure);
   return ok && permitted;
-}
-
-bool TextSync(TextFile& file) {
-  BeforeOp(file.folder);
-  const FileOps& ops = OpsOf(file);
-  if (!Permitted(ops, FOP_TEXT_SYNC, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
-  if (file.handle < 0) return false;
-  if (ops.sync(ops.context, file.handle)) return true;
-  NoteError(file.failure, ops.last_error(ops.context));
-  return false;
 }
 
 bool TextClose(TextFile& file) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "data/journal.h"
 #include "data/run_state.h"
 #include "data/tables.h"
 #include "platform/files.h"
@@ -25,6 +26,9 @@ struct ShowContext {
   FILE* err;
   bool ok = true;                     // false once a file was found missing or malformed
   std::vector<ShowProblem> problems;  // as stated, for the JSON document
+  // The changes of a cut-off run that the next run will make again: the
+  // binary files are read as that completion will leave them.
+  const Journal* pending = nullptr;
 };
 
 // "riftlane-show: <file>: <problem>" on err, and kept for the JSON; the run
@@ -62,7 +66,15 @@ std::string XmlText(const std::string& text);
 struct WormholeList {
   bool present = false;
   std::vector<WormholeEntry> holes;
+  // The file ends within a line (written only in part): its last line, as
+  // it stands, and whether Riftlane still takes it as a wormhole.
+  bool last_line_cut = false;
+  bool cut_line_taken = false;
+  std::string cut_line;
 };
+// "its last line is cut short ('1,2'): Riftlane drops it" for a list that
+// ends within a line.
+std::string CutLineWords(const WormholeList& list);
 void LoadWormholes(ShowContext& ctx, WormholeList& list);
 // Any wormhole list of the match (Wormhole.Ori or Wormhole.Txt), read and
 // checked as Riftlane reads it; nothing is stated when there is none.
@@ -74,28 +86,37 @@ struct StatusPairs {
   bool present = false;       // read whole: the pairs below hold
   int16_t status[kShips + 1] = {};
   int16_t link[kShips + 1] = {};
+  uint32_t check = 0;  // CRC-32 of the pairs, as a check's memo keeps it
 };
 void LoadStatus(ShowContext& ctx, StatusPairs& pairs);
 
+// Ship.Hst as the data layer parses it, the ship table as the file holds it.
 struct ShipRecords {
   bool present = false;
-  std::vector<uint8_t> bytes;  // kShipFileSize bytes once loaded
+  std::unique_ptr<RunState> run;
 };
 int16_t RecordOwner(const ShipRecords& ships, int k);
 int16_t RecordX(const ShipRecords& ships, int k);
 int16_t RecordY(const ShipRecords& ships, int k);
 int16_t RecordHull(const ShipRecords& ships, int k);
 const uint8_t* RecordCode(const ShipRecords& ships, int k);  // three bytes
+const ShipSlot& Record(const ShipRecords& ships, int k);
 // Checks that dir holds a match at all (a Ship.Hst in any letter case).
 bool HoldsMatch(const std::string& dir);
 void LoadShips(ShowContext& ctx, ShipRecords& ships);
-// A host file of a fixed size, read whole; a missing or shorter one is
-// stated as a problem.
-bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size, std::vector<uint8_t>& bytes);
+// A file of the match read whole, at most limit bytes; a missing one or one
+// that cannot be read is stated as a problem unless quiet.
+bool ReadMatchFile(ShowContext& ctx, const char* name, uint32_t limit, std::vector<uint8_t>& bytes,
+                   std::string& problem, bool quiet = false);
+// The bytes of a file as the pending changes will leave them; missing is
+// set when they erase it, cleared when they make it.
+void AfterPendingChanges(const ShowContext& ctx, const std::string& name,
+                         std::vector<uint8_t>& bytes, bool& missing);
 
 // This turn's friendly-code and waypoint orders from Player1.TRN to
-// Player11.TRN, as Riftlane's selection applies them: only to the ordering
-// player's ships, the last order of a kind winning.
+// Player11.TRN, as Riftlane applies them (data/turn_files.h): only to the
+// ordering player's ships, the last order of a kind winning. An order is
+// what it changes in the ship table of Ship.Hst.
 struct TurnOrders {
   bool has_code[kShips + 1] = {};
   uint8_t code[kShips + 1][3] = {};
@@ -104,13 +125,13 @@ struct TurnOrders {
   int16_t waypoint_dx[kShips + 1] = {}, waypoint_dy[kShips + 1] = {};
 };
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders);
+// The orders applied over a ship table, as the host applies them.
+void ApplyOrders(const TurnOrders& orders, RunState& run);
 
 struct Starbase {
   int planet;
   int16_t x, y, owner;
 };
-void LoadStarbases(ShowContext& ctx, std::vector<Starbase>& bases);
-
 // MessPnt.Ext and Mess.Ext. The index records are held (each is printed);
 // the text is read message by message, never whole.
 struct MessageRecord {
@@ -146,6 +167,8 @@ struct JournalFound {
   std::string path;  // as found, in whatever letter case
   std::string why;   // an unreadable journal: what is wrong
   JournalFinding finding;
+  bool aside = false;       // a Riftlane.Jnw left by a run cut off while writing its journal
+  std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);
 // A run was cut off and its changes wait for the next run, or the next run
@@ -153,9 +176,17 @@ void FindJournal(ShowContext& ctx, JournalFound& journal);
 bool JournalNeedsARun(const JournalFound& journal);
 // What the next run does with it, in words; empty for none or a memo.
 std::string JournalWords(const JournalFound& journal);
+// The last run was cut off: its journal of changes waits for the next run,
+// or it left the journal's aside file behind.
+bool LastRunCutOff(const JournalFound& journal);
+// What the next run does with a Riftlane.Jnw left behind; empty for none.
+std::string AsideWords(const JournalFound& journal);
+// The letters of the phases a journal of changes records ("ba").
+std::string JournalLetters(const JournalFound& journal);
 
 // --- the state of the turn -------------------------------------------------
 
+struct LoggedTurn;
 enum TurnPhase { TURN_BEFORE_SELECTION, TURN_AFTER_SELECTION, TURN_AFTER_CHECK, TURN_FINISHED };
 
 struct TurnState {
@@ -168,6 +199,25 @@ struct TurnState {
   std::string failure_words;  // "/a failed with 26: ..." for the state line
   std::string done_letters;   // of the last run that ended normally and ran a phase
   JournalFound journal;       // left by a run that was cut off, or a memo
+  // The last run was cut off (killed, a power cut): its journal waits, or
+  // it left the journal's aside file. Never "ended normally".
+  bool last_cut_off = false;
+  std::string cut_off_words;  // "/a was cut off; the next run on this match completes it"
+  // The log's account before its last run, for a last run that was cut off
+  // before it changed any file: the turn stands as that account leaves it.
+  std::string done_before_last;
+  std::shared_ptr<LoggedTurn> turn_before_last;
+  // Riftlane.Sta is there but left from an earlier turn (a /s or an /a ran
+  // since the /b that wrote it, or it is not as this turn's /b wrote it):
+  // never read as this turn's check.
+  bool stale_status = false;
+  // The check's record of this turn's /b (Riftlane.Chk) until /a: what the
+  // check wrote, to tell whether the host has moved the ships since.
+  bool memo = false;
+  CheckRecord check_record;
+  // After /b: the ships no longer stand where /b found them (the host has
+  // moved them), so the rules on the files no longer tell what /b saw.
+  bool ships_moved = false;
 };
 
 // What this turn's /s, /b and /a wrote to the log of each ship and
@@ -197,11 +247,16 @@ std::string MatchFolderPath(const std::string& dir);
 void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn);
 const char* TurnPhaseLabel(TurnPhase phase);  // "after /b"
 const char* TurnPhaseWords(TurnPhase phase);
+// How the last recorded run ended: "normally", "aborted" or "cut off".
+const char* LastRunEnd(const TurnState& state);
 // The category of a travel event report whose heading starts the line, 1 to
 // 5; 0 for any other line.
 int ReportCategoryAtStart(const std::string& line);
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
                       MessageFiles& messages, TurnState& state, LoggedTurn& turn);
+// Whether the ships of Ship.Hst stand where this turn's /b left them, by its
+// memo; without one, unknown (false).
+void WorkOutMovement(const ShipRecords& ships, TurnState& state);
 
 // --- the travel rules on the match's files ---------------------------------
 
@@ -220,6 +275,8 @@ struct TravelTables {
 };
 void BuildTravelTables(ShowContext& ctx, const ShipRecords& ships, const TurnOrders& orders,
                        const WormholeList& wormholes, TravelTables& tables);
+// The starbases of the planet table, each with its owner.
+void StarbasesOf(const TravelTables& tables, std::vector<Starbase>& bases);
 
 // What the check decides, or decided, for one ship, with the facts that
 // decided it: before /b from the travel rules (predicted), after it from
@@ -306,6 +363,31 @@ struct MatchCheck {
   std::vector<ShowProblem> notes;     // worth knowing, in no run's way
 };
 void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check);
+
+// --- the match as the sections see it -------------------------------------
+
+// Everything the sections show, loaded once through the data layer's parses.
+struct ShowMatch {
+  WormholeList wormholes;
+  StatusPairs status;
+  ShipRecords ships;
+  TurnOrders orders;
+  MessageFiles messages;
+  LoggedTurn turn;
+  TurnState state;
+  TravelTables tables;
+  std::vector<Starbase> bases;
+  std::vector<TravellingShip> travelling;
+  SelectionWhy why;
+};
+// What a section needs beyond the state of the turn and the files every
+// section has (the list, the status file, the messages).
+enum ShowNeed : unsigned {
+  SHOWS_SHIPS = 1,  // the ships with this turn's orders, their decisions
+  SHOWS_WHY = 2,    // why /s chose each wormhole
+  SHOWS_BASES = 4,  // the starbases, stated as a problem when they cannot be read
+};
+void LoadMatch(ShowContext& ctx, unsigned needs, ShowMatch& match);
 
 // --- printing --------------------------------------------------------------
 

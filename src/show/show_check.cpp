@@ -2,6 +2,12 @@
 // reads is there, of its size and readable, no run was cut off half-way,
 // and no other run holds the match. Each problem is named with its path and
 // with the error the phase would stop with.
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "data/run_error.h"
 #include "platform/run_lock.h"
 #include "show/show.h"
@@ -67,7 +73,7 @@ struct Checker {
   }
 
   void List(const char* name, int open_code) {
-    ShowContext quiet{ctx.dir, ctx.out, nullptr, true, {}};
+    ShowContext quiet{ctx.dir, ctx.out, nullptr, true, {}, nullptr};
     WormholeList list;
     BinaryFile probe;
     OpenResult opened = BinOpenReadOnly(probe, ctx.dir + name);
@@ -77,7 +83,42 @@ struct Checker {
     LoadWormholeFile(quiet, name, list);
     if (!list.present) return Problem(path, "cannot be opened" + Stops(open_code));
     if (list.holes.empty()) return Problem(path, "holds no wormhole line" + Stops(E_NO_WORMHOLE));
+    if (list.last_line_cut) check.notes.push_back({path, CutLineWords(list)});
     check.checked.push_back(path);
+  }
+
+  // A file the phase writes: when it is there, the user running this may
+  // write it (else the phase stops with open_code); when it is not, the
+  // phase creates it in the folder, which Folder() tests.
+  void Writes(const char* name, int open_code) {
+    BinaryFile probe;
+    OpenResult opened = BinOpenReadOnly(probe, ctx.dir + name);
+    std::string path = PathOf(probe, name);
+    if (opened == OPEN_OK) BinClose(probe);
+    if (opened == OPEN_MISSING) return;
+    if (!MayWrite(path)) Problem(path, "cannot be written by this user" + Stops(open_code));
+  }
+
+  // The folder, where the phase creates its journal and the files it makes
+  // and erases.
+  void Folder() {
+    if (!MayWrite(ctx.dir, true))
+      Problem(ctx.dir, "the folder cannot be written by this user, and Riftlane " +
+                           std::string(check.phase) +
+                           " creates and erases its journal and files there" +
+                           Stops(E_JOURNAL_WRITE));
+  }
+
+  // As the user who runs the viewer: the test the system makes when the
+  // phase opens the file for writing, or creates or erases a file in the
+  // folder.
+  static bool MayWrite(const std::string& path, bool folder = false) {
+#ifdef _WIN32
+    (void)folder;
+    return _access(path.c_str(), 2) == 0;
+#else
+    return access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0;
+#endif
   }
 };
 
@@ -103,6 +144,19 @@ void CheckMatch(ShowContext& ctx, const TurnState& state, MatchCheck& check) {
     c.Binary(kMessageIndexName, kMessageIndexHeader, false, true, E_INDEX_OPEN, E_INDEX_READ);
     c.Binary(kMessageTextName, 0, false, true, E_TEXT_OPEN, E_TEXT_READ);
   }
+  // What the phase writes: the log always; /s the new list; /b and /a the
+  // ship file and the status file; /a the messages.
+  c.Writes(kLogFileName, E_LOG_OPEN);
+  if (phase == "/s") c.Writes(kSelectedListName, E_SELECTED_CREATE);
+  if (phase != "/s") {
+    c.Writes(kShipFileName, E_SHIP_OPEN);
+    c.Writes(kStatusFileName, E_STATUS_OPEN);
+  }
+  if (phase == "/a") {
+    c.Writes(kMessageIndexName, E_INDEX_OPEN);
+    c.Writes(kMessageTextName, E_TEXT_OPEN);
+  }
+  c.Folder();
   // A run that was cut off leaves the files half-way: the next run must
   // complete it first. A torn journal or a memo stands in no run's way.
   JournalFound journal;

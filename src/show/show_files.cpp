@@ -1,8 +1,13 @@
 // Reading the match's binary files for the viewer: through the program's own
 // file layer, so that names are found in any letter case as Riftlane finds
-// them, and always read-only.
-#include "data/little_endian.h"
-#include "data/turn_commands.h"
+// them, and always read-only; their bytes are parsed by the data layer's own
+// parses, the very code Riftlane's loads run.
+#include <cstring>
+
+#include "data/host_files.h"
+#include "data/journal.h"
+#include "data/status_file.h"
+#include "data/turn_files.h"
 #include "show/show.h"
 
 void ReportProblem(ShowContext& ctx, const std::string& file, const std::string& problem) {
@@ -58,19 +63,13 @@ bool OpenMatchText(ShowContext& ctx, const std::string& name, TextFile& file) {
   return true;
 }
 
-static const uint8_t* Record(const ShipRecords& ships, int k) {
-  return ships.bytes.data() + ShipRecordOffset(k);
-}
-int16_t RecordOwner(const ShipRecords& ships, int k) {
-  return GetI16(Record(ships, k) + kShipOffOwner);
-}
-int16_t RecordX(const ShipRecords& ships, int k) { return GetI16(Record(ships, k) + kShipOffX); }
-int16_t RecordY(const ShipRecords& ships, int k) { return GetI16(Record(ships, k) + kShipOffY); }
-int16_t RecordHull(const ShipRecords& ships, int k) {
-  return GetI16(Record(ships, k) + kShipOffHullType);
-}
+const ShipSlot& Record(const ShipRecords& ships, int k) { return ships.run->ships[k]; }
+int16_t RecordOwner(const ShipRecords& ships, int k) { return ShipOwner(Record(ships, k)); }
+int16_t RecordX(const ShipRecords& ships, int k) { return ShipX(Record(ships, k)); }
+int16_t RecordY(const ShipRecords& ships, int k) { return ShipY(Record(ships, k)); }
+int16_t RecordHull(const ShipRecords& ships, int k) { return ShipHullType(Record(ships, k)); }
 const uint8_t* RecordCode(const ShipRecords& ships, int k) {
-  return Record(ships, k) + kShipOffFriendlyCode;
+  return ShipFriendlyCode(Record(ships, k));
 }
 
 bool HoldsMatch(const std::string& dir) {
@@ -80,24 +79,43 @@ bool HoldsMatch(const std::string& dir) {
   return opened != OPEN_MISSING;
 }
 
-bool ReadHostFile(ShowContext& ctx, const char* name, uint32_t size, std::vector<uint8_t>& bytes) {
+void AfterPendingChanges(const ShowContext& ctx, const std::string& name,
+                         std::vector<uint8_t>& bytes, bool& missing) {
+  if (ctx.pending == nullptr) return;
+  // The completion makes each file as the journal's step leaves it.
+  for (const FileStep& step : ctx.pending->files) {
+    if (name != GameFileOf(step.file).name) continue;
+    missing = step.kind == kChangeErase;
+    if (step.kind != kChangeWrite) bytes.clear();
+    if (missing) continue;
+    if (bytes.size() < step.after.size) bytes.resize(step.after.size);
+    if (!bytes.empty()) ApplyRanges(step, 0, static_cast<uint32_t>(bytes.size()), bytes.data());
+  }
+}
+
+bool ReadMatchFile(ShowContext& ctx, const char* name, uint32_t limit, std::vector<uint8_t>& bytes,
+                   std::string& problem, bool quiet) {
   bool missing = false;
-  std::string problem;
-  if (!ReadSmallFile(ctx.dir + name, size, bytes, missing, problem)) {
-    ReportProblem(ctx, name, problem);
-    return false;
+  bool read = ReadSmallFile(ctx.dir + name, limit, bytes, missing, problem);
+  if (read || missing) {
+    AfterPendingChanges(ctx, name, bytes, missing);
+    if (!missing) return true;
+    problem = "no such file";
   }
-  if (bytes.size() < size) {
-    ReportProblem(
-        ctx, name,
-        "has " + std::to_string(bytes.size()) + " bytes, " + std::to_string(size) + " needed");
-    return false;
-  }
-  return true;
+  if (!quiet) ReportProblem(ctx, name, problem);
+  return false;
 }
 
 void LoadShips(ShowContext& ctx, ShipRecords& ships) {
-  ships.present = ReadHostFile(ctx, kShipFileName, kShipFileSize, ships.bytes);
+  std::vector<uint8_t> bytes;
+  std::string problem;
+  if (!ReadMatchFile(ctx, kShipFileName, kShipFileSize, bytes, problem)) return;
+  ships.run = std::make_unique<RunState>();
+  ships.present = ParseShipFile(*ships.run, bytes.data(), bytes.size(), problem);
+  if (!ships.present) {
+    ReportProblem(ctx, kShipFileName, problem);
+    ships.run.reset();
+  }
 }
 
 void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
@@ -105,7 +123,13 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   bool missing = false;
   std::string problem;
   // One byte more than the file should hold, to tell a longer file.
-  if (!ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem)) {
+  bool read =
+      ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem);
+  if (read || missing) {
+    AfterPendingChanges(ctx, kStatusFileName, bytes, missing);
+    read = !missing;
+  }
+  if (!read) {
     pairs.file_present = !missing;
     if (!missing) {
       pairs.problem = problem;
@@ -114,60 +138,54 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
     return;
   }
   pairs.file_present = true;
-  if (bytes.size() != kStatusFileSize) {
-    pairs.problem = bytes.size() > kStatusFileSize
-                        ? "has more than " + std::to_string(kStatusFileSize) + " bytes"
-                        : "has " + std::to_string(bytes.size()) + " bytes, not " +
-                              std::to_string(kStatusFileSize);
+  auto run = std::make_unique<RunState>();
+  if (!ParseStatusFile(*run, bytes.data(), bytes.size(), pairs.problem) ||
+      bytes.size() > kStatusFileSize) {
+    if (pairs.problem.empty())
+      pairs.problem = "has more than " + std::to_string(kStatusFileSize) + " bytes";
     ReportProblem(ctx, kStatusFileName, pairs.problem);
     return;
   }
   pairs.present = true;
+  pairs.check = Crc32(bytes.data(), kStatusFileSize);
   for (int k = 1; k <= kShips; k++) {
-    const uint8_t* pair = bytes.data() + StatusPairOffset(k);
-    DecodeStatusPair(pair, pairs.status[k], pairs.link[k]);
+    pairs.status[k] = run->ships[k].travel_status;
+    pairs.link[k] = run->ships[k].wormhole_link;
   }
+}
+
+void ApplyOrders(const TurnOrders& orders, RunState& run) {
+  for (int player = 1; player <= kPlayers; player++)
+    if (!orders.bytes[player].empty())
+      ApplyTurnCommands(run, orders.bytes[player].data(),
+                        static_cast<uint32_t>(orders.bytes[player].size()), player);
 }
 
 void LoadTurnOrders(ShowContext& ctx, const ShipRecords& ships, TurnOrders& orders) {
   if (!ships.present) return;
   for (int player = 1; player <= kPlayers; player++) {
     std::string name = TurnFileName(player);
-    std::vector<uint8_t> bytes;
     bool missing = false;
     std::string problem;
-    if (!ReadSmallFile(ctx.dir + name, kMaxTurnFileBytes, bytes, missing, problem)) {
-      if (!missing) ReportProblem(ctx, name, problem);
-      continue;  // a player who sent no turn
-    }
-    orders.bytes[player] = bytes;
-    ForEachTurnCommand(
-        bytes.data(), static_cast<uint32_t>(bytes.size()), [&](const TurnFileCommand& command) {
-          if (command.code != kTurnCommandFriendlyCode && command.code != kTurnCommandWaypoint)
-            return;
-          if (RecordOwner(ships, command.ship) != player) return;
-          if (!command.Complete()) return;
-          int k = command.ship;
-          if (command.code == kTurnCommandWaypoint) {
-            orders.has_waypoint[k] = true;
-            orders.waypoint_dx[k] = GetI16(command.data);
-            orders.waypoint_dy[k] = GetI16(command.data + 2);
-            return;
-          }
-          orders.has_code[k] = true;
-          for (int c = 0; c < 3; c++) orders.code[k][c] = command.data[c];
-        });
+    if (!ReadSmallFile(ctx.dir + name, kMaxTurnFileBytes, orders.bytes[player], missing, problem) &&
+        !missing)
+      ReportProblem(ctx, name, problem);
   }
-}
-
-void LoadStarbases(ShowContext& ctx, std::vector<Starbase>& bases) {
-  std::vector<uint8_t> planets, starbases;
-  if (!ReadHostFile(ctx, kPlanetFileName, kPlanetFileSize, planets)) return;
-  if (!ReadHostFile(ctx, kBaseFileName, kBaseFileSize, starbases)) return;
-  for (int k = 1; k <= kPlanets; k++) {
-    int16_t owner = GetI16(&starbases[BaseRecordOffset(k) + kBaseOffOwner]);
-    if (owner == 0) continue;
-    const uint8_t* planet = &planets[PlanetRecordOffset(k)];
-    bases.push_back({k, GetI16(planet + kPlanetOffX), GetI16(planet + kPlanetOffY), owner});
+  // What each player's orders change in the ships' codes and waypoints.
+  auto ordered = std::make_unique<RunState>();
+  for (int k = 1; k <= kShips; k++) ordered->ships[k] = ships.run->ships[k];
+  ApplyOrders(orders, *ordered);
+  for (int k = 1; k <= kShips; k++) {
+    const ShipSlot& was = ships.run->ships[k];
+    const ShipSlot& now = ordered->ships[k];
+    if (std::memcmp(ShipFriendlyCode(was), ShipFriendlyCode(now), 3) != 0) {
+      orders.has_code[k] = true;
+      std::memcpy(orders.code[k], ShipFriendlyCode(now), 3);
+    }
+    if (ShipWaypointDx(was) != ShipWaypointDx(now) || ShipWaypointDy(was) != ShipWaypointDy(now)) {
+      orders.has_waypoint[k] = true;
+      orders.waypoint_dx[k] = ShipWaypointDx(now);
+      orders.waypoint_dy[k] = ShipWaypointDy(now);
+    }
   }
 }

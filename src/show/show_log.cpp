@@ -97,6 +97,11 @@ void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
   std::vector<PendingLine> pending;
   auto end_run = [&] {
     if (in_run && !state.last_aborted) {
+      // Kept in case this run proves to be the last and to have been cut off
+      // before it changed anything.
+      if (!state.turn_before_last) state.turn_before_last = std::make_shared<LoggedTurn>();
+      *state.turn_before_last = turn;
+      state.done_before_last = state.done_letters;
       CommitRun(turn, letters, pending);
       if (letters.find_first_of("sba") != std::string::npos) state.done_letters = letters;
     }

@@ -9,11 +9,17 @@
 
 #include "platform/path_notation.h"
 #include "show/show.h"
+#include "show/show_html.h"
 #include "show/show_map.h"
+#include "show/show_race.h"
+#include "show/show_summary.h"
 
 static const char kUsage[] =
-    "Usage: riftlane-show [--json] [--] <match_dir> [wormholes|status|messages|ships|check]...\n"
+    "Usage: riftlane-show [--json | --html] [--] <match_dir> "
+    "[wormholes|status|messages|ships|check]...\n"
+    "       riftlane-show [--json | --html] [--] <match_dir> race N\n"
     "       riftlane-show [--race N | --ship N] [--] <match_dir> map\n"
+    "       riftlane-show [--json] summary <match_dir>... | -   (one line per match)\n"
     "Prints what Riftlane keeps in a match directory, in readable form; changes no file.\n"
     "The state of the turn (before /s, after /s, after /b, after /a) comes first.\n"
     "\n"
@@ -32,9 +38,12 @@ static const char kUsage[] =
     "             (exit status 1 when not ready)\n"
     "  map        an SVG picture of the wormholes, starbases and travelling ships,\n"
     "             their waypoints and the reaches that decide their travel\n"
+    "  race N     race N's page: only its own ships, starbases and the wormholes\n"
+    "             they concern, with its map; nothing of any other race\n"
     "\n"
     "Options:\n"
     "  --json     the sections as one JSON document (see riftlane-show(1))\n"
+    "  --html     one self-contained HTML page: the sections and the map\n"
     "  --race N   map: race N's ships and starbases only, with their wormholes\n"
     "  --ship N   map: ship N only, with what concerns it\n"
     "\n"
@@ -44,7 +53,38 @@ static const char kUsage[] =
     "     other sections are still shown); with check, the match is not ready\n"
     "  2  usage error\n";
 
-static const char* const kSections[] = {"wormholes", "status", "messages", "ships", "check", "map"};
+// The sections: each with what it needs loaded and how it prints. map is
+// a picture of its own (PrintMap) and not in the table.
+struct Section {
+  const char* name;
+  bool by_default;  // shown when no section is named
+  unsigned needs;   // ShowNeed bits
+  void (*print)(ShowContext& ctx, ShowMatch& match, bool json);
+};
+static const Section kSectionTable[] = {
+    {"wormholes", true, SHOWS_SHIPS | SHOWS_WHY,
+     [](ShowContext& ctx, ShowMatch& m, bool json) {
+       PrintWormholes(ctx.out, m.wormholes, m.why, json);
+     }},
+    {"status", true, 0,
+     [](ShowContext& ctx, ShowMatch& m, bool json) { PrintStatus(ctx.out, m.status, json); }},
+    {"messages", true, 0,
+     [](ShowContext& ctx, ShowMatch& m, bool json) { PrintMessages(ctx, m.messages, json); }},
+    {"ships", true, SHOWS_SHIPS,
+     [](ShowContext& ctx, ShowMatch& m, bool json) { PrintShips(ctx.out, m.travelling, json); }},
+    {"check", false, 0,
+     [](ShowContext& ctx, ShowMatch& m, bool json) {
+       MatchCheck check;
+       CheckMatch(ctx, m.state, check);
+       PrintCheck(ctx.out, check, json);
+     }},
+};
+
+static const Section* FindSection(const std::string& name) {
+  for (const Section& section : kSectionTable)
+    if (name == section.name) return &section;
+  return nullptr;
+}
 
 static int UsageError(const std::string& problem) {
   std::fprintf(stderr, "riftlane-show: %s\nTry 'riftlane-show --help'.\n",
@@ -90,8 +130,10 @@ static bool CheckFolder(const std::string& given, const std::string& dir, bool j
 }
 
 int main(int argc, char** argv) {
+  if (AsksForSummary(argc, argv)) return ShowSummary(argc, argv);
   std::string given;
-  bool have_dir = false, options_ended = false, json = false;
+  bool have_dir = false, options_ended = false, json = false, html = false;
+  int race = 0;
   std::vector<std::string> sections;
   MapFilter filter;
   for (int i = 1; i < argc; i++) {
@@ -106,6 +148,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!options_ended && arg == "--json") {
       json = true;
+    } else if (!options_ended && arg == "--html") {
+      html = true;
     } else if (!options_ended && arg == "--race") {
       if (!MapChoice(argc, argv, i, kPlayers, filter.race))
         return UsageError("--race takes a race number from 1 to " + std::to_string(kPlayers));
@@ -117,10 +161,11 @@ int main(int argc, char** argv) {
     } else if (!have_dir) {
       given = arg;
       have_dir = true;
+    } else if (arg == "race") {
+      if (race != 0 || !MapChoice(argc, argv, i, kPlayers, race))
+        return UsageError("race takes one race number from 1 to " + std::to_string(kPlayers));
     } else {
-      bool known = false;
-      for (const char* s : kSections) known = known || arg == s;
-      if (!known)
+      if (FindSection(arg) == nullptr && arg != "map")
         return UsageError("unknown section '" + arg +
                           "' (wormholes, status, messages, ships, check or map)");
       if (!Asked(sections, arg.c_str())) sections.push_back(arg);
@@ -128,13 +173,19 @@ int main(int argc, char** argv) {
   }
   if (!have_dir || given.empty()) return UsageError("no match directory given");
   bool map = Asked(sections, "map");
+  if (json && html) return UsageError("ask for --json or --html, not both");
+  if (race != 0 && !sections.empty())
+    return UsageError("a race's page is a page of its own; ask for it without sections");
+  if (map && html) return UsageError("--html holds the map already; ask for it without map");
   if (map && (json || sections.size() > 1))
     return UsageError("map is an SVG picture of its own; ask for it alone, without --json");
   if ((filter.race != 0 || filter.ship != 0) && !map)
     return UsageError("--race and --ship choose what the map shows; ask for map");
   if (filter.race != 0 && filter.ship != 0)
     return UsageError("ask for one race or one ship, not both");
-  if (sections.empty()) sections = {"wormholes", "status", "messages", "ships"};
+  if (sections.empty())
+    for (const Section& section : kSectionTable)
+      if (section.by_default) sections.push_back(section.name);
 
   ShowContext ctx;
   ctx.dir = EndsWithSeparator(given) ? given : given + DirectorySeparator();
@@ -142,51 +193,61 @@ int main(int argc, char** argv) {
   ctx.err = stderr;
   if (!CheckFolder(given, ctx.dir, json)) return 1;
 
+  unsigned needs = map || html || race != 0 ? SHOWS_SHIPS | SHOWS_BASES : 0;
+  for (const std::string& name : sections)
+    if (const Section* section = FindSection(name)) needs |= section->needs;
   // Tables of 500 entries each: kept off the stack.
-  auto wormholes = std::make_unique<WormholeList>();
-  auto status = std::make_unique<StatusPairs>();
-  auto ships = std::make_unique<ShipRecords>();
-  auto orders = std::make_unique<TurnOrders>();
-  auto messages = std::make_unique<MessageFiles>();
-  auto turn = std::make_unique<LoggedTurn>();
-  TravelTables tables;
-  std::vector<Starbase> bases;
-  std::vector<TravellingShip> travelling;
-  bool need_ships = map || Asked(sections, "ships") || Asked(sections, "wormholes");
-  LoadWormholes(ctx, *wormholes);
-  LoadStatus(ctx, *status);
-  LoadMessages(ctx, *messages);
-  if (need_ships) {
-    LoadShips(ctx, *ships);
-    LoadTurnOrders(ctx, *ships, *orders);
-  }
-  TurnState state;
-  WorkOutTurnState(ctx, *wormholes, *status, *messages, state, *turn);
-  if (need_ships) {
-    BuildTravelTables(ctx, *ships, *orders, *wormholes, tables);
-    CollectShips(*ships, *orders, *status, *messages, state, *turn, tables, travelling);
-  }
-  SelectionWhy why;
-  if (Asked(sections, "wormholes")) ExplainSelection(ctx, *wormholes, tables, *turn, why);
-
+  auto match = std::make_unique<ShowMatch>();
+  ShowMatch& m = *match;
+  LoadMatch(ctx, needs, m);
   if (map) {
-    LoadStarbases(ctx, bases);
-    PrintMap(ctx, stdout, *wormholes, bases, travelling, *ships, *orders, state, filter);
+    PrintMap(ctx, stdout, m.wormholes, m.bases, m.travelling, m.ships, m.orders, m.state, filter);
+    return ctx.ok ? 0 : 1;
+  }
+  if (race != 0) {
+    RacePage page;
+    GatherRacePage(ctx, m, race, page);
+    if (!html) {
+      PrintRacePage(stdout, ctx, m, page, json);
+      return ctx.ok ? 0 : 1;
+    }
+    MapFilter own;
+    own.race = race;
+    std::string text = Captured([&](FILE* out) { PrintRacePage(out, ctx, m, page, false); });
+    std::string svg = InlineSvg(
+        Captured([&](FILE* out) { PrintMapContent(out, page.map, m.state, own); }));
+    PrintHtmlPage(stdout, "Riftlane: race " + std::to_string(race) + ", " +
+                              TurnPhaseLabel(m.state.phase),
+                  {{"Race " + std::to_string(race), text, ""}, {"Map", "", svg}});
+    return ctx.ok ? 0 : 1;
+  }
+  if (html) {
+    std::vector<HtmlPart> parts;
+    parts.push_back({"State of the turn",
+                     Captured([&](FILE* out) { PrintState(out, m.state, false); }), ""});
+    for (const std::string& name : sections) {
+      FILE* out = ctx.out;
+      parts.push_back({name, Captured([&](FILE* to) {
+                         ctx.out = to;
+                         FindSection(name)->print(ctx, m, false);
+                       }),
+                       ""});
+      ctx.out = out;
+    }
+    parts.push_back({"Map", "", InlineSvg(Captured([&](FILE* out) {
+                       PrintMap(ctx, out, m.wormholes, m.bases, m.travelling, m.ships, m.orders,
+                                m.state, filter);
+                     }))});
+    PrintHtmlPage(stdout, "Riftlane: " + MatchFolderPath(ctx.dir) + ", " +
+                              TurnPhaseLabel(m.state.phase),
+                  parts);
     return ctx.ok ? 0 : 1;
   }
   if (json) std::fputs("{\n  \"state\": ", stdout);
-  PrintState(stdout, state, json);
-  for (const std::string& section : sections) {
-    std::fputs(json ? (",\n  " + JsonString(section) + ": ").c_str() : "\n", stdout);
-    if (section == "wormholes") PrintWormholes(stdout, *wormholes, why, json);
-    if (section == "status") PrintStatus(stdout, *status, json);
-    if (section == "messages") PrintMessages(ctx, *messages, json);
-    if (section == "ships") PrintShips(stdout, travelling, json);
-    if (section == "check") {
-      MatchCheck check;
-      CheckMatch(ctx, state, check);
-      PrintCheck(stdout, check, json);
-    }
+  PrintState(stdout, m.state, json);
+  for (const std::string& name : sections) {
+    std::fputs(json ? (",\n  " + JsonString(name) + ": ").c_str() : "\n", stdout);
+    FindSection(name)->print(ctx, m, json);
     std::fflush(stdout);
   }
   if (json) {

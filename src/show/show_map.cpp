@@ -18,10 +18,12 @@
 
 namespace {
 
-const char* const kRaceColours[kPlayers] = {"#e6194b", "#3cb44b", "#d4a600", "#4363d8",
-                                            "#f58231", "#911eb4", "#29b6d6", "#f032e6",
-                                            "#7fae1c", "#469990", "#9a6324"};
-const char kOtherOwnerColour[] = "#a9a9a9";
+// Each race's colour stands apart from every outcome's (a ship's fill) and
+// from the other races' by at least 35 in CIE76 Lab units.
+const char* const kRaceColours[kPlayers] = {"#0000ff", "#ff00ff", "#771133", "#00ccbb",
+                                            "#ff0088", "#334400", "#ddaa77", "#0055ff",
+                                            "#ee99dd", "#888800", "#ff8888"};
+const char kOtherOwnerColour[] = "#000000";
 
 // Picture units: pixels at the picture's own size.
 constexpr double kMapSide = 720;  // the longer side of the map area
@@ -47,9 +49,26 @@ struct Extent {
   }
 };
 
-MapFrame FrameOf(const MapContent& map) {
+// One ship's map is framed on what decides for it: its place and waypoint,
+// the end nearest its waypoint, the far end with its reach, its scan's
+// reach and the bases that serve it; a wormhole reaching beyond is cut at
+// the frame. Any other map holds all it draws.
+bool FramesOneShip(const MapContent& map, const MapFilter& filter) {
+  return filter.ship != 0 && map.ships.size() == 1;
+}
+
+MapFrame FrameOf(const MapContent& map, const MapFilter& filter) {
   Extent e;
+  bool one = FramesOneShip(map, filter);
   for (const MapWormhole& w : map.wormholes) {
+    if (one) {
+      const MapShip& s = map.ships[0];
+      int16_t end = s.link != 0 ? s.link : s.nearest_end;
+      int number = end < 0 ? -end : end;
+      if (number == w.number && end > 0) e.Take(w.entry_x, w.entry_y);
+      if (number == w.number && end < 0) e.Take(w.exit_x, w.exit_y);
+      continue;
+    }
     e.Take(w.entry_x, w.entry_y);
     e.Take(w.exit_x, w.exit_y);
   }
@@ -63,7 +82,13 @@ MapFrame FrameOf(const MapContent& map) {
     e.Take(r.x + r.radius, r.y + r.radius);
   }
   if (e.empty) e.Take(0, 0);
-  // At least 100 map units across, so that one ship alone is not blown up.
+  // At least 100 map units across each way, so that one ship alone is not
+  // blown up nor squeezed into a strip.
+  for (double* low : {&e.min_x, &e.min_y}) {
+    double* high = low == &e.min_x ? &e.max_x : &e.max_y;
+    double short_by = 100 - (*high - *low);
+    if (short_by > 0) *low -= short_by / 2, *high += short_by / 2;
+  }
   double longer = std::max({e.max_x - e.min_x, e.max_y - e.min_y, 100.0});
   MapFrame f;
   f.scale = (kMapSide - 2 * kPad) / longer;
@@ -74,6 +99,7 @@ MapFrame FrameOf(const MapContent& map) {
   f.max_y = e.max_y + pad;
   f.left = kAxisLeft;
   f.top = kTop;
+  f.clipped = one;
   if (map.ships.size() > kCrowded || map.bases.size() > kCrowded) {
     f.ship_mark = 4.5;
     f.base_ring = 7.5;
@@ -114,10 +140,11 @@ void DrawGrid(FILE* out, const MapFrame& f, std::string& labels) {
   std::fprintf(out, "</g>\n");
 }
 
-void DrawWormholes(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+void DrawWormholes(FILE* out, const MapContent& map, const MapFrame& f,
+                   std::vector<MapLabel>& labels, std::vector<MapBox>& marks) {
   const char* look = map.candidates ? "stroke=\"#9a9aa8\" stroke-dasharray=\"5 4\" opacity=\"0.6\""
                                     : "stroke=\"#555555\"";
-  std::fprintf(out, "<g id=\"wormholes\">\n");
+  std::fprintf(out, "<g id=\"wormholes\"%s>\n", f.clipped ? " clip-path=\"url(#map-clip)\"" : "");
   for (const MapWormhole& w : map.wormholes) {
     std::fprintf(out,
                  "<g class=\"wormhole\" data-wormhole=\"%d\"><title>wormhole %d: entry (%d, %d), "
@@ -127,20 +154,21 @@ void DrawWormholes(FILE* out, const MapContent& map, const MapFrame& f, std::str
                  w.number, w.number, w.entry_x, w.entry_y, w.exit_x, w.exit_y, f.X(w.entry_x),
                  f.Y(w.entry_y), f.X(w.exit_x), f.Y(w.exit_y), look, f.X(w.entry_x), f.Y(w.entry_y),
                  look);
-    // The number at both ends, up and to the left, where no ship label goes.
+    // The number at both ends (at the entry only on a map of many).
     int ends = map.wormholes.size() > kWormholesNumberedTwice ? 1 : 2;
     for (int end = 0; end < ends; end++) {
-      double x = f.X(end ? w.exit_x : w.entry_x) - 6, y = f.Y(end ? w.exit_y : w.entry_y) - 6;
-      labels += "<text class=\"wormhole-number\" x=\"" + Number(x) + "\" y=\"" + Number(y) +
-                "\" text-anchor=\"end\">" + std::to_string(w.number) + "</text>\n";
+      double x = f.X(end ? w.exit_x : w.entry_x), y = f.Y(end ? w.exit_y : w.entry_y);
+      labels.push_back({"wormhole-number", std::to_string(w.number), x, y, 4, 2});
+      marks.push_back({x - 4, y - 4, x + 4, y + 4});
     }
   }
   std::fprintf(out, "</g>\n");
 }
 
-void DrawWaypoints(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+void DrawWaypoints(FILE* out, const MapContent& map, const MapFrame& f,
+                   std::vector<MapLabel>& labels) {
   bool label = map.ships.size() <= kLabelledShips;
-  std::fprintf(out, "<g id=\"waypoints\">\n");
+  std::fprintf(out, "<g id=\"waypoints\"%s>\n", f.clipped ? " clip-path=\"url(#map-clip)\"" : "");
   for (const MapShip& s : map.ships) {
     double x = f.X(s.x), y = f.Y(s.y), wx = f.X(s.waypoint_x), wy = f.Y(s.waypoint_y);
     if (s.waypoint_x != s.x || s.waypoint_y != s.y)
@@ -159,8 +187,7 @@ void DrawWaypoints(FILE* out, const MapContent& map, const MapFrame& f, std::str
                    "x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
                    "stroke-width=\"1.5\" stroke-dasharray=\"1 3\"/>\n",
                    s.ship, s.base_planet, fx, fy, bx, by, RaceColour(s.owner));
-      labels += "<text class=\"distance\" x=\"" + Number((fx + bx) / 2 + 4) + "\" y=\"" +
-                Number((fy + by) / 2 - 4) + "\">" + Number(s.base_distance) + "</text>\n";
+      labels.push_back({"distance", Number(s.base_distance), (fx + bx) / 2, (fy + by) / 2, 1, 3});
     }
     // A travel request at no end: how far its waypoint is from the nearest.
     if (!s.travel || s.link != 0 || s.nearest_end == 0) continue;
@@ -175,15 +202,15 @@ void DrawWaypoints(FILE* out, const MapContent& map, const MapFrame& f, std::str
                    "stroke-dasharray=\"1 3\"/>\n",
                    s.ship, wx, wy, ex, ey);
       if (label)
-        labels += "<text class=\"distance\" x=\"" + Number((wx + ex) / 2 + 4) + "\" y=\"" +
-                  Number((wy + ey) / 2 - 4) + "\">" + Number(s.nearest_distance) + "</text>\n";
+        labels.push_back(
+            {"distance", Number(s.nearest_distance), (wx + ex) / 2, (wy + ey) / 2, 1, 3});
     }
   }
   std::fprintf(out, "</g>\n");
 }
 
 void DrawReaches(FILE* out, const MapContent& map, const MapFrame& f) {
-  std::fprintf(out, "<g id=\"reaches\">\n");
+  std::fprintf(out, "<g id=\"reaches\"%s>\n", f.clipped ? " clip-path=\"url(#map-clip)\"" : "");
   for (const MapReach& r : map.reaches)
     std::fprintf(out,
                  "<circle class=\"%s\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" %s><title>%s %.0f of "
@@ -200,7 +227,8 @@ void DrawReaches(FILE* out, const MapContent& map, const MapFrame& f) {
   std::fprintf(out, "</g>\n");
 }
 
-void DrawBases(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+void DrawBases(FILE* out, const MapContent& map, const MapFrame& f, std::vector<MapLabel>& labels,
+               std::vector<MapBox>& marks) {
   bool label = map.bases.size() <= kLabelledBases;
   std::fprintf(out, "<g id=\"starbases\">\n");
   for (const Starbase& b : map.bases) {
@@ -211,15 +239,16 @@ void DrawBases(FILE* out, const MapContent& map, const MapFrame& f, std::string&
                  "</circle>\n",
                  b.planet, b.owner, f.X(b.x), f.Y(b.y), f.base_ring, RaceColour(b.owner),
                  f.ring_width, b.planet, b.x, b.y, b.owner);
+    double room = f.base_ring + f.ring_width / 2;
+    marks.push_back({f.X(b.x) - room, f.Y(b.y) - room, f.X(b.x) + room, f.Y(b.y) + room});
     if (label)
-      labels += "<text class=\"planet\" x=\"" + Number(f.X(b.x) - f.base_ring - 3) + "\" y=\"" +
-                Number(f.Y(b.y) + 4) + "\" text-anchor=\"end\">p" + std::to_string(b.planet) +
-                "</text>\n";
+      labels.push_back({"planet", "p" + std::to_string(b.planet), f.X(b.x), f.Y(b.y), room, 1});
   }
   std::fprintf(out, "</g>\n");
 }
 
-void DrawShips(FILE* out, const MapContent& map, const MapFrame& f, std::string& labels) {
+void DrawShips(FILE* out, const MapContent& map, const MapFrame& f, std::vector<MapLabel>& labels,
+               std::vector<MapBox>& marks) {
   bool label = map.ships.size() <= kLabelledShips;
   std::fprintf(out, "<g id=\"ships\">\n");
   for (const MapShip& s : map.ships) {
@@ -242,16 +271,37 @@ void DrawShips(FILE* out, const MapContent& map, const MapFrame& f, std::string&
         "fill=\"%s\" stroke=\"%s\" stroke-width=\"2\" vector-effect=\"non-scaling-stroke\"/></g>\n",
         s.ship, s.owner, XmlText(s.outcome->name).c_str(), XmlText(about).c_str(), x, y - m, x + m,
         y, x, y + m, x - m, y, s.outcome->colour, RaceColour(s.owner));
-    if (label)
-      labels += "<text class=\"ship-number\" x=\"" + Number(x + m + 3) + "\" y=\"" +
-                Number(y + m + 8) + "\">" + std::to_string(s.ship) + "</text>\n";
+    marks.push_back({x - m - 1, y - m - 1, x + m + 1, y + m + 1});
+    if (label) labels.push_back({"ship-number", std::to_string(s.ship), x, y, m + 1, 0});
   }
   std::fprintf(out, "</g>\n");
 }
 
 void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const MapFilter& filter) {
-  MapFrame f = FrameOf(map);
+  MapFrame f = FrameOf(map, filter);
   std::vector<LegendRow> legend = BuildLegend(map, state, filter, GridStep(f));
+  if (MapIsEmpty(map)) {
+    // The legend alone, which says so: no grid around nothing.
+    std::vector<LegendRow> words;
+    for (const LegendRow& row : legend)
+      if (row.mark != MARK_SCALE && row.text.rfind("Marks", 0) != 0) words.push_back(row);
+    double width = kRight + LegendWidth(words) + kRight;
+    double height = kTop + LegendHeight(words) + kTop;
+    std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    std::fprintf(out,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" "
+                 "font-family=\"sans-serif\" font-size=\"13\">\n",
+                 std::ceil(width), std::ceil(height));
+    std::fprintf(out, "<title>Riftlane map: %s (%s)</title>\n", TurnPhaseLabel(state.phase),
+                 XmlText(TurnPhaseWords(state.phase)).c_str());
+    std::fprintf(out,
+                 "<rect id=\"picture\" x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" "
+                 "fill=\"#ffffff\"/>\n",
+                 std::ceil(width), std::ceil(height));
+    DrawLegend(out, words, kRight, kTop);
+    std::fprintf(out, "</svg>\n");
+    return;
+  }
   double legend_x = f.left + f.Width() + kGap;
   double width = legend_x + LegendWidth(legend) + kRight;
   double height = std::max(f.top + f.Height() + kAxisBottom, kTop + LegendHeight(legend) + kTop);
@@ -275,17 +325,29 @@ void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const Map
                "<rect id=\"map-area\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" "
                "fill=\"#f7f7fb\" stroke=\"#c8c8d0\"/>\n",
                f.left, f.top, f.Width(), f.Height());
-  std::string labels;
-  DrawGrid(out, f, labels);
-  DrawWormholes(out, map, f, labels);
+  // What reaches beyond a one-ship map's frame is cut at the map's edge.
+  if (FramesOneShip(map, filter))
+    std::fprintf(out,
+                 "<clipPath id=\"map-clip\"><rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" "
+                 "height=\"%.1f\"/></clipPath>\n",
+                 f.left, f.top, f.Width(), f.Height());
+  std::string axis, texts, leaders;
+  std::vector<MapLabel> labels;
+  std::vector<MapBox> marks;
+  DrawGrid(out, f, axis);
+  DrawWormholes(out, map, f, labels, marks);
   DrawWaypoints(out, map, f, labels);
   DrawReaches(out, map, f);
-  DrawBases(out, map, f, labels);
-  DrawShips(out, map, f, labels);
+  DrawBases(out, map, f, labels, marks);
+  DrawShips(out, map, f, labels, marks);
+  PlaceLabels(labels, marks, {f.left, f.top, f.left + f.Width(), f.top + f.Height()}, texts,
+              leaders);
+  std::fprintf(out, "<g id=\"leaders\" stroke=\"#777777\" stroke-width=\"0.8\">\n%s</g>\n",
+               leaders.c_str());
   std::fprintf(out,
                "<g id=\"labels\" font-size=\"11\" fill=\"#222222\" stroke=\"#ffffff\" "
-               "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">\n%s</g>\n",
-               labels.c_str());
+               "stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\">\n%s%s</g>\n",
+               axis.c_str(), texts.c_str());
   DrawLegend(out, legend, legend_x, kTop);
   std::fprintf(out, "</svg>\n");
 }
@@ -301,6 +363,11 @@ int GridStep(const MapFrame& frame) {
   for (int step : {10, 20, 25, 50, 100, 200, 250, 500})
     if (longer / step <= 10) return step;
   return 1000;
+}
+
+void PrintMapContent(FILE* out, const MapContent& map, const TurnState& state,
+                     const MapFilter& filter) {
+  DrawMap(out, map, state, filter);
 }
 
 void PrintMap(ShowContext& ctx, FILE* out, const WormholeList& selected,

@@ -70,10 +70,22 @@ struct MapContent {
   std::vector<MapReach> reaches;
 };
 
+// The map of content already gathered, drawn as PrintMap draws it.
+void PrintMapContent(FILE* out, const MapContent& map, const TurnState& state,
+                     const MapFilter& filter);
+
+// Whether a scan from the ship's waypoint finds the wormhole.
+bool ScanReaches(const MapShip& s, const MapWormhole& w);
+
 void GatherMap(const WormholeList& selected, const WormholeList& candidates,
                const std::vector<Starbase>& bases, const std::vector<TravellingShip>& travelling,
                const ShipRecords& records, const TurnOrders& orders, const TurnState& state,
                const MapFilter& filter, MapContent& map);
+
+// Nothing to draw: the map is said in words, with no grid.
+inline bool MapIsEmpty(const MapContent& map) {
+  return map.ships.empty() && map.bases.empty() && map.wormholes.empty();
+}
 
 // --- drawing ---------------------------------------------------------------
 
@@ -87,6 +99,7 @@ struct MapFrame {
   // diagonal) stays within the hole of a starbase's ring.
   double ship_mark = 6, base_ring = 10, ring_width = 3;
   bool crowded = false;  // lines and reaches drawn lighter
+  bool clipped = false;  // one ship's frame: what reaches beyond is cut at its edge
   double X(double x) const { return left + (x - min_x) * scale; }
   double Y(double y) const { return top + (max_y - y) * scale; }
   double Width() const { return (max_x - min_x) * scale; }
@@ -102,6 +115,24 @@ constexpr size_t kLabelledShips = 40;
 constexpr size_t kWormholesNumberedTwice = 40;
 // The distance between grid lines, in map units.
 int GridStep(const MapFrame& frame);
+
+// A label of the map: its words and the point it names, with the room its
+// mark takes around that point; the lower the priority, the sooner it is
+// placed (ship numbers first).
+struct MapLabel {
+  const char* kind;  // its class: "ship-number", "planet", "wormhole-number", "distance"
+  std::string text;
+  double x, y;       // the point, in picture units
+  double clearance;  // the mark's room around it
+  int priority;
+};
+struct MapBox {
+  double left, top, right, bottom;
+};
+// Places the labels within area so that no two overlap (show_map_labels.cpp):
+// the text elements, and the leader lines of those set further out.
+void PlaceLabels(std::vector<MapLabel> labels, const std::vector<MapBox>& marks,
+                 const MapBox& area, std::string& texts, std::string& leaders);
 
 // The legend: rows of what is on this map only, each with its sample mark.
 enum LegendMark {

@@ -12,21 +12,18 @@
 #include "travel/selection_rules.h"
 
 void LoadWormholeCandidates(ShowContext& ctx, WormholeList& list) {
-  TextFile file;
-  if (!OpenMatchText(ctx, kOriginalListName, file)) return;
-  list.present = true;
-  // Riftlane keeps the first wormholes that convert; it reports the rest
-  // itself, the map leaves them out.
-  while (!TextEnded(file) && list.holes.size() < static_cast<size_t>(kMaxWormholes)) {
-    std::string line;
-    if (!TextReadLine(file, line)) {
-      ReportProblem(ctx, kOriginalListName, "cannot be read");
-      break;
-    }
-    WormholeEntry entry;
-    if (IsWormholeLine(line) && ParseWormholeFields(line, entry)) list.holes.push_back(entry);
-  }
-  TextClose(file);
+  // Read as the list of the turn is read; what is wrong with it is check's
+  // to say. Riftlane keeps the first wormholes that convert.
+  ShowContext quiet{ctx.dir, ctx.out, nullptr, true, {}, nullptr};
+  LoadWormholeFile(quiet, kOriginalListName, list);
+  if (list.holes.size() > static_cast<size_t>(kMaxWormholes)) list.holes.resize(kMaxWormholes);
+}
+
+// A scan finds a wormhole when either end is within its reach, measured as
+// the selection measures it.
+bool ScanReaches(const MapShip& s, const MapWormhole& w) {
+  return RoundedDistance(s.waypoint_x, s.waypoint_y, w.entry_x, w.entry_y) <= kScanReach ||
+         RoundedDistance(s.waypoint_x, s.waypoint_y, w.exit_x, w.exit_y) <= kScanReach;
 }
 
 namespace {
@@ -55,17 +52,10 @@ void NearestEnd(const std::vector<MapWormhole>& holes, int16_t x, int16_t y, int
   }
 }
 
-// A scan finds a wormhole when either end is within its reach, measured as
-// the selection measures it.
-bool ScanReaches(const MapShip& s, const MapWormhole& w) {
-  return RoundedDistance(s.waypoint_x, s.waypoint_y, w.entry_x, w.entry_y) <= kScanReach ||
-         RoundedDistance(s.waypoint_x, s.waypoint_y, w.exit_x, w.exit_y) <= kScanReach;
-}
-
 const TravelStateInfo& OutcomeOf(const TravellingShip& s, const TurnState& state) {
   if (s.source != NO_OUTCOME) return TravelStateOf(s.state);
   for (int i = 0; i < kOutcomeCount; i++)
-    if (s.outcome == kOutcomes[i]->name) return *kOutcomes[i];
+    if (s.outcome == kOutcomes[i].name) return kOutcomes[i];
   bool checked = state.phase == TURN_AFTER_CHECK || state.phase == TURN_FINISHED;
   return checked ? kUnansweredRequest : kUncheckedRequest;
 }
@@ -80,8 +70,7 @@ MapShip ShipOf(const ShipRecords& records, const TurnOrders& orders, const TurnS
   s.owner = RecordOwner(records, k);
   s.x = RecordX(records, k);
   s.y = RecordY(records, k);
-  const uint8_t* record = records.bytes.data() + ShipRecordOffset(k);
-  int16_t dx = GetI16(record + kShipOffWaypointDx), dy = GetI16(record + kShipOffWaypointDy);
+  int16_t dx = ShipWaypointDx(Record(records, k)), dy = ShipWaypointDy(Record(records, k));
   bool before_host = state.phase == TURN_BEFORE_SELECTION || state.phase == TURN_AFTER_SELECTION;
   if (before_host && orders.has_waypoint[k]) dx = orders.waypoint_dx[k], dy = orders.waypoint_dy[k];
   s.waypoint_x = Add16(s.x, dx);
@@ -123,7 +112,15 @@ void GatherMap(const WormholeList& selected, const WormholeList& candidates,
       // the check finds at the waypoint. After /a a ship that travelled is
       // no longer where it asked: only a refused one still explains itself.
       bool refused = s.outcome->status == TS_MISSED || s.outcome->status == TS_NO_BASE;
-      if (s.travel && (state.phase != TURN_FINISHED || refused)) {
+      // Once the host has moved the ships, the waypoint is the one /b saw
+      // where that is known, and none where it is not: the offsets of the
+      // record no longer start from where the ship stood.
+      if (state.ships_moved) {
+        s.waypoint_x = t.decision.has_waypoint ? t.decision.waypoint_x : s.x;
+        s.waypoint_y = t.decision.has_waypoint ? t.decision.waypoint_y : s.y;
+      }
+      if (s.travel && (!state.ships_moved || t.decision.has_waypoint) &&
+          (state.phase != TURN_FINISHED || refused)) {
         NearestEnd(holes, s.waypoint_x, s.waypoint_y, s.nearest_end, s.nearest_distance);
         if (s.nearest_distance <= kAtWormholeEnd) s.link = s.nearest_end;
       }

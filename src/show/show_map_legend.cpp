@@ -53,17 +53,20 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
     Add(rows, MARK_NONE,
         "race " + std::to_string(filter.race) + ": its ships, starbases and their wormholes");
   if (map.candidates) Add(rows, MARK_NONE, "none selected yet: the wormholes of Wormhole.Ori");
-  if (map.ships.empty() && map.bases.empty() && map.wormholes.empty())
-    Add(rows, MARK_NONE, "nothing to draw");
+  if (MapIsEmpty(map))
+    Add(rows, MARK_NONE,
+        filter.race != 0 ? "race " + std::to_string(filter.race) +
+                               " has no ship with wormhole business and no starbase: nothing to draw"
+                         : "no wormhole, ship or starbase: nothing to draw");
 
   if (!map.ships.empty()) {
     Add(rows, MARK_HEADING, "Ships by outcome (fill)");
     for (int i = 0; i < kOutcomeCount; i++) {
       size_t n = 0;
-      for (const MapShip& s : map.ships) n += s.outcome == kOutcomes[i];
+      for (const MapShip& s : map.ships) n += s.outcome == &kOutcomes[i];
       if (n > 0)
-        Add(rows, MARK_OUTCOME, std::string(kOutcomes[i]->name) + " (" + std::to_string(n) + ")",
-            kOutcomes[i]->colour);
+        Add(rows, MARK_OUTCOME, std::string(kOutcomes[i].name) + " (" + std::to_string(n) + ")",
+            kOutcomes[i].colour);
     }
   }
 
@@ -116,6 +119,8 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
             " of a scan's waypoint: the wormholes it finds");
   if (map.ships.size() > kLabelledShips)
     Add(rows, MARK_NONE, "ship numbers: in each mark's tooltip; --ship N shows one");
+  if (filter.race == 0 && filter.ship == 0 && map.ships.size() > kLabelledShips)
+    Add(rows, MARK_NONE, "a crowded map: --race N shows one race at a time");
   Add(rows, MARK_SCALE,
       "grid: every " + std::to_string(grid_step) + " map units (x east, y north)");
   return rows;

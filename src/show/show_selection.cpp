@@ -10,7 +10,7 @@
 static WantedClass ClassOfRequest(int16_t request) {
   if (request == TS_SCAN) return CLASS_NORMAL;
   if (request == TS_BOHEMIAN_SCAN) return CLASS_BOHEMIAN;
-  return request == TS_NONE ? CLASS_COUNT : CLASS_TRAVEL;
+  return request == TS_NONE ? CLASS_NONE : CLASS_TRAVEL;
 }
 
 // The words for the places the classes met: "99 places: 60 for travel, 39
@@ -71,7 +71,7 @@ void ExplainSelection(ShowContext& ctx, const WormholeList& selected, const Trav
   };
   for (int j = 1; j <= run->wormhole_count; j++) {
     WantedClass c = ClassOf(status[j]);
-    if (c != CLASS_COUNT) why.wanted[c]++;
+    if (c != CLASS_NONE) why.wanted[c]++;
   }
 
   // Each line of Wormhole.Txt is the written form of a chosen wormhole of
@@ -97,6 +97,8 @@ void ExplainSelection(ShowContext& ctx, const WormholeList& selected, const Trav
     why.left_out_words = std::to_string(wanted_total) + " wanted for " + PlacesWords(why.wanted) +
                          (why.predicted ? "; /s will draw the rest at random"
                                         : "; within a class short of places, a random draw chose");
+  else if (!why.left_out.empty() && selected.last_line_cut && !selected.cut_line_taken)
+    why.left_out_words = "wanted, yet not in Wormhole.Txt: " + CutLineWords(selected);
   else if (!why.left_out.empty())
     why.left_out_words = "wanted, yet not in Wormhole.Txt: the list was written by another turn";
 }

@@ -77,14 +77,22 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
   int16_t reported[kShips + 1] = {};
   std::vector<std::string> lines;
   std::string problem;
-  for (const MessageRecord& m : messages.records)
-    if (ReadMessageLines(messages, m, lines, problem) == MESSAGE_WHOLE) ReadReport(lines, reported);
+  // The travel event reports are /a's: before it, the ones in Mess.Ext are
+  // last turn's, and tell nothing of this one.
+  if (state.phase == TURN_FINISHED)
+    for (const MessageRecord& m : messages.records)
+      if (ReadMessageLines(messages, m, lines, problem) == MESSAGE_WHOLE)
+        ReadReport(lines, reported);
 
   for (int k = 1; k <= kShips; k++) {
     const uint8_t* now = RecordCode(ships, k);
     // The code asked for this turn: the turn file's order when there is one,
     // since /b overwrites the code in Ship.Hst with its answer.
     const uint8_t* asked = orders.has_code[k] ? orders.code[k] : now;
+    // After /b its record keeps the codes as the check found them.
+    if (state.memo && state.phase == TURN_AFTER_CHECK)
+      for (const CheckEntry& entry : state.check_record.entries)
+        if (entry.ship == k) asked = entry.code;
     const FriendlyCodeInfo* request = KnownCode(asked);
     if (request == nullptr) request = KnownCode(now);
     bool has_status = status.present && status.status[k] != TS_NONE;

@@ -2,7 +2,10 @@
 // behind: /s writes Wormhole.Txt, /b writes Riftlane.Sta, /a removes it again
 // and writes the travel event reports; Riftlane.Log tells which run came last
 // and whether it was aborted.
+#include "data/check_record.h"
+#include "data/journal.h"
 #include "data/run_error.h"
+#include "data/write_back.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -78,15 +81,59 @@ static std::string FailureWords(const ShowContext& ctx, const TurnState& state) 
   return words;
 }
 
+// Whether the file is there once the pending journal's changes are made:
+// as it is now, unless the journal creates, writes or erases it.
+static bool PresentAfterJournal(const JournalFound& journal, const char* name, bool now) {
+  if (JournalLetters(journal).empty()) return now;
+  for (const FileStep& step : journal.finding.journal.files)
+    if (name == std::string(GameFileOf(step.file).name)) now = step.kind != kChangeErase;
+  return now;
+}
+
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
                       MessageFiles& messages, TurnState& state, LoggedTurn& turn) {
   ReadLog(ctx, state, turn);
+  FindJournal(ctx, state.journal);
+  // A run cut off is told by its journal, never by the log, which it left
+  // as if it had ended normally. One cut off before its journal was whole
+  // changed nothing: the turn stands as the runs before it left it.
+  state.last_cut_off = !state.last_aborted && LastRunCutOff(state.journal);
+  std::string pending = JournalLetters(state.journal);
+  if (state.last_cut_off && pending.empty() && state.turn_before_last) {
+    turn = *state.turn_before_last;
+    state.done_letters = state.done_before_last;
+  }
+  if (!pending.empty()) state.done_letters = pending;
   const std::string& done = state.done_letters;
-  if (status.file_present) {
+  // The check's record of this turn's /b, as Riftlane.Chk holds it or as a
+  // pending journal's completion will leave it.
+  std::vector<uint8_t> record;
+  std::string record_problem;
+  bool record_missing = false;
+  bool record_read =
+      ReadSmallFile(ctx.dir + kCheckRecordName, kCheckHeaderSize + kCheckEntrySize * kShips, record,
+                    record_missing, record_problem);
+  if (record_read) AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
+  state.memo = record_read && !record_missing &&
+               DecodeCheckRecord(record.data(), record.size(), state.check_record) &&
+               state.check_record.stage == kCheckStageChecked;
+  // The files as the next run's completion of a pending journal leaves them.
+  bool status_there = PresentAfterJournal(state.journal, kStatusFileName, status.file_present);
+  // /b writes the status file and /a erases it: one there after a /s or an
+  // /a that ended normally, or not as this turn's /b wrote it, is left from
+  // an earlier turn.
+  if (status_there && pending.empty()) {
+    bool since = !done.empty() && (!Ran(done, 'b') || Ran(done, 'a'));
+    bool other = state.memo && status.present && state.check_record.status_checked != status.check;
+    state.stale_status = since || other;
+    status_there = !state.stale_status;
+  }
+  bool list_there = PresentAfterJournal(state.journal, kSelectedListName, wormholes.present);
+  if (status_there) {
     // /b writes the status file and /a removes it at its end: while it is
     // there, readable or not, the turn stands after /b.
     state.phase = TURN_AFTER_CHECK;
-  } else if (!wormholes.present) {
+  } else if (!list_there) {
     state.phase = TURN_BEFORE_SELECTION;
   } else if (Ran(done, 'a')) {
     state.phase = TURN_FINISHED;
@@ -97,41 +144,71 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
     state.phase = HoldsTravelReport(messages) ? TURN_FINISHED : TURN_AFTER_SELECTION;
   }
   if (state.last_aborted) state.failure_words = FailureWords(ctx, state);
-  FindJournal(ctx, state.journal);
+  if (state.last_cut_off) {
+    std::string phases = PhasesOf(pending.empty() ? state.last_letters : pending);
+    state.cut_off_words =
+        (phases.empty() ? "the last run" : phases) + " was cut off; " +
+        (pending.empty() ? "it changed no file, and the next run goes on from here"
+                         : "the next run on this match completes its changes");
+  }
+}
+
+void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
+  if (state.phase == TURN_FINISHED) state.ships_moved = true;
+  if (state.phase != TURN_AFTER_CHECK || !state.memo || !ships.present) return;
+  state.ships_moved = state.check_record.ships_checked != ShipTableCheck(*ships.run);
+}
+
+const char* LastRunEnd(const TurnState& state) {
+  return state.last_aborted ? "aborted" : state.last_cut_off ? "cut off" : "normally";
 }
 
 void PrintState(FILE* out, const TurnState& state, bool json) {
-  std::string journal = JournalWords(state.journal);
+  std::string journal = JournalWords(state.journal), aside = AsideWords(state.journal);
+  const std::string& failure = state.failure_words;
+  const std::string& cut_off = state.cut_off_words;
   if (json) {
-    const std::string& failure = state.failure_words;
     std::fprintf(out,
                  "{\"turn\": %s, \"words\": %s, \"last_run\": %s, \"last_run_aborted\": %s, "
-                 "\"failure\": %s, \"cut_off\": %s, \"journal\": %s}",
+                 "\"last_run_ended\": %s, \"failure\": %s, \"cut_off\": %s, "
+                 "\"cut_off_words\": %s, \"journal\": %s, \"journal_aside\": %s, "
+                 "\"status_from_earlier_turn\": %s}",
                  JsonString(TurnPhaseLabel(state.phase)).c_str(),
                  JsonString(TurnPhaseWords(state.phase)).c_str(),
                  state.last_call.empty() ? "null" : JsonString(state.last_call).c_str(),
                  state.last_aborted ? "true" : "false",
+                 state.last_call.empty() ? "null" : JsonString(LastRunEnd(state)).c_str(),
                  failure.empty() ? "null" : JsonString(failure).c_str(),
-                 state.journal.present && state.journal.readable &&
-                         state.journal.finding.standing == JOURNAL_TO_COMPLETE
-                     ? "true"
-                     : "false",
-                 journal.empty() ? "null" : JsonString(journal).c_str());
+                 LastRunCutOff(state.journal) ? "true" : "false",
+                 cut_off.empty() ? "null" : JsonString(cut_off).c_str(),
+                 journal.empty() ? "null" : JsonString(journal).c_str(),
+                 aside.empty() ? "null" : JsonString(aside).c_str(),
+                 state.stale_status ? "true" : "false");
     return;
   }
-  const std::string& failure = state.failure_words;
-  if (failure.empty())
-    std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
-                 TurnPhaseWords(state.phase));
-  else
+  if (!failure.empty())
     std::fprintf(out, "Turn state: %s; %s\n", TurnPhaseLabel(state.phase),
                  TerminalText(failure).c_str());
+  else if (!cut_off.empty())
+    std::fprintf(out, "Turn state: %s; %s\n", TurnPhaseLabel(state.phase),
+                 TerminalText(cut_off).c_str());
+  else
+    std::fprintf(out, "Turn state: %s (%s)\n", TurnPhaseLabel(state.phase),
+                 TurnPhaseWords(state.phase));
   if (!state.last_call.empty())
     std::fprintf(out, "Last run: '%s'%s\n", TerminalText(state.last_call).c_str(),
-                 state.last_aborted ? ", aborted (see Riftlane.Log)" : ", ended normally");
+                 state.last_aborted   ? ", aborted (see Riftlane.Log)"
+                 : state.last_cut_off ? ", cut off before it ended"
+                                      : ", ended normally");
   else
     std::fprintf(out, "Last run: none recorded%s\n", state.log_present ? "" : " (no Riftlane.Log)");
+  if (state.stale_status)
+    std::fprintf(out, "Note: %s is left from an earlier turn; it is not this turn's check\n",
+                 kStatusFileName);
   if (!journal.empty())
     std::fprintf(out, "Journal: %s: %s\n", TerminalText(state.journal.path).c_str(),
                  TerminalText(journal).c_str());
+  if (!aside.empty())
+    std::fprintf(out, "Journal: %s: %s\n", TerminalText(state.journal.aside_path).c_str(),
+                 TerminalText(aside).c_str());
 }

@@ -9,65 +9,50 @@
 #include "data/little_endian.h"
 #include "data/map_cells.h"
 #include "data/turn_files.h"
+#include "data/wormhole_files.h"
 #include "show/show.h"
 #include "travel/geometry.h"
 #include "travel/travel_rules.h"
-
-// A file of the phase's own size, read whole; why not, in lacking.
-static bool ReadFixedFile(ShowContext& ctx, const char* name, uint32_t size,
-                          std::vector<uint8_t>& bytes, std::string& lacking) {
-  bool missing = false;
-  std::string problem;
-  if (ReadSmallFile(ctx.dir + name, size, bytes, missing, problem) && bytes.size() == size)
-    return true;
-  if (problem.empty())
-    problem = "has " + std::to_string(bytes.size()) + " bytes, " + std::to_string(size) + " needed";
-  lacking = std::string(name) + ": " + problem;
-  return false;
-}
 
 void BuildTravelTables(ShowContext& ctx, const ShipRecords& ships, const TurnOrders& orders,
                        const WormholeList& wormholes, TravelTables& tables) {
   if (!ships.present) return;
   tables.run = std::make_unique<RunState>();
   RunState& run = *tables.run;
-  for (int k = 1; k <= kShips; k++) {
-    std::memcpy(run.ships[k].record, ships.bytes.data() + ShipRecordOffset(k), kShipRecordSize);
-    run.ships[k].travel_status = TS_NONE;
-    run.ships[k].wormhole_link = 0;
-  }
+  for (int k = 1; k <= kShips; k++) run.ships[k] = ships.run->ships[k];
+  run.ships_loaded = true;
   // The host copies this turn's orders into Ship.Hst before /b; applied
   // again, they change nothing.
-  for (int player = 1; player <= kPlayers; player++)
-    if (!orders.bytes[player].empty())
-      ApplyTurnCommands(run, orders.bytes[player].data(),
-                        static_cast<uint32_t>(orders.bytes[player].size()), player);
-  run.ships_loaded = true;
+  ApplyOrders(orders, run);
 
   // Without the planets there is nothing to predict, which is no fault of
   // the sections that show what is there; check names what the phase lacks.
   std::vector<uint8_t> planets, bases;
-  if (ReadFixedFile(ctx, kPlanetFileName, kPlanetFileSize, planets, tables.lacking) &&
-      ReadFixedFile(ctx, kBaseFileName, kBaseFileSize, bases, tables.lacking)) {
-    for (int k = 1; k <= kPlanets; k++) {
-      const uint8_t* planet = &planets[PlanetRecordOffset(k)];
-      run.planets[k].x = GetI16(planet + kPlanetOffX);
-      run.planets[k].y = GetI16(planet + kPlanetOffY);
-      run.planets[k].base_owner = GetI16(&bases[BaseRecordOffset(k) + kBaseOffOwner]);
-    }
-    IndexBases(run);
-    run.bases_loaded = true;
-    tables.bases = true;
-  }
+  std::string problem;
+  if (!ReadMatchFile(ctx, kPlanetFileName, kPlanetFileSize, planets, problem, true) ||
+      !ParsePlanetFile(run, planets.data(), planets.size(), problem))
+    tables.lacking = std::string(kPlanetFileName) + ": " + problem;
+  else if (!ReadMatchFile(ctx, kBaseFileName, kBaseFileSize, bases, problem, true) ||
+           !ParseBaseFile(run, bases.data(), bases.size(), problem))
+    tables.lacking = std::string(kBaseFileName) + ": " + problem;
+  else tables.bases = true;
 
   // As the wormhole load keeps them: the first 130 lines that convert.
   if (wormholes.present && !wormholes.holes.empty()) {
+    BeginWormholeList(run);
     for (const WormholeEntry& w : wormholes.holes)
       if (run.wormhole_count < kMaxWormholes) run.wormholes[++run.wormhole_count] = w;
-    IndexWormholeEnds(run.wormholes, run.wormhole_count, run.wormhole_cells);
-    run.wormholes_loaded = true;
+    EndWormholeList(run);
     tables.wormholes = true;
   }
+}
+
+void StarbasesOf(const TravelTables& tables, std::vector<Starbase>& bases) {
+  if (!tables.bases) return;
+  const RunState& run = *tables.run;
+  for (int k = 1; k <= kPlanets; k++)
+    if (run.planets[k].base_owner != 0)
+      bases.push_back({k, run.planets[k].x, run.planets[k].y, run.planets[k].base_owner});
 }
 
 std::string DistanceText(double distance) {
@@ -158,14 +143,13 @@ void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& 
   // rules themselves give the decision with every fact; after that the log
   // of this turn's /b and /a tells what was decided.
   if (run != nullptr && tables.bases && tables.wormholes &&
-      (state.phase == TURN_AFTER_SELECTION || state.phase == TURN_AFTER_CHECK)) {
+      (state.phase == TURN_AFTER_SELECTION ||
+       (state.phase == TURN_AFTER_CHECK && !state.ships_moved))) {
     int16_t request = TravelRequestOf(ShipFriendlyCode(run->ships[ship]));
     // After /b the code in Ship.Hst is /b's answer; the status file keeps
     // a granted request, and a refusal does not depend on which it was.
     if (state.phase == TURN_AFTER_CHECK)
-      request = status == TS_NONE                                ? TS_NONE
-                : status == TS_DRAG || status == TS_CONVENTIONAL ? status
-                                                                 : TS_CONVENTIONAL;
+      request = status == TS_NONE ? TS_NONE : IsTravelRequest(status) ? status : TS_CONVENTIONAL;
     if (request != TS_NONE) {
       if (!tables.lookups) tables.lookups = std::make_unique<CheckLookups>();
       TravelCheck check = CheckShipTravel(*run, *tables.lookups, run->ships[ship], request);

@@ -9,25 +9,53 @@ void LoadWormholes(ShowContext& ctx, WormholeList& list) {
   LoadWormholeFile(ctx, kSelectedListName, list);
 }
 
+// Whether the file's last byte ends a line: a list written only in part
+// ends within one.
+static bool EndsWithinALine(ShowContext& ctx, const std::string& name) {
+  BinaryFile file;
+  if (BinOpenReadOnly(file, ctx.dir + name) != OPEN_OK) return false;
+  uint32_t size = 0;
+  uint8_t last = '\n';
+  bool read = BinSize(file, size) && size > 0 && BinSeek(file, size - 1) && BinRead(file, &last, 1);
+  BinClose(file);
+  return read && last != '\n' && last != '\r';
+}
+
+std::string CutLineWords(const WormholeList& list) {
+  if (!list.last_line_cut) return "";
+  return "its last line is cut short ('" + GameText(list.cut_line) + "'): Riftlane " +
+         (list.cut_line_taken ? "takes it as it stands" : "drops it");
+}
+
 void LoadWormholeFile(ShowContext& ctx, const std::string& name, WormholeList& list) {
   TextFile file;
   if (!OpenMatchText(ctx, name, file)) return;  // none yet: no selection
   list.present = true;
+  bool cut = EndsWithinALine(ctx, name);
   int line_number = 0;
   bool malformed = false;
+  std::string line;
   while (!TextEnded(file)) {
-    std::string line;
+    line.clear();
     line_number++;
     if (!TextReadLine(file, line)) {
       ReportProblem(ctx, name, "cannot be read");
       malformed = true;
       break;
     }
+    bool last = TextEnded(file);
+    if (cut && last) {
+      list.last_line_cut = true;
+      list.cut_line = line;
+    }
     if (!IsWormholeLine(line)) continue;
     WormholeEntry entry;
     if (ParseWormholeFields(line, entry)) {
       list.holes.push_back(entry);
-    } else {
+      list.cut_line_taken = cut && last;
+    } else if (!(cut && last)) {
+      // A line cut short is a note of its own (CutLineWords), not a fault of
+      // what was written whole.
       ReportProblem(ctx, name,
                     "line " + std::to_string(line_number) +
                         " is no wormhole line (Riftlane drops it): '" + GameText(line) + "'");
@@ -44,7 +72,7 @@ static const char* WantedFor(int16_t status) {
     case CLASS_TRAVEL: return "travel";
     case CLASS_BOHEMIAN: return "Bohemian scan";
     case CLASS_NORMAL: return "scan";
-    case CLASS_COUNT: break;
+    case CLASS_NONE: break;
   }
   return nullptr;
 }
@@ -54,8 +82,9 @@ static const char* WantedFor(int16_t status) {
 static int NearestScan(int16_t status) { return status < 0 ? -status - 2 : status - 2; }
 
 static bool IsStandIn(const WormholeEntry& w) {
-  return w.entry_x == 2000 && w.entry_y == 2000 && w.exit_x == 2000 && w.exit_y == 2000 &&
-         w.wh_value5 == 9999;
+  const WormholeEntry& d = kDummyWormhole;
+  return w.entry_x == d.entry_x && w.entry_y == d.entry_y && w.exit_x == d.exit_x &&
+         w.exit_y == d.exit_y && w.wh_value5 == d.wh_value5;
 }
 
 // "wormhole 4 of Wormhole.Ori, for a scan (the nearest ship at 112): ship 77".
@@ -140,7 +169,8 @@ void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why
                    w.wh_value6, i < static_cast<size_t>(kMaxWormholes) ? "true" : "false",
                    reason.c_str());
     }
-    std::fprintf(out, "%s]", list.holes.empty() ? "" : "\n  ");
+    std::fprintf(out, "%s], \"cut_short\": %s", list.holes.empty() ? "" : "\n  ",
+                 list.last_line_cut ? JsonString(CutLineWords(list)).c_str() : "null");
     PrintWhyJson(out, why);
     return;
   }
@@ -159,5 +189,7 @@ void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why
   }
   if (list.holes.size() > static_cast<size_t>(kMaxWormholes))
     std::fprintf(out, "  (Riftlane uses the first %d only)\n", kMaxWormholes);
+  if (list.last_line_cut)
+    std::fprintf(out, "Note: %s\n", TerminalText(CutLineWords(list)).c_str());
   PrintWhyText(out, list, why);
 }

@@ -12,18 +12,14 @@
 constexpr double kSearchStart = 3000.0;  // beyond any distance on the map
 
 // In 16 bits: d = a - b, made positive, over 1000 taken as 2000 - d, and a
-// negative result as 0. |-32768| stays -32768 there and so gives 0; in 32
-// bits it is 32768, and 2000 - 32768 < 0 gives the same 0. Written with
-// masks instead of branches: the searches call it for every candidate, and
-// which way it goes cannot be predicted.
+// negative result as 0. |-32768| stays -32768 in 16 bits and so gives 0; in
+// 32 bits it is 32768, and 2000 - 32768 < 0 gives the same 0.
 inline int16_t WrapDistance(int16_t a, int16_t b) {
   int32_t d = Sub16(a, b);
-  int32_t sign = d >> 31;
-  int32_t m = (d ^ sign) - sign;  // |d|
-  int32_t folded = 2000 - m;
-  folded &= ~(folded >> 31);        // a negative fold is 0
-  int32_t over = (1000 - m) >> 31;  // all ones when m > 1000
-  return static_cast<int16_t>((folded & over) | (m & ~over));
+  if (d < 0) d = -d;
+  if (d > 1000) d = 2000 - d;
+  if (d < 0) d = 0;
+  return static_cast<int16_t>(d);
 }
 
 // The square of MapDistance, a whole number: the searches compare these and

@@ -66,37 +66,30 @@ struct WaypointReach {
 static_assert(1.0 + 0.5 > kAtWormholeEnd && 0.0 <= kAtWormholeEnd,
               "an end within kAtWormholeEnd of a waypoint lies at the waypoint");
 
-// A wormhole within reach of the waypoint by the square of its nearer end's
-// distance.
-static void AddNear(std::vector<NearWormhole>& near, int16_t number, int32_t square) {
-  near.push_back({number, RoundedDistanceOfSquare(square)});
-}
-
-static void FindReachInTable(const RunState& run, int16_t x, int16_t y,
-                             std::vector<NearWormhole>& near) {
+// The wormholes with an end within reach_square (a squared distance) of
+// the waypoint, in wormhole order, each at the rounded distance of its
+// nearer end (the rounded distance grows with the square).
+static void FindNearInTable(const RunState& run, int16_t x, int16_t y, int32_t reach_square,
+                            std::vector<NearWormhole>& near) {
   for (int j = 1; j <= run.wormhole_count; j++) {
     const WormholeEntry& w = run.wormholes[j];
     int32_t near_entry = SquaredMapDistance(x, y, w.entry_x, w.entry_y);
     int32_t near_exit = SquaredMapDistance(x, y, w.exit_x, w.exit_y);
-    if (near_entry > kScanReachSquare && near_exit > kScanReachSquare) continue;
-    // The rounded distance grows with the square: the nearer end's is the smaller.
-    AddNear(near, static_cast<int16_t>(j), near_entry < near_exit ? near_entry : near_exit);
+    int32_t nearer = near_entry < near_exit ? near_entry : near_exit;
+    if (nearer <= reach_square)
+      near.push_back({static_cast<int16_t>(j), RoundedDistanceOfSquare(nearer)});
   }
 }
 
-static bool CellsServe(const RunState& run) {
-  const WormholeEndCells& cells = run.wormhole_cells;
-  return cells.built && cells.count == run.wormhole_count;
-}
-
-// Through the cells: every end within reach lies in the waypoint's cell or
-// the eight around it (the reach is below the cell size). The ends found
-// there, in wormhole order, both ends of a wormhole taken as one.
+// The same through the cells: every end within reach lies in the waypoint's
+// cell or the eight around it (the reach is below the cell size). The ends
+// found there are put in wormhole order, both ends of a wormhole taken as
+// one. False when the cells cannot serve the place.
 static_assert(kScanReach <= kCellSize, "a scan reaches no farther than the next cell");
-static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
-                             std::vector<NearWormhole>& near) {
+static bool FindNearInCells(const RunState& run, int16_t x, int16_t y, int32_t reach_square,
+                            std::vector<NearWormhole>& near) {
   const WormholeEndCells& cells = run.wormhole_cells;
-  if (!CellsServe(run)) return false;
+  if (!cells.built || cells.count != run.wormhole_count) return false;
   struct Found {
     int16_t number;
     int32_t square;
@@ -106,8 +99,8 @@ static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
   bool inside =
       ForEachPointAround(cells.window, cells.start, cells.points, x, y, [&](const CellPoint& end) {
         int32_t square = SquaredWindowDistance(x, y, end);
-        if (square > kScanReachSquare) return;
-        int16_t number = end.id > 0 ? end.id : -end.id;
+        if (square > reach_square) return;
+        int16_t number = end.id > 0 ? end.id : static_cast<int16_t>(-end.id);
         int k = count++;
         for (; k > 0 && found[k - 1].number > number; k--) found[k] = found[k - 1];
         found[k] = {number, square};
@@ -119,47 +112,14 @@ static bool FindReachInCells(const RunState& run, int16_t x, int16_t y,
       if (found[k + 1].square < square) square = found[k + 1].square;
       k++;
     }
-    AddNear(near, found[k].number, square);
+    near.push_back({found[k].number, RoundedDistanceOfSquare(square)});
   }
   return true;
 }
 
-// A wormhole with an end at the waypoint, once when both ends lie there.
-static void AddAtEnd(std::vector<NearWormhole>& near, uint32_t first, int16_t number) {
-  if (near.size() > first && near.back().number == number) return;
-  near.push_back({number, 0.0});
-}
-
-static void FindAtEndInTable(const RunState& run, int16_t x, int16_t y,
-                             std::vector<NearWormhole>& near) {
-  uint32_t first = static_cast<uint32_t>(near.size());
-  for (int j = 1; j <= run.wormhole_count; j++) {
-    const WormholeEntry& w = run.wormholes[j];
-    if (SquaredMapDistance(x, y, w.entry_x, w.entry_y) == 0 ||
-        SquaredMapDistance(x, y, w.exit_x, w.exit_y) == 0)
-      AddAtEnd(near, first, static_cast<int16_t>(j));
-  }
-}
-
-// Through the cells: an end at distance 0 lies in the waypoint's own cell
-// (the same offset from the window's low side, modulo the map width), whose
-// ends are in table order, the two ends of a wormhole side by side.
-static bool FindAtEndInCells(const RunState& run, int16_t x, int16_t y,
-                             std::vector<NearWormhole>& near) {
-  const WormholeEndCells& cells = run.wormhole_cells;
-  CellPlace place;
-  if (!CellsServe(run) || !PlaceInWindow(cells.window, x, y, place)) return false;
-  uint32_t first = static_cast<uint32_t>(near.size());
-  int cell = CellIndex(place.column, place.row);
-  for (int16_t n = cells.start[cell]; n < cells.start[cell + 1]; n++) {
-    const CellPoint& end = cells.points[n];
-    if (SquaredWindowDistance(x, y, end) == 0)
-      AddAtEnd(near, first, end.id > 0 ? end.id : static_cast<int16_t>(-end.id));
-  }
-  return true;
-}
-
-// The list of the waypoint that the request looks at, searched at its first use.
+// The list of the waypoint that the request looks at, searched at its first
+// use: for a scan the wormholes within reach, for travel those with an end
+// at the waypoint itself.
 static const NearList& ListFor(const RunState& run, int16_t request, int16_t x, int16_t y,
                                WaypointReach& reach, std::vector<NearWormhole>& near) {
   bool scan = request == TS_SCAN || request == TS_BOHEMIAN_SCAN;
@@ -167,11 +127,9 @@ static const NearList& ListFor(const RunState& run, int16_t request, int16_t x, 
   if (list.searched) return list;
   list.searched = true;
   list.first = static_cast<uint32_t>(near.size());
-  if (scan) {
-    if (!FindReachInCells(run, x, y, near)) FindReachInTable(run, x, y, near);
-  } else if (!FindAtEndInCells(run, x, y, near)) {
-    FindAtEndInTable(run, x, y, near);
-  }
+  int32_t reach_square = scan ? kScanReachSquare : 0;
+  if (!FindNearInCells(run, x, y, reach_square, near))
+    FindNearInTable(run, x, y, reach_square, near);
   list.count = static_cast<uint16_t>(near.size() - list.first);  // at most kMaxWormholes
   return list;
 }
@@ -220,7 +178,7 @@ WantedClass ClassOf(int16_t status) {
   if (status == WH_TRAVEL) return CLASS_TRAVEL;
   if (status < WH_TRAVEL) return CLASS_BOHEMIAN;
   if (status > 1 && status != WH_SELECTED) return CLASS_NORMAL;
-  return CLASS_COUNT;
+  return CLASS_NONE;
 }
 
 WantedCounts CountWanted(const RunState& run) {
@@ -262,7 +220,7 @@ static void SelectClass(RunState& run, WantedClass kind, int16_t class_count,
 
 WormholeChoice ChooseWormholes(RunState& run, const WantedCounts& counts) {
   WormholeChoice choice;
-  for (int kind = CLASS_TRAVEL; kind < CLASS_COUNT; kind++)
+  for (int kind = CLASS_TRAVEL; kind < kWantedClasses; kind++)
     SelectClass(run, static_cast<WantedClass>(kind), counts.of[kind], choice);
   return choice;
 }

@@ -36,7 +36,8 @@ void SelectWormholes(RunState& run) {
   ReportLine(run, RL_NORMAL_COUNT, {counts.of[CLASS_NORMAL]});
   if (counts.Total() > kMaxSelected) WriteLog(run, "Can't allow all scans.");
   if (travel + bohemian > kMaxSelected) WriteLog(run, "Warning: Can't allow any normal scans!!!");
-  if (travel > 50) WriteLog(run, "Warning: More than half of the WHs busy with traveling!!!");
+  if (travel > kBusyWithTravel)
+    WriteLog(run, "Warning: More than half of the WHs busy with traveling!!!");
 
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status != WH_NONE)
@@ -46,7 +47,7 @@ void SelectWormholes(RunState& run) {
 
   if (counts.Total() == 0) {
     WriteLog(run, "No Wormholes needed. Setting one dummy wormhole.");
-    run.wormholes[1] = WormholeEntry{2000, 2000, 2000, 2000, 9999, 0.0, WH_SELECTED};
+    run.wormholes[1] = kDummyWormhole;
   }
   WriteWormholeFile(run);
   StageCheckRecordErase(run);  // last turn's record goes with the new list

@@ -1,8 +1,8 @@
 // The selection's rules, apart from the phase that applies them: what a
 // ship's friendly code asks for, what the requests make of each wormhole of
 // the full list and which ships made it, and which of the wanted wormholes
-// get one of the kMaxSelected places. riftlane-show runs the same functions on its own
-// copy of the tables to say why each wormhole was chosen or left out.
+// get one of the kMaxSelected places. riftlane-show runs the same functions
+// on its own copy of the tables to say why each wormhole was chosen or left out.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,12 @@
 #include "data/run_state.h"
 #include "data/travel_codes.h"
 
+// The limits of the selection: the places of Wormhole.Txt; the travel
+// wormholes past which the log warns that over half of them travel; the
+// one line written when no wormhole is wanted at all.
 constexpr int16_t kMaxSelected = 99;
+constexpr int16_t kBusyWithTravel = 50;
+constexpr WormholeEntry kDummyWormhole = {2000, 2000, 2000, 2000, 9999, 0.0, WH_SELECTED};
 
 // The request of a ship's friendly code in the selection: TS_CONVENTIONAL,
 // TS_DRAG, TS_BOHEMIAN_SCAN (a scan by a hull of type kBohemianHull), TS_SCAN or
@@ -35,13 +40,14 @@ struct WormholeWants {
 };
 void FindWants(const RunState& run, WormholeWants& wants, bool list_ships);
 
-// The classes of wanted wormholes, in the order they get their places.
-enum WantedClass { CLASS_TRAVEL, CLASS_BOHEMIAN, CLASS_NORMAL, CLASS_COUNT };
-// The class of a wh_status; CLASS_COUNT for one not wanted (or selected).
+// The classes of wanted wormholes, in the order they get their places, and
+// CLASS_NONE for a wormhole not wanted (or already selected).
+enum WantedClass { CLASS_TRAVEL, CLASS_BOHEMIAN, CLASS_NORMAL, CLASS_NONE };
+constexpr int kWantedClasses = CLASS_NONE;
 WantedClass ClassOf(int16_t status);
 
 struct WantedCounts {
-  int16_t of[CLASS_COUNT] = {};
+  int16_t of[kWantedClasses] = {};
   int Total() const { return of[CLASS_TRAVEL] + of[CLASS_BOHEMIAN] + of[CLASS_NORMAL]; }
 };
 WantedCounts CountWanted(const RunState& run);
@@ -54,7 +60,7 @@ struct ClassChoice {
   int16_t draw = 0;
 };
 struct WormholeChoice {
-  ClassChoice of[CLASS_COUNT];
+  ClassChoice of[kWantedClasses];
   int16_t selected = 0;
 };
 // Sets wh_status WH_SELECTED on the chosen wormholes, class by class (the

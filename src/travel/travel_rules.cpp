@@ -30,20 +30,6 @@ static void BaseNearFarEnd(const RunState& run, FarEndBases& bases, int16_t end,
   distance = DistanceFound(base != 0, x, y, planet.x, planet.y);
 }
 
-// The same base without its distance, which the drag does not need: one
-// found before is taken as it was kept.
-static int16_t BaseNearFarEnd(const RunState& run, FarEndBases& bases, int16_t end,
-                              int16_t player) {
-  if (player >= 1 && player <= kPlayers) {
-    int16_t nearest = bases.planet[end + kMaxWormholes][player];
-    if (nearest != kNotSearched) return nearest;
-  }
-  int16_t base = 0;
-  double unused = 0;
-  BaseNearFarEnd(run, bases, end, player, base, unused);
-  return base;
-}
-
 TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const ShipSlot& ship,
                             int16_t request) {
   TravelCheck check;
@@ -96,6 +82,7 @@ DragDecision DecideDrag(const RunState& run, FarEndBases& bases, const ShipSlot&
   }
   drag.rule = DRAG_ARRIVED;
   drag.outcome = TS_MOVED;
-  drag.base = BaseNearFarEnd(run, bases, ship.wormhole_link, ShipOwner(ship));
+  double base_distance = 0;  // the drag moves the ship onto the base wherever it is
+  BaseNearFarEnd(run, bases, ship.wormhole_link, ShipOwner(ship), drag.base, base_distance);
   return drag;
 }

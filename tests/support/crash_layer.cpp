@@ -2,6 +2,8 @@
 // table beneath; around them the layer notes what a cut would leave.
 #include "support/crash_layer.h"
 
+#include "platform/files.h"
+
 namespace {
 
 CrashLayer& Crash(void* c) { return *static_cast<CrashLayer*>(LayerOf(c).state); }
@@ -16,7 +18,7 @@ std::string FolderOfPath(const std::string& path) {
 // there is none or it cannot be read.
 bool ReadWhole(const FileOps& ops, const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  int handle = ops.open(ops.context, path, OS_READ_ONLY, OS_REGULAR_ONLY);
+  int handle = ops.open(ops.context, kNoFolder, path, OS_READ_ONLY, OS_REGULAR_ONLY);
   if (handle < 0) return false;
   uint32_t size = 0;
   bool ok = ops.size(ops.context, handle, size);
@@ -34,7 +36,7 @@ bool ReadWhole(const FileOps& ops, const std::string& path, std::vector<uint8_t>
 }
 
 bool WriteWhole(const FileOps& ops, const std::string& path, const std::vector<uint8_t>& bytes) {
-  int handle = ops.open(ops.context, path, OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
+  int handle = ops.open(ops.context, kNoFolder, path, OS_CREATE_READ_WRITE, OS_REGULAR_ONLY);
   if (handle < 0) return false;
   uint32_t done = 0;
   bool ok = true;
@@ -54,18 +56,18 @@ CrashLayer::File& Met(CrashLayer& crash, const std::string& path) {
   if (found != crash.files.end()) return found->second;
   CrashLayer::File& file = crash.files[path];
   const FileOps& below = *crash.below;
-  file.kept_entry = below.exists(below.context, path);
+  file.kept_entry = below.exists(below.context, kNoFolder, path);
   file.left_alone = file.kept_entry && !ReadWhole(below, path, file.kept);
   file.same_file = file.kept_entry;
   file.synced = file.kept;
   return file;
 }
 
-int Open(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+int Open(void* c, int folder, const std::string& path, OsOpenMode mode, OsFileKind kind) {
   CrashLayer& crash = Crash(c);
   CrashLayer::File& file = Met(crash, path);
-  bool there = Below(c).exists(Below(c).context, path);
-  int handle = Below(c).open(Below(c).context, path, mode, kind);
+  bool there = Below(c).exists(Below(c).context, folder, path);
+  int handle = Below(c).open(Below(c).context, folder, path, mode, kind);
   if (handle < 0) return handle;
   crash.handles[handle] = path;
   // A create where no file was makes a new one, not yet in the kept folder;
@@ -88,11 +90,11 @@ bool Sync(void* c, int handle) {
   return true;
 }
 
-bool SyncFolder(void* c, const std::string& dir) {
-  if (!Below(c).sync_folder(Below(c).context, dir)) return false;
+bool SyncFolder(void* c, int folder, const std::string& dir) {
+  if (!Below(c).sync_folder(Below(c).context, folder, dir)) return false;
   for (auto& [path, file] : Crash(c).files) {
     if (FolderOfPath(path) != dir) continue;
-    file.kept_entry = Below(c).exists(Below(c).context, path);
+    file.kept_entry = Below(c).exists(Below(c).context, folder, path);
     file.same_file = file.kept_entry;
     if (file.kept_entry) file.kept = file.synced;
   }
@@ -104,9 +106,9 @@ bool Close(void* c, int handle) {
   return Below(c).close(Below(c).context, handle);
 }
 
-bool Erase(void* c, const std::string& path) {
+bool Erase(void* c, int folder, const std::string& path) {
   CrashLayer::File& file = Met(Crash(c), path);
-  if (!Below(c).erase(Below(c).context, path)) return false;
+  if (!Below(c).erase(Below(c).context, folder, path)) return false;
   file.same_file = false;
   file.synced.clear();
   return true;
@@ -114,11 +116,11 @@ bool Erase(void* c, const std::string& path) {
 
 // The file at from takes the place of the one at to: until the folder is
 // forced to the disk, the kept folder still has the old names.
-bool Rename(void* c, const std::string& from, const std::string& to) {
+bool Rename(void* c, int folder, const std::string& from, const std::string& to) {
   CrashLayer& crash = Crash(c);
   CrashLayer::File& source = Met(crash, from);
   CrashLayer::File& target = Met(crash, to);
-  if (!Below(c).rename(Below(c).context, from, to)) return false;
+  if (!Below(c).rename(Below(c).context, folder, from, to)) return false;
   target.same_file = false;
   target.synced = source.synced;
   source.same_file = false;
@@ -176,7 +178,7 @@ bool PowerCut(CrashLayer& crash, uint32_t seed) {
   for (const auto& [path, file] : crash.files) {
     if (file.left_alone) continue;
     std::vector<uint8_t> now;
-    bool there = below.exists(below.context, path) && ReadWhole(below, path, now);
+    bool there = below.exists(below.context, kNoFolder, path) && ReadWhole(below, path, now);
     if (seed != 0 && there && file.kept_entry && file.same_file) {
       ok = WriteWhole(below, path, TornBytes(file.kept, now, draw)) && ok;
     } else if (seed != 0 && there && !file.kept_entry && NextDraw(draw) % 2) {
@@ -184,10 +186,14 @@ bool PowerCut(CrashLayer& crash, uint32_t seed) {
       ok = WriteWhole(below, path, TornBytes(file.synced, now, draw)) && ok;
     } else if (file.kept_entry) {
       ok = WriteWhole(below, path, file.kept) && ok;
-    } else if (there || below.exists(below.context, path)) {
-      ok = below.erase(below.context, path) && ok;
+    } else if (there || below.exists(below.context, kNoFolder, path)) {
+      ok = below.erase(below.context, kNoFolder, path) && ok;
     }
   }
   crash.files.clear();
   return ok;
+}
+
+bool SyncText(TextFile& file) {
+  return file.handle >= 0 && file.ops != nullptr && file.ops->sync(file.ops->context, file.handle);
 }

@@ -4,7 +4,7 @@
 // back to that.
 //
 // The disk it plays keeps only what was forced onto it:
-// - a file's bytes as of its last sync (BinSync, TextSync); what was written
+// - a file's bytes as of its last sync (BinSync, SyncText); what was written
 //   after that, or never synced, is lost;
 // - a folder's entries as of its last folder sync (SyncFolderEntry): a file
 //   created since is gone after the cut, one erased since is back, with the
@@ -28,7 +28,8 @@
 // the disk, and the layer may serve the next run. A fault plan may wrap it
 // (WrapWithFaults(faults_layer, plan, layer.ops)) to end a run at a chosen
 // operation. It models a POSIX disk: a rename, like a creation, is on the
-// disk once its folder is forced there.
+// disk once its folder is forced there. It looks at the files by their
+// paths, so the folder must stay in its place while the layer serves.
 #pragma once
 
 #include <cstdint>
@@ -59,3 +60,9 @@ void WrapWithCrash(FileLayer& layer, CrashLayer& crash, const FileOps& below = P
 // random choice of 512-byte sectors is kept (the seed chooses), and a file
 // created without its folder entry forced may be there after all.
 bool PowerCut(CrashLayer& crash, uint32_t seed = 0);
+
+// Forces the lines written to a text file onto the disk, through the file's
+// table: the run itself never does (its log is not part of its changes), a
+// test of the layer does.
+struct TextFile;
+bool SyncText(TextFile& file);

@@ -17,8 +17,8 @@
 
 #include "app/run.h"
 #include "platform/console.h"
-#include "platform/file_faults.h"
 #include "platform/standard_streams.h"
+#include "support/fault_plan.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "support/fault_plan.h"
 
 // The files that are created when missing: whether each is there before the run.
 struct FilesAtStart {
@@ -19,6 +19,7 @@ struct FilesAtStart {
   bool mess = false;
   bool wormhole_txt = false;
   bool check_record = false;
+  std::vector<int> turn_files;  // the players whose turn file is there
 };
 
 struct FaultCodeRow {
@@ -88,7 +89,7 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"Riftlane.Chk", FOP_WRITE, 64},
       {"Riftlane.Chk", FOP_CLOSE, 64},
       {"Riftlane.Chk", FOP_ERASE, 65},
-      {nullptr, FOP_OPEN, 0},  // a turn file that will not open is skipped with a warning
+      {nullptr, FOP_OPEN, 56},  // there but will not open; a missing one: see below
       {nullptr, FOP_SIZE, 56},
       {nullptr, FOP_READ, 56},
       {nullptr, FOP_CLOSE, 58},
@@ -210,6 +211,13 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
     if (op.name == "Mess.Ext" && !start.mess) return 0;
     if (op.name == "Wormhole.Txt" && !start.wormhole_txt) return 0;
     if (op.name == "Riftlane.Chk" && !start.check_record) return 0;
+    // A turn file that is not there is passed over with a warning.
+    if (IsTurnFileName(op.name)) {
+      bool there = false;
+      for (int player : start.turn_files)
+        there = there || op.name == "Player" + std::to_string(player) + ".TRN";
+      if (!there) return 0;
+    }
   }
   // A phase that reads the check's record takes one it cannot read for none.
   if (op.name == "Riftlane.Chk" && (journal.reading < 0 || at < journal.reading)) return 0;

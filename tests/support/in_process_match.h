@@ -14,8 +14,8 @@
 #include "app/run.h"
 #include "data/report.h"
 #include "data/run_state.h"
-#include "platform/file_faults.h"
 #include "platform/signal_hold.h"
+#include "support/fault_plan.h"
 #include "support/match_builder.h"
 #include "support/test_console.h"
 

@@ -25,17 +25,18 @@ bool SameName(const std::string& a, const std::string& b) {
 // Refuses the call with error; the caller returns its failure value.
 void Refuse(void* c, int error) { Faults(c).error = error; }
 
-bool ListNames(void* c, const std::string& dir, std::vector<std::string>& names, int& error) {
+bool ListNames(void* c, int folder, const std::string& dir, std::vector<std::string>& names,
+               int& error) {
   if (Faults(c).listing_denied) {
     Refuse(c, EACCES);
     error = EACCES;
     return false;
   }
   Faults(c).error = 0;
-  return Below(c).list_names(Below(c).context, dir, names, error);
+  return Below(c).list_names(Below(c).context, folder, dir, names, error);
 }
 
-int Open(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
+int Open(void* c, int folder, const std::string& path, OsOpenMode mode, OsFileKind kind) {
   SystemFaults& faults = Faults(c);
   std::string name = BaseOf(path);
   for (const std::string& denied : faults.denied) {
@@ -44,8 +45,14 @@ int Open(void* c, const std::string& path, OsOpenMode mode, OsFileKind kind) {
       return -1;
     }
   }
+  for (const std::string& kept : faults.read_only) {
+    if (mode != OS_READ_ONLY && SameName(kept, name)) {
+      Refuse(c, EACCES);
+      return -1;
+    }
+  }
   faults.error = 0;
-  int handle = Below(c).open(Below(c).context, path, mode, kind);
+  int handle = Below(c).open(Below(c).context, folder, path, mode, kind);
   if (handle >= 0) faults.names[handle] = name;
   return handle;
 }
@@ -87,13 +94,13 @@ bool Sync(void* c, int handle) {
   Faults(c).error = 0;
   return Below(c).sync(Below(c).context, handle);
 }
-bool SyncFolder(void* c, const std::string& dir) {
+bool SyncFolder(void* c, int folder, const std::string& dir) {
   Faults(c).error = 0;
-  return Below(c).sync_folder(Below(c).context, dir);
+  return Below(c).sync_folder(Below(c).context, folder, dir);
 }
-bool Erase(void* c, const std::string& path) {
+bool Erase(void* c, int folder, const std::string& path) {
   Faults(c).error = 0;
-  return Below(c).erase(Below(c).context, path);
+  return Below(c).erase(Below(c).context, folder, path);
 }
 
 int LastError(void* c) {

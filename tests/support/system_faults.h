@@ -21,6 +21,9 @@ struct SystemFaults {
   // Files that no open or create gets into (EACCES), named as in the folder;
   // case does not matter.
   std::vector<std::string> denied;
+  // Files whose mode lets the user read them only: an open for writing, or a
+  // create over them, is refused (EACCES); one for reading goes through.
+  std::vector<std::string> read_only;
   bool listing_denied = false;  // the folder cannot be listed (EACCES)
 
   // The layer's own bookkeeping.

@@ -8,7 +8,7 @@
 #include "data/report.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/file_faults.h"
+#include "support/fault_plan.h"
 #include "support/in_process_match.h"
 
 TestConsole test_console;
@@ -54,18 +54,17 @@ bool CursorSequenceOnScreen() {
   return false;
 }
 
+const ConsoleOps& TestConsoleOps() { return kTestConsole; }
+
 void InstallTestConsole() {
   test_console = TestConsole();
-  SetConsole(&kTestConsole);
   SetClock(FixedClock);
 }
 
-void RemoveTestConsole() {
-  SetConsole(nullptr);
-  SetClock(nullptr);
-}
+void RemoveTestConsole() { SetClock(nullptr); }
 
 void PrepareRunState(RunState& run, const std::string& dir) {
+  run.console = &kTestConsole;
   run.params.match_dir = dir;
   SetMatchFolder(run.folder, dir);
   AttachReport(run);
@@ -84,6 +83,7 @@ RunResult RunInProcess(const std::vector<std::string>& params) {
 RunResult RunInProcess(const std::vector<std::string>& params, const FileOps& ops) {
   InstallTestConsole();
   auto run = std::make_unique<RunState>();
+  run->console = &kTestConsole;
   run->folder.ops = &ops;
   int code = RunRiftlane(*run, params);
   RunResult result{code, test_console.screen, test_console.errors};

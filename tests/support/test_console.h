@@ -24,7 +24,12 @@ extern TestConsole test_console;
 // True when a screen line holds a cursor control sequence (ESC [).
 bool CursorSequenceOnScreen();
 
-// Installs the test console and clock (March 5, 2000, 9:05:07), clears them.
+// The test console's table, which the run states made here hold
+// (PrepareRunState, RunInProcess): a run's screen, keys and waits go to
+// test_console.
+struct ConsoleOps;
+const ConsoleOps& TestConsoleOps();
+// Clears test_console and installs the test clock (March 5, 2000, 9:05:07).
 void InstallTestConsole();
 void RemoveTestConsole();
 

@@ -53,6 +53,27 @@ static void CheckBinaryFiles(const std::string& dir) {
   Check("erase of a missing file fails", !FileErase(dir + "Riftlane.Sta"));
 }
 
+// A file made anew where an old one stands: the old one goes first, and
+// the new one holds only what was written to it.
+static void CheckCreateNew(const std::string& dir) {
+  FILE* old = std::fopen((dir + "Riftlane.Jnw").c_str(), "wb");
+  std::fputs("an old journal", old);
+  std::fclose(old);
+  MatchFolder folder;
+  SetMatchFolder(folder, dir);
+  BinaryFile file;
+  Check("create anew over an old file", BinCreateNew(file, folder, "Riftlane.Jnw"));
+  const uint8_t two[2] = {'o', 'k'};
+  Check("write to the new file", BinWrite(file, two, 2));
+  Check("close the new file", BinClose(file));
+  CheckText("only the new bytes", FileBytes(dir + "Riftlane.Jnw"), "ok");
+  Check("create anew where nothing stands", FileErase(folder, "Riftlane.Jnw") &&
+                                                BinCreateNew(file, folder, "Riftlane.Jnw") &&
+                                                BinClose(file));
+  CheckText("an empty new file", FileBytes(dir + "Riftlane.Jnw"), "");
+  FileErase(folder, "Riftlane.Jnw");
+}
+
 static void CheckTextFiles(const std::string& dir) {
   TextFile text;
   Check("text append to a missing file fails", !TextOpenAppend(text, dir + "Riftlane.Log"));
@@ -87,6 +108,7 @@ static void CheckFolder(const std::string& dir) {
 int main() {
   std::string dir = MakeScratchDir();
   CheckBinaryFiles(dir);
+  CheckCreateNew(dir);
   CheckTextFiles(dir);
   CheckFolder(dir);
   _rmdir(dir.c_str());

@@ -1,6 +1,9 @@
 // The run lock on Windows: while this program holds a directory's lock, a
-// second copy of itself, naming the directory in another case and without the
-// final separator, must wait (and say so once) until the lock is released.
+// second copy of itself, naming the directory another way (another case
+// without the final separator, its short 8.3 name, another drive letter),
+// must wait (and say so once) until the lock is released. Given a drive
+// letter (run_lock_check.exe T:), it is taken as another letter for the
+// drive of the temporary folder, and that spelling is checked too.
 // A directory that is not there, or a refused lock, leaves a run unlocked.
 // Another copy that only looks sees the lock held, and free again after.
 #include <direct.h>
@@ -11,8 +14,8 @@
 #include <string>
 
 #include "check.h"
-#include "platform/file_faults.h"
 #include "platform/run_lock.h"
+#include "support/fault_plan.h"
 
 namespace {
 
@@ -72,7 +75,23 @@ DWORD ProbeInCopy(const std::string& dir) {
   return code;
 }
 
-void CheckSecondCopyWaits(const std::string& dir) {
+// dir by its short 8.3 name, or "" when it has none of its own.
+std::string ShortSpelling(const std::string& dir) {
+  char short_path[MAX_PATH];
+  DWORD length = GetShortPathNameA(dir.c_str(), short_path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "";
+  std::string spelled(short_path, length);
+  return Lower(spelled) == Lower(dir) ? "" : spelled;
+}
+
+// dir through another drive letter for its drive (as subst or a mapped
+// network drive makes one): the letter replaces the one dir starts with.
+std::string OtherDriveSpelling(const std::string& dir, const std::string& drive) {
+  if (dir.size() < 2 || dir[1] != ':' || drive.size() != 2 || drive[1] != ':') return "";
+  return drive + dir.substr(2);
+}
+
+void CheckSecondCopyWaits(const std::string& dir, const std::string& other_spelling) {
   RunLock lock;
   WaitNote mine;
   Check("first copy takes the lock at once", TakeRunLock(lock, dir, NoteWait, &mine) == LOCK_TAKEN);
@@ -83,15 +102,16 @@ void CheckSecondCopyWaits(const std::string& dir) {
   HANDLE waiting = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string other_spelling = Lower(dir.substr(0, dir.size() - 1));
-  std::string command =
-      "\"" + std::string(self) + "\" second \"" + other_spelling + "\" " + event_name;
+  // Without a final separator, which would escape the closing quote.
+  std::string spelled = other_spelling;
+  if (!spelled.empty() && spelled.back() == '\\') spelled.pop_back();
+  std::string command = "\"" + std::string(self) + "\" second \"" + spelled + "\" " + event_name;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   bool started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                 nullptr, &startup, &process) != 0;
-  Check("second copy starts", started);
+  Check("second copy starts on " + other_spelling, started);
   if (!started) return;
 
   Check("second copy waits for the lock",
@@ -152,10 +172,25 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "probe") == 0) return RunLockHeldElsewhere(argv[2]) ? 1 : 0;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
+  // A long name, so that its short 8.3 name is another spelling.
   std::string dir =
-      std::string(temp) + "Riftlane_Lock_" + std::to_string(GetCurrentProcessId()) + "\\";
+      std::string(temp) + "Riftlane_Lock_Folder_" + std::to_string(GetCurrentProcessId()) + "\\";
   _mkdir(dir.c_str());
-  CheckSecondCopyWaits(dir);
+  CheckSecondCopyWaits(dir, Lower(dir.substr(0, dir.size() - 1)));
+  std::string short_spelling = ShortSpelling(dir);
+  Check("the folder has a short name (" + short_spelling + ")", !short_spelling.empty());
+  if (!short_spelling.empty()) CheckSecondCopyWaits(dir, short_spelling);
+  // Another letter for the drive of the temporary folder, when the caller
+  // made one (the CI step maps one to the same folder under Wine).
+  if (argc == 2) {
+    std::string drive_spelling = OtherDriveSpelling(dir, argv[1]);
+    Check("the drive letter " + std::string(argv[1]) + " reaches the folder as " + drive_spelling,
+          !drive_spelling.empty() &&
+              GetFileAttributesA(drive_spelling.c_str()) != INVALID_FILE_ATTRIBUTES);
+    if (!drive_spelling.empty()) CheckSecondCopyWaits(dir, drive_spelling);
+  } else {
+    std::puts("skip another drive letter: none given");
+  }
   CheckNotTaken(dir);
   _rmdir(dir.c_str());
   return CheckResult();

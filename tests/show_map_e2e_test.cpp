@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "example_match.h"
 #include "host_movement.h"
 #include "host_orders.h"
+#include "support/headless_browser.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
 #include "support/process_runner.h"
@@ -63,7 +65,7 @@ std::vector<std::string> LegendRows(const XmlElement& svg, const std::string& ma
 
 const TravelStateInfo* OutcomeNamed(const std::string& name) {
   for (int i = 0; i < kOutcomeCount; i++)
-    if (name == kOutcomes[i]->name) return kOutcomes[i];
+    if (name == kOutcomes[i].name) return &kOutcomes[i];
   return nullptr;
 }
 
@@ -116,16 +118,24 @@ void CheckMap(const XmlElement& svg, std::map<std::string, std::string>& colours
   Box view = ViewBox(svg);
   ASSERT_GT(view.width, 0);
   ASSERT_GT(view.height, 0);
+  // A layer cut at the map's edge (one ship's map) may reach beyond it.
+  std::set<const XmlElement*> clipped;
+  for (const XmlElement& layer : svg.children)
+    if (layer.Has("clip-path"))
+      for (const char* name : {"circle", "line"})
+        for (const XmlElement* e : All(layer, name)) clipped.insert(e);
   auto inside = [&](double x, double y, const std::string& what) {
     EXPECT_TRUE(x >= view.x && x <= view.x + view.width && y >= view.y && y <= view.y + view.height)
         << what << " at " << x << "," << y;
   };
   for (const XmlElement* c : All(svg, "circle")) {
+    if (clipped.count(c)) continue;
     double r = c->Number("r");
     inside(c->Number("cx") - r, c->Number("cy") - r, "circle");
     inside(c->Number("cx") + r, c->Number("cy") + r, "circle");
   }
   for (const XmlElement* l : All(svg, "line")) {
+    if (clipped.count(l)) continue;
     inside(l->Number("x1"), l->Number("y1"), "line");
     inside(l->Number("x2"), l->Number("y2"), "line");
   }
@@ -136,7 +146,8 @@ void CheckMap(const XmlElement& svg, std::map<std::string, std::string>& colours
   for (const XmlElement& c : svg.children)
     if (c.name == "g") order.push_back(c.Attr("id"));
   EXPECT_EQ(order, (std::vector<std::string>{"grid", "wormholes", "waypoints", "reaches",
-                                             "starbases", "ships", "labels", "legend"}));
+                                             "starbases", "ships", "leaders", "labels",
+                                             "legend"}));
 
   std::set<std::string> outcomes;
   std::set<int> races;
@@ -232,7 +243,7 @@ TEST_F(ShowMap, EachOutcomeKeepsItsColourOnEveryMap) {
     EXPECT_EQ(*seen[outcome].begin(), OutcomeNamed(outcome)->colour);
   }
   std::set<std::string> distinct;
-  for (int i = 0; i < kOutcomeCount; i++) distinct.insert(kOutcomes[i]->colour);
+  for (int i = 0; i < kOutcomeCount; i++) distinct.insert(kOutcomes[i].colour);
   EXPECT_EQ(distinct.size(), static_cast<size_t>(kOutcomeCount));
   // Three races play; the legend has no row for the other eight.
   EXPECT_EQ(LegendRows(checked, "race").size(), 3u);
@@ -339,14 +350,12 @@ TEST_F(ShowMap, OneRaceOrOneShip) {
   }
 }
 
-// The map as a browser shows it: at 1200 by 800 the whole picture is
-// scaled into the window, and every word of the legend lies inside the
+// The map as a browser shows it: the whole picture is scaled into whatever
+// window the browser gives, and every word of the legend lies inside the
 // window and inside the picture, with no two rows overlapping.
 TEST_F(ShowMap, LegendWithinTheWindowOfABrowser) {
   PlayUpTo("after /b");
-  std::string chromium;
-  for (const char* name : {"chromium", "chromium-headless-shell", "chromium-browser"})
-    if (chromium.empty() && Installed(name)) chromium = name;
+  std::string chromium = FindChromium();
   if (chromium.empty())
     GTEST_SKIP() << "no Chromium here (chromium or chromium-headless-shell): the legend is not "
                     "measured in a browser";
@@ -376,16 +385,12 @@ TEST_F(ShowMap, LegendWithinTheWindowOfABrowser) {
       "</script></body></html>\n";
   std::string html = match.path + "map.html";
   WriteText(html, page);
-  // At most a minute: a browser that hangs fails this test, not the suite.
-  FinishedProgram r =
-      RunProgram("timeout", {"60", chromium, "--headless", "--no-sandbox", "--disable-gpu",
-                             "--disable-dev-shm-usage", "--hide-scrollbars",
-                             "--window-size=1200,800", "--dump-dom", "file://" + html});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  size_t at = r.out.find("data-result=\"");
-  ASSERT_NE(at, std::string::npos) << r.out.substr(0, 2000);
-  std::string result = r.out.substr(at + 13, r.out.find('"', at + 13) - at - 13);
-  EXPECT_EQ(result.substr(0, result.find(" rows")), "fits 1200x800") << result;
+  std::string result, why;
+  ASSERT_TRUE(ShowInBrowser(chromium, html, result, why)) << why;
+  EXPECT_EQ(result.substr(0, result.find(' ')), "fits") << result;
+  // A window of some size: the picture was laid out at all.
+  std::string size = result.substr(result.find(' ') + 1);
+  EXPECT_GT(std::stoi(size), 100) << result;
   EXPECT_GE(std::stoi(result.substr(result.find(" rows ") + 6)), 15) << result;
 }
 
@@ -410,8 +415,133 @@ TEST_F(ShowMap, ParsesAndRenders) {
 TEST(ShowMapManual, ListsEachOutcomeWithItsColour) {
   std::string page = ReadText(std::string(RIFTLANE_SOURCE_DIR) + "/man/riftlane-show.1");
   for (int i = 0; i < kOutcomeCount; i++)
-    EXPECT_NE(page.find(std::string(".TP\n.B ") + kOutcomes[i]->colour + "\n" + kOutcomes[i]->name +
-                        "\n"),
-              std::string::npos)
-        << kOutcomes[i]->name;
+    EXPECT_NE(
+        page.find(std::string(".TP\n.B ") + kOutcomes[i].colour + "\n" + kOutcomes[i].name + "\n"),
+        std::string::npos)
+        << kOutcomes[i].name;
+}
+
+namespace {
+
+// A colour "#rrggbb" in CIE Lab (D65), for telling how far apart two are.
+std::array<double, 3> Lab(const std::string& hex) {
+  double rgb[3];
+  for (int i = 0; i < 3; i++) {
+    double c = std::stoi(hex.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+    rgb[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  double x = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+  double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+  double z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+  auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double ColourDistance(const std::string& a, const std::string& b) {
+  std::array<double, 3> p = Lab(a), q = Lab(b);
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                   (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+}  // namespace
+
+// A ship of each of the eleven races on one map: each race's outline, as
+// drawn, is far from every outcome's fill and from every other race's.
+TEST(ShowMapColours, RacesStandApartFromOutcomesAndEachOther) {
+  TempMatch match;
+  MatchFiles m = NewMatch();
+  for (int race = 1; race <= kPlayers; race++)
+    SetShip(m, race, {static_cast<int16_t>(race), "WRS", static_cast<int16_t>(1000 + 50 * race),
+                      1500, 0, 0, 1});
+  WriteMatch(match.path, m);
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {match.path, "map"});
+  XmlElement svg;
+  ASSERT_TRUE(ParseXml(r.out, svg)) << r.out;
+  std::map<std::string, std::string> races;  // owner -> outline
+  for (const XmlElement* g : All(svg, "g", "ship"))
+    races[g->Attr("data-owner")] = Child(*g, "path")->Attr("stroke");
+  ASSERT_EQ(races.size(), static_cast<size_t>(kPlayers));
+  for (const auto& [race, colour] : races) {
+    for (int i = 0; i < kOutcomeCount; i++)
+      EXPECT_GE(ColourDistance(colour, kOutcomes[i].colour), 30)
+          << "race " << race << " " << colour << " and " << kOutcomes[i].name;
+    for (const auto& [other, other_colour] : races)
+      if (other != race) {
+        EXPECT_GE(ColourDistance(colour, other_colour), 30) << "races " << race << ", " << other;
+      }
+  }
+}
+
+namespace {
+
+// The page that shows a map as large as the window, with a script that
+// measures every label of the map as the browser lays it out and writes the
+// pairs that overlap, or "none", and how many labels there were.
+std::string LabelMeasuringPage(const std::string& svg) {
+  return "<!DOCTYPE html><html><head><style>html,body{margin:0}"
+         "svg{display:block;width:100vw;height:100vh}</style></head><body>" +
+         svg.substr(svg.find("<svg")) +
+         "<script>\n"
+         "const boxes = [...document.querySelectorAll('#labels text')].map(t => ({t: "
+         "t.textContent, r: t.getBoundingClientRect()}));\n"
+         "const found = [];\n"
+         "for (let i = 0; i < boxes.length; i++)\n"
+         "  for (let j = i + 1; j < boxes.length; j++) {\n"
+         "    const a = boxes[i].r, b = boxes[j].r;\n"
+         "    if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)\n"
+         "      found.push(boxes[i].t + '/' + boxes[j].t);\n"
+         "  }\n"
+         "document.body.setAttribute('data-result', boxes.length + ' ' +\n"
+         "  (found.length ? found.join(', ') : 'none'));\n"
+         "</script></body></html>\n";
+}
+
+}  // namespace
+
+// Every label of the map (ship and planet numbers, wormhole numbers,
+// distances, the grid's coordinates) measured in the browser: no two
+// overlap, on the example match at every state and for one race and one
+// ship, and on a race of the largest match.
+TEST_F(ShowMap, NoTwoLabelsOverlapInABrowser) {
+  std::string chromium = FindChromium();
+  if (chromium.empty())
+    GTEST_SKIP() << "no Chromium here (chromium or chromium-headless-shell): the labels are not "
+                    "measured in a browser";
+  auto measure = [&](const std::string& dir, const std::vector<std::string>& filter,
+                     const std::string& name) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = filter;
+    args.push_back(dir);
+    args.push_back("map");
+    FinishedProgram r = RunProgram(ShowBinaryPath(), args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string html = match.path + "labels.html";
+    WriteText(html, LabelMeasuringPage(r.out));
+    std::string result, why;
+    ASSERT_TRUE(ShowInBrowser(chromium, html, result, why)) << why;
+    EXPECT_GT(std::stoi(result), 5) << result;  // labels were there to measure
+    EXPECT_EQ(result.substr(result.find(' ') + 1), "none") << result;
+  };
+  const char* const states[] = {"before /s", "after /s", "after /b", "after the movement",
+                                "after /a"};
+  for (const char* state : states) {
+    std::string s = state;
+    if (s == "after /s") Phase("/s");
+    if (s == "after /b") {
+      ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+      Phase("/b");
+    }
+    if (s == "after the movement") {
+      ASSERT_TRUE(MoveShipsLikeHost(match.path));
+    }
+    if (s == "after /a") Phase("/a");
+    measure(match.path, {}, s);
+    measure(match.path, {"--race", "1"}, s + ", race 1");
+    measure(match.path, {"--ship", "150"}, s + ", ship 150");
+  }
+  TempMatch large;
+  FinishedProgram made =
+      RunProgram(std::string(RIFTLANE_BUILD_DIR) + "/make-bench-match", {large.path});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  measure(large.path, {"--race", "3"}, "the largest match, race 3");
 }

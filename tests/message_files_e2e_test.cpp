@@ -11,7 +11,7 @@
 #include "app/command_line.h"
 #include "app/run.h"
 #include "data/commit.h"
-#include "platform/file_faults.h"
+#include "support/fault_plan.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"

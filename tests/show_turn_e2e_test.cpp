@@ -1,7 +1,7 @@
 // riftlane-show on each state of one whole turn of the example match, played
 // as examples/demo.sh plays it: the turn state, the ships' outcomes in text
 // and JSON (read back by a small checking JSON parser); the map has tests of
-// its own (show_map_test.cpp).
+// its own (show_map_e2e_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -176,13 +176,15 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
             << number << "\n"
             << text.out;
       }
-      if (std::string(step.name) == "before /s")
+      if (std::string(step.name) == "before /s") {
         EXPECT_TRUE((decision.kind == Json::NUL)) << number;
+      }
       if (std::string(step.name) == "after /s" && !(decision.kind == Json::NUL))
         predicted[number] = decision["state"].text;
       // What the viewer predicted is what /b then decided.
-      if (std::string(step.name) == "after /b" && predicted.count(number))
+      if (std::string(step.name) == "after /b" && predicted.count(number)) {
         EXPECT_EQ(predicted.at(number), ship["outcome"].text) << number;
+      }
       EXPECT_EQ(static_cast<int>(ship["owner"].number), owners.at(number)) << number;
       // The text section says the same.
       EXPECT_NE(text.out.find(ship["outcome"].text), std::string::npos);

@@ -1,5 +1,5 @@
-// Counting and failing file operations on request (see file_faults.h).
-#include "platform/file_faults.h"
+// Counting and failing file operations on request (see fault_plan.h).
+#include "support/fault_plan.h"
 
 #include "platform/signal_hold.h"
 

@@ -1,0 +1,304 @@
+// riftlane-show summary: one line per match folder of a site, its JSON, and
+// its exit status, on folders in every state a turn passes through and on
+// what keeps a phase from running.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "data/journal.h"
+#include "example_match.h"
+#include "host_movement.h"
+#include "host_orders.h"
+#include "platform/run_lock.h"
+#include "support/json_reader.h"
+#include "support/match_builder.h"
+#include "support/phase_run.h"
+#include "support/process_runner.h"
+
+namespace {
+
+// The journal of a /b cut off after it was written whole, before its
+// changes were all made.
+Bytes CutOffJournal() {
+  Journal journal;
+  journal.phases = kPhaseCheck;
+  FileStep step;
+  step.file = GF_SHIPS;
+  step.before = {true, kShipFileSize, 1};
+  step.after = {true, kShipFileSize, 2};
+  JournalRange range;
+  range.offset = ShipRecordOffset(2);
+  range.bytes.assign(kShipRecordSize, 1);
+  range.old_bytes.assign(kShipRecordSize, 0);
+  step.ranges.push_back(range);
+  journal.files.push_back(step);
+  return EncodeJournal(journal);
+}
+
+void Phase(const std::string& dir, const std::string& option, int exit_code = 0) {
+  PhaseRun run = RunPhase(dir, option);
+  ASSERT_EQ(run.process.exit_code, exit_code) << option << "\n" << run.process.output;
+}
+
+void CutStatusFile(const std::string& dir) {
+  Bytes status = ReadBytes(dir + "Riftlane.Sta");
+  status.resize(1000);
+  WriteBytes(dir + "Riftlane.Sta", status);
+}
+
+struct ShowSummary : ::testing::Test {
+  std::string site = MakeTempDir();
+  void TearDown() override { RemoveTree(site); }
+
+  // A folder of the site holding the example match, brought to a state.
+  std::string Match(const std::string& name, const std::function<void(const std::string&)>& make) {
+    std::string dir = site + name + "/";
+    EXPECT_EQ(mkdir(dir.c_str(), 0755), 0);
+    EXPECT_TRUE(WriteExampleMatch(dir));
+    make(dir);
+    return dir;
+  }
+};
+
+std::string Call(const std::string& phase, const std::string& dir) {
+  return "last run 'Riftlane " + phase + " " + MatchDirArg(dir) + "' ";
+}
+
+}  // namespace
+
+TEST_F(ShowSummary, EachFolderGetsItsLineAndTheExitSaysWhetherAllAreReady) {
+  auto after_s = [](const std::string& d) { Phase(d, "/s"); };
+  auto after_b = [](const std::string& d) {
+    Phase(d, "/s");
+    ASSERT_TRUE(ApplyOrdersLikeHost(d));
+    Phase(d, "/b");
+  };
+  auto after_a = [&](const std::string& d) {
+    after_b(d);
+    ASSERT_TRUE(MoveShipsLikeHost(d));
+    Phase(d, "/a");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // null: a folder that is no match
+    std::function<std::string(const std::string&)> line;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"before_s", [](const std::string&) {},
+       [](const std::string& d) { return d + ": before /s; no run recorded; ready for /s"; }, true},
+      {"after_s", after_s,
+       [](const std::string& d) {
+         return d + ": after /s; " + Call("/s", d) + "ended normally; ready for /b";
+       },
+       true},
+      {"after_b", after_b,
+       [](const std::string& d) {
+         return d + ": after /b; " + Call("/b", d) + "ended normally; ready for /a";
+       },
+       true},
+      {"after_a", after_a,
+       [](const std::string& d) {
+         return d + ": after /a; " + Call("/a", d) + "ended normally; ready for /s";
+       },
+       true},
+      {"no_full_list", [](const std::string& d) { std::remove((d + "Wormhole.Ori").c_str()); },
+       [](const std::string& d) {
+         return d + ": before /s; no run recorded; not ready for /s: " + d +
+                "Wormhole.Ori: no such file (Riftlane /s stops with error 17)";
+       },
+       false},
+      {"short_and_missing",
+       [&](const std::string& d) {
+         after_s(d);
+         WriteBytes(d + "XYPlan.Dat", Bytes(2999, 0));
+         std::remove((d + "BData.Hst").c_str());
+       },
+       [](const std::string& d) {
+         return d + ": after /s; " + Call("/s", d) + "ended normally; not ready for /b: " + d +
+                "XYPlan.Dat: has 2999 bytes, not 3000 (Riftlane /b stops with error 46) (and 1 "
+                "more)";
+       },
+       false},
+      {"short_status",
+       [&](const std::string& d) {
+         after_b(d);
+         CutStatusFile(d);
+       },
+       [](const std::string& d) {
+         return d + ": after /b; " + Call("/b", d) + "ended normally; not ready for /a: " + d +
+                "Riftlane.Sta: has 1000 bytes, not 2000 (Riftlane /a stops with error 26)";
+       },
+       false},
+      {"failed_a",
+       [&](const std::string& d) {
+         after_b(d);
+         CutStatusFile(d);
+         Phase(d, "/a", 26);
+       },
+       [](const std::string& d) {
+         return d + ": after /b; " + Call("/a", d) +
+                "aborted (/a failed with 26: Error reading file 'Riftlane.Sta'.); not ready for "
+                "/a: " +
+                d + "Riftlane.Sta: has 1000 bytes, not 2000 (Riftlane /a stops with error 26)";
+       },
+       false},
+      {"cut_off", [](const std::string& d) { WriteBytes(d + "Riftlane.Jnl", CutOffJournal()); },
+       [](const std::string& d) {
+         return d + ": before /s; no run recorded; not ready for /s: " + d +
+                "Riftlane.Jnl: a run of /b was cut off before its changes were all made; the "
+                "next run makes them if the files are as it left them, else stops with 60 "
+                "(Ship.Hst); cut-off run pending";
+       },
+       false},
+      {"empty_list",
+       [&](const std::string& d) {
+         after_s(d);
+         WriteText(d + "Wormhole.Txt", "");
+       },
+       [](const std::string& d) {
+         return d + ": after /s; " + Call("/s", d) + "ended normally; not ready for /b: " + d +
+                "Wormhole.Txt: holds no wormhole line (Riftlane /b stops with error 20)";
+       },
+       false},
+      {"no_match", nullptr,
+       [](const std::string& d) { return d + ": holds no match (no Ship.Hst)"; }, false},
+  };
+  std::vector<std::string> folders, lines;
+  for (const Case& c : cases) {
+    std::string dir = site + c.name + "/";
+    if (c.make) Match(c.name, c.make);
+    else ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    folders.push_back(dir);
+    lines.push_back(c.line(dir));
+  }
+  folders.push_back(site + "gone");
+  lines.push_back(site + "gone: no such folder");
+
+  FinishedProgram all = RunProgram(ShowBinaryPath(), [&] {
+    std::vector<std::string> args{"summary"};
+    args.insert(args.end(), folders.begin(), folders.end());
+    return args;
+  }());
+  EXPECT_EQ(all.exit_code, 1) << all.err;
+  EXPECT_EQ(all.err, "");
+  EXPECT_EQ(all.out_lines, lines);
+
+  // The same folders as JSON: one object each, in the same order, ready
+  // where the line says so, and the counts.
+  std::vector<std::string> args{"--json", "summary"};
+  args.insert(args.end(), folders.begin(), folders.end());
+  FinishedProgram json = RunProgram(ShowBinaryPath(), args);
+  EXPECT_EQ(json.exit_code, 1);
+  Json doc;
+  ASSERT_TRUE(ParseJson(json.out, doc)) << json.out;
+  const std::vector<Json>& matches = doc["matches"].items;
+  ASSERT_EQ(matches.size(), folders.size());
+  size_t ready = 0;
+  for (size_t i = 0; i < std::size(cases); i++) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(matches[i]["folder"].text, folders[i]);
+    EXPECT_EQ(matches[i]["ready"].boolean, cases[i].ready);
+    EXPECT_EQ(matches[i]["match"].boolean, cases[i].make != nullptr);
+    EXPECT_EQ(matches[i]["cut_off"].boolean, std::string(cases[i].name) == "cut_off");
+    ready += cases[i].ready;
+  }
+  // Each match as the viewer's own state and check tell it.
+  for (size_t i = 0; i < std::size(cases); i++) {
+    if (!cases[i].make) continue;
+    SCOPED_TRACE(cases[i].name);
+    FinishedProgram one = RunProgram(ShowBinaryPath(), {"--json", folders[i], "check"});
+    Json viewer;
+    ASSERT_TRUE(ParseJson(one.out, viewer)) << one.out;
+    EXPECT_EQ(matches[i]["turn"].text, viewer["state"]["turn"].text);
+    EXPECT_EQ(matches[i]["next_phase"].text, viewer["check"]["next_phase"].text);
+    EXPECT_EQ(matches[i]["ready"].boolean, viewer["check"]["ready"].boolean);
+  }
+  EXPECT_EQ(matches[3]["turn"].text, "after /a");
+  EXPECT_EQ(matches[3]["next_phase"].text, "/s");
+  EXPECT_EQ(matches[7]["last_run_ended"].text, "aborted");
+  EXPECT_EQ(matches[6]["first_problem"]["problem"].text,
+            "has 1000 bytes, not 2000 (Riftlane /a stops with error 26)");
+  EXPECT_EQ(matches[5]["problem_count"].number, 2);
+  EXPECT_EQ(matches.back()["problem"].text, "no such folder");
+  EXPECT_EQ(doc["ready"].number, ready);
+  EXPECT_EQ(doc["not_ready"].number, folders.size() - ready);
+
+  // Only the ready ones: exit 0.
+  FinishedProgram ready_only =
+      RunProgram(ShowBinaryPath(), {"summary", folders[0], folders[1], folders[2], folders[3]});
+  EXPECT_EQ(ready_only.exit_code, 0) << ready_only.out;
+  EXPECT_EQ(ready_only.out_lines, std::vector<std::string>(lines.begin(), lines.begin() + 4));
+}
+
+// The folders one a line on standard input, as find prints them; a folder
+// named summary is written ./summary.
+TEST_F(ShowSummary, FoldersComeFromStandardInputWithADash) {
+  std::string one = Match("summary", [](const std::string&) {});
+  std::string two = Match("two", [](const std::string& d) { Phase(d, "/s"); });
+  SpawnOptions options;
+  options.stdin_mode = STDIN_BYTES;
+  options.input = site + "two\r\n\n" + "./summary\n";
+  options.work_dir = site;
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {"summary", "-"}, options);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out_lines,
+            (std::vector<std::string>{
+                site + "two: after /s; " + Call("/s", two) + "ended normally; ready for /b",
+                "./summary: before /s; no run recorded; ready for /s"}));
+}
+
+TEST_F(ShowSummary, ARunInProgressIsNamed) {
+  std::string dir = Match("busy", [](const std::string&) {});
+  RunLock lock;
+  ASSERT_EQ(TakeRunLock(lock, dir, nullptr, nullptr), LOCK_TAKEN);
+  FinishedProgram held = RunProgram(ShowBinaryPath(), {"summary", dir});
+  ReleaseRunLock(lock);
+  EXPECT_EQ(held.exit_code, 1);
+  EXPECT_EQ(held.out_lines, std::vector<std::string>{
+                                dir + ": before /s; no run recorded; not ready for /s: " + dir +
+                                ": another run of Riftlane holds this match now; a run "
+                                "started now waits for it; a run in progress"});
+  FinishedProgram free = RunProgram(ShowBinaryPath(), {"summary", dir});
+  EXPECT_EQ(free.exit_code, 0) << free.out;
+}
+
+// A folder that cannot be listed: its mode binds any user but root, so as
+// root the viewer runs as nobody.
+TEST_F(ShowSummary, AFolderThatCannotBeReadIsNotReady) {
+  std::string dir = Match("locked", [](const std::string&) {});
+  ASSERT_EQ(chmod(site.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0), 0);
+  std::vector<std::string> args{"summary", dir};
+  std::string program = ShowBinaryPath();
+  if (geteuid() == 0) {
+    if (RunProgram("sh", {"-c", "command -v setpriv"}).exit_code != 0) {
+      chmod(dir.c_str(), 0755);
+      GTEST_SKIP() << "as root without setpriv the folder's mode binds nobody";
+    }
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+    program = "setpriv";
+  }
+  FinishedProgram r = RunProgram(program, args);
+  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.out_lines, std::vector<std::string>{dir + ": cannot be read (Permission denied)"});
+}
+
+TEST_F(ShowSummary, UsageErrorsEndWith2) {
+  const std::vector<std::string> kCalls[] = {
+      {"summary"},
+      {"--json", "summary"},
+      {"summary", "--race", "3", site},
+      {"summary", ""},
+  };
+  for (const std::vector<std::string>& call : kCalls) {
+    FinishedProgram r = RunProgram(ShowBinaryPath(), call);
+    EXPECT_EQ(r.exit_code, 2) << call.size() << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Try 'riftlane-show --help'."), std::string::npos) << r.err;
+  }
+}
