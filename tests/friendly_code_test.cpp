@@ -92,4 +92,7 @@ TEST(FriendlyCode, RequestsOfTheCodes) {
     EXPECT_EQ(TravelRequestOf(code), c.travel) << c.code;
     EXPECT_EQ(IsScanRequest(code), c.scan) << c.code;
   }
+  for (int16_t status : {TS_DRAG, TS_CONVENTIONAL}) EXPECT_TRUE(IsTravelRequest(status)) << status;
+  for (int16_t status : {TS_NONE, TS_SCAN, TS_BOHEMIAN_SCAN, TS_MISSED, TS_MOVED, int16_t{'S'}})
+    EXPECT_FALSE(IsTravelRequest(status)) << status;
 }

@@ -466,8 +466,9 @@ TEST(ShowMapColours, RacesStandApartFromOutcomesAndEachOther) {
       EXPECT_GE(ColourDistance(colour, kOutcomes[i].colour), 30)
           << "race " << race << " " << colour << " and " << kOutcomes[i].name;
     for (const auto& [other, other_colour] : races)
-      if (other != race)
+      if (other != race) {
         EXPECT_GE(ColourDistance(colour, other_colour), 30) << "races " << race << ", " << other;
+      }
   }
 }
 
@@ -530,7 +531,9 @@ TEST_F(ShowMap, NoTwoLabelsOverlapInABrowser) {
       ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
       Phase("/b");
     }
-    if (s == "after the movement") ASSERT_TRUE(MoveShipsLikeHost(match.path));
+    if (s == "after the movement") {
+      ASSERT_TRUE(MoveShipsLikeHost(match.path));
+    }
     if (s == "after /a") Phase("/a");
     measure(match.path, {}, s);
     measure(match.path, {"--race", "1"}, s + ", race 1");

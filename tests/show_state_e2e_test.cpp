@@ -261,3 +261,50 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     EXPECT_FALSE(after["state"]["cut_off"].boolean);
   }
 }
+
+// A /b killed once its journal is in place, before it wrote the status file
+// or the ship file: the viewer shows the ships as the completion will leave
+// them, word for word what it shows once the same phase has run again.
+TEST(ShowState, ACutOffRunIsShownAsItsCompletionWillLeaveTheFiles) {
+  std::string why = KillsUnavailable();
+  if (!why.empty()) GTEST_SKIP() << why;
+  TempMatch match, copy;
+  ASSERT_TRUE(WriteExampleMatch(match.path));
+  ASSERT_EQ(RunPhase(match.path, "/s").process.exit_code, 0);
+  ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+  // Where the status file is made: counted in a clean run on a copy.
+  for (const std::string& name : DirEntries(match.path))
+    WriteBytes(copy.path + name, ReadBytes(match.path + name));
+  std::string trace = copy.path + "trace";
+  RunProgram("strace", {"-f", "-qq", "-o", trace, "-e", "trace=openat", RiftlaneBinaryPath(),
+                        "/b", copy.path});
+  int when = 0, count = 0;
+  for (const std::string& line : SplitLines(ReadText(trace))) {
+    if (line.find("openat(") == std::string::npos) continue;
+    count++;
+    if (line.find("Riftlane.Sta\", O_RDWR|O_CREAT") != std::string::npos) when = count;
+  }
+  ASSERT_GT(when, 0) << ReadText(trace);
+  RunKilled(match.path, "/b", "openat", when);
+  ASSERT_FALSE(FileExists(match.path + "Riftlane.Sta"));
+  FinishedProgram cut = RunProgram(ShowBinaryPath(), {match.path, "ships"});
+  ASSERT_GE(cut.out_lines.size(), 3u);
+  EXPECT_EQ(cut.out_lines[0],
+            "Turn state: after /b; /b was cut off; the next run on this match completes its "
+            "changes");
+
+  ASSERT_EQ(RunPhase(match.path, "/b").process.exit_code, 0);
+  FinishedProgram done = RunProgram(ShowBinaryPath(), {match.path, "ships"});
+  ASSERT_GE(done.out_lines.size(), 3u);
+  // The ships, word for word; the state lines before them differ.
+  auto ships = [](const std::vector<std::string>& lines) {
+    auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("Ships with wormhole business", 0) == 0;
+    });
+    return std::vector<std::string>(from, lines.end());
+  };
+  std::vector<std::string> cut_ships = ships(cut.out_lines), done_ships = ships(done.out_lines);
+  ASSERT_FALSE(done_ships.empty());
+  EXPECT_EQ(cut_ships, done_ships) << cut.out << "\n----\n" << done.out;
+  EXPECT_NE(done.out.find("refused: waypoint not at a wormhole end"), std::string::npos);
+}

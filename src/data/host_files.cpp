@@ -11,11 +11,9 @@
 
 // The records of a file, count of size bytes each, read in runs of as many
 // as fit in 16 KB, each record handed to take(k, bytes) for k = 1 to count
-// until a read fails (the records it read whole still handed). A read per
-// record cost more than the copying of its bytes; a read of the whole file
-// would touch as many more pages as it is long. A run larger than the file's
-// buffer goes from the system straight into the run's bytes: four reads for
-// Ship.Hst instead of fourteen.
+// until a read fails (the records it read whole still handed): a few reads
+// for a file, not one for each record, without a buffer as large as the
+// file.
 //
 // No look for an ending signal is made between the reads: between two of
 // them nothing happens that anyone could see (no line, no change of a file),

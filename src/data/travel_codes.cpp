@@ -14,19 +14,21 @@ static constexpr auto kNoBaseName =
     Join("refused: no starbase of its owner within ", Decimal<static_cast<int>(kBaseReach)>(),
          " of the far end");
 
+static constexpr char kGranted[] = "WRT", kRefused[] = "WTN";
+
 const FriendlyCodeInfo kFriendlyCodes[] = {
-    {"WRT", FC_TRAVEL, TS_CONVENTIONAL,
+    {kGranted, FC_TRAVEL, TS_CONVENTIONAL,
      "travel through the wormhole at the waypoint; the ship stays where it comes out"},
     {"WTB", FC_TRAVEL, TS_DRAG,
      "travel through the wormhole at the waypoint, then be moved onto the owner's nearest "
      "starbase"},
     {"WRS", FC_SCAN, TS_SCAN, kScanMeaning.c_str()},
-    {"WTN", FC_REFUSED, TS_NONE, "set by Riftlane: wormhole travel refused this turn"},
+    {kRefused, FC_REFUSED, TS_NONE, "set by Riftlane: wormhole travel refused this turn"},
 };
 const int kFriendlyCodeCount = sizeof kFriendlyCodes / sizeof kFriendlyCodes[0];
 
-const uint8_t kGrantedCode[3] = {'W', 'R', 'T'};
-const uint8_t kRefusedCode[3] = {'W', 'T', 'N'};
+const uint8_t* const kGrantedCode = reinterpret_cast<const uint8_t*>(kGranted);
+const uint8_t* const kRefusedCode = reinterpret_cast<const uint8_t*>(kRefused);
 
 bool FcMatches(const uint8_t* code, const char* pattern) {
   for (int k = 0; k < 3; k++)
@@ -38,6 +40,12 @@ int16_t TravelRequestOf(const uint8_t* code) {
   for (const FriendlyCodeInfo& fc : kFriendlyCodes)
     if (fc.use == FC_TRAVEL && FcMatches(code, fc.code)) return fc.request;
   return TS_NONE;
+}
+
+bool IsTravelRequest(int16_t status) {
+  for (const FriendlyCodeInfo& fc : kFriendlyCodes)
+    if (fc.use == FC_TRAVEL && fc.request == status) return true;
+  return false;
 }
 
 bool IsScanRequest(const uint8_t* code) {

@@ -34,7 +34,7 @@ constexpr int16_t WH_SELECTED = 32767;
 enum FriendlyCodeUse { FC_TRAVEL, FC_SCAN, FC_REFUSED };
 
 struct FriendlyCodeInfo {
-  char code[4];  // three letters, compared as bytes
+  const char* code;  // three letters, compared as bytes
   FriendlyCodeUse use;
   int16_t request;      // the travel_status a travel request gets; TS_SCAN for scans
   const char* meaning;  // for people
@@ -48,9 +48,13 @@ extern const int kFriendlyCodeCount;
 // the code asks for no travel.
 int16_t TravelRequestOf(const uint8_t* code);
 bool IsScanRequest(const uint8_t* code);
-// The code the check sets on granted (WRT) and refused (WTN) ships.
-extern const uint8_t kGrantedCode[3];
-extern const uint8_t kRefusedCode[3];
+// Whether a travel_status is the request of a travel code (granted ships
+// keep it through the turn).
+bool IsTravelRequest(int16_t status);
+// The code the check sets on granted (WRT) and refused (WTN) ships, the
+// three bytes of their rows' codes.
+extern const uint8_t* const kGrantedCode;
+extern const uint8_t* const kRefusedCode;
 
 // What an outcome of the table below answers: a travel state itself, or
 // one of the outcomes that no listed state answers.

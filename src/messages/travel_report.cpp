@@ -22,14 +22,15 @@ struct ReportShip {
   const TravelStateInfo* state;
 };
 
-static std::vector<ReportShip> ShipsOfRace(const RunState& run, int16_t race) {
-  std::vector<ReportShip> ships;
+using RaceShips = std::vector<ReportShip>[kPlayers + 1];
+
+static void GatherShips(const RunState& run, RaceShips& of_race) {
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
-    if (ship.travel_status != TS_NONE && ShipOwner(ship) == race)
-      ships.push_back({static_cast<int16_t>(i), &TravelStateOf(ship.travel_status)});
+    int16_t race = ShipOwner(ship);
+    if (ship.travel_status != TS_NONE && race >= 1 && race <= kPlayers)
+      of_race[race].push_back({static_cast<int16_t>(i), &TravelStateOf(ship.travel_status)});
   }
-  return ships;
 }
 
 // "Race 4: 103 got stuck, 150 misses." (the last ", " gives way to the
@@ -100,8 +101,10 @@ static void ComposeRaceMessage(int16_t race, const std::vector<ReportShip>& ship
 void WriteTravelReport(RunState& run) {
   if (!run.messages_open) OpenMessageFiles(run);
   Needs(run, NEED_STATUS);
+  RaceShips of_race;
+  GatherShips(run, of_race);
   for (int16_t race = 1; race <= kPlayers; race++) {
-    std::vector<ReportShip> ships = ShipsOfRace(run, race);
+    const std::vector<ReportShip>& ships = of_race[race];
     bool events = false;
     for (const ReportShip& ship : ships) events = events || ship.state->is_event;
     if (!events) continue;

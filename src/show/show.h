@@ -26,6 +26,9 @@ struct ShowContext {
   FILE* err;
   bool ok = true;                     // false once a file was found missing or malformed
   std::vector<ShowProblem> problems;  // as stated, for the JSON document
+  // The changes of a cut-off run that the next run will make again: the
+  // binary files are read as that completion will leave them.
+  const Journal* pending = nullptr;
 };
 
 // "riftlane-show: <file>: <problem>" on err, and kept for the JSON; the run
@@ -105,6 +108,10 @@ void LoadShips(ShowContext& ctx, ShipRecords& ships);
 // that cannot be read is stated as a problem unless quiet.
 bool ReadMatchFile(ShowContext& ctx, const char* name, uint32_t limit, std::vector<uint8_t>& bytes,
                    std::string& problem, bool quiet = false);
+// The bytes of a file as the pending changes will leave them; missing is
+// set when they erase it, cleared when they make it.
+void AfterPendingChanges(const ShowContext& ctx, const std::string& name,
+                         std::vector<uint8_t>& bytes, bool& missing);
 
 // This turn's friendly-code and waypoint orders from Player1.TRN to
 // Player11.TRN, as Riftlane applies them (data/turn_files.h): only to the

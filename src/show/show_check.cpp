@@ -73,7 +73,7 @@ struct Checker {
   }
 
   void List(const char* name, int open_code) {
-    ShowContext quiet{ctx.dir, ctx.out, nullptr, true, {}};
+    ShowContext quiet{ctx.dir, ctx.out, nullptr, true, {}, nullptr};
     WormholeList list;
     BinaryFile probe;
     OpenResult opened = BinOpenReadOnly(probe, ctx.dir + name);

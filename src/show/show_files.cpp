@@ -79,10 +79,30 @@ bool HoldsMatch(const std::string& dir) {
   return opened != OPEN_MISSING;
 }
 
+void AfterPendingChanges(const ShowContext& ctx, const std::string& name,
+                         std::vector<uint8_t>& bytes, bool& missing) {
+  if (ctx.pending == nullptr) return;
+  // The completion makes each change again over what is there, in order.
+  for (const FileChange& change : ctx.pending->changes) {
+    if (change.kind == kChangeMemo || change.name != name) continue;
+    missing = change.kind == kChangeErase;
+    if (change.kind != kChangeWrite) bytes.clear();
+    if (change.kind != kChangeWrite) continue;
+    size_t end = static_cast<size_t>(change.offset) + change.data.size();
+    if (bytes.size() < end) bytes.resize(end);
+    std::memcpy(bytes.data() + change.offset, change.data.data(), change.data.size());
+  }
+}
+
 bool ReadMatchFile(ShowContext& ctx, const char* name, uint32_t limit, std::vector<uint8_t>& bytes,
                    std::string& problem, bool quiet) {
   bool missing = false;
-  if (ReadSmallFile(ctx.dir + name, limit, bytes, missing, problem)) return true;
+  bool read = ReadSmallFile(ctx.dir + name, limit, bytes, missing, problem);
+  if (read || missing) {
+    AfterPendingChanges(ctx, name, bytes, missing);
+    if (!missing) return true;
+    problem = "no such file";
+  }
   if (!quiet) ReportProblem(ctx, name, problem);
   return false;
 }
@@ -104,7 +124,12 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   bool missing = false;
   std::string problem;
   // One byte more than the file should hold, to tell a longer file.
-  if (!ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem)) {
+  bool read = ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem);
+  if (read || missing) {
+    AfterPendingChanges(ctx, kStatusFileName, bytes, missing);
+    read = !missing;
+  }
+  if (!read) {
     pairs.file_present = !missing;
     if (!missing) {
       pairs.problem = problem;

@@ -12,21 +12,11 @@
 #include "travel/selection_rules.h"
 
 void LoadWormholeCandidates(ShowContext& ctx, WormholeList& list) {
-  TextFile file;
-  if (!OpenMatchText(ctx, kOriginalListName, file)) return;
-  list.present = true;
-  // Riftlane keeps the first wormholes that convert; it reports the rest
-  // itself, the map leaves them out.
-  while (!TextEnded(file) && list.holes.size() < static_cast<size_t>(kMaxWormholes)) {
-    std::string line;
-    if (!TextReadLine(file, line)) {
-      ReportProblem(ctx, kOriginalListName, "cannot be read");
-      break;
-    }
-    WormholeEntry entry;
-    if (IsWormholeLine(line) && ParseWormholeFields(line, entry)) list.holes.push_back(entry);
-  }
-  TextClose(file);
+  // Read as the list of the turn is read; what is wrong with it is check's
+  // to say. Riftlane keeps the first wormholes that convert.
+  ShowContext quiet{ctx.dir, ctx.out, nullptr, true, {}, nullptr};
+  LoadWormholeFile(quiet, kOriginalListName, list);
+  if (list.holes.size() > static_cast<size_t>(kMaxWormholes)) list.holes.resize(kMaxWormholes);
 }
 
 // A scan finds a wormhole when either end is within its reach, measured as

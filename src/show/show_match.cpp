@@ -6,6 +6,10 @@
 
 void LoadMatch(ShowContext& ctx, unsigned needs, ShowMatch& m) {
   if (needs & (SHOWS_WHY | SHOWS_BASES)) needs |= SHOWS_SHIPS;
+  // A cut-off run's changes that the next run makes again: what is shown
+  // is the match as they will leave it.
+  FindJournal(ctx, m.state.journal);
+  if (!JournalLetters(m.state.journal).empty()) ctx.pending = &m.state.journal.finding.journal;
   LoadWormholes(ctx, m.wormholes);
   LoadStatus(ctx, m.status);
   LoadMessages(ctx, m.messages);

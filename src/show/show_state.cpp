@@ -105,8 +105,10 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
   if (!pending.empty()) state.done_letters = pending;
   const std::string& done = state.done_letters;
+  // The memo as the journal keeps it, or as a pending journal's completion
+  // will leave it.
   if (state.journal.present && state.journal.readable &&
-      state.journal.finding.standing == JOURNAL_MEMO) {
+      (state.journal.finding.standing == JOURNAL_MEMO || !pending.empty())) {
     const FileChange* memo = FindMemo(state.journal.finding.journal);
     state.memo = memo != nullptr && DecodeMemo(memo->data, state.check_memo);
   }

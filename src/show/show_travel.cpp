@@ -149,9 +149,7 @@ void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& 
     // After /b the code in Ship.Hst is /b's answer; the status file keeps
     // a granted request, and a refusal does not depend on which it was.
     if (state.phase == TURN_AFTER_CHECK)
-      request = status == TS_NONE                                ? TS_NONE
-                : status == TS_DRAG || status == TS_CONVENTIONAL ? status
-                                                                 : TS_CONVENTIONAL;
+      request = status == TS_NONE ? TS_NONE : IsTravelRequest(status) ? status : TS_CONVENTIONAL;
     if (request != TS_NONE) {
       if (!tables.lookups) tables.lookups = std::make_unique<CheckLookups>();
       TravelCheck check = CheckShipTravel(*run, *tables.lookups, run->ships[ship], request);
