@@ -48,9 +48,7 @@ TEST(JournalAsidePosix, WhatStandsUnderItsNameIsRemovedNeverFollowed) {
     switch (c.planted) {
       case OLD_FILE: WriteBytes(aside, {1, 2, 3}); break;
       case LINK_OUT: ASSERT_EQ(symlink(outside.c_str(), aside.c_str()), 0); break;
-      case LINK_NOWHERE:
-        ASSERT_EQ(symlink((elsewhere + "made").c_str(), aside.c_str()), 0);
-        break;
+      case LINK_NOWHERE: ASSERT_EQ(symlink((elsewhere + "made").c_str(), aside.c_str()), 0); break;
       case LINK_TO_THE_LOG: ASSERT_EQ(symlink("Riftlane.Log", aside.c_str()), 0); break;
     }
     // The disk takes no byte for Ship.Hst: the run stops after its journal is

@@ -20,7 +20,9 @@ TEST(PrintableText, EveryByteOutsidePrintableAsciiIsWrittenAsItsCode) {
       {"cut\0here"s, "cut\\x00here"},
       {"\r\n\t\x7f", "\\x0D\\x0A\\x09\\x7F"},
       {"caf\xc3\xa9", "caf\\xC3\\xA9"},
-      {"\x9b" "31m", "\\x9B31m"},  // the one-byte control sequence introducer
+      {"\x9b"
+       "31m",
+       "\\x9B31m"},  // the one-byte control sequence introducer
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(PrintableText(c.text), c.printed) << c.printed;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -544,4 +545,37 @@ TEST_F(ShowMap, NoTwoLabelsOverlapInABrowser) {
       RunProgram(std::string(RIFTLANE_BUILD_DIR) + "/make-bench-match", {large.path});
   ASSERT_EQ(made.exit_code, 0) << made.err;
   measure(large.path, {"--race", "3"}, "the largest match, race 3");
+  measure(large.path, {}, "the largest match");
+}
+
+// The map of the whole largest match sums the ships and the starbases at
+// one place in one mark each, and draws no waypoint or reach; each mark's
+// tooltip names its ships, so every ship is still to be found.
+TEST(ShowMapCrowded, TheMarksAtOnePlaceAreSummed) {
+  TempMatch large;
+  FinishedProgram made =
+      RunProgram(std::string(RIFTLANE_BUILD_DIR) + "/make-bench-match", {large.path});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {large.path, "map"});
+  XmlElement svg;
+  ASSERT_TRUE(ParseXml(r.out, svg)) << r.out.substr(0, 500);
+  std::vector<const XmlElement*> groups = All(svg, "g", "ship-group");
+  int ships = 0, bases = 0;
+  std::set<std::string> named;
+  for (const XmlElement* g : groups) {
+    ships += std::stoi(g->Attr("data-count"));
+    // "2 ships: 12 (race 1, ...) 45 (race 4, ...)"
+    const std::string& title = Child(*g, "title")->text;
+    static const std::regex kShip(R"((\d+) \(race )");
+    for (std::sregex_iterator m(title.begin(), title.end(), kShip), end; m != end; ++m)
+      named.insert((*m)[1]);
+  }
+  for (const XmlElement* c : All(svg, "circle", "starbase")) bases += std::stoi(c->Attr("data-count"));
+  EXPECT_EQ(ships, 500);
+  EXPECT_EQ(named.size(), 500u);
+  EXPECT_EQ(bases, 500);
+  EXPECT_LT(groups.size(), 500u);
+  EXPECT_TRUE(All(svg, "g", "ship").empty());
+  EXPECT_TRUE(All(svg, "g", "waypoint").empty());
+  EXPECT_TRUE(All(svg, "circle", "base-reach").empty());
 }

@@ -3,8 +3,7 @@
 
 #include "data/report.h"
 
-static bool Positioned(BinaryFile& file, OpenResult opened, uint32_t position,
-                       OpenResult* result) {
+static bool Positioned(BinaryFile& file, OpenResult opened, uint32_t position, OpenResult* result) {
   if (result) *result = opened;
   if (opened != OPEN_OK) return false;
   BinSeek(file, position);

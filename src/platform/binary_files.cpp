@@ -2,8 +2,7 @@
 // files.h). Each public operation is told to the file's table once
 // (begin_op); when the table refuses it, the operation fails without
 // touching the disk (a refused close still releases the handle, so nothing
-// leaks; a refused write may pass part of its bytes on, as a disk that fills
-// does). The system is reached only through the table.
+// leaks). The system is reached only through the table.
 #include <cerrno>
 #include <cstring>
 
@@ -299,17 +298,13 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
 // are dropped.
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
-  bool permitted = Permitted(OpsOf(file), FOP_WRITE, file.name);
-  if (!permitted) {
+  if (!Permitted(OpsOf(file), FOP_WRITE, file.name)) {
     NoteRefused(file.failure);
-    count = RefusedWritePart(OpsOf(file), count);
-    if (count == 0) return false;
+    return false;
   }
   if (file.handle < 0 || file.seek_failed) return false;
   file.buffer_count = 0;
-  bool written = WriteAt(file, file.position, buffer, count);
-  if (!permitted) NoteRefused(file.failure);
-  if (!written || !permitted) return false;
+  if (!WriteAt(file, file.position, buffer, count)) return false;
   file.position += count;
   return true;
 }

@@ -29,8 +29,6 @@ void ReleaseHandle(const FileOps& ops, int& handle);
 // Moves count bytes or fails; done tells how many reached the file.
 bool WriteAll(const FileOps& ops, int handle, const uint8_t* buffer, uint32_t count,
               FileFailure& failure, uint32_t* done_out = nullptr);
-// A write the table refused: the part a filling disk would still take.
-uint32_t RefusedWritePart(const FileOps& ops, uint32_t count);
 
 // The path forms: a folder of the path's own, forgotten afterwards.
 template <typename File, typename Operation>

@@ -43,8 +43,3 @@ bool WriteAll(const FileOps& ops, int handle, const uint8_t* buffer, uint32_t co
   if (done_out) *done_out = done;
   return ok;
 }
-
-uint32_t RefusedWritePart(const FileOps& ops, uint32_t count) {
-  uint32_t part = ops.refused_write_part(ops.context, count);
-  return part < count ? part : count;
-}

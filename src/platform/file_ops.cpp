@@ -5,7 +5,6 @@
 namespace {
 
 bool BeginOp(void*, FileOpKind, const std::string&) { return true; }
-uint32_t RefusedWritePart(void*, uint32_t) { return 0; }
 bool ListNames(void*, int folder, const std::string& dir, std::vector<std::string>& names,
                int& error) {
   return OsListNames(folder, dir, names, error);
@@ -34,7 +33,6 @@ int LastError(void*) { return OsLastError(); }
 const FileOps kPlatformFileOps = {
     .context = nullptr,
     .begin_op = BeginOp,
-    .refused_write_part = RefusedWritePart,
     .list_names = ListNames,
     .exists = Exists,
     .open = Open,
@@ -85,9 +83,6 @@ const FileOps& Below(void* c) { return *LayerOf(c).below; }
 bool PassBeginOp(void* c, FileOpKind kind, const std::string& name) {
   return Below(c).begin_op(Below(c).context, kind, name);
 }
-uint32_t PassRefusedWritePart(void* c, uint32_t count) {
-  return Below(c).refused_write_part(Below(c).context, count);
-}
 bool PassListNames(void* c, int folder, const std::string& dir, std::vector<std::string>& names,
                    int& error) {
   return Below(c).list_names(Below(c).context, folder, dir, names, error);
@@ -131,7 +126,6 @@ void WrapFileOps(FileLayer& layer, const FileOps& below, void* state) {
   layer.ops = FileOps{
       .context = &layer,
       .begin_op = PassBeginOp,
-      .refused_write_part = PassRefusedWritePart,
       .list_names = PassListNames,
       .exists = PassExists,
       .open = PassOpen,

@@ -6,14 +6,13 @@
 // layers stack (a fault plan over a crash layer over the platform).
 //
 // The table has two tiers:
-// - begin_op and refused_write_part are told of each operation of the file
-//   layer itself (BinRead, a batch's BinWrite, TextReadLine, the run's lock),
-//   once per operation whatever it costs the system, a read served from the
-//   buffer included. begin_op answering false refuses the operation: it fails
-//   as a failing disk would (EIO) without reaching the tier below, except
-//   that a refused write first passes refused_write_part of its bytes on and
-//   a refused close still lets go of its handle. The fault plan is a layer of
-//   this tier (tests/support/fault_plan.h).
+// - begin_op is told of each operation of the file layer itself (BinRead,
+//   BinWrite, TextReadLine, the run's lock), once per operation whatever it
+//   costs the system, a read served from the buffer included. Answering
+//   false refuses the operation: it fails as a failing disk would (EIO)
+//   without reaching the tier below, except that a refused close still lets
+//   go of its handle. The fault plan is a layer of both tiers
+//   (tests/support/fault_plan.h).
 // - The rest are the system's calls, by path or by handle, as os_files.h
 //   describes them; the file layer and the match folder reach the system only
 //   through them. A layer of this tier sees what the disk sees: a full disk,
@@ -55,7 +54,6 @@ struct FileOps {
 
   // The file layer's operations (name: the file as the program spells it).
   bool (*begin_op)(void* context, FileOpKind kind, const std::string& name);
-  uint32_t (*refused_write_part)(void* context, uint32_t count);
 
   // The system's calls.
   // folder: the run's handle of the match folder, or kNoFolder (os_files.h).

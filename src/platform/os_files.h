@@ -35,8 +35,7 @@ constexpr int kNoFolder = -1;
 bool OsMatchesCaseBlind();
 // The entries of a folder ("" is the current one), without "." and "..";
 // false with error set when it cannot be listed.
-bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& names,
-                 int& error);
+bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& names, int& error);
 // Whether an entry of that name is there (a link is not followed).
 bool OsExists(int folder, const std::string& path);
 // The system's error number of the last failed call, and its text.
@@ -44,8 +43,7 @@ int OsLastError();
 std::string OsErrorText(int error);
 // Opens without waiting, whatever the path names, and keeps the handle only
 // for a file of the kind allowed; errors kErrorNotRegularFile otherwise.
-int OsOpen(int folder, const std::string& path, OsOpenMode mode,
-           OsFileKind kind = OS_REGULAR_ONLY);
+int OsOpen(int folder, const std::string& path, OsOpenMode mode, OsFileKind kind = OS_REGULAR_ONLY);
 bool OsSeek(int handle, uint32_t position);
 // Reads or writes up to count bytes; returns the number moved, -1 on failure.
 int64_t OsRead(int handle, uint8_t* buffer, uint32_t count);

@@ -31,9 +31,9 @@ At AtOf(int folder, const std::string& path) {
 int OpenFolder(int folder, const std::string& dir) {
   int handle;
   do {
-    handle = folder >= 0 ? fcntl(folder, F_DUPFD_CLOEXEC, 0)
-                         : open(dir.empty() ? "." : dir.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    handle = folder >= 0
+                 ? fcntl(folder, F_DUPFD_CLOEXEC, 0)
+                 : open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (handle < 0 && errno == EINTR);
   return handle;
 }
@@ -42,8 +42,7 @@ int OpenFolder(int folder, const std::string& dir) {
 
 bool OsMatchesCaseBlind() { return false; }
 
-bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& names,
-                 int& error) {
+bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& names, int& error) {
   names.clear();
   int handle = OpenFolder(folder, dir);
   DIR* listing = handle >= 0 ? fdopendir(handle) : nullptr;

@@ -2,8 +2,8 @@
 // identity, its volume serial number and file index, so that every spelling
 // of one folder (another case, a short 8.3 name, another drive letter or a
 // network path) meets the same mutex. It lives in the Global\ namespace, so
-// that runs in different sessions (a service, a remote desktop) meet too;
-// where a Global\ object may not be made, the session's Local\ one serves.
+// that runs of different logons (a service, a remote desktop) meet too;
+// where a Global\ object may not be made, the logon's own Local\ one serves.
 // A run that dies leaves the mutex abandoned, which the next run takes.
 #include <windows.h>
 

@@ -171,19 +171,19 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   written = 0;
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  bool permitted = Permitted(ops, FOP_TEXT_WRITE_LINE, file.name);
-  if (!permitted) NoteRefused(file.failure);
+  if (!Permitted(ops, FOP_TEXT_WRITE_LINE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
   if (file.handle < 0) return false;
   // The batch holds the lines with their CR LF: its text is the file's bytes.
   uint32_t count = static_cast<uint32_t>(lines.text.size());
-  if (!permitted) count = RefusedWritePart(ops, count);
   uint32_t done = 0;
   bool ok = WriteAll(ops, file.handle, reinterpret_cast<const uint8_t*>(lines.text.data()), count,
                      file.failure, &done);
   // The lines whose bytes, line end included, all went out.
   while (written < LineCount(lines) && lines.ends[written] <= done) written++;
-  if (!permitted) NoteRefused(file.failure);
-  return ok && permitted;
+  return ok;
 }
 
 bool TextClose(TextFile& file) {

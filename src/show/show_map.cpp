@@ -11,6 +11,7 @@
 // so y is turned over.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,6 @@ constexpr double kMapSide = 720;  // the longer side of the map area
 constexpr double kPad = 24;       // around what is drawn, inside the map area
 constexpr double kAxisLeft = 52, kAxisBottom = 28, kTop = 16, kGap = 28, kRight = 16;
 constexpr size_t kLabelledBases = 40;
-// Beyond this many ships or starbases, their marks are drawn smaller.
-constexpr size_t kCrowded = 100;
 
 struct Extent {
   double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
@@ -277,6 +276,86 @@ void DrawShips(FILE* out, const MapContent& map, const MapFrame& f, std::vector<
   std::fprintf(out, "</g>\n");
 }
 
+// The marks at one place of a crowded map, summed: by cells of this many
+// picture units.
+constexpr double kSumCell = 18;
+
+template <typename Item, typename Where>
+std::vector<std::vector<const Item*>> ByPlace(const std::vector<Item>& items, const MapFrame& f,
+                                              Where where) {
+  std::map<std::pair<long, long>, std::vector<const Item*>> cells;
+  for (const Item& item : items) {
+    double x, y;
+    where(item, x, y);
+    cells[{std::lround(f.X(x) / kSumCell), std::lround(f.Y(y) / kSumCell)}].push_back(&item);
+  }
+  std::vector<std::vector<const Item*>> groups;
+  for (auto& cell : cells) groups.push_back(cell.second);
+  return groups;
+}
+
+void DrawSummedBases(FILE* out, const MapContent& map, const MapFrame& f,
+                     std::vector<MapLabel>& labels, std::vector<MapBox>& marks) {
+  std::fprintf(out, "<g id=\"starbases\">\n");
+  auto groups = ByPlace(map.bases, f, [](const Starbase& b, double& x, double& y) {
+    x = b.x, y = b.y;
+  });
+  for (const auto& group : groups) {
+    double x = 0, y = 0;
+    bool one_owner = true;
+    std::string about = std::to_string(group.size()) + (group.size() == 1 ? " starbase:" : " starbases:");
+    for (const Starbase* b : group) {
+      x += f.X(b->x) / group.size(), y += f.Y(b->y) / group.size();
+      one_owner = one_owner && b->owner == group[0]->owner;
+      about += " planet " + std::to_string(b->planet) + " (race " + std::to_string(b->owner) + ")";
+    }
+    std::fprintf(out,
+                 "<circle class=\"starbase\" data-count=\"%zu\" cx=\"%.1f\" cy=\"%.1f\" "
+                 "r=\"%.1f\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\"><title>%s</title>"
+                 "</circle>\n",
+                 group.size(), x, y, f.base_ring, one_owner ? RaceColour(group[0]->owner) : "#555555",
+                 f.ring_width, XmlText(about).c_str());
+    double room = f.base_ring + f.ring_width / 2;
+    marks.push_back({x - room, y - room, x + room, y + room});
+  }
+  std::fprintf(out, "</g>\n");
+  (void)labels;
+}
+
+void DrawSummedShips(FILE* out, const MapContent& map, const MapFrame& f,
+                     std::vector<MapLabel>& labels, std::vector<MapBox>& marks) {
+  std::fprintf(out, "<g id=\"ships\">\n");
+  auto groups = ByPlace(map.ships, f, [](const MapShip& s, double& x, double& y) {
+    x = s.x, y = s.y;
+  });
+  for (const auto& group : groups) {
+    double x = 0, y = 0;
+    // The mark takes the outcome most of its ships have.
+    std::map<const TravelStateInfo*, size_t> outcomes;
+    std::string about = std::to_string(group.size()) + (group.size() == 1 ? " ship:" : " ships:");
+    for (const MapShip* s : group) {
+      x += f.X(s->x) / group.size(), y += f.Y(s->y) / group.size();
+      outcomes[s->outcome]++;
+      about += " " + std::to_string(s->ship) + " (race " + std::to_string(s->owner) + ", " +
+               s->outcome->name + ")";
+    }
+    const TravelStateInfo* most = group[0]->outcome;
+    for (const auto& o : outcomes)
+      if (o.second > outcomes[most]) most = o.first;
+    double m = f.ship_mark + std::sqrt(static_cast<double>(group.size() - 1)) * 1.5;
+    std::fprintf(out,
+                 "<g class=\"ship-group\" data-count=\"%zu\"><title>%s</title><path "
+                 "d=\"M%.1f,%.1f L%.1f,%.1f L%.1f,%.1f L%.1f,%.1f z\" fill=\"%s\" "
+                 "stroke=\"#333333\" stroke-width=\"1.5\"/></g>\n",
+                 group.size(), XmlText(about).c_str(), x, y - m, x + m, y, x, y + m, x - m, y,
+                 most->colour);
+    marks.push_back({x - m - 1, y - m - 1, x + m + 1, y + m + 1});
+    if (group.size() > 1)
+      labels.push_back({"ship-count", std::to_string(group.size()), x, y, m + 1, 0});
+  }
+  std::fprintf(out, "</g>\n");
+}
+
 void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const MapFilter& filter) {
   MapFrame f = FrameOf(map, filter);
   std::vector<LegendRow> legend = BuildLegend(map, state, filter, GridStep(f));
@@ -336,10 +415,16 @@ void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const Map
   std::vector<MapBox> marks;
   DrawGrid(out, f, axis);
   DrawWormholes(out, map, f, labels, marks);
-  DrawWaypoints(out, map, f, labels);
-  DrawReaches(out, map, f);
-  DrawBases(out, map, f, labels, marks);
-  DrawShips(out, map, f, labels, marks);
+  if (SumsMarks(map, filter)) {
+    std::fprintf(out, "<g id=\"waypoints\"></g>\n<g id=\"reaches\"></g>\n");
+    DrawSummedBases(out, map, f, labels, marks);
+    DrawSummedShips(out, map, f, labels, marks);
+  } else {
+    DrawWaypoints(out, map, f, labels);
+    DrawReaches(out, map, f);
+    DrawBases(out, map, f, labels, marks);
+    DrawShips(out, map, f, labels, marks);
+  }
   PlaceLabels(labels, marks, {f.left, f.top, f.left + f.Width(), f.top + f.Height()}, texts,
               leaders);
   std::fprintf(out, "<g id=\"leaders\" stroke=\"#777777\" stroke-width=\"0.8\">\n%s</g>\n",
@@ -353,6 +438,11 @@ void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const Map
 }
 
 }  // namespace
+
+bool SumsMarks(const MapContent& map, const MapFilter& filter) {
+  return filter.race == 0 && filter.ship == 0 &&
+         (map.ships.size() > kCrowded || map.bases.size() > kCrowded);
+}
 
 const char* RaceColour(int owner) {
   return owner >= 1 && owner <= kPlayers ? kRaceColours[owner - 1] : kOtherOwnerColour;

@@ -108,6 +108,13 @@ struct MapFrame {
 
 const char* RaceColour(int owner);
 
+// Beyond this many ships or starbases a map is crowded: its marks are drawn
+// smaller, and on the map of the whole match the ships and the starbases at
+// one place are summed in one mark, without waypoints and reaches (one race
+// at a time shows them).
+constexpr size_t kCrowded = 100;
+bool SumsMarks(const MapContent& map, const MapFilter& filter);
+
 // Ship numbers are written beside the marks up to this many ships; beyond,
 // each mark's tooltip holds its number.
 constexpr size_t kLabelledShips = 40;

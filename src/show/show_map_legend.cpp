@@ -96,13 +96,16 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
   if (!map.bases.empty()) Add(rows, MARK_STARBASE, "starbase, with its planet's number");
   bool waypoints = false, nearest = false, nearest_base = false, base_reach = false,
        scan_reach = false;
+  bool summed = SumsMarks(map, filter);
   for (const MapShip& s : map.ships) {
+    if (summed) break;
     waypoints = waypoints || s.waypoint_x != s.x || s.waypoint_y != s.y;
     nearest = nearest || (s.travel && s.link == 0 && s.nearest_end != 0);
     nearest_base = nearest_base || (s.travel && s.link != 0 && s.base_planet != 0);
   }
   nearest_base = nearest_base && map.ships.size() <= kLabelledShips;
-  for (const MapReach& r : map.reaches) (r.scan ? scan_reach : base_reach) = true;
+  for (const MapReach& r : map.reaches)
+    if (!summed) (r.scan ? scan_reach : base_reach) = true;
   if (waypoints) Add(rows, MARK_WAYPOINT, "from a ship to its waypoint");
   if (nearest)
     Add(rows, MARK_NEAREST, "from a waypoint at no wormhole end to the nearest end, with distance");
@@ -119,7 +122,11 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
             " of a scan's waypoint: the wormholes it finds");
   if (map.ships.size() > kLabelledShips)
     Add(rows, MARK_NONE, "ship numbers: in each mark's tooltip; --ship N shows one");
-  if (filter.race == 0 && filter.ship == 0 && map.ships.size() > kLabelledShips)
+  if (summed) {
+    Add(rows, MARK_NONE, "crowded: the ships (or starbases) at one place are one mark,");
+    Add(rows, MARK_NONE, "numbered with how many; --race N shows one race in full");
+  }
+  else if (filter.race == 0 && filter.ship == 0 && map.ships.size() > kLabelledShips)
     Add(rows, MARK_NONE, "a crowded map: --race N shows one race at a time");
   Add(rows, MARK_SCALE,
       "grid: every " + std::to_string(grid_step) + " map units (x east, y north)");
