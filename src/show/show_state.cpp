@@ -5,7 +5,6 @@
 #include "data/check_record.h"
 #include "data/journal.h"
 #include "data/run_error.h"
-#include "data/write_back.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -156,7 +155,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
 void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
   if (state.phase != TURN_AFTER_CHECK || !state.memo || !ships.present) return;
-  state.ships_moved = state.check_record.ships_checked != ShipTableCheck(*ships.run);
+  state.ships_moved = state.check_record.ships_checked != ships.check;
 }
 
 const char* LastRunEnd(const TurnState& state) {
