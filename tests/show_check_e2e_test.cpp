@@ -252,8 +252,9 @@ TEST_F(ShowCheck, WhatThisUserCannotWriteOrReadIsAProblem) {
        },
        0,
        {"Ready for Riftlane /b: yes, 4 files checked",
-        "  note: " + dir + "Wormhole.Txt: its last line is cut short (' 2200 1800 1300 "
-        "1900'): Riftlane drops it"}},
+        "  note: " + dir +
+            "Wormhole.Txt: its last line is cut short (' 2200 1800 1300 "
+            "1900'): Riftlane drops it"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

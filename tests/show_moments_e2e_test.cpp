@@ -38,9 +38,9 @@ TEST(ShowMoments, EachMomentShowsItsOwnOutcomeAndFacts) {
     const char* name;
     std::function<void()> step;
     const char* turn;
-    const char* outcome;     // of ship 150
-    const char* from;        // its decision's source, "" for none
-    double distance;         // the nearest end's distance its decision gives, -1 for none
+    const char* outcome;  // of ship 150
+    const char* from;     // its decision's source, "" for none
+    double distance;      // the nearest end's distance its decision gives, -1 for none
     bool stale_status;
   };
   const Moment moments[] = {

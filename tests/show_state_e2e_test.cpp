@@ -172,7 +172,8 @@ namespace {
 // Why a run cannot be killed here at a chosen system call, or "".
 std::string KillsUnavailable() {
   if (RunsWindowsBuild()) return "the Windows build runs under Wine";
-  FinishedProgram probe = RunProgram("strace", {"-qq", "-o", "/dev/null", "-e", "trace=none", "true"});
+  FinishedProgram probe =
+      RunProgram("strace", {"-qq", "-o", "/dev/null", "-e", "trace=none", "true"});
   if (probe.exit_code != 0) return "strace is not installed or cannot trace here";
   return "";
 }
@@ -186,8 +187,8 @@ void RunKilled(const std::string& dir, const std::string& option, const std::str
   input.input = "x";
   FinishedProgram r = RunProgram("strace",
                                  {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls, "-e",
-                                  "inject=" + calls + ":signal=KILL:when=" + std::to_string(when), RiftlaneBinaryPath(),
-                                  option, dir},
+                                  "inject=" + calls + ":signal=KILL:when=" + std::to_string(when),
+                                  RiftlaneBinaryPath(), option, dir},
                                  input);
   EXPECT_NE(r.exit_code, 0) << option << " was not killed";
 }
@@ -205,23 +206,34 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     const char* name;
     std::vector<std::string> before;  // phases run before, with the host between
     const char* killed;
-    std::string calls;   // killed at a call of these
-    int when;            // the when-th
-    const char* line;    // the state line
-    const char* turn;    // after the next run of the same phase
+    std::string calls;  // killed at a call of these
+    int when;           // the when-th
+    const char* line;   // the state line
+    const char* turn;   // after the next run of the same phase
   };
   const Case cases[] = {
       // The first erase is of a journal's aside left behind, the second of
       // the status file, after the journal is in place.
-      {"/a killed with its changes half made", {"/s", "orders", "/b", "move"}, "/a", kRemove, 2,
+      {"/a killed with its changes half made",
+       {"/s", "orders", "/b", "move"},
+       "/a",
+       kRemove,
+       2,
        "Turn state: after /a; /a was cut off; the next run on this match completes its changes",
        "after /a"},
-      {"/a killed before its journal was in place", {"/s", "orders", "/b", "move"}, "/a", kRename, 1,
+      {"/a killed before its journal was in place",
+       {"/s", "orders", "/b", "move"},
+       "/a",
+       kRename,
+       1,
        "Turn state: after /b; /a was cut off; it changed no file, and the next run goes on from "
        "here",
        "after /a"},
       {"the next turn's /s killed before its journal was in place",
-       {"/s", "orders", "/b", "move", "/a"}, "/s", kRename, 1,
+       {"/s", "orders", "/b", "move", "/a"},
+       "/s",
+       kRename,
+       1,
        "Turn state: after /a; /s was cut off; it changed no file, and the next run goes on from "
        "here",
        "after /s"},
@@ -240,8 +252,8 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     ASSERT_FALSE(text.out_lines.empty());
     EXPECT_EQ(text.out_lines[0], c.line);
     ASSERT_GE(text.out_lines.size(), 3u) << text.out;
-    EXPECT_EQ(text.out_lines[1], std::string("Last run: 'Riftlane ") + c.killed + " " +
-                                     match.path + "', cut off before it ended");
+    EXPECT_EQ(text.out_lines[1], std::string("Last run: 'Riftlane ") + c.killed + " " + match.path +
+                                     "', cut off before it ended");
     EXPECT_EQ(text.out.find("ended normally"), std::string::npos) << text.out;
     EXPECT_EQ(text.out_lines[2].rfind("Journal: " + match.path, 0), 0u) << text.out;
     Json doc;
@@ -276,8 +288,8 @@ TEST(ShowState, ACutOffRunIsShownAsItsCompletionWillLeaveTheFiles) {
   for (const std::string& name : DirEntries(match.path))
     WriteBytes(copy.path + name, ReadBytes(match.path + name));
   std::string trace = copy.path + "trace";
-  RunProgram("strace", {"-f", "-qq", "-o", trace, "-e", "trace=openat", RiftlaneBinaryPath(),
-                        "/b", copy.path});
+  RunProgram("strace", {"-f", "-qq", "-o", trace, "-e", "trace=openat", RiftlaneBinaryPath(), "/b",
+                        copy.path});
   int when = 0, count = 0;
   for (const std::string& line : SplitLines(ReadText(trace))) {
     if (line.find("openat(") == std::string::npos) continue;

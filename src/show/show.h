@@ -167,7 +167,7 @@ struct JournalFound {
   std::string path;  // as found, in whatever letter case
   std::string why;   // an unreadable journal: what is wrong
   JournalFinding finding;
-  bool aside = false;       // a Riftlane.Jnw left by a run cut off while writing its journal
+  bool aside = false;  // a Riftlane.Jnw left by a run cut off while writing its journal
   std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);

@@ -124,7 +124,8 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   bool missing = false;
   std::string problem;
   // One byte more than the file should hold, to tell a longer file.
-  bool read = ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem);
+  bool read =
+      ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem);
   if (read || missing) {
     AfterPendingChanges(ctx, kStatusFileName, bytes, missing);
     read = !missing;

@@ -214,17 +214,17 @@ int main(int argc, char** argv) {
     MapFilter own;
     own.race = race;
     std::string text = Captured([&](FILE* out) { PrintRacePage(out, ctx, m, page, false); });
-    std::string svg = InlineSvg(
-        Captured([&](FILE* out) { PrintMapContent(out, page.map, m.state, own); }));
-    PrintHtmlPage(stdout, "Riftlane: race " + std::to_string(race) + ", " +
-                              TurnPhaseLabel(m.state.phase),
+    std::string svg =
+        InlineSvg(Captured([&](FILE* out) { PrintMapContent(out, page.map, m.state, own); }));
+    PrintHtmlPage(stdout,
+                  "Riftlane: race " + std::to_string(race) + ", " + TurnPhaseLabel(m.state.phase),
                   {{"Race " + std::to_string(race), text, ""}, {"Map", "", svg}});
     return ctx.ok ? 0 : 1;
   }
   if (html) {
     std::vector<HtmlPart> parts;
-    parts.push_back({"State of the turn",
-                     Captured([&](FILE* out) { PrintState(out, m.state, false); }), ""});
+    parts.push_back(
+        {"State of the turn", Captured([&](FILE* out) { PrintState(out, m.state, false); }), ""});
     for (const std::string& name : sections) {
       FILE* out = ctx.out;
       parts.push_back({name, Captured([&](FILE* to) {
@@ -238,8 +238,8 @@ int main(int argc, char** argv) {
                        PrintMap(ctx, out, m.wormholes, m.bases, m.travelling, m.ships, m.orders,
                                 m.state, filter);
                      }))});
-    PrintHtmlPage(stdout, "Riftlane: " + MatchFolderPath(ctx.dir) + ", " +
-                              TurnPhaseLabel(m.state.phase),
+    PrintHtmlPage(stdout,
+                  "Riftlane: " + MatchFolderPath(ctx.dir) + ", " + TurnPhaseLabel(m.state.phase),
                   parts);
     return ctx.ok ? 0 : 1;
   }

@@ -85,8 +85,7 @@ static std::string FailureWords(const ShowContext& ctx, const TurnState& state) 
 static bool PresentAfterJournal(const JournalFound& journal, const char* name, bool now) {
   if (JournalLetters(journal).empty()) return now;
   for (const FileChange& change : journal.finding.journal.changes)
-    if (change.kind != kChangeMemo && change.name == name)
-      now = change.kind != kChangeErase;
+    if (change.kind != kChangeMemo && change.name == name) now = change.kind != kChangeErase;
   return now;
 }
 

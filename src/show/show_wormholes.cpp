@@ -189,7 +189,6 @@ void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why
   }
   if (list.holes.size() > static_cast<size_t>(kMaxWormholes))
     std::fprintf(out, "  (Riftlane uses the first %d only)\n", kMaxWormholes);
-  if (list.last_line_cut)
-    std::fprintf(out, "Note: %s\n", TerminalText(CutLineWords(list)).c_str());
+  if (list.last_line_cut) std::fprintf(out, "Note: %s\n", TerminalText(CutLineWords(list)).c_str());
   PrintWhyText(out, list, why);
 }
