@@ -176,8 +176,8 @@ TEST_F(RacePageTest, ItsShipsStarbasesAndTheirWormholes) {
 
 // Text from the files reaches the page escaped: a folder named with markup
 // is shown as its letters, and the page stays HTML5. A browser lays the page
-// out with its map.
-TEST(ShowHtml, TextFromTheFilesIsEscapedAndTheBrowserShowsThePage) {
+// out with its map. POSIX only: Windows forbids <, > and " in a folder name.
+TEST(ShowHtmlPosix, TextFromTheFilesIsEscapedAndTheBrowserShowsThePage) {
   std::string parent = MakeTempDir(), dir = parent + "m<b>&\"x\"/";
   ASSERT_TRUE(std::system(("mkdir '" + dir + "'").c_str()) == 0);
   WriteMatch(dir, TwoRaces());
