@@ -127,16 +127,18 @@ TEST(ShowState, FailedAfterMovementAndACutOffRun) {
   // A journal of changes left behind: named in the state, text and JSON.
   Journal journal;
   journal.phases = kPhaseDrag;
-  FileChange erase;
+  FileStep erase;
+  erase.file = GF_STATUS;
   erase.kind = kChangeErase;
-  erase.name = "Riftlane.Sta";
-  journal.changes.push_back(erase);
+  erase.before = {true, kStatusFileSize, 1};
+  journal.files.push_back(erase);
   WriteBytes(match.path + "Riftlane.Jnl", EncodeJournal(journal));
   FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "status"});
   EXPECT_NE(std::find(text.out_lines.begin(), text.out_lines.end(),
                       "Journal: " + match.path +
                           "Riftlane.Jnl: a run of /a was cut off before its changes were all "
-                          "made; the next run on this match makes them (Riftlane.Sta)"),
+                          "made; the next run makes them if the files are as it left them, else "
+                          "stops with 60 (Riftlane.Sta)"),
             text.out_lines.end())
       << text.out;
   Json again;

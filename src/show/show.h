@@ -211,10 +211,10 @@ struct TurnState {
   // since the /b that wrote it, or it is not as this turn's /b wrote it):
   // never read as this turn's check.
   bool stale_status = false;
-  // The memo of this turn's /b, in the journal until /a: what the check
-  // wrote, to tell whether the host has moved the ships since.
+  // The check's record of this turn's /b (Riftlane.Chk) until /a: what the
+  // check wrote, to tell whether the host has moved the ships since.
   bool memo = false;
-  CheckMemo check_memo;
+  CheckRecord check_record;
   // After /b: the ships no longer stand where /b found them (the host has
   // moved them), so the rules on the files no longer tell what /b saw.
   bool ships_moved = false;

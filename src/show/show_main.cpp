@@ -129,6 +129,45 @@ static bool CheckFolder(const std::string& given, const std::string& dir, bool j
   return false;
 }
 
+// A race's page as text, JSON or one HTML page with its map.
+static void PrintRace(ShowContext& ctx, ShowMatch& m, int race, bool json, bool html) {
+  RacePage page;
+  GatherRacePage(ctx, m, race, page);
+  if (!html) return PrintRacePage(stdout, ctx, m, page, json);
+  MapFilter own;
+  own.race = race;
+  std::string text = Captured([&](FILE* out) { PrintRacePage(out, ctx, m, page, false); });
+  std::string svg =
+      InlineSvg(Captured([&](FILE* out) { PrintMapContent(out, page.map, m.state, own); }));
+  PrintHtmlPage(stdout,
+                "Riftlane: race " + std::to_string(race) + ", " + TurnPhaseLabel(m.state.phase),
+                {{"Race " + std::to_string(race), text, ""}, {"Map", "", svg}});
+}
+
+// The operator's page: the state, the sections asked for, the whole map.
+static void PrintMatchHtml(ShowContext& ctx, ShowMatch& m, const std::vector<std::string>& sections,
+                           const MapFilter& filter) {
+  std::vector<HtmlPart> parts;
+  parts.push_back(
+      {"State of the turn", Captured([&](FILE* out) { PrintState(out, m.state, false); }), ""});
+  FILE* out = ctx.out;
+  for (const std::string& name : sections) {
+    parts.push_back({name, Captured([&](FILE* to) {
+                       ctx.out = to;
+                       FindSection(name)->print(ctx, m, false);
+                     }),
+                     ""});
+    ctx.out = out;
+  }
+  parts.push_back({"Map", "", InlineSvg(Captured([&](FILE* to) {
+                     PrintMap(ctx, to, m.wormholes, m.bases, m.travelling, m.ships, m.orders,
+                              m.state, filter);
+                   }))});
+  PrintHtmlPage(stdout,
+                "Riftlane: " + MatchFolderPath(ctx.dir) + ", " + TurnPhaseLabel(m.state.phase),
+                parts);
+}
+
 int main(int argc, char** argv) {
   if (AsksForSummary(argc, argv)) return ShowSummary(argc, argv);
   std::string given;
@@ -205,42 +244,11 @@ int main(int argc, char** argv) {
     return ctx.ok ? 0 : 1;
   }
   if (race != 0) {
-    RacePage page;
-    GatherRacePage(ctx, m, race, page);
-    if (!html) {
-      PrintRacePage(stdout, ctx, m, page, json);
-      return ctx.ok ? 0 : 1;
-    }
-    MapFilter own;
-    own.race = race;
-    std::string text = Captured([&](FILE* out) { PrintRacePage(out, ctx, m, page, false); });
-    std::string svg =
-        InlineSvg(Captured([&](FILE* out) { PrintMapContent(out, page.map, m.state, own); }));
-    PrintHtmlPage(stdout,
-                  "Riftlane: race " + std::to_string(race) + ", " + TurnPhaseLabel(m.state.phase),
-                  {{"Race " + std::to_string(race), text, ""}, {"Map", "", svg}});
+    PrintRace(ctx, m, race, json, html);
     return ctx.ok ? 0 : 1;
   }
   if (html) {
-    std::vector<HtmlPart> parts;
-    parts.push_back(
-        {"State of the turn", Captured([&](FILE* out) { PrintState(out, m.state, false); }), ""});
-    for (const std::string& name : sections) {
-      FILE* out = ctx.out;
-      parts.push_back({name, Captured([&](FILE* to) {
-                         ctx.out = to;
-                         FindSection(name)->print(ctx, m, false);
-                       }),
-                       ""});
-      ctx.out = out;
-    }
-    parts.push_back({"Map", "", InlineSvg(Captured([&](FILE* out) {
-                       PrintMap(ctx, out, m.wormholes, m.bases, m.travelling, m.ships, m.orders,
-                                m.state, filter);
-                     }))});
-    PrintHtmlPage(stdout,
-                  "Riftlane: " + MatchFolderPath(ctx.dir) + ", " + TurnPhaseLabel(m.state.phase),
-                  parts);
+    PrintMatchHtml(ctx, m, sections, filter);
     return ctx.ok ? 0 : 1;
   }
   if (json) std::fputs("{\n  \"state\": ", stdout);

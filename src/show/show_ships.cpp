@@ -89,8 +89,10 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
     // The code asked for this turn: the turn file's order when there is one,
     // since /b overwrites the code in Ship.Hst with its answer.
     const uint8_t* asked = orders.has_code[k] ? orders.code[k] : now;
-    // After /b its memo keeps the codes as the check found them.
-    if (state.memo && state.phase == TURN_AFTER_CHECK) asked = state.check_memo.codes + 3 * (k - 1);
+    // After /b its record keeps the codes as the check found them.
+    if (state.memo && state.phase == TURN_AFTER_CHECK)
+      for (const CheckEntry& entry : state.check_record.entries)
+        if (entry.ship == k) asked = entry.code;
     const FriendlyCodeInfo* request = KnownCode(asked);
     if (request == nullptr) request = KnownCode(now);
     bool has_status = status.present && status.status[k] != TS_NONE;

@@ -2,9 +2,10 @@
 // behind: /s writes Wormhole.Txt, /b writes Riftlane.Sta, /a removes it again
 // and writes the travel event reports; Riftlane.Log tells which run came last
 // and whether it was aborted.
-#include "data/check_memo.h"
+#include "data/check_record.h"
 #include "data/journal.h"
 #include "data/run_error.h"
+#include "data/write_back.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -84,8 +85,8 @@ static std::string FailureWords(const ShowContext& ctx, const TurnState& state) 
 // as it is now, unless the journal creates, writes or erases it.
 static bool PresentAfterJournal(const JournalFound& journal, const char* name, bool now) {
   if (JournalLetters(journal).empty()) return now;
-  for (const FileChange& change : journal.finding.journal.changes)
-    if (change.kind != kChangeMemo && change.name == name) now = change.kind != kChangeErase;
+  for (const FileStep& step : journal.finding.journal.files)
+    if (name == std::string(GameFileOf(step.file).name)) now = step.kind != kChangeErase;
   return now;
 }
 
@@ -104,13 +105,18 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
   if (!pending.empty()) state.done_letters = pending;
   const std::string& done = state.done_letters;
-  // The memo as the journal keeps it, or as a pending journal's completion
-  // will leave it.
-  if (state.journal.present && state.journal.readable &&
-      (state.journal.finding.standing == JOURNAL_MEMO || !pending.empty())) {
-    const FileChange* memo = FindMemo(state.journal.finding.journal);
-    state.memo = memo != nullptr && DecodeMemo(memo->data, state.check_memo);
-  }
+  // The check's record of this turn's /b, as Riftlane.Chk holds it or as a
+  // pending journal's completion will leave it.
+  std::vector<uint8_t> record;
+  std::string record_problem;
+  bool record_missing = false;
+  bool record_read =
+      ReadSmallFile(ctx.dir + kCheckRecordName, kCheckHeaderSize + kCheckEntrySize * kShips, record,
+                    record_missing, record_problem);
+  if (record_read) AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
+  state.memo = record_read && !record_missing &&
+               DecodeCheckRecord(record.data(), record.size(), state.check_record) &&
+               state.check_record.stage == kCheckStageChecked;
   // The files as the next run's completion of a pending journal leaves them.
   bool status_there = PresentAfterJournal(state.journal, kStatusFileName, status.file_present);
   // /b writes the status file and /a erases it: one there after a /s or an
@@ -118,7 +124,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   // an earlier turn.
   if (status_there && pending.empty()) {
     bool since = !done.empty() && (!Ran(done, 'b') || Ran(done, 'a'));
-    bool other = state.memo && status.present && state.check_memo.status_check != status.check;
+    bool other = state.memo && status.present && state.check_record.status_checked != status.check;
     state.stale_status = since || other;
     status_there = !state.stale_status;
   }
@@ -150,7 +156,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
 void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
   if (state.phase != TURN_AFTER_CHECK || !state.memo || !ships.present) return;
-  state.ships_moved = state.check_memo.ship_check != ShipRecordsCheck(*ships.run);
+  state.ships_moved = state.check_record.ships_checked != ShipTableCheck(*ships.run);
 }
 
 const char* LastRunEnd(const TurnState& state) {
