@@ -113,10 +113,10 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   bool record_read =
       ReadSmallFile(ctx.dir + kCheckRecordName, kCheckHeaderSize + kCheckEntrySize * kShips, record,
                     record_missing, record_problem);
-  if (record_read) AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
-  state.memo = record_read && !record_missing &&
-               DecodeCheckRecord(record.data(), record.size(), state.check_record) &&
-               state.check_record.stage == kCheckStageChecked;
+  if (record_read || record_missing)
+    AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
+  state.record_found = !record_missing && !record.empty() &&
+                       DecodeCheckRecord(record.data(), record.size(), state.check_record);
   // The files as the next run's completion of a pending journal leaves them.
   bool status_there = PresentAfterJournal(state.journal, kStatusFileName, status.file_present);
   // /b writes the status file and /a erases it: one there after a /s or an
@@ -124,7 +124,8 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   // an earlier turn.
   if (status_there && pending.empty()) {
     bool since = !done.empty() && (!Ran(done, 'b') || Ran(done, 'a'));
-    bool other = state.memo && status.present && state.check_record.status_checked != status.check;
+    bool other = state.record_found && state.check_record.stage == kCheckStageChecked &&
+                 status.present && state.check_record.status_checked != status.check;
     state.stale_status = since || other;
     status_there = !state.stale_status;
   }
@@ -153,10 +154,28 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
 }
 
-void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
+void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnState& state) {
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
-  if (state.phase != TURN_AFTER_CHECK || !state.memo || !ships.present) return;
-  state.ships_moved = state.check_record.ships_checked != ShipTableCheck(*ships.run);
+  if (!state.record_found || !ships.present) return;
+  bool status_used = status.present && !state.stale_status;
+  state.record_match = MatchCheckRecord(state.check_record, ShipTableCheck(*ships.run),
+                                        status_used, status.check);
+  // A record matches only the moment of the turn it was written for.
+  CheckRecordMatch m = state.record_match;
+  bool fits = state.phase == TURN_AFTER_CHECK ? m == CHECK_AFTER_CHECK || m == CHECK_AFTER_MOVEMENT
+              : state.phase == TURN_FINISHED  ? m == CHECK_AFTER_DRAG
+                                              : false;
+  if (!fits) state.record_match = CHECK_NOT_THIS_TURN;
+  state.memo = state.record_match == CHECK_AFTER_CHECK || state.record_match == CHECK_AFTER_MOVEMENT;
+  if (state.phase == TURN_AFTER_CHECK && state.record_match != CHECK_NOT_THIS_TURN)
+    state.ships_moved = state.record_match == CHECK_AFTER_MOVEMENT;
+}
+
+const CheckEntry* RecordEntry(const TurnState& state, int ship) {
+  if (state.record_match == CHECK_NOT_THIS_TURN) return nullptr;
+  for (const CheckEntry& entry : state.check_record.entries)
+    if (entry.ship == ship) return &entry;
+  return nullptr;
 }
 
 const char* LastRunEnd(const TurnState& state) {
