@@ -98,7 +98,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   // changed nothing: the turn stands as the runs before it left it.
   state.last_cut_off = !state.last_aborted && LastRunCutOff(state.journal);
   std::string pending = JournalLetters(state.journal);
-  if (state.last_cut_off && pending.empty() && state.turn_before_last) {
+  if (state.last_cut_off && pending.empty() && !state.journal.judged && state.turn_before_last) {
     turn = *state.turn_before_last;
     state.done_letters = state.done_before_last;
   }
@@ -112,10 +112,10 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   bool record_read =
       ReadSmallFile(ctx.dir + kCheckRecordName, kCheckHeaderSize + kCheckEntrySize * kShips, record,
                     record_missing, record_problem);
-  if (record_read) AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
-  state.memo = record_read && !record_missing &&
-               DecodeCheckRecord(record.data(), record.size(), state.check_record) &&
-               state.check_record.stage == kCheckStageChecked;
+  if (record_read || record_missing)
+    AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
+  state.record_found = !record_missing && !record.empty() &&
+                       DecodeCheckRecord(record.data(), record.size(), state.check_record);
   // The files as the next run's completion of a pending journal leaves them.
   bool status_there = PresentAfterJournal(state.journal, kStatusFileName, status.file_present);
   // /b writes the status file and /a erases it: one there after a /s or an
@@ -123,7 +123,8 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   // an earlier turn.
   if (status_there && pending.empty()) {
     bool since = !done.empty() && (!Ran(done, 'b') || Ran(done, 'a'));
-    bool other = state.memo && status.present && state.check_record.status_checked != status.check;
+    bool other = state.record_found && state.check_record.stage == kCheckStageChecked &&
+                 status.present && state.check_record.status_checked != status.check;
     state.stale_status = since || other;
     status_there = !state.stale_status;
   }
@@ -145,17 +146,38 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   if (state.last_aborted) state.failure_words = FailureWords(ctx, state);
   if (state.last_cut_off) {
     std::string phases = PhasesOf(pending.empty() ? state.last_letters : pending);
+    bool stops = pending.empty() && state.journal.judged;
     state.cut_off_words =
         (phases.empty() ? "the last run" : phases) + " was cut off; " +
-        (pending.empty() ? "it changed no file, and the next run goes on from here"
-                         : "the next run on this match completes its changes");
+        (stops ? "a file changed since, and the next run stops with 60"
+         : pending.empty() ? "it changed no file, and the next run goes on from here"
+                           : "the next run on this match completes its changes");
   }
 }
 
-void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
+void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnState& state) {
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
-  if (state.phase != TURN_AFTER_CHECK || !state.memo || !ships.present) return;
-  state.ships_moved = state.check_record.ships_checked != ships.check;
+  if (!state.record_found || !ships.present) return;
+  bool status_used = status.present && !state.stale_status;
+  state.record_match =
+      MatchCheckRecord(state.check_record, ships.check, status_used, status.check);
+  // A record matches only the moment of the turn it was written for.
+  CheckRecordMatch m = state.record_match;
+  bool fits = state.phase == TURN_AFTER_CHECK ? m == CHECK_AFTER_CHECK || m == CHECK_AFTER_MOVEMENT
+              : state.phase == TURN_FINISHED  ? m == CHECK_AFTER_DRAG
+                                              : false;
+  if (!fits) state.record_match = CHECK_NOT_THIS_TURN;
+  state.memo =
+      state.record_match == CHECK_AFTER_CHECK || state.record_match == CHECK_AFTER_MOVEMENT;
+  if (state.phase == TURN_AFTER_CHECK && state.record_match != CHECK_NOT_THIS_TURN)
+    state.ships_moved = state.record_match == CHECK_AFTER_MOVEMENT;
+}
+
+const CheckEntry* RecordEntry(const TurnState& state, int ship) {
+  if (state.record_match == CHECK_NOT_THIS_TURN) return nullptr;
+  for (const CheckEntry& entry : state.check_record.entries)
+    if (entry.ship == ship) return &entry;
+  return nullptr;
 }
 
 const char* LastRunEnd(const TurnState& state) {
