@@ -3,6 +3,7 @@
 // is written whole. The words of each travel state come from its table.
 #include "messages/travel_report.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,20 @@ struct ReportShip {
 
 using RaceShips = std::vector<ReportShip>[kPlayers + 1];
 
+// A status is looked up in the table once for the ships that follow with
+// the same one: a drag leaves most ships with one or two.
 static void GatherShips(const RunState& run, RaceShips& of_race) {
+  int16_t last_status = TS_NONE;
+  const TravelStateInfo* last_state = nullptr;
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
     int16_t race = ShipOwner(ship);
-    if (ship.travel_status != TS_NONE && race >= 1 && race <= kPlayers)
-      of_race[race].push_back({static_cast<int16_t>(i), &TravelStateOf(ship.travel_status)});
+    if (ship.travel_status == TS_NONE || race < 1 || race > kPlayers) continue;
+    if (last_state == nullptr || ship.travel_status != last_status) {
+      last_status = ship.travel_status;
+      last_state = &TravelStateOf(last_status);
+    }
+    of_race[race].push_back({static_cast<int16_t>(i), last_state});
   }
 }
 
@@ -37,8 +46,10 @@ static void GatherShips(const RunState& run, RaceShips& of_race) {
 // full stop, or the ": " of a race without ships).
 static std::string RaceLogLine(int16_t race, const std::vector<ReportShip>& ships) {
   std::string line = "Race " + std::to_string(race) + ": ";
+  line.reserve(line.size() + ships.size() * 16);
   for (const ReportShip& ship : ships) {
-    line += std::to_string(ship.number);
+    char number[8];
+    line.append(number, std::to_chars(number, number + sizeof number, ship.number).ptr);
     line += ship.state->log_word;
   }
   line.resize(line.size() - 2);
@@ -46,11 +57,13 @@ static std::string RaceLogLine(int16_t race, const std::vector<ReportShip>& ship
 }
 
 // A ship number (1 to kShips) of the message's lists: three digits with
-// leading zeros.
+// leading zeros, and the ", " after it.
 static_assert(kShips <= 999);
-static std::string ThreeDigits(int ship) {
-  return {static_cast<char>('0' + ship / 100), static_cast<char>('0' + ship / 10 % 10),
-          static_cast<char>('0' + ship % 10)};
+static void AppendListedShip(std::string& text, int ship) {
+  const char listed[5] = {static_cast<char>('0' + ship / 100),
+                          static_cast<char>('0' + ship / 10 % 10),
+                          static_cast<char>('0' + ship % 10), ',', ' '};
+  text.append(listed, sizeof listed);
 }
 
 // A race's message: its lines, and the texts they lie in.
@@ -84,9 +97,11 @@ static void ComposeRaceMessage(int16_t race, const std::vector<ReportShip>& ship
     int category = ship.state->category;
     if (category < 1 || category > kReportCategories) continue;
     std::string& text = message.texts[category];
-    if (text.empty()) text = ReportHeading(category);
-    text += ThreeDigits(ship.number);
-    text += ", ";
+    if (text.empty()) {
+      text = ReportHeading(category);
+      text.reserve(text.size() + ships.size() * 5);
+    }
+    AppendListedShip(text, ship.number);
   }
   for (int category = 1; category <= kReportCategories; category++)
     if (!message.texts[category].empty()) AddCategory(message.texts[category], lines);
