@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (status == -1 && !there[3]) {
       // A missing file is made with the run's other changes, from zeros.
-      FUZZ_CHECK(status_run.staged.status_missing);
+      FUZZ_CHECK(!status_run.read.status_present);
       for (int k = 1; k <= kShips; k++)
         FUZZ_CHECK(status_run.ships[k].travel_status == 0 &&
                    status_run.ships[k].wormhole_link == 0);

@@ -3,6 +3,7 @@
 // sequence with a failing close injected at each of its steps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -542,25 +543,20 @@ TEST_F(AbortRun, FailureOfTheLogAfterTheJournalNamesBothInTheirOrder) {
   EXPECT_FALSE(FileExists(dir + "Riftlane.Jnw"));
 }
 
-// A journal that names a file with terminal controls and a NUL in its name:
-// the error line shows them as codes, whole.
-TEST_F(AbortRun, NameFromAJournalReachesStandardErrorAsPrintableText) {
-  using namespace std::string_literals;
-  WriteMatch(dir, NewMatch());
-  Journal journal;
-  journal.phases = kPhaseCheck;
-  FileChange change;
-  change.kind = kChangeWrite;
-  change.name = "Ship\x1b]0;owned\x07\0.Hst"s;
-  change.data = {1};
-  journal.changes = {change};
-  WriteBytes(dir + "Riftlane.Jnl", EncodeJournal(journal));
-  RunResult r = RunInProcess({"/b", dir});
+// A journal the next run cannot follow, in a folder whose name holds
+// terminal controls: the error line shows them as codes, whole.
+TEST_F(AbortRun, AJournalsPathReachesStandardErrorAsPrintableText) {
+  std::string odd = dir + "m\x1b]0;owned\x07/";
+  ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+  WriteMatch(odd, NewMatch());
+  WriteBytes(odd + "Riftlane.Jnl", Bytes{'R', 'L', 'J', 'O', 'U', 'R', 'N', '2'});
+  RunResult r = RunInProcess({"/b", odd});
   EXPECT_EQ(r.exit_code, 60);
   ASSERT_EQ(r.errors.size(), 1u);
   const std::string& line = r.errors[0];
-  EXPECT_NE(line.find("'Ship\\x1B]0;owned\\x07\\x00.Hst'"), std::string::npos) << line;
+  EXPECT_NE(line.find("m\\x1B]0;owned\\x07/Riftlane.Jnl: not whole"), std::string::npos) << line;
   for (char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << line;
+  RemoveTree(odd);
 }
 
 TEST_F(AbortRun, ParameterErrorReachesTheLogButNotTheAbortedLine) {

@@ -105,6 +105,7 @@ TEST(CaseBlindNames, FirstSpellingInByteOrderIsUsed) {
   EXPECT_EQ(ShipOwner(t.run.ships[1]), 3);  // the owner written to SHIP.HST
   static const uint8_t kCode[3] = {'N', 'E', 'W'};
   SetShipFriendlyCode(t.run.ships[1], kCode);
+  StageShipRecords(t.run);
   ASSERT_EQ(StepExitCode(t.run, [&] { Shutdown(t.run); }), -1);
   for (const std::string& name : spellings) {
     Bytes now = ReadBytes(t.Path(name));

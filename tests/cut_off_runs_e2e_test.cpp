@@ -6,8 +6,8 @@
 // end as after one clean run, and the second run must end with 0: the
 // journal is completed or erased, never half followed. The run that
 // completes a cut-off run is cut off in turn at each of its changes, and a
-// /b over an earlier /b's memo too. Each phase run twice also ends as one
-// run (/sba aside: it is a turn of its own).
+// /b over an earlier /b's output (which changes nothing more) too. Each
+// phase run twice also ends as one run (/sba aside: it is a turn of its own).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -94,7 +94,7 @@ void ExampleBeforeDrag(const std::string& dir) {
   ASSERT_TRUE(MoveShipsLikeHost(dir));
 }
 
-// A /b of this turn already ran: its memo is in the journal.
+// A /b of this turn already ran: its record is in Riftlane.Chk.
 void WalkAfterCheck(const std::string& dir) {
   WriteMatch(dir, BeforeMovementMatch());
   RunQuietly({"/b", dir});
@@ -239,20 +239,12 @@ bool OnJournal(const CutPoint& p) {
   return p.path.size() >= 12 && p.path.compare(p.path.size() - 12, 12, "Riftlane.Jnl") == 0;
 }
 
-// The run's last change that ends a journal: its erasure, or its header
-// written over, after it was opened again, to leave the memo only. Cut
-// points after it find every change made.
+// The run's last change that ends a journal: its erasure. Cut points after
+// it find every change made; -1 when the run wrote no journal.
 long JournalEnd(const std::vector<CutPoint>& points) {
   long end = -1;
-  const CutPoint* before = nullptr;  // the previous call on the journal
-  for (const CutPoint& p : points) {
-    if (!OnJournal(p)) continue;
-    bool reopened = before != nullptr && before->call.find("open") == 0 &&
-                    before->text.find("O_CREAT") == std::string::npos;
-    if (p.call.find("unlink") == 0 || (p.call.find("write") != std::string::npos && reopened))
-      end = static_cast<long>(p.order);
-    before = &p;
-  }
+  for (const CutPoint& p : points)
+    if (OnJournal(p) && p.call.find("unlink") == 0) end = static_cast<long>(p.order);
   return end;
 }
 
@@ -388,7 +380,17 @@ void WalkCutPoints(const Case& c, const Prepared& prep, const std::string& strac
     EXPECT_TRUE(cut) << name << " changes, but no call on it was found in the trace";
   }
   long journal_end = JournalEnd(prep.points);
-  ASSERT_GE(journal_end, 0) << "no end of the journal in the trace";
+  if (c.again) {
+    // The phase once more changes nothing: no journal, no write but the log's.
+    ASSERT_EQ(journal_end, -1) << "a journal where nothing changes";
+    for (const CutPoint& p : prep.points) {
+      if (p.call.find("open") != 0) {
+        EXPECT_EQ(p.path, "/Riftlane.Log") << p.text;
+      }
+    }
+  } else {
+    ASSERT_GE(journal_end, 0) << "no end of the journal in the trace";
+  }
   // After the journal's end the run is over, and a second /sba would be
   // the next turn: only the files are looked at.
   std::vector<bool> rerun;
@@ -440,6 +442,7 @@ void KillAtEveryChange(const Case& c, const std::string& strace) {
 // while it writes the last game file, then the next run killed at each of
 // its own changes, then the phase once more.
 void KillTheCompletionToo(const Case& c, const std::string& strace) {
+  if (c.again) return;  // it writes no journal to complete
   SCOPED_TRACE(c.name);
   Prepared prep;
   Prepare(c, strace, prep);

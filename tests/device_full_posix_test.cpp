@@ -3,6 +3,7 @@
 // it, with that write's code, not later by a close or a positioning.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/match_builder.h"
@@ -35,6 +36,9 @@ TEST(DeviceFullPosix, EachWriteReportsItsOwnCode) {
   for (const Case& c : cases) {
     std::string dir = MakeTempDir();
     WriteMatch(dir, EventMatch());
+    // /b makes the status file anew: it has a write to refuse (over the
+    // pairs of EventMatch it would write what is there already).
+    if (std::string(c.options) == "/b") std::remove((dir + "Riftlane.Sta").c_str());
     SystemFaults disk;
     disk.full_file = c.name;
     disk.full_from_write = 1;

@@ -4,8 +4,8 @@
 // on that file and show its message. A run that fails before its journal is
 // on the disk leaves the game files as they were; one that fails later
 // leaves its journal, and the same phase run again ends the turn as one
-// clean run would, whatever the failure was. A file the run created and had
-// not finished is gone.
+// clean run would, whatever the failure was. A failure before any byte of a
+// game file was written takes the journal back: the run changed nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "data/check_record.h"
 #include "data/commit.h"
 #include "data/layouts.h"
 #include "data/run_error.h"
@@ -126,10 +127,12 @@ Snapshot StartSnapshot(const Walk& walk) {
 }
 
 FilesAtStart StartFiles(const Walk& walk) {
-  FilesAtStart start{walk.match.status.has_value(),
-                     walk.match.messpnt.has_value(),
-                     walk.match.mess.has_value(),
-                     {}};
+  FilesAtStart start;
+  start.status = walk.match.status.has_value();
+  start.messpnt = walk.match.messpnt.has_value();
+  start.mess = walk.match.mess.has_value();
+  start.wormhole_txt = walk.match.wormhole_txt.has_value();
+  start.check_record = walk.match.check_record.has_value();
   for (const auto& [player, bytes] : walk.match.turn_files) start.turn_files.push_back(player);
   return start;
 }
@@ -150,7 +153,7 @@ std::optional<Snapshot> ExpectedFiles(const std::vector<FileOpRecord>& ops, size
   }
   JournalSpan journal = JournalSpanOf(ops);
   long at = static_cast<long>(failed);
-  if (journal.done < 0 || at <= journal.done) return start;
+  if (journal.done < 0 || at <= journal.done || FailsBeforeAnyChange(ops, at)) return start;
   if (at > journal.ended) return end;  // the changes are made and the journal ended
   return std::nullopt;
 }
@@ -163,11 +166,14 @@ bool RerunAfter(const std::vector<FileOpRecord>& ops, size_t failed, int code) {
   return code != 0 && (journal.ended < 0 || static_cast<long>(failed) <= journal.ended);
 }
 
-// No file the run created and did not finish is left behind: a status file
-// is whole, an index holds the records its count word counts, and a
-// wormhole list is the old one or the new one written out whole.
+// No file the run created and did not finish is left behind without the
+// journal that completes it: a status file is whole, an index holds the
+// records its count word counts, and a wormhole list is the old one or the
+// new one written out whole; and no journal is left aside.
 std::string CheckNoHalfMadeFiles(const Snapshot& got, const Snapshot& start, const Snapshot& end) {
   std::string problem;
+  if (got.journal_aside) problem += " a journal left aside;";
+  if (JournalHoldsChanges(got.journal)) return problem;
   if (got.status && got.status->size() != kStatusFileSize)
     problem += " Riftlane.Sta of " + std::to_string(got.status->size()) + " bytes left;";
   if (got.messpnt) {
@@ -178,7 +184,6 @@ std::string CheckNoHalfMadeFiles(const Snapshot& got, const Snapshot& start, con
       problem += " MessPnt.Ext of " + std::to_string(got.messpnt->size()) + " bytes left, " +
                  std::to_string(need) + " counted;";
   }
-  if (got.journal_aside) problem += " a journal left aside;";
   if (got.wormhole_txt && got.wormhole_txt != start.wormhole_txt &&
       got.wormhole_txt != end.wormhole_txt)
     problem += " a half written Wormhole.Txt left;";
@@ -248,9 +253,9 @@ std::string CheckScreen(const Outcome& out, int code, const std::string& file) {
   return "";
 }
 
-// After a reported failure only Abort acts: it erases the files the failure
-// left half made, writes its lines to the log and closes files; no other
-// operation of the run follows. A failed positioning is reported by the
+// After a reported failure only the journal that changed nothing is erased
+// (and its folder forced), and Abort writes its lines to the log and closes
+// files; no other operation of the run follows. A failed positioning is reported by the
 // next read or write on its file.
 std::string CheckNothingAfter(const Outcome& out, uint32_t n,
                               const std::vector<std::string>& half_made) {
@@ -267,8 +272,9 @@ std::string CheckNothingAfter(const Outcome& out, uint32_t n,
     const FileOpRecord& op = out.ops[i];
     bool closing = op.kind == FOP_CLOSE || op.kind == FOP_TEXT_CLOSE;
     bool log_line = op.kind == FOP_TEXT_WRITE_LINE && op.name == "Riftlane.Log";
-    bool erasing_half_made = op.kind == FOP_ERASE && std::find(half_made.begin(), half_made.end(),
-                                                               op.name) != half_made.end();
+    bool erasing_half_made =
+        (op.kind == FOP_ERASE || op.kind == FOP_SYNC_FOLDER) &&
+        std::find(half_made.begin(), half_made.end(), op.name) != half_made.end();
     if (!closing && !log_line && !erasing_half_made)
       return std::string(" ") + FileOpKindName(op.kind) + " " + op.name + " after the failure;";
   }
@@ -358,6 +364,15 @@ Walk BeforeMovementWalk() { return {"/b", {"/b"}, BeforeMovementMatch()}; }
 Walk AfterMovementWalk() { return {"/a", {"/a"}, AfterMovementMatch()}; }
 Walk AllPhasesWalk() { return {"/sba", {"/sba"}, AllPhasesMatch()}; }
 Walk DeleteLogWalk() { return {"/bd", {"/bd"}, BeforeMovementMatch()}; }
+// The next turn's /s over the check's record of the last turn, which it erases.
+Walk SelectionOverARecordWalk() {
+  MatchFiles m = SelectionMatch();
+  CheckRecord record;
+  record.entries.resize(1);
+  record.entries[0].ship = 7;
+  m.check_record = EncodeCheckRecord(record);
+  return {"/s over a record", {"/s"}, m};
+}
 
 }  // namespace
 
@@ -486,6 +501,7 @@ TEST(FaultWalk, BeforeMovement) { WalkEveryOperation(BeforeMovementWalk()); }
 TEST(FaultWalk, AfterMovement) { WalkEveryOperation(AfterMovementWalk()); }
 TEST(FaultWalk, AllPhases) { WalkEveryOperation(AllPhasesWalk()); }
 TEST(FaultWalk, BeforeMovementWithOldLogErased) { WalkEveryOperation(DeleteLogWalk()); }
+TEST(FaultWalk, SelectionOverLastTurnsRecord) { WalkEveryOperation(SelectionOverARecordWalk()); }
 
 // A failure, and then a failing close inside Abort's close sequence: both
 // messages are shown and the nested code ends the run, except while a
@@ -576,22 +592,24 @@ TEST(FaultWalk, NestedCloseFailures) {
 }
 
 // A disk that fills part-way through the write that would make a created
-// file whole leaves a file that every later run would trip over: it is
-// erased before the report, and the next run, finding the journal, makes it
-// whole.
-TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
+// file whole: the file stays half made beside the journal, and the next run,
+// finding the journal, makes it whole. One that fills while the journal is
+// written aside changed nothing: the journal aside goes.
+TEST(FaultWalk, AShortWriteIsMadeWholeByTheNextRun) {
   constexpr uint32_t kPassed = 700;  // bytes a refused write still passes on
   struct Case {
     Walk (*walk)();
     FileOpKind kind;  // the first operation of this kind on file after its creation fails
     const char* file;
     int code;
+    bool journal_left;
   } cases[] = {
-      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 27},
-      {AllPhasesWalk, FOP_WRITE, "MessPnt.Ext", 32},
-      {SelectionWalk, FOP_WRITE, "Wormhole.Txt", 42},
-      {SelectionWalk, FOP_CLOSE, "Wormhole.Txt", 43},
-      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Jnw", 62},
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Sta", 27, true},
+      {AllPhasesWalk, FOP_WRITE, "MessPnt.Ext", 32, true},
+      {SelectionWalk, FOP_WRITE, "Wormhole.Txt", 42, true},
+      {SelectionWalk, FOP_CLOSE, "Wormhole.Txt", 43, true},
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Chk", 64, true},
+      {BeforeMovementWalk, FOP_WRITE, "Riftlane.Jnw", 62, false},
   };
   for (const Case& c : cases) {
     Walk walk = c.walk();
@@ -608,13 +626,11 @@ TEST(FaultWalk, HalfMadeFilesAreErasedAfterAShortWrite) {
     ASSERT_NE(failing, 0u);
     Outcome out = RunWalk(walk, failing, {}, kPassed, true);
     EXPECT_EQ(out.code, c.code);
+    EXPECT_EQ(JournalHoldsChanges(out.files.journal), c.journal_left) << out.files.journal;
     EXPECT_EQ(CheckNoHalfMadeFiles(out.files, StartSnapshot(walk), clean.files), "");
-    std::string file = c.file;
-    bool left = file == "Riftlane.Sta"   ? out.files.status.has_value()
-                : file == "MessPnt.Ext"  ? out.files.messpnt.has_value()
-                : file == "Riftlane.Jnw" ? out.files.journal_aside
-                                         : out.files.wormhole_txt.has_value();
-    EXPECT_FALSE(left);
+    if (!c.journal_left) {
+      EXPECT_EQ(CompareFiles(StartSnapshot(walk), out.files), "");
+    }
     EXPECT_EQ(out.rerun_code, 0);
     EXPECT_EQ(CompareFiles(clean.files, out.rerun_files), "");
   }

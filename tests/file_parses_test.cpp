@@ -26,7 +26,8 @@ MatchFiles VariedMatch() {
     SetShip(m, k, ship);
   }
   for (int k = 1; k <= kPlanets; k++)
-    SetPlanet(m, k, static_cast<int16_t>(5 * k), static_cast<int16_t>(-k), static_cast<int16_t>(k % 5));
+    SetPlanet(m, k, static_cast<int16_t>(5 * k), static_cast<int16_t>(-k),
+              static_cast<int16_t>(k % 5));
   Bytes status(kStatusFileSize);
   for (size_t i = 0; i < status.size(); i++) status[i] = static_cast<uint8_t>(i * 37 % 251);
   m.status = status;

@@ -1,9 +1,8 @@
 // Files a failure leaves half made: a Riftlane.Sta or MessPnt.Ext that the run
 // created and could not fill, and a Wormhole.Txt that the selection began
-// anew and did not finish, are erased before the error report, so that the next
-// run is not stopped by them; files the failure merely touched stay as it
-// left them. Either way the run's journal stays, and the next run makes the
-// changes whole.
+// anew and did not finish, stay as the failure left them beside the run's
+// journal, and the next run, whatever its phase, makes them whole before it
+// reads them; so do files the failure merely touched.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
+#include "support/match_snapshot.h"
 #include "support/phase_run.h"
 #include "support/walk_matches.h"
 
@@ -85,7 +85,7 @@ struct HalfMadeCase {
   int next_code;
 };
 
-TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
+TEST(HalfMadeFiles, StayWithTheJournalAndTheNextRunMakesThemWhole) {
   MatchFiles stale_list = TwoLineSelectionMatch();
   stale_list.wormhole_txt = std::vector<std::string>{WormholeLine(900, 900, 950, 950, 9, 0)};
   const HalfMadeCase cases[] = {
@@ -105,21 +105,25 @@ TEST(HalfMadeFiles, AreErasedBeforeTheReportAndTheNextRunIsNotStoppedByThem) {
        "Wormhole.Txt", FOP_WRITE, 0, 40, 42, "/b", 0},
       {"new list, the disk full inside its first line", TwoLineSelectionMatch(), "/s",
        "Wormhole.Txt", FOP_WRITE, 0, 10, 42, "/b", 0},
+      // Its first close is that of its reading for the journal.
       {"last turn's list written anew, its close refused", stale_list, "/s", "Wormhole.Txt",
-       FOP_CLOSE, 0, 0, 43, "/b", 0},
+       FOP_CLOSE, 1, 0, 43, "/b", 0},
   };
   for (const HalfMadeCase& c : cases) {
     SCOPED_TRACE(c.name);
     uint32_t fail_at = OpNumber(OpsOf(c.match, c.option), c.kind, c.file, c.index);
     ASSERT_NE(fail_at, 0u);
+    TempMatch clean(c.match);
+    ASSERT_EQ(RunClean(clean.path, c.option), 0);
+    ASSERT_EQ(RunClean(clean.path, c.next_option), c.next_code);
     TempMatch dir(c.match);
     FailedRun run = RunFailing(dir.path, c.option, fail_at, c.short_bytes);
     EXPECT_EQ(run.code, c.code);
-    EXPECT_FALSE(FileExists(dir.path + c.file));
-    // Erased by this run, after the failure.
-    EXPECT_GT(OpNumber(run.ops, FOP_ERASE, c.file), fail_at);
+    EXPECT_TRUE(FileExists(dir.path + c.file));
+    EXPECT_TRUE(JournalHoldsChanges(JournalSummary(dir.path)));
+    EXPECT_EQ(OpNumber(run.ops, FOP_ERASE, c.file), 0u) << "nothing is erased for it";
     EXPECT_EQ(RunClean(dir.path, c.next_option), c.next_code);
-    EXPECT_TRUE(FileExists(dir.path + c.file)) << "made whole by the next run";
+    EXPECT_EQ(SnapshotDiff(TakeMatchSnapshot(clean.path), TakeMatchSnapshot(dir.path)), "");
   }
   // The runs after the faults left whole files.
   TempMatch dir(CheckMatch());
@@ -156,16 +160,13 @@ TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
     EXPECT_EQ(RunClean(dir.path, "/b"), 0);
     EXPECT_EQ(ReadBytes(dir.path + "Riftlane.Sta"), rewritten);
   }
-  const Bytes message = EncodeLines(MovedMessage(3, "017"));
   for (bool index_existed : {true, false}) {
-    SCOPED_TRACE(index_existed ? "an existing index, its closing count refused"
-                               : "an index this run created, its closing count refused");
+    SCOPED_TRACE(index_existed ? "an existing index, its last write refused"
+                               : "an index this run created, its write refused");
     MatchFiles m = MovedShipMatch();
-    Bytes old_index = {0, 0}, old_text;
     if (index_existed) {
-      old_text = EncodeLines({"earlier"});
-      old_index = {1, 0, 1, 0, 1, 0, 0, 0, static_cast<uint8_t>(old_text.size()), 0};
-      m.messpnt = old_index;
+      Bytes old_text = EncodeLines({"earlier"});
+      m.messpnt = Bytes{1, 0, 1, 0, 1, 0, 0, 0, static_cast<uint8_t>(old_text.size()), 0};
       m.mess = old_text;
     }
     std::vector<FileOpRecord> ops = OpsOf(m, "/a");
@@ -173,26 +174,17 @@ TEST(HalfMadeFiles, FilesTheFailureOnlyTouchedStayAsItLeftThem) {
     for (const FileOpRecord& op : ops) writes += op.kind == FOP_WRITE && op.name == "MessPnt.Ext";
     uint32_t fail_at = OpNumber(ops, FOP_WRITE, "MessPnt.Ext", writes - 1);
     ASSERT_NE(fail_at, 0u);
+    TempMatch clean(m);
+    ASSERT_EQ(RunClean(clean.path, "/a"), 0);
     TempMatch dir(m);
     EXPECT_EQ(RunFailing(dir.path, "/a", fail_at, 0).code, 32);
-    // The new record follows the old ones; the count is still the old one.
-    Bytes expected_index = old_index;
-    size_t at = old_index.size();
-    expected_index.resize(at + 8, 0);
-    PutLe16(expected_index, at, 3);
-    PutLe16(expected_index, at + 2, static_cast<int16_t>(old_text.size() + 1));  // high word 0
-    PutLe16(expected_index, at + 6, static_cast<int16_t>(message.size()));
-    // A new index is half made without its count: erased.
-    if (index_existed) EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
-    else EXPECT_FALSE(FileExists(dir.path + "MessPnt.Ext"));
-    Bytes expected_text = old_text;
-    expected_text.insert(expected_text.end(), message.begin(), message.end());
-    EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);
-    // The next run counts the record, once.
+    // The text is written; the index is not whole yet.
+    EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), ReadBytes(clean.path + "Mess.Ext"));
+    EXPECT_NE(ReadBytes(dir.path + "MessPnt.Ext"), ReadBytes(clean.path + "MessPnt.Ext"));
+    // The next /a completes it and ends: the record is counted once.
     EXPECT_EQ(RunClean(dir.path, "/a"), 0);
-    PutLe16(expected_index, 0, static_cast<int16_t>(Le16(old_index, 0) + 1));
-    EXPECT_EQ(ReadBytes(dir.path + "MessPnt.Ext"), expected_index);
-    EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);
+    EXPECT_EQ(SnapshotDiff(TakeMatchSnapshot(clean.path), TakeMatchSnapshot(dir.path)), "");
+    EXPECT_EQ(Le16(ReadBytes(dir.path + "MessPnt.Ext"), 0), index_existed ? 2 : 1);
   }
 }
 

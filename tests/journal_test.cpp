@@ -1,284 +1,539 @@
-// The journal's bytes, and what a run does with a journal it finds at its
-// start: a whole one is completed, one that is not whole is erased, one that
-// is not Riftlane's stops the run with 60 before anything is changed.
+// The journal's bytes, the shapes of change it may hold, and the judgement
+// of the files it names: as before, as after, part written (piece by piece
+// of 512 bytes), or changed since.
 #include "data/journal.h"
-#include "data/crc32_fold.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "data/commit.h"
-#include "support/match_builder.h"
-#include "support/phase_run.h"
-#include "support/test_console.h"
-#include "support/walk_matches.h"
+#include "data/check_record.h"
+#include "data/journal_judgement.h"
+#include "data/little_endian.h"
 
 namespace {
 
-Journal SmallJournal() {
+using Bytes = std::vector<uint8_t>;
+
+Bytes Pattern(size_t size, uint8_t seed) {
+  Bytes bytes(size);
+  for (size_t i = 0; i < size; i++) bytes[i] = static_cast<uint8_t>(seed + i * 31 + (i >> 7));
+  return bytes;
+}
+
+uint32_t Sum(const Bytes& bytes, size_t from = 0) {
+  return Crc32(bytes.data() + from, bytes.size() - from);
+}
+
+// A step that writes ranges over an existing file, its sums and old bytes
+// taken from the file's bytes before.
+FileStep WrittenStep(uint8_t file, const Bytes& old, std::vector<std::pair<uint32_t, Bytes>> writes,
+                     uint32_t checked_from = 0) {
+  FileStep step;
+  step.file = file;
+  step.kind = kChangeWrite;
+  step.checked_from = checked_from;
+  step.before = {true, static_cast<uint32_t>(old.size()), Sum(old, checked_from)};
+  Bytes after = old;
+  for (auto& [offset, bytes] : writes) {
+    JournalRange range;
+    range.offset = offset;
+    range.bytes = bytes;
+    if (offset < old.size())
+      range.old_bytes.assign(old.begin() + offset,
+                             old.begin() + std::min(old.size(), offset + bytes.size()));
+    if (after.size() < offset + bytes.size()) after.resize(offset + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), after.begin() + offset);
+    step.ranges.push_back(range);
+  }
+  step.after = {true, static_cast<uint32_t>(after.size()), Sum(after, checked_from)};
+  return step;
+}
+
+// A step that makes the file anew with these bytes, over old when given.
+FileStep CreatedStep(uint8_t file, const std::optional<Bytes>& old, const Bytes& bytes) {
+  FileStep step;
+  step.file = file;
+  step.kind = kChangeCreate;
+  if (old) {
+    step.before = {true, static_cast<uint32_t>(old->size()), Sum(*old)};
+    step.old_file = *old;
+  }
+  if (!bytes.empty()) {
+    JournalRange range;
+    range.bytes = bytes;
+    step.ranges.push_back(range);
+  }
+  step.after = {true, static_cast<uint32_t>(bytes.size()), Sum(bytes)};
+  return step;
+}
+
+FileStep ErasedStep(uint8_t file, const Bytes& old) {
+  FileStep step;
+  step.file = file;
+  step.kind = kChangeErase;
+  step.before = {true, static_cast<uint32_t>(old.size()), Sum(old)};
+  return step;
+}
+
+Bytes ShipFile() { return Pattern(kShipFileSize, 7); }
+Bytes Record(uint8_t seed) { return Pattern(kShipRecordSize, seed); }
+
+// Ships 3 and 4 (side by side) and 200 changed.
+FileStep ShipStep(const Bytes& ships) {
+  return WrittenStep(GF_SHIPS, ships,
+                     {{ShipRecordOffset(3), Record(1)},
+                      {ShipRecordOffset(4), Record(2)},
+                      {ShipRecordOffset(200), Record(3)}});
+}
+
+Bytes ListBytes(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; i++) text += "  100  200  300  400   0    1.00\r\n";
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes Applied(const Bytes& old, const FileStep& step) {
+  Bytes after = step.kind == kChangeCreate ? Bytes(step.after.size, 0) : old;
+  if (after.size() < step.after.size) after.resize(step.after.size, 0);
+  ApplyRanges(step, 0, static_cast<uint32_t>(after.size()), after.data());
+  return after;
+}
+
+// A match's files in memory, as the judgement reads them.
+struct MemoryFiles {
+  std::map<uint8_t, Bytes> files;
+  bool fail = false;
+  JournalFileReader Reader() {
+    JournalFileReader reader;
+    reader.look = [this](uint8_t file, bool& present, uint32_t& size) {
+      auto found = files.find(file);
+      present = found != files.end();
+      size = present ? static_cast<uint32_t>(found->second.size()) : 0;
+      return !fail;
+    };
+    reader.read = [this](uint8_t file, uint32_t offset, uint8_t* bytes, uint32_t count) {
+      const Bytes& b = files.at(file);
+      if (offset + count > b.size()) return false;
+      std::copy(b.begin() + offset, b.begin() + offset + count, bytes);
+      return true;
+    };
+    return reader;
+  }
+};
+
+FileStanding Judge(const FileStep& step, const std::optional<Bytes>& now) {
   Journal journal;
-  journal.state = kJournalChanges;
-  journal.phases = kPhaseCheck;
-  FileChange create;
-  create.kind = kChangeCreate;
-  create.name = "Riftlane.Sta";
-  FileChange write;
-  write.kind = kChangeWrite;
-  write.name = "Riftlane.Sta";
-  write.offset = 0x0304;
-  write.data = {0xAA, 0xBB};
-  journal.changes = {create, write};
-  return journal;
+  journal.files = {step};
+  MemoryFiles files;
+  if (now) files.files[step.file] = *now;
+  JournalJudgement judgement = JudgeJournal(journal, files.Reader());
+  EXPECT_EQ(judgement.files.size(), 1u);
+  EXPECT_EQ(judgement.completable, judgement.files[0].standing != FILE_CHANGED_SINCE);
+  return judgement.files[0].standing;
 }
 
-TEST(Journal, Crc32IsTheCommonOne) {
-  const std::string check = "123456789";
-  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
-}
-
-// The table-driven sum, whatever the length and so however many of its steps
-// of several bytes and single bytes it takes, equals the sum one bit at a time.
-TEST(Journal, Crc32EqualsTheSumBitByBit) {
-  std::vector<uint8_t> bytes(1000);
-  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 167 + (i >> 5));
-  auto bit_by_bit = [&](size_t from, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = from; i < from + size; i++) {
-      crc ^= bytes[i];
-      for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ ((crc & 1u) ? 0xEDB88320u : 0u);
-    }
-    return ~crc;
-  };
-  // Every length around the 16-byte steps and the 64-byte folds, from
-  // starting bytes of each alignment, and carried on from a first part.
-  for (size_t from : {0u, 1u, 5u, 15u})
-    for (size_t size = 0; size <= 300; size++) {
-      EXPECT_EQ(Crc32(bytes.data() + from, size), bit_by_bit(from, size)) << from << " " << size;
-      size_t first = size / 3;
-      uint32_t carried =
-          Crc32(bytes.data() + from + first, size - first, Crc32(bytes.data() + from, first));
-      EXPECT_EQ(carried, bit_by_bit(from, size)) << from << " " << size << " after " << first;
-    }
-  EXPECT_EQ(Crc32(bytes.data(), bytes.size()), bit_by_bit(0, bytes.size()));
-}
-
-// Where the processor can fold, the fold alone carries a state as the
-// table does.
-TEST(Journal, Crc32FoldEqualsTheTable) {
-  if (!CrcFoldAvailable()) GTEST_SKIP() << "no carry-less multiplication on this processor";
-  std::vector<uint8_t> bytes(4096 + 64);
-  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 29 + (i >> 9));
-  for (size_t size = kCrcFoldMinimum; size <= bytes.size(); size += kCrcFoldStep) {
-    uint32_t before = Crc32(bytes.data(), 7);  // a sum to carry on from
-    uint32_t by_table = before;
-    for (size_t i = 0; i < size; i++) by_table = Crc32(bytes.data() + i, 1, by_table);
-    EXPECT_EQ(~CrcFold(bytes.data(), size, ~before), by_table) << size;
+// Each 512-byte piece of a from a, or from b (zero past b's end), as a disk
+// that wrote some sectors of its cache leaves a file; size of the one chosen.
+Bytes Mixed(const Bytes& a, const Bytes& b, uint32_t pick_b, bool size_of_b) {
+  Bytes mixed = size_of_b ? b : a;
+  for (size_t at = 0, piece = 0; at < mixed.size(); at += kJournalPiece, piece++) {
+    const Bytes& from = (pick_b >> (piece % 32)) & 1u ? b : a;
+    for (size_t k = at; k < at + kJournalPiece && k < mixed.size(); k++)
+      mixed[k] = k < from.size() ? from[k] : 0;
   }
-}
-
-// The sum of two runs of bytes put together from the sums of each equals the
-// sum of both in a row, at every cut and for a second run as long as the
-// ship records.
-TEST(Journal, Crc32CombinedEqualsTheSumInARow) {
-  std::vector<uint8_t> bytes(53500 + 9);
-  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 7));
-  for (size_t first : {0u, 1u, 7u, 8u, 9u}) {
-    for (size_t second : {0u, 1u, 3u, 8u, 17u, 107u, 53500u}) {
-      uint32_t a = Crc32(bytes.data(), first);
-      uint32_t b = Crc32(bytes.data() + first, second);
-      EXPECT_EQ(Crc32Combine(a, b, second), Crc32(bytes.data(), first + second))
-          << first << " then " << second;
-    }
-  }
-}
-
-// The layout as riftlane(1) gives it, counted out by hand.
-TEST(Journal, BytesAsDocumented) {
-  std::vector<uint8_t> bytes = EncodeJournal(SmallJournal());
-  // clang-format off
-  std::vector<uint8_t> body = {
-      1, 12, 'R', 'i', 'f', 't', 'l', 'a', 'n', 'e', '.', 'S', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0,
-      2, 12, 'R', 'i', 'f', 't', 'l', 'a', 'n', 'e', '.', 'S', 't', 'a', 4, 3, 0, 0, 2, 0, 0, 0,
-      0xAA, 0xBB};
-  // clang-format on
-  ASSERT_EQ(bytes.size(), 32 + body.size());
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "RLJOURN1");
-  EXPECT_EQ(
-      std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 20),
-      (std::vector<uint8_t>{1, 0, 2, 0, 2, 0, 0, 0, static_cast<uint8_t>(body.size()), 0, 0, 0}));
-  uint32_t body_check = Crc32(body.data(), body.size());
-  EXPECT_EQ(
-      std::vector<uint8_t>(bytes.begin() + 20, bytes.begin() + 28),
-      (std::vector<uint8_t>{static_cast<uint8_t>(body_check), static_cast<uint8_t>(body_check >> 8),
-                            static_cast<uint8_t>(body_check >> 16),
-                            static_cast<uint8_t>(body_check >> 24), 0, 0, 0, 0}));
-  uint32_t header_check = Crc32(bytes.data(), 28);
-  EXPECT_EQ(bytes[28] | bytes[29] << 8 | bytes[30] << 16 | static_cast<uint32_t>(bytes[31]) << 24,
-            header_check);
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 32, bytes.end()), body);
-
-  Journal back;
-  std::string why;
-  ASSERT_TRUE(DecodeJournal(bytes, back, why)) << why;
-  EXPECT_EQ(back.state, kJournalChanges);
-  EXPECT_EQ(back.phases, kPhaseCheck);
-  ASSERT_EQ(back.changes.size(), 2u);
-  EXPECT_EQ(back.changes[1].offset, 0x0304u);
-  EXPECT_EQ(back.changes[1].data, (std::vector<uint8_t>{0xAA, 0xBB}));
-}
-
-// Whatever a cut-off write or a stray file leaves is no journal.
-TEST(Journal, AnythingButAWholeJournalIsRefused) {
-  const std::vector<uint8_t> whole = EncodeJournal(SmallJournal());
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-  };
-  std::vector<Case> cases = {
-      {"empty", {}},
-      {"half a header", std::vector<uint8_t>(whole.begin(), whole.begin() + 16)},
-      {"the header alone", std::vector<uint8_t>(whole.begin(), whole.begin() + 32)},
-      {"the last byte missing", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
-      {"a sector of zeros", std::vector<uint8_t>(512, 0)},
-  };
-  for (size_t at :
-       {size_t{0}, size_t{8}, size_t{12}, size_t{20}, size_t{29}, size_t{33}, whole.size() - 1}) {
-    std::vector<uint8_t> flipped = whole;
-    flipped[at] ^= 0x10;
-    cases.push_back({"a byte changed", flipped});
-  }
-  for (const Case& c : cases) {
-    Journal journal;
-    std::string why;
-    EXPECT_FALSE(DecodeJournal(c.bytes, journal, why)) << c.name;
-    EXPECT_FALSE(why.empty()) << c.name;
-  }
-}
-
-TEST(Journal, MemoRoundTrip) {
-  CheckMemo memo;
-  memo.ship_check = 0x11223344;
-  memo.status_check = 0x55667788;
-  memo.codes[0] = 'W';
-  memo.codes[3 * kShips - 1] = 'Z';
-  std::vector<uint8_t> data = EncodeMemo(memo);
-  ASSERT_EQ(data.size(), 8u + 3 * kShips);
-  EXPECT_EQ(data[0], 0x44);
-  EXPECT_EQ(data[7], 0x55);
-  CheckMemo back;
-  ASSERT_TRUE(DecodeMemo(data, back));
-  EXPECT_EQ(back.ship_check, memo.ship_check);
-  EXPECT_EQ(back.status_check, memo.status_check);
-  EXPECT_EQ(back.codes[0], 'W');
-  EXPECT_EQ(back.codes[3 * kShips - 1], 'Z');
-  data.pop_back();
-  EXPECT_FALSE(DecodeMemo(data, back));
-}
-
-// A journal found at the start of a run, by what it holds: the code the run
-// ends with, whether it is still there after, and whether the game files
-// were changed (here: a status file made).
-TEST(Journal, FoundAtTheStartOfARun) {
-  auto journal_of = [](const std::string& name) {
-    Journal journal = SmallJournal();
-    for (FileChange& change : journal.changes) change.name = name;
-    return EncodeJournal(journal);
-  };
-  std::vector<uint8_t> torn = journal_of("Riftlane.Sta");
-  torn.resize(torn.size() - 5);
-  std::vector<uint8_t> huge(17u << 20, 0);
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    int code;
-    bool journal_left;
-    bool status_made;
-  } cases[] = {
-      {"whole", journal_of("Riftlane.Sta"), 0, false, true},
-      {"cut short", torn, 0, false, false},
-      {"a file name of another program's", journal_of("Other.Dat"), 60, true, false},
-      {"a path instead of a name", journal_of("../Riftlane.Sta"), 60, true, false},
-      {"larger than any journal", huge, 60, true, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempMatch match(NewMatch());
-    WriteBytes(match.path + "Riftlane.Jnl", c.bytes);
-    RunResult run = RunInProcess({match.path});
-    RemoveTestConsole();
-    EXPECT_EQ(run.exit_code, c.code);
-    EXPECT_EQ(FileExists(match.path + "Riftlane.Jnl"), c.journal_left);
-    EXPECT_EQ(FileExists(match.path + "Riftlane.Sta"), c.status_made);
-    bool told = false;
-    for (const std::string& line : run.screen) told = told || line == kCompletedRunLine;
-    EXPECT_EQ(told, c.status_made);
-    if (c.code != 0) {
-      ASSERT_FALSE(run.errors.empty());
-      EXPECT_EQ(run.errors[0].rfind("riftlane: error 60: Error completing the run that was cut off "
-                                    "('Riftlane.Jnl').",
-                                    0),
-                0u)
-          << run.errors[0];
-    }
-  }
+  return mixed;
 }
 
 }  // namespace
 
-// How a viewer reads a journal: each kind named with what the next run does.
-TEST(Journal, FindingsForAViewer) {
-  Journal memo_only = SmallJournal();
-  memo_only.state = kJournalMemoOnly;
-  Journal foreign = SmallJournal();
-  foreign.changes[1].name = "Other.Dat";
-  std::vector<uint8_t> torn = EncodeJournal(SmallJournal());
-  torn.pop_back();
+TEST(Journal, Crc32IsTheCommonOne) {
+  const std::string check = "123456789";
+  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(check.data()), check.size()), 0xCBF43926u);
+  // Taken in parts it is the same.
+  Bytes bytes = Pattern(1000, 3);
+  EXPECT_EQ(Crc32(bytes.data() + 400, 600, Crc32(bytes.data(), 400)), Sum(bytes));
+}
+
+TEST(Journal, EncodedAndDecodedItIsTheSame) {
+  Journal journal;
+  journal.phases = kPhaseCheck | kPhaseDrag;
+  Bytes ships = ShipFile();
+  journal.files = {CreatedStep(GF_SELECTED_LIST, ListBytes(1), ListBytes(3)), ShipStep(ships),
+                   ErasedStep(GF_STATUS, Pattern(kStatusFileSize, 9))};
+  std::sort(journal.files.begin(), journal.files.end(),
+            [](const FileStep& a, const FileStep& b) { return a.file < b.file; });
+  Bytes bytes = EncodeJournal(journal);
+  // Only what changes: three ship records, not the ship file.
+  EXPECT_LT(bytes.size(), 1000u);
+  Journal back;
+  std::string why;
+  ASSERT_TRUE(DecodeJournal(bytes, back, why)) << why;
+  EXPECT_EQ(EncodeJournal(back), bytes);
+  ASSERT_EQ(back.files.size(), 3u);
+  EXPECT_EQ(back.phases, kPhaseCheck | kPhaseDrag);
+  const FileStep& step = back.files[2];
+  EXPECT_EQ(step.file, GF_SHIPS);
+  EXPECT_EQ(step.before.size, kShipFileSize);
+  ASSERT_EQ(step.ranges.size(), 3u);
+  EXPECT_EQ(step.ranges[2].offset, ShipRecordOffset(200));
+  EXPECT_EQ(step.ranges[2].bytes, Record(3));
+  EXPECT_EQ(step.ranges[2].old_bytes,
+            Bytes(ships.begin() + ShipRecordOffset(200),
+                  ships.begin() + ShipRecordOffset(200) + kShipRecordSize));
+  EXPECT_EQ(ReadJournalBytes(bytes).standing, JOURNAL_TO_COMPLETE) << ReadJournalBytes(bytes).why;
+}
+
+// Damage of any kind is no journal: it is never followed, and never taken
+// for one of an earlier version either.
+TEST(Journal, DamageIsNoWholeJournal) {
+  Journal journal;
+  journal.phases = kPhaseCheck;
+  journal.files = {ShipStep(ShipFile())};
+  const Bytes whole = EncodeJournal(journal);
+  auto with = [&](size_t at, uint8_t value) {
+    Bytes b = whole;
+    b[at] ^= value;
+    return b;
+  };
+  Bytes longer = whole;
+  longer.push_back(0);
+  Bytes shorter = whole;
+  shorter.pop_back();
+  Bytes earlier_layout = whole;
+  earlier_layout[7] = '1';
   struct Case {
-    std::vector<uint8_t> bytes;
-    JournalStanding standing;
-    const char* text;
+    const char* name;
+    Bytes bytes;
+    const char* why;
   } cases[] = {
-      {EncodeJournal(SmallJournal()), JOURNAL_TO_COMPLETE,
-       "a run of /b was cut off before its changes were all made; the next run on this match "
-       "makes them (Riftlane.Sta)"},
-      {EncodeJournal(memo_only), JOURNAL_MEMO,
-       "kept by /b for a second /b of this turn, which then decides as the first did; /a erases "
-       "it"},
-      {torn, JOURNAL_NOT_WHOLE,
-       "a run was cut off while writing its journal (cut short): no game file was changed; the "
-       "next run erases the journal"},
-      {EncodeJournal(foreign), JOURNAL_FOREIGN,
-       "not a journal of Riftlane's (names a file Riftlane does not change: 'Other.Dat'): every "
-       "run ends with 60 until it is removed"},
-      {std::vector<uint8_t>(kJournalMaxSize + 1, 0), JOURNAL_FOREIGN,
-       "not a journal of Riftlane's (too large for a journal): every run ends with 60 until it "
-       "is removed"},
+      {"empty", {}, "no journal header"},
+      {"cut short", shorter, "cut short"},
+      {"bytes behind", longer, "bytes behind its end"},
+      {"a body byte", with(whole.size() - 3, 0x40), "body check does not match"},
+      {"a header byte", with(kJournalOffPhases, 1), "header check does not match"},
+      {"another layout", earlier_layout, "no journal header"},
   };
   for (const Case& c : cases) {
+    Journal back;
+    std::string why;
+    EXPECT_FALSE(DecodeJournal(c.bytes, back, why)) << c.name;
+    EXPECT_EQ(why, c.why) << c.name;
     JournalFinding finding = ReadJournalBytes(c.bytes);
-    EXPECT_EQ(finding.standing, c.standing) << c.text;
-    EXPECT_EQ(DescribeJournal(finding), c.text);
+    EXPECT_EQ(finding.standing, JOURNAL_FOREIGN) << c.name;
+    EXPECT_NE(DescribeJournal(finding).find("every run ends with 60"), std::string::npos);
   }
 }
 
-// After a check the journal keeps its memo alone: the header counts the
-// memo record, which comes first, and the changes behind it are not read.
-TEST(Journal, ACheckKeepsItsMemoAlone) {
-  TempMatch match(BeforeMovementMatch());
-  ASSERT_EQ(RunInProcess({"/b", match.path}).exit_code, 0);
-  RemoveTestConsole();
-  Bytes bytes = ReadBytes(match.path + "Riftlane.Jnl");
-  // The ship records, made, are still behind it.
-  ASSERT_GT(bytes.size(), static_cast<size_t>(kShips) * kShipRecordSize);
+TEST(Journal, AnEarlierVersionsMemoAloneIsToldApart) {
+  Bytes memo(kJournalHeaderSize + 10 + 1508, 0);
+  std::memcpy(memo.data(), kEarlierJournalMagic, sizeof kEarlierJournalMagic);
+  PutU16(memo.data() + kJournalOffState, kEarlierJournalMemoOnly);
+  PutU32(memo.data() + kJournalOffHeaderCheck, Crc32(memo.data(), kJournalOffHeaderCheck));
+  EXPECT_EQ(ReadJournalBytes(memo).standing, JOURNAL_MEMO);
+  // One of changes in that layout is not: it may not be followed now.
+  PutU16(memo.data() + kJournalOffState, 1);
+  PutU32(memo.data() + kJournalOffHeaderCheck, Crc32(memo.data(), kJournalOffHeaderCheck));
+  EXPECT_EQ(ReadJournalBytes(memo).standing, JOURNAL_FOREIGN);
+}
+
+// Only what the phases write, file by file; anything else is foreign.
+TEST(Journal, OnlyTheShapesThePhasesWrite) {
+  const Bytes ships = ShipFile();
+  const Bytes status = Pattern(kStatusFileSize, 5);
+  CheckRecord record;
+  record.entries.resize(2);
+  record.entries[0].ship = 4;
+  record.entries[1].ship = 9;
+  Bytes index = Pattern(kMessageIndexHeader + 3 * kMessagePointerSize, 1);
+  PutU16(index.data(), 3);
+  Bytes text = Pattern(700, 2);
+  Bytes new_records(2 * kMessagePointerSize);
+  EncodeMessagePointer(new_records.data(), 1, 701, 40);
+  EncodeMessagePointer(new_records.data() + kMessagePointerSize, 2, 741, 60);
+  Bytes count(2);
+  PutU16(count.data(), 5);
+  FileStep index_step =
+      WrittenStep(GF_MESSAGE_INDEX, index, {{0, count}, {MessageRecordOffset(4), new_records}});
+  FileStep text_step = WrittenStep(GF_MESSAGE_TEXT, text, {{700, Pattern(100, 4)}});
+
+  auto ship_write = [&](uint32_t offset, size_t size) {
+    return WrittenStep(GF_SHIPS, ships, {{offset, Pattern(size, 8)}});
+  };
+  FileStep grown = ship_write(kShipFileSize, kShipRecordSize);
+  FileStep emptied = CreatedStep(GF_SHIPS, ships, {});
+  FileStep far_list = CreatedStep(GF_SELECTED_LIST, std::nullopt, {});
+  far_list.ranges = {JournalRange{4294967294u, {'\r', '\n'}, {}}};
+  FileStep bad_count = index_step;
+  PutU16(bad_count.ranges[0].bytes.data(), 6);
+  FileStep misplaced_text = WrittenStep(GF_MESSAGE_TEXT, text, {{600, Pattern(100, 4)}});
+  FileStep torn_record = CreatedStep(GF_CHECK_RECORD, std::nullopt, EncodeCheckRecord(record));
+  torn_record.ranges[0].bytes.pop_back();
+  FileStep wrong_old = ShipStep(ships);
+  wrong_old.ranges[0].old_bytes[0] ^= 1;
+  wrong_old.ranges[0].old_bytes.pop_back();
+  FileStep unknown = ShipStep(ships);
+  unknown.file = kLastGameFile + 1;
+
+  struct Case {
+    const char* name;
+    std::vector<FileStep> files;
+    bool riftlane;
+  } cases[] = {
+      {"ship records", {ShipStep(ships)}, true},
+      {"the status pairs",
+       {WrittenStep(GF_STATUS, status, {{0, Pattern(kStatusFileSize, 6)}})},
+       true},
+      {"a new status file", {CreatedStep(GF_STATUS, std::nullopt, status)}, true},
+      {"the status file erased", {ErasedStep(GF_STATUS, status)}, true},
+      {"a new list", {CreatedStep(GF_SELECTED_LIST, ListBytes(2), ListBytes(99))}, true},
+      {"a new record",
+       {CreatedStep(GF_CHECK_RECORD, std::nullopt, EncodeCheckRecord(record))},
+       true},
+      {"the record erased", {ErasedStep(GF_CHECK_RECORD, Pattern(96, 1))}, true},
+      {"messages appended", {text_step, index_step}, true},
+      {"no file", {}, false},
+      {"a file no run changes", {unknown}, false},
+      {"one file twice", {ShipStep(ships), ShipStep(ships)}, false},
+      {"64 bytes at 0 of the ship file", {ship_write(0, 64)}, false},
+      {"a record off its place", {ship_write(ShipRecordOffset(5) + 1, kShipRecordSize)}, false},
+      {"the ship file grown", {grown}, false},
+      {"the ship file emptied", {emptied}, false},
+      {"the ship file erased", {ErasedStep(GF_SHIPS, ships)}, false},
+      {"a list of 100 lines", {CreatedStep(GF_SELECTED_LIST, std::nullopt, ListBytes(100))}, false},
+      {"a list written at 4 GiB", {far_list}, false},
+      {"a list written over",
+       {WrittenStep(GF_SELECTED_LIST, ListBytes(2), {{0, ListBytes(1)}})},
+       false},
+      {"the status pairs at 4", {WrittenStep(GF_STATUS, status, {{4, Pattern(100, 6)}})}, false},
+      {"a record cut short", {torn_record}, false},
+      {"a count that does not fit", {text_step, bad_count}, false},
+      {"text off its records", {misplaced_text, index_step}, false},
+      {"text without records", {text_step}, false},
+      {"no message: the text made empty", {CreatedStep(GF_MESSAGE_TEXT, std::nullopt, {})}, true},
+      {"the text emptied", {CreatedStep(GF_MESSAGE_TEXT, text, {})}, false},
+      {"old bytes that do not fit", {wrong_old}, false},
+      {"messages erased", {ErasedStep(GF_MESSAGE_INDEX, index)}, false},
+  };
+  for (const Case& c : cases) {
+    Journal journal;
+    journal.phases = kPhaseDrag;
+    journal.files = c.files;
+    std::string why;
+    EXPECT_EQ(IsRiftlaneJournal(journal, why), c.riftlane) << c.name << ": " << why;
+    EXPECT_EQ(ReadJournalBytes(EncodeJournal(journal)).standing,
+              c.riftlane ? JOURNAL_TO_COMPLETE : JOURNAL_FOREIGN)
+        << c.name;
+  }
+}
+
+// A file written over at ranges: judged piece by piece.
+TEST(JournalJudgement, AFileWrittenOver) {
+  const Bytes old = ShipFile();
+  const FileStep step = ShipStep(old);
+  const Bytes after = Applied(old, step);
+  Bytes elsewhere = old;
+  elsewhere[kShipFileSize - 1] ^= 1;  // a byte no range covers
+  Bytes moved = after;
+  moved[ShipRecordOffset(3) + kShipOffX] ^= 1;  // a range as neither
+  Bytes longer = old;
+  longer.push_back(0);
+  Bytes shorter = old;
+  shorter.pop_back();
+  // A full disk stopped the write of records 3 and 4 inside record 4.
+  const size_t cut = ShipRecordOffset(4) + 50;
+  Bytes stopped = old;
+  std::copy(after.begin(), after.begin() + cut, stopped.begin());
+  Bytes old_then_new = after;  // the other way round no write leaves
+  std::copy(old.begin(), old.begin() + cut, old_then_new.begin());
+  struct Case {
+    const char* name;
+    std::optional<Bytes> now;
+    FileStanding standing;
+  } cases[] = {
+      {"untouched", old, FILE_AS_BEFORE},
+      {"a write stopped inside a piece", stopped, FILE_PART_WRITTEN},
+      {"old bytes, then new ones, inside a piece", old_then_new, FILE_CHANGED_SINCE},
+      {"written", after, FILE_AS_AFTER},
+      {"the first piece written", Mixed(old, after, 1u, false), FILE_PART_WRITTEN},
+      {"the last piece written", Mixed(old, after, 1u << 3, false), FILE_AS_BEFORE},
+      {"every other piece written", Mixed(old, after, 0x55555555u, false), FILE_PART_WRITTEN},
+      {"changed where it writes nothing", elsewhere, FILE_CHANGED_SINCE},
+      {"changed where it writes", moved, FILE_CHANGED_SINCE},
+      {"grown", longer, FILE_CHANGED_SINCE},
+      {"cut short", shorter, FILE_CHANGED_SINCE},
+      {"gone", std::nullopt, FILE_CHANGED_SINCE},
+  };
+  // Record 200 lies in piece 41, records 3 and 4 in pieces 0 and 1: a
+  // choice of other pieces leaves the file as before.
+  for (const Case& c : cases) EXPECT_EQ(Judge(step, c.now), c.standing) << c.name;
+}
+
+// A file written behind its old end (the message text), its sums from the
+// last few KB only: the tail may be there in part or as zeros.
+TEST(JournalJudgement, AFileWrittenBehindItsEnd) {
+  const Bytes old = Pattern(10000, 3);
+  const FileStep step = WrittenStep(GF_MESSAGE_TEXT, old, {{9000, Pattern(2000, 9)}}, 4608);
+  const Bytes after = Applied(old, step);
+  Bytes host_added = old;
+  host_added.resize(10500, 7);
+  Bytes early_change = old;
+  early_change[100] ^= 1;  // before the checked bytes: not looked at
+  Bytes late_change = old;
+  late_change[5000] ^= 1;
+  struct Case {
+    const char* name;
+    Bytes now;
+    FileStanding standing;
+  } cases[] = {
+      {"untouched", old, FILE_AS_BEFORE},
+      {"written", after, FILE_AS_AFTER},
+      {"old end, no tail yet", Mixed(old, after, 0, true), FILE_PART_WRITTEN},
+      {"the tail in part", Mixed(old, after, 0xAAAAAAAAu, true), FILE_PART_WRITTEN},
+      {"the tail in part, old size", Mixed(old, after, 0xFFFFFFFFu, false), FILE_PART_WRITTEN},
+      {"another tail", host_added, FILE_CHANGED_SINCE},
+      {"changed before the checked bytes", early_change, FILE_AS_BEFORE},
+      {"changed in the checked bytes", late_change, FILE_CHANGED_SINCE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Judge(step, c.now), c.standing) << c.name;
+}
+
+// A file made anew: absent, shorter, zeros or old pieces may stand for a
+// creation cut off.
+TEST(JournalJudgement, AFileMadeAnew) {
+  const Bytes old = ListBytes(40);
+  const Bytes made = ListBytes(60);
+  const FileStep over = CreatedStep(GF_SELECTED_LIST, old, made);
+  const FileStep fresh = CreatedStep(GF_SELECTED_LIST, std::nullopt, made);
+  Bytes half(made.begin(), made.begin() + 1024);
+  Bytes zeros(1536, 0);
+  Bytes other = made;
+  other[1500] ^= 1;
+  struct Case {
+    const char* name;
+    const FileStep& step;
+    std::optional<Bytes> now;
+    FileStanding standing;
+  } cases[] = {
+      {"old list", over, old, FILE_AS_BEFORE},
+      {"new list", over, made, FILE_AS_AFTER},
+      {"emptied", over, Bytes(), FILE_PART_WRITTEN},
+      {"gone", over, std::nullopt, FILE_PART_WRITTEN},
+      {"its first pieces", over, half, FILE_PART_WRITTEN},
+      {"zeros", over, zeros, FILE_PART_WRITTEN},
+      {"old and new pieces", over, Mixed(old, made, 0x5u, true), FILE_PART_WRITTEN},
+      {"another list", over, other, FILE_CHANGED_SINCE},
+      {"not made yet", fresh, std::nullopt, FILE_AS_BEFORE},
+      {"made", fresh, made, FILE_AS_AFTER},
+      {"made in part", fresh, half, FILE_PART_WRITTEN},
+      {"another one", fresh, other, FILE_CHANGED_SINCE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Judge(c.step, c.now), c.standing) << c.name;
+}
+
+TEST(JournalJudgement, AFileErased) {
+  const Bytes old = Pattern(kStatusFileSize, 4);
+  const FileStep step = ErasedStep(GF_STATUS, old);
+  Bytes other = old;
+  other[3] ^= 1;
+  EXPECT_EQ(Judge(step, old), FILE_AS_BEFORE);
+  EXPECT_EQ(Judge(step, std::nullopt), FILE_AS_AFTER);
+  EXPECT_EQ(Judge(step, other), FILE_CHANGED_SINCE);
+}
+
+// Every file is judged, and one changed since is enough to refuse; a file
+// that cannot be read stops the judgement.
+TEST(JournalJudgement, TheJournalAsAWhole) {
+  const Bytes ships = ShipFile();
+  const Bytes status = Pattern(kStatusFileSize, 4);
   Journal journal;
-  std::string why;
-  ASSERT_TRUE(DecodeJournal(bytes, journal, why)) << why;
-  EXPECT_EQ(journal.state, kJournalMemoOnly);
-  ASSERT_EQ(journal.changes.size(), 1u);
-  EXPECT_EQ(journal.changes[0].kind, kChangeMemo);
-  EXPECT_EQ(bytes[16] | bytes[17] << 8, static_cast<int>(10 + kMemoSize));  // the body's size
-  CheckMemo memo;
-  EXPECT_TRUE(DecodeMemo(journal.changes[0].data, memo));
+  journal.files = {ErasedStep(GF_STATUS, status), ShipStep(ships)};
+  MemoryFiles files;
+  files.files[GF_SHIPS] = ships;
+  files.files[GF_SHIPS][0] ^= 1;  // the header: the host wrote the file since
+  JournalJudgement judgement = JudgeJournal(journal, files.Reader());
+  EXPECT_FALSE(judgement.completable);
+  EXPECT_EQ(DescribeJudgement(judgement), "Riftlane.Sta as after, Ship.Hst changed since");
+  files.files[GF_SHIPS] = Applied(ships, journal.files[1]);
+  judgement = JudgeJournal(journal, files.Reader());
+  EXPECT_TRUE(judgement.completable);
+  EXPECT_EQ(DescribeJudgement(judgement), "Riftlane.Sta as after, Ship.Hst as after");
+  files.fail = true;
+  judgement = JudgeJournal(journal, files.Reader());
+  EXPECT_FALSE(judgement.completable);
+  EXPECT_EQ(judgement.unreadable, GF_STATUS);
+}
+
+TEST(CheckRecord, EncodedAndDecodedItIsTheSame) {
+  CheckRecord record;
+  record.stage = kCheckStageDragged;
+  record.ships_checked = 0x11223344u;
+  record.status_checked = 0x55667788u;
+  record.ships_dragged = 0x99AABBCCu;
+  CheckEntry entry;
+  entry.ship = 500;
+  entry.x = -3;
+  entry.waypoint_y = 2999;
+  entry.request = 2;
+  entry.code[0] = 'W';
+  entry.code[1] = 'T';
+  entry.code[2] = 'B';
+  entry.rule = 2;
+  entry.nearest_end = -17;
+  entry.end_distance = 1.0 / 3.0;  // as computed: not rounded
+  entry.base_distance = 1e-300;
+  entry.drag_rule = 3;
+  entry.drag_distance = 14.75;
+  entry.drag_outcome = 9;
+  entry.drag_x = 1234;
+  record.entries = {entry};
+  Bytes bytes = EncodeCheckRecord(record);
+  EXPECT_EQ(bytes.size(), kCheckHeaderSize + kCheckEntrySize);
+  CheckRecord back;
+  ASSERT_TRUE(DecodeCheckRecord(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(EncodeCheckRecord(back), bytes);
+  EXPECT_EQ(back.entries[0].end_distance, 1.0 / 3.0);
+  EXPECT_EQ(back.entries[0].nearest_end, -17);
+  EXPECT_EQ(back.ships_dragged, 0x99AABBCCu);
+  // Not whole: any byte changed, cut short, a ship out of range.
+  for (size_t at : {size_t{3}, size_t{kCheckOffShips}, bytes.size() - 1}) {
+    Bytes damaged = bytes;
+    damaged[at] ^= 0x10;
+    EXPECT_FALSE(DecodeCheckRecord(damaged.data(), damaged.size(), back)) << at;
+  }
+  EXPECT_FALSE(DecodeCheckRecord(bytes.data(), bytes.size() - 1, back));
+  record.entries[0].ship = 501;
+  Bytes out_of_range = EncodeCheckRecord(record);
+  EXPECT_FALSE(DecodeCheckRecord(out_of_range.data(), out_of_range.size(), back));
+}
+
+TEST(CheckRecord, MatchesTheTurnItWasWrittenIn) {
+  CheckRecord checked;
+  checked.ships_checked = 1;
+  checked.status_checked = 2;
+  CheckRecord dragged = checked;
+  dragged.stage = kCheckStageDragged;
+  dragged.ships_dragged = 3;
+  struct Case {
+    const char* name;
+    const CheckRecord& record;
+    uint32_t ships;
+    bool status_present;
+    uint32_t status;
+    CheckRecordMatch match;
+  } cases[] = {
+      {"after /b", checked, 1, true, 2, CHECK_AFTER_CHECK},
+      {"after the movement", checked, 7, true, 2, CHECK_AFTER_MOVEMENT},
+      {"another status file", checked, 1, true, 5, CHECK_NOT_THIS_TURN},
+      {"no status file", checked, 1, false, 2, CHECK_NOT_THIS_TURN},
+      {"after /a", dragged, 3, false, 0, CHECK_AFTER_DRAG},
+      {"a later turn", dragged, 1, true, 2, CHECK_NOT_THIS_TURN},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchCheckRecord(c.record, c.ships, c.status_present, c.status), c.match) << c.name;
 }

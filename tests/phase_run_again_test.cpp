@@ -68,9 +68,9 @@ Step ShipMoved(int k) {
             return 0;
           }};
 }
-Step JournalErased() {
-  return {"Riftlane.Jnl erased", [](const std::string& dir) {
-            return std::remove((dir + "Riftlane.Jnl").c_str()) == 0 ? 0 : -1;
+Step CheckRecordErased() {
+  return {"Riftlane.Chk erased", [](const std::string& dir) {
+            return std::remove((dir + "Riftlane.Chk").c_str()) == 0 ? 0 : -1;
           }};
 }
 
@@ -104,7 +104,7 @@ std::string Describe(const std::vector<Step>& steps) {
 // Pairs of turn sequences that must leave the same files. A /b run again
 // over its own output keeps every decision (the drag of WTB ships too); a
 // status file left from an earlier check is read as ever once Ship.Hst has
-// changed since, whatever the journal's memo says.
+// changed since, whatever the check's record Riftlane.Chk says.
 TEST(PhaseRunAgain, SequencesThatEndAlike) {
   struct Case {
     std::vector<Step> sequence, same_as;
@@ -117,11 +117,11 @@ TEST(PhaseRunAgain, SequencesThatEndAlike) {
        {Phase("/b"), HostMoves(), Phase("/a")}},
       // Ship.Hst changed after the check: the status file is of an earlier turn.
       {{Phase("/b"), ShipMoved(20), Phase("/b")},
-       {Phase("/b"), ShipMoved(20), JournalErased(), Phase("/b")}},
+       {Phase("/b"), ShipMoved(20), CheckRecordErased(), Phase("/b")}},
       {{Phase("/b"), ShipMoved(7), Phase("/b")},
-       {Phase("/b"), ShipMoved(7), JournalErased(), Phase("/b")}},
+       {Phase("/b"), ShipMoved(7), CheckRecordErased(), Phase("/b")}},
       {{Phase("/b"), HostMoves(), Phase("/b")},
-       {Phase("/b"), HostMoves(), JournalErased(), Phase("/b")}},
+       {Phase("/b"), HostMoves(), CheckRecordErased(), Phase("/b")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.sequence) + " as " + Describe(c.same_as));
@@ -134,7 +134,7 @@ TEST(PhaseRunAgain, SequencesThatEndAlike) {
 // The fixture shows what the sequences above compare: a turn drags ship 7
 // onto the base and lets ship 8 through; a second check that read its own
 // output (WRT for the granted drag) would have let ship 7 through as plain
-// travel instead, so the stale-file sequences end otherwise than the memo.
+// travel instead, so the stale-file sequences end otherwise than the record.
 TEST(PhaseRunAgain, TheFixtureDragsOneShipAndLetsOneThrough) {
   std::string dir = MakeTempDir();
   WriteMatch(dir, ThreeRequestsMatch());
@@ -151,13 +151,15 @@ TEST(PhaseRunAgain, TheFixtureDragsOneShipAndLetsOneThrough) {
   EXPECT_EQ(GetShip(hst, 8).x, 1500);
   RemoveTree(dir);
 
-  MatchSnapshot memo = RunSequence(ThreeRequestsMatch(), {Phase("/b"), ShipMoved(20), Phase("/b")});
+  MatchSnapshot recorded =
+      RunSequence(ThreeRequestsMatch(), {Phase("/b"), ShipMoved(20), Phase("/b")});
   MatchSnapshot twice = RunSequence(ThreeRequestsMatch(), {Phase("/b"), Phase("/b")});
-  MatchSnapshot stale =
-      RunSequence(ThreeRequestsMatch(), {Phase("/b"), ShipMoved(20), JournalErased(), Phase("/b")});
+  MatchSnapshot stale = RunSequence(ThreeRequestsMatch(),
+                                    {Phase("/b"), ShipMoved(20), CheckRecordErased(), Phase("/b")});
   EXPECT_EQ(StatusPair(twice.files["Riftlane.Sta"], 7).first, 66);
   EXPECT_NE(StatusPair(stale.files["Riftlane.Sta"], 7).first, 66);
-  EXPECT_EQ(StatusPair(memo.files["Riftlane.Sta"], 7), StatusPair(stale.files["Riftlane.Sta"], 7));
+  EXPECT_EQ(StatusPair(recorded.files["Riftlane.Sta"], 7),
+            StatusPair(stale.files["Riftlane.Sta"], 7));
 }
 
 // The /a write-back failing on the ships (a full disk, a device error):

@@ -115,7 +115,17 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
     }
     ASSERT_NE(first, 0u);
     ASSERT_GT(journal, first);
-    ASSERT_EQ(ops[journal - 2].kind, "text write line") << "the scan's lines are written last";
+    // The scan's lines are written last before the journal; what comes
+    // between is the reading of the files the step changes.
+    size_t last_line = 0;
+    for (size_t i = first; i < journal; i++)
+      if (ops[i - 1].name == "Riftlane.Log") last_line = i;
+    ASSERT_NE(last_line, 0u);
+    ASSERT_EQ(ops[last_line - 1].kind, "text write line") << "the scan's lines are written last";
+    for (size_t i = last_line + 1; i < journal; i++)
+      EXPECT_TRUE(ops[i - 1].kind == "open" || ops[i - 1].kind == "size" ||
+                  ops[i - 1].kind == "read" || ops[i - 1].kind == "close")
+          << ops[i - 1].kind << " " << ops[i - 1].name;
 
     size_t before = 0;  // log lines of the run signalled one operation earlier
     int failures = 0;

@@ -65,8 +65,13 @@ TEST(ShipFile, WriteBackChangesOnlyTheChangedFields) {
   SetShipFriendlyCode(t.run.ships[1], kCode);
   SetShipPosition(t.run.ships[250], 1234, -1234);
   SetShipWaypoint(t.run.ships[500], -7, 9);
-  ASSERT_EQ(StepExitCode(t.run, [&] { CommitRun(t.run); }), -1);
-  EXPECT_FALSE(t.run.ships_loaded);
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           StageShipRecords(t.run);
+                           CommitRun(t.run);
+                         }),
+            -1);
+  EXPECT_TRUE(t.run.changes.empty());
 
   Bytes expected = m.ship_hst;
   std::memcpy(&expected[RecordAt(1) + 4], kCode, 3);

@@ -26,13 +26,17 @@ namespace {
 // changes were all made.
 Bytes CutOffJournal() {
   Journal journal;
-  journal.state = kJournalChanges;
   journal.phases = kPhaseCheck;
-  FileChange change;
-  change.name = "Ship.Hst";
-  change.offset = 7;
-  change.data = {1, 2, 3};
-  journal.changes.push_back(change);
+  FileStep step;
+  step.file = GF_SHIPS;
+  step.before = {true, kShipFileSize, 1};
+  step.after = {true, kShipFileSize, 2};
+  JournalRange range;
+  range.offset = ShipRecordOffset(2);
+  range.bytes.assign(kShipRecordSize, 1);
+  range.old_bytes.assign(kShipRecordSize, 0);
+  step.ranges.push_back(range);
+  journal.files.push_back(step);
   return EncodeJournal(journal);
 }
 
@@ -135,7 +139,7 @@ TEST_F(ShowCheck, WhatKeepsThePhaseFromRunningIsNamedWithItsPath) {
        {"Ready for Riftlane /s: no, 1 problem",
         "  " + dir +
             "RIFTLANE.JNL: a run of /b was cut off before its changes were all made; the next "
-            "run on this match makes them (Ship.Hst)"}},
+            "run makes them if the files are as it left them, else stops with 60 (Ship.Hst)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,21 +150,18 @@ TEST_F(ShowCheck, WhatKeepsThePhaseFromRunningIsNamedWithItsPath) {
   }
 }
 
-// A journal cut short before it was whole changed nothing and stands in no
-// run's way; the memo /b keeps until /a is no problem either (the turn
-// test above passes through it).
-TEST_F(ShowCheck, ATornJournalIsANoteOnly) {
+// A journal only ever appears whole: one cut short is damage, which the
+// next run does not follow; it stops with 60.
+TEST_F(ShowCheck, ATornJournalStopsTheNextRun) {
   Bytes torn = CutOffJournal();
   torn.resize(torn.size() - 1);
   WriteBytes(match.path + "Riftlane.Jnl", torn);
-  std::vector<std::string> lines = Check(0);
+  std::vector<std::string> lines = Check(1);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "Ready for Riftlane /s: yes, 7 files checked");
-  EXPECT_EQ(lines[1].rfind("  note: " + match.path +
-                               "Riftlane.Jnl: a run was cut off while writing its journal (",
-                           0),
-            0u)
-      << lines[1];
+  EXPECT_EQ(lines[0], "Ready for Riftlane /s: no, 1 problem");
+  EXPECT_EQ(lines[1], "  " + match.path +
+                          "Riftlane.Jnl: not a journal Riftlane can follow (not whole: cut "
+                          "short): every run ends with 60 until it is removed");
 }
 
 TEST_F(ShowCheck, AnotherRunHoldingTheMatchIsNamed) {
@@ -252,8 +253,9 @@ TEST_F(ShowCheck, WhatThisUserCannotWriteOrReadIsAProblem) {
        },
        0,
        {"Ready for Riftlane /b: yes, 4 files checked",
-        "  note: " + dir + "Wormhole.Txt: its last line is cut short (' 2200 1800 1300 "
-        "1900'): Riftlane drops it"}},
+        "  note: " + dir +
+            "Wormhole.Txt: its last line is cut short (' 2200 1800 1300 "
+            "1900'): Riftlane drops it"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -245,10 +245,13 @@ TEST(ShowJsonSchema, ThePageListsEveryKeyTheViewerWritesAndNoOther) {
     for (const char* race : {"1", "4", "7"})
       AddDocument({"--json", dir, "race", race}, written_race);
   }
-  // A file the viewer finds malformed, a journal cut short (a note of the
-  // check), and a folder that holds no match.
+  // A file the viewer finds malformed, a journal cut short, a list whose
+  // last line is cut short (a note of the check), and a folder that holds
+  // no match.
   WriteBytes(dir + "Riftlane.Sta", Bytes(7, 0));
   WriteBytes(dir + "Riftlane.Jnl", Bytes(7, 0));
+  for (const char* list : {"Wormhole.Ori", "Wormhole.Txt"})
+    WriteText(dir + list, ReadText(dir + list) + "  100  200");
   AddDocument({"--json", dir, "status", "check"}, written);
   AddDocument({"--json", "summary", dir}, written_summary);
   AddDocument({"--json", dir, "race", "1"}, written_race);

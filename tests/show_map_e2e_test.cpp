@@ -147,8 +147,7 @@ void CheckMap(const XmlElement& svg, std::map<std::string, std::string>& colours
   for (const XmlElement& c : svg.children)
     if (c.name == "g") order.push_back(c.Attr("id"));
   EXPECT_EQ(order, (std::vector<std::string>{"grid", "wormholes", "waypoints", "reaches",
-                                             "starbases", "ships", "leaders", "labels",
-                                             "legend"}));
+                                             "starbases", "ships", "leaders", "labels", "legend"}));
 
   std::set<std::string> outcomes;
   std::set<int> races;
@@ -452,8 +451,9 @@ TEST(ShowMapColours, RacesStandApartFromOutcomesAndEachOther) {
   TempMatch match;
   MatchFiles m = NewMatch();
   for (int race = 1; race <= kPlayers; race++)
-    SetShip(m, race, {static_cast<int16_t>(race), "WRS", static_cast<int16_t>(1000 + 50 * race),
-                      1500, 0, 0, 1});
+    SetShip(
+        m, race,
+        {static_cast<int16_t>(race), "WRS", static_cast<int16_t>(1000 + 50 * race), 1500, 0, 0, 1});
   WriteMatch(match.path, m);
   FinishedProgram r = RunProgram(ShowBinaryPath(), {match.path, "map"});
   XmlElement svg;
@@ -570,7 +570,8 @@ TEST(ShowMapCrowded, TheMarksAtOnePlaceAreSummed) {
     for (std::sregex_iterator m(title.begin(), title.end(), kShip), end; m != end; ++m)
       named.insert((*m)[1]);
   }
-  for (const XmlElement* c : All(svg, "circle", "starbase")) bases += std::stoi(c->Attr("data-count"));
+  for (const XmlElement* c : All(svg, "circle", "starbase"))
+    bases += std::stoi(c->Attr("data-count"));
   EXPECT_EQ(ships, 500);
   EXPECT_EQ(named.size(), 500u);
   EXPECT_EQ(bases, 500);

@@ -38,9 +38,9 @@ TEST(ShowMoments, EachMomentShowsItsOwnOutcomeAndFacts) {
     const char* name;
     std::function<void()> step;
     const char* turn;
-    const char* outcome;     // of ship 150
-    const char* from;        // its decision's source, "" for none
-    double distance;         // the nearest end's distance its decision gives, -1 for none
+    const char* outcome;  // of ship 150
+    const char* from;     // its decision's source, "" for none
+    double distance;      // the nearest end's distance its decision gives, -1 for none
     bool stale_status;
   };
   const Moment moments[] = {
@@ -53,10 +53,12 @@ TEST(ShowMoments, EachMomentShowsItsOwnOutcomeAndFacts) {
          phase("/b");
        },
        "after /b", "refused: waypoint not at a wormhole end", "the travel rules", 6.71, false},
+      // Once the host has moved the ships, the check's record: the facts as
+      // /b saw them.
       {"after the movement", [&] { ASSERT_TRUE(MoveShipsLikeHost(dir)); }, "after /b",
-       "refused: waypoint not at a wormhole end", "Riftlane.Log", -1, false},
+       "refused: waypoint not at a wormhole end", "Riftlane.Chk", 6.71, false},
       {"after /a", [&] { phase("/a"); }, "after /a", "refused: waypoint not at a wormhole end",
-       "Riftlane.Log", -1, false},
+       "Riftlane.Chk", 6.71, false},
       // A new turn: what /b will decide on the ship where it stands now.
       {"the next turn's /s", [&] { phase("/s"); }, "after /s",
        "not checked yet (Riftlane /b decides)", "the travel rules", 240.42, false},

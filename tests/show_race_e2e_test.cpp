@@ -37,9 +37,9 @@ MatchFiles TwoRaces() {
   return m;
 }
 
-const char* const kRaceNine[] = {"437",  "463",  "389",  "2317", "2389", "2401", "2433", "2789",
-                                 "2671", "2801", "2683", "2219", "2151", "2111", "2231", "2903",
-                                 "2907", "race 9"};
+const char* const kRaceNine[] = {"437",  "463",  "389",  "2317", "2389", "2401",
+                                 "2433", "2789", "2671", "2801", "2683", "2219",
+                                 "2151", "2111", "2231", "2903", "2907", "race 9"};
 const char* const kRaceTwo[] = {"12", "13", "17", "1620", "1100"};
 
 // Where token stands in text as a number (or words) of its own, not as a
@@ -47,7 +47,8 @@ const char* const kRaceTwo[] = {"12", "13", "17", "1620", "1100"};
 bool Holds(const std::string& text, const std::string& token) {
   for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) {
     auto digit = [&](size_t i) {
-      return i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
+      return i < text.size() &&
+             (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
     };
     if ((at == 0 || !digit(at - 1)) && !digit(at + token.size())) return true;
   }
@@ -126,7 +127,8 @@ TEST_F(RacePageTest, NothingOfAnotherRaceInAnyFormAtAnyState) {
     step.run();
     Forms own = Shown({"race", "2"});
     for (const std::string* form : {&own.text, &own.json, &own.html}) {
-      for (const char* token : kRaceNine) EXPECT_FALSE(Holds(*form, token)) << token << "\n" << *form;
+      for (const char* token : kRaceNine)
+        EXPECT_FALSE(Holds(*form, token)) << token << "\n" << *form;
       for (const char* token : kRaceTwo) EXPECT_TRUE(Holds(*form, token)) << token << "\n" << *form;
     }
     // The operator's page has them all: the numbers are there to be found.
@@ -160,13 +162,12 @@ TEST_F(RacePageTest, ItsShipsStarbasesAndTheirWormholes) {
   for (const Json& w : hole["why"].items) why.push_back(w.text);
   EXPECT_EQ(why, (std::vector<std::string>{"asked for by ship 12",
                                            "nearest to the waypoint of ship 13"}));
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{match.path, "race"},
-        {match.path, "race", "0"},
-        {match.path, "race", "12"},
-        {match.path, "race", "2", "ships"},
-        {"--json", "--html", match.path, "race", "2"},
-        {"--html", match.path, "map"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{match.path, "race"},
+                                              {match.path, "race", "0"},
+                                              {match.path, "race", "12"},
+                                              {match.path, "race", "2", "ships"},
+                                              {"--json", "--html", match.path, "race", "2"},
+                                              {"--html", match.path, "map"}}) {
     FinishedProgram u = RunProgram(ShowBinaryPath(), bad);
     EXPECT_EQ(u.exit_code, 2) << bad.back();
     EXPECT_TRUE(u.out.empty());
@@ -175,8 +176,8 @@ TEST_F(RacePageTest, ItsShipsStarbasesAndTheirWormholes) {
 
 // Text from the files reaches the page escaped: a folder named with markup
 // is shown as its letters, and the page stays HTML5. A browser lays the page
-// out with its map.
-TEST(ShowHtml, TextFromTheFilesIsEscapedAndTheBrowserShowsThePage) {
+// out with its map. POSIX only: Windows forbids <, > and " in a folder name.
+TEST(ShowHtmlPosix, TextFromTheFilesIsEscapedAndTheBrowserShowsThePage) {
   std::string parent = MakeTempDir(), dir = parent + "m<b>&\"x\"/";
   ASSERT_TRUE(std::system(("mkdir '" + dir + "'").c_str()) == 0);
   WriteMatch(dir, TwoRaces());

@@ -127,16 +127,18 @@ TEST(ShowState, FailedAfterMovementAndACutOffRun) {
   // A journal of changes left behind: named in the state, text and JSON.
   Journal journal;
   journal.phases = kPhaseDrag;
-  FileChange erase;
+  FileStep erase;
+  erase.file = GF_STATUS;
   erase.kind = kChangeErase;
-  erase.name = "Riftlane.Sta";
-  journal.changes.push_back(erase);
+  erase.before = {true, kStatusFileSize, 1};
+  journal.files.push_back(erase);
   WriteBytes(match.path + "Riftlane.Jnl", EncodeJournal(journal));
   FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "status"});
   EXPECT_NE(std::find(text.out_lines.begin(), text.out_lines.end(),
                       "Journal: " + match.path +
                           "Riftlane.Jnl: a run of /a was cut off before its changes were all "
-                          "made; the next run on this match makes them (Riftlane.Sta)"),
+                          "made; the next run makes them if the files are as it left them, else "
+                          "stops with 60 (Riftlane.Sta)"),
             text.out_lines.end())
       << text.out;
   Json again;
@@ -172,7 +174,8 @@ namespace {
 // Why a run cannot be killed here at a chosen system call, or "".
 std::string KillsUnavailable() {
   if (RunsWindowsBuild()) return "the Windows build runs under Wine";
-  FinishedProgram probe = RunProgram("strace", {"-qq", "-o", "/dev/null", "-e", "trace=none", "true"});
+  FinishedProgram probe =
+      RunProgram("strace", {"-qq", "-o", "/dev/null", "-e", "trace=none", "true"});
   if (probe.exit_code != 0) return "strace is not installed or cannot trace here";
   return "";
 }
@@ -186,8 +189,8 @@ void RunKilled(const std::string& dir, const std::string& option, const std::str
   input.input = "x";
   FinishedProgram r = RunProgram("strace",
                                  {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + calls, "-e",
-                                  "inject=" + calls + ":signal=KILL:when=" + std::to_string(when), RiftlaneBinaryPath(),
-                                  option, dir},
+                                  "inject=" + calls + ":signal=KILL:when=" + std::to_string(when),
+                                  RiftlaneBinaryPath(), option, dir},
                                  input);
   EXPECT_NE(r.exit_code, 0) << option << " was not killed";
 }
@@ -205,23 +208,34 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     const char* name;
     std::vector<std::string> before;  // phases run before, with the host between
     const char* killed;
-    std::string calls;   // killed at a call of these
-    int when;            // the when-th
-    const char* line;    // the state line
-    const char* turn;    // after the next run of the same phase
+    std::string calls;  // killed at a call of these
+    int when;           // the when-th
+    const char* line;   // the state line
+    const char* turn;   // after the next run of the same phase
   };
   const Case cases[] = {
       // The first erase is of a journal's aside left behind, the second of
       // the status file, after the journal is in place.
-      {"/a killed with its changes half made", {"/s", "orders", "/b", "move"}, "/a", kRemove, 2,
+      {"/a killed with its changes half made",
+       {"/s", "orders", "/b", "move"},
+       "/a",
+       kRemove,
+       2,
        "Turn state: after /a; /a was cut off; the next run on this match completes its changes",
        "after /a"},
-      {"/a killed before its journal was in place", {"/s", "orders", "/b", "move"}, "/a", kRename, 1,
+      {"/a killed before its journal was in place",
+       {"/s", "orders", "/b", "move"},
+       "/a",
+       kRename,
+       1,
        "Turn state: after /b; /a was cut off; it changed no file, and the next run goes on from "
        "here",
        "after /a"},
       {"the next turn's /s killed before its journal was in place",
-       {"/s", "orders", "/b", "move", "/a"}, "/s", kRename, 1,
+       {"/s", "orders", "/b", "move", "/a"},
+       "/s",
+       kRename,
+       1,
        "Turn state: after /a; /s was cut off; it changed no file, and the next run goes on from "
        "here",
        "after /s"},
@@ -240,8 +254,8 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     ASSERT_FALSE(text.out_lines.empty());
     EXPECT_EQ(text.out_lines[0], c.line);
     ASSERT_GE(text.out_lines.size(), 3u) << text.out;
-    EXPECT_EQ(text.out_lines[1], std::string("Last run: 'Riftlane ") + c.killed + " " +
-                                     match.path + "', cut off before it ended");
+    EXPECT_EQ(text.out_lines[1], std::string("Last run: 'Riftlane ") + c.killed + " " + match.path +
+                                     "', cut off before it ended");
     EXPECT_EQ(text.out.find("ended normally"), std::string::npos) << text.out;
     EXPECT_EQ(text.out_lines[2].rfind("Journal: " + match.path, 0), 0u) << text.out;
     Json doc;
@@ -262,49 +276,79 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
   }
 }
 
-// A /b killed once its journal is in place, before it wrote the status file
-// or the ship file: the viewer shows the ships as the completion will leave
-// them, word for word what it shows once the same phase has run again.
+// The ordinal of the first file opened once the journal of a clean run of
+// option is in place (renamed into place), counted in a run on a copy of
+// dir; 0 when there is none.
+int FirstOpenAfterTheJournal(const std::string& dir, const std::string& option) {
+  TempMatch copy;
+  for (const std::string& name : DirEntries(dir))
+    WriteBytes(copy.path + name, ReadBytes(dir + name));
+  std::string trace = copy.path + "trace";
+  RunProgram("strace", {"-f", "-qq", "-o", trace, "-e", "trace=openat,?rename,renameat,renameat2",
+                        RiftlaneBinaryPath(), option, copy.path});
+  int opens = 0;
+  bool renamed = false;
+  for (const std::string& line : SplitLines(ReadText(trace))) {
+    if (line.find("rename") != std::string::npos && line.find("Riftlane.Jnl") != std::string::npos)
+      renamed = true;
+    if (line.find("openat(") == std::string::npos) continue;
+    opens++;
+    if (renamed) return opens;
+  }
+  return 0;
+}
+
+// The ships as the viewer shows them, from their heading on.
+std::vector<std::string> ShipsShown(const std::string& dir) {
+  FinishedProgram r = RunProgram(ShowBinaryPath(), {dir, "ships"});
+  auto from = std::find_if(r.out_lines.begin(), r.out_lines.end(), [](const std::string& line) {
+    return line.rfind("Ships with wormhole business", 0) == 0;
+  });
+  return std::vector<std::string>(from, r.out_lines.end());
+}
+
+// Each phase of a turn killed once its journal is in place, before it
+// changed a game file: the viewer shows the turn and the ships as the
+// completion will leave them, word for word what it shows once the same
+// phase has run again to complete it.
 TEST(ShowState, ACutOffRunIsShownAsItsCompletionWillLeaveTheFiles) {
   std::string why = KillsUnavailable();
   if (!why.empty()) GTEST_SKIP() << why;
-  TempMatch match, copy;
+  TempMatch match;
   ASSERT_TRUE(WriteExampleMatch(match.path));
-  ASSERT_EQ(RunPhase(match.path, "/s").process.exit_code, 0);
-  ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
-  // Where the status file is made: counted in a clean run on a copy.
-  for (const std::string& name : DirEntries(match.path))
-    WriteBytes(copy.path + name, ReadBytes(match.path + name));
-  std::string trace = copy.path + "trace";
-  RunProgram("strace", {"-f", "-qq", "-o", trace, "-e", "trace=openat", RiftlaneBinaryPath(),
-                        "/b", copy.path});
-  int when = 0, count = 0;
-  for (const std::string& line : SplitLines(ReadText(trace))) {
-    if (line.find("openat(") == std::string::npos) continue;
-    count++;
-    if (line.find("Riftlane.Sta\", O_RDWR|O_CREAT") != std::string::npos) when = count;
-  }
-  ASSERT_GT(when, 0) << ReadText(trace);
-  RunKilled(match.path, "/b", "openat", when);
-  ASSERT_FALSE(FileExists(match.path + "Riftlane.Sta"));
-  FinishedProgram cut = RunProgram(ShowBinaryPath(), {match.path, "ships"});
-  ASSERT_GE(cut.out_lines.size(), 3u);
-  EXPECT_EQ(cut.out_lines[0],
-            "Turn state: after /b; /b was cut off; the next run on this match completes its "
-            "changes");
-
-  ASSERT_EQ(RunPhase(match.path, "/b").process.exit_code, 0);
-  FinishedProgram done = RunProgram(ShowBinaryPath(), {match.path, "ships"});
-  ASSERT_GE(done.out_lines.size(), 3u);
-  // The ships, word for word; the state lines before them differ.
-  auto ships = [](const std::vector<std::string>& lines) {
-    auto from = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-      return line.rfind("Ships with wormhole business", 0) == 0;
-    });
-    return std::vector<std::string>(from, lines.end());
+  struct Step {
+    const char* option;
+    const char* host;  // the host's step before it, or null
+    const char* turn;  // the turn state once it is complete
   };
-  std::vector<std::string> cut_ships = ships(cut.out_lines), done_ships = ships(done.out_lines);
-  ASSERT_FALSE(done_ships.empty());
-  EXPECT_EQ(cut_ships, done_ships) << cut.out << "\n----\n" << done.out;
-  EXPECT_NE(done.out.find("refused: waypoint not at a wormhole end"), std::string::npos);
+  const Step steps[] = {{"/s", nullptr, "after /s"},
+                        {"/b", "orders", "after /b"},
+                        {"/a", "move", "after /a"},
+                        {"/s", nullptr, "after /s"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string("killed ") + step.option + " then");
+    if (step.host != nullptr && std::string(step.host) == "orders")
+      ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
+    if (step.host != nullptr && std::string(step.host) == "move")
+      ASSERT_TRUE(MoveShipsLikeHost(match.path));
+    int when = FirstOpenAfterTheJournal(match.path, step.option);
+    ASSERT_GT(when, 0);
+    RunKilled(match.path, step.option, "openat", when);
+    FinishedProgram cut = RunProgram(ShowBinaryPath(), {match.path, "ships"});
+    ASSERT_FALSE(cut.out_lines.empty());
+    EXPECT_EQ(cut.out_lines[0], std::string("Turn state: ") + step.turn + "; " + step.option +
+                                    " was cut off; the next run on this match completes its "
+                                    "changes");
+    std::vector<std::string> cut_ships = ShipsShown(match.path);
+
+    ASSERT_EQ(RunPhase(match.path, step.option).process.exit_code, 0);
+    FinishedProgram done = RunProgram(ShowBinaryPath(), {"--json", match.path, "status"});
+    Json doc;
+    ASSERT_TRUE(ParseJson(done.out, doc)) << done.out;
+    EXPECT_EQ(doc["state"]["turn"].text, step.turn);
+    EXPECT_FALSE(doc["state"]["cut_off"].boolean);
+    std::vector<std::string> done_ships = ShipsShown(match.path);
+    ASSERT_GT(done_ships.size(), 5u);
+    EXPECT_EQ(cut_ships, done_ships);
+  }
 }

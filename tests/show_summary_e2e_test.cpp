@@ -24,13 +24,17 @@ namespace {
 // changes were all made.
 Bytes CutOffJournal() {
   Journal journal;
-  journal.state = kJournalChanges;
   journal.phases = kPhaseCheck;
-  FileChange change;
-  change.name = "Ship.Hst";
-  change.offset = 7;
-  change.data = {1, 2, 3};
-  journal.changes.push_back(change);
+  FileStep step;
+  step.file = GF_SHIPS;
+  step.before = {true, kShipFileSize, 1};
+  step.after = {true, kShipFileSize, 2};
+  JournalRange range;
+  range.offset = ShipRecordOffset(2);
+  range.bytes.assign(kShipRecordSize, 1);
+  range.old_bytes.assign(kShipRecordSize, 0);
+  step.ranges.push_back(range);
+  journal.files.push_back(step);
   return EncodeJournal(journal);
 }
 
@@ -146,7 +150,8 @@ TEST_F(ShowSummary, EachFolderGetsItsLineAndTheExitSaysWhetherAllAreReady) {
        [](const std::string& d) {
          return d + ": before /s; no run recorded; not ready for /s: " + d +
                 "Riftlane.Jnl: a run of /b was cut off before its changes were all made; the "
-                "next run on this match makes them (Ship.Hst); cut-off run pending";
+                "next run makes them if the files are as it left them, else stops with 60 "
+                "(Ship.Hst); cut-off run pending";
        },
        false},
       {"empty_list",

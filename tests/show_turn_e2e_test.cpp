@@ -130,16 +130,16 @@ TEST_F(ShowTurn, EachStateOfTheExampleTurn) {
         {150, missed},
         {201, no_base},
         {333, bohemian}},
-       // Kept from the log of /b and /a: the distances as its lines show them.
-       {{12, conventional + "; planet 17 of race 1 is 36 from the far end of wormhole 1"},
-        {45, drag + "; planet 88 of race 1 is 64 from the far end of wormhole 2; then moved onto "
-                    "planet 88"},
+       // Kept in the check's record by /b and /a: the distances as computed.
+       {{12, conventional + "; planet 17 of race 1 is 36.06 from the far end of wormhole 1"},
+        {45, drag + "; planet 88 of race 1 is 64.03 from the far end of wormhole 2; then moved "
+                    "onto planet 88"},
         {103, drag + "; planet 131 of race 4 is 50 from the far end of wormhole 2; then stuck: "
                      "did not come out at the far end"},
-        {150, missed},
+        {150, missed + "; nearest is the exit of wormhole 3 at 6.71"},
         {201,
          "refused: no starbase of race 7 within 81 of the far end of wormhole 3; nearest is "
-         "planet 466 at 364"}}},
+         "planet 466 at 364.01"}}},
   };
   std::map<int, std::string> predicted;  // the state /b will record, as the viewer says before it
   const std::map<int, int> owners = {{12, 1},  {45, 1},  {77, 1}, {103, 4},

@@ -28,6 +28,7 @@ TEST(StatusFile, AbsentFileIsCreatedWithZerosOnce) {
   EXPECT_FALSE(FileExists(t.Path("Riftlane.Sta")));  // made with the run's other changes
   ASSERT_EQ(StepExitCode(t.run,
                          [&] {
+                           StageStatusPairs(t.run);
                            CloseStatusFile(t.run);
                            CommitRun(t.run);
                          }),
@@ -96,6 +97,7 @@ TEST(StatusFile, LongerFileKeepsItsTailAfterWriteBack) {
   t.run.ships[1].wormhole_link = -1;
   ASSERT_EQ(StepExitCode(t.run,
                          [&] {
+                           StageStatusPairs(t.run);
                            CloseStatusFile(t.run);
                            CommitRun(t.run);
                          }),
@@ -143,8 +145,9 @@ TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
 }
 
-// The operations of loading the status file and of writing its pairs at
-// the end of the run, each failed in turn, give the codes of their step.
+// The operations of loading the status file, of reading it again for the
+// journal and of writing its pairs at the end of the run, each failed in
+// turn, give the codes of their step.
 TEST(StatusFile, FailedOperationsGiveTheirCodes) {
   struct Case {
     FileOpKind kind;
@@ -153,8 +156,9 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     int code;
   } cases[] = {
       {FOP_READ, 0, true, 26},   {FOP_CLOSE, 0, true, 28},  // the loaded file closed
-      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},  {FOP_WRITE, 0, true, 27},
-      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 1, true, 28}, {FOP_CREATE, 0, false, 25},
+      {FOP_OPEN, 1, true, 29},   {FOP_READ, 1, true, 26},  {FOP_CLOSE, 1, true, 28},  // read again
+      {FOP_OPEN, 2, true, 29},   {FOP_SEEK, 1, true, 24},  {FOP_WRITE, 0, true, 27},
+      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 2, true, 28}, {FOP_CREATE, 0, false, 25},
       {FOP_WRITE, 0, false, 27}, {FOP_SYNC, 0, false, 27},
   };
   for (const Case& c : cases) {
@@ -165,6 +169,8 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     auto steps = [](RunState& run) {
       return [&run] {
         Needs(run, NEED_SHIPS | NEED_STATUS);
+        run.ships[2].travel_status = 66;  // a pair that changes
+        StageStatusPairs(run);
         CloseStatusFile(run);
         CommitRun(run);
       };

@@ -190,26 +190,36 @@ TEST(WormholeFiles, NothingSelectedLeavesAnEmptyList) {
   EXPECT_TRUE(ReadBytes(t.Path("Wormhole.Txt")).empty());
 }
 
-// The writer's codes; after a failed line no further line is written. A
-// list the writer created and could not finish is erased (the next phase
-// would read half a list); a create that failed leaves the old list alone.
+// The writer's codes; after a failed write no further line is written. A
+// list left half made stays with the journal, and the next run completes it
+// (the next phase never reads half a list); a create that failed changed
+// nothing, and the journal goes again.
 TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
   struct Case {
     FileOpKind kind;
     int index;
     int code;
-    bool list_erased;
+    bool journal_left;
     uint32_t short_bytes;  // what the refused write still passes on
+    uint32_t then;         // operations after the failure when no journal is left
   } cases[] = {
-      {FOP_CREATE, 0, 40, false, 0}, {FOP_WRITE, 0, 42, true, 0},
-      {FOP_WRITE, 0, 42, true, 40},  // the disk full inside the second line
-      {FOP_SYNC, 0, 42, true, 0},    {FOP_CLOSE, 0, 43, true, 0},
+      // The old list read for the journal, before it is written.
+      {FOP_OPEN, 0, 44, false, 0, 0},
+      {FOP_READ, 0, 41, false, 0, 0},
+      {FOP_CLOSE, 0, 43, false, 0, 0},
+      // The journal is there: erased again, with its folder forced.
+      {FOP_CREATE, 0, 40, false, 0, 2},
+      {FOP_WRITE, 0, 42, true, 0, 0},
+      {FOP_WRITE, 0, 42, true, 40, 0},  // the disk full inside the second line
+      {FOP_SYNC, 0, 42, true, 0, 0},
+      {FOP_CLOSE, 1, 43, true, 0, 0},
   };
+  const std::vector<std::string> selected = {WormholeLine(1, 1, 1, 1), WormholeLine(2, 2, 2, 2),
+                                             WormholeLine(3, 3, 3, 3)};
   for (const Case& c : cases) {
     InProcessMatch t;
     MatchFiles m = NewMatch();
-    m.wormhole_ori = std::vector<std::string>{WormholeLine(1, 1, 1, 1), WormholeLine(2, 2, 2, 2),
-                                              WormholeLine(3, 3, 3, 3)};
+    m.wormhole_ori = selected;
     m.wormhole_txt = std::vector<std::string>{WormholeLine(9, 9, 9, 9)};
     WriteMatch(t.dir, m);
     auto select_all = [](RunState& run) {
@@ -231,17 +241,25 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     t.faults.short_write_bytes = c.short_bytes;
     t.faults.record = true;
     EXPECT_EQ(StepExitCode(next, select_all(next)), c.code) << FileOpKindName(c.kind) << c.index;
-    if (c.list_erased) {
-      EXPECT_FALSE(FileExists(t.Path("Wormhole.Txt"))) << c.code;
-      // Only the erase follows the failure: no further line, no close.
-      ASSERT_EQ(t.faults.ops.size(), op + 1u) << c.index;
-      EXPECT_EQ(t.faults.ops[op].kind, FOP_ERASE);
-      EXPECT_EQ(t.faults.ops[op].name, "Wormhole.Txt");
-      EXPECT_LT(op, total);
+    EXPECT_EQ(FileExists(t.Path("Riftlane.Jnl")), c.journal_left) << c.code;
+    if (c.journal_left) {
+      // No further line, no close after the failure; the next run makes
+      // the list whole.
+      for (size_t i = op; i < t.faults.ops.size(); i++) EXPECT_NE(t.faults.ops[i].kind, FOP_WRITE);
+      RunResult again = ::RunInProcess({t.dir});
+      EXPECT_EQ(again.exit_code, 0);
+      EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")), selected);
     } else {
       EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
                 std::vector<std::string>{WormholeLine(9, 9, 9, 9)});
-      EXPECT_EQ(t.faults.ops.size(), op);
+      // Only the journal's erase follows the failure, when it was written.
+      ASSERT_EQ(t.faults.ops.size(), op + c.then);
+      if (c.then > 0) {
+        EXPECT_EQ(t.faults.ops[op].kind, FOP_ERASE);
+        EXPECT_EQ(t.faults.ops[op].name, "Riftlane.Jnl");
+      }
+      EXPECT_LT(op, total);
     }
+    EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
   }
 }

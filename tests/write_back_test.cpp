@@ -1,6 +1,6 @@
 // Shutdown: the files loaded for update closed, then the run's changes made
 // through the journal (the messages, the status pairs, the ships, in that
-// order, each only when loaded or open), then the log closed; and what a
+// order, each as the phases staged them), then the log closed; and what a
 // failure leaves.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "data/commit.h"
 #include "data/needs.h"
+#include "data/status_file.h"
 #include "data/tables.h"
 #include "data/write_back.h"
 #include "messages/message_files.h"
@@ -35,11 +36,18 @@ class ShutdownOrder : public testing::Test {
     OpenMessageFiles(r);
     Needs(r, NEED_STATUS);
   }
+  // A pair and a ship record changed, as a phase stages them.
+  static void ChangeAndStage(RunState& r) {
+    r.ships[3].travel_status = 84;
+    SetShipPosition(r.ships[3], 12, 34);
+    StageStatusPairs(r);
+    StageShipRecords(r);
+  }
   int Run() {
     RunState& r = *run;
     return StepExitCode(r, [&] {
       LoadAll(r);
-      r.ships[3].travel_status = 84;
+      ChangeAndStage(r);
       Shutdown(r);
     });
   }
@@ -54,18 +62,35 @@ class ShutdownOrder : public testing::Test {
 };
 
 TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
-  ASSERT_EQ(StepExitCode(t.run, [&] { LoadAll(t.run); }), -1);
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           LoadAll(t.run);
+                           ChangeAndStage(t.run);
+                         }),
+            -1);
   t.faults.record = true;
   ASSERT_EQ(StepExitCode(t.run, [&] { Shutdown(t.run); }), -1);
-  std::vector<std::string> files = FilesInOrder(t.faults.ops);
-  ASSERT_GE(files.size(), 4u);
-  // The match has no message or status files: nothing to close before the
-  // changes, which create them.
-  EXPECT_EQ(files,
-            (std::vector<std::string>{"Riftlane.Jnw", "Riftlane.Jnl", "Mess.Ext", "MessPnt.Ext",
-                                      "Riftlane.Sta", "Ship.Hst", "Riftlane.Log"}));
+  const std::vector<FileOpRecord>& ops = t.faults.ops;
+  // The game files are read for the journal, which is put in place before
+  // any of them is changed; then they are changed in their order.
+  size_t in_place = ops.size();
+  for (size_t i = 0; i < ops.size() && in_place == ops.size(); i++)
+    if (ops[i].kind == FOP_RENAME && ops[i].name == "Riftlane.Jnl") in_place = i;
+  ASSERT_LT(in_place, ops.size());
+  std::vector<std::string> changed;
+  for (size_t i = 0; i < ops.size(); i++) {
+    const FileOpRecord& op = ops[i];
+    bool changes = op.kind == FOP_CREATE || op.kind == FOP_WRITE || op.kind == FOP_ERASE;
+    if (!changes || op.name.rfind("Riftlane.J", 0) == 0) continue;
+    EXPECT_GT(i, in_place) << op.name;
+    if (changed.empty() || changed.back() != op.name) changed.push_back(op.name);
+  }
+  // The match has no message or status files: the changes create them.
+  EXPECT_EQ(changed,
+            (std::vector<std::string>{"Mess.Ext", "MessPnt.Ext", "Riftlane.Sta", "Ship.Hst"}));
   EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
-  EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.ships_loaded || t.run.log_open);
+  EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.log_open);
+  EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
   // The log was only closed.
   for (const FileOpRecord& op : t.faults.ops) {
     if (op.name == "Riftlane.Log") {
@@ -96,6 +121,9 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
       {FOP_WRITE, "Riftlane.Sta", 0, 27},
       {FOP_SYNC, "Riftlane.Sta", 0, 27},
       {FOP_CLOSE, "Riftlane.Sta", 0, 28},
+      // Read again for the journal, then written.
+      {FOP_READ, "Ship.Hst", 0, 11},
+      {FOP_CLOSE, "Ship.Hst", 1, 13},
       {FOP_OPEN, "Ship.Hst", 0, 10},
       {FOP_SEEK, "Ship.Hst", 0, 12},
       {FOP_WRITE, "Ship.Hst", 0, 12},
@@ -127,6 +155,7 @@ TEST_F(ShutdownOrder, AShipWriteCutShortIsCompletedByTheNextRun) {
     return StepExitCode(r, [&] {
       Needs(r, NEED_SHIPS);
       for (int k = 1; k <= kShips; k++) SetShipPosition(r.ships[k], 777, 888);
+      StageShipRecords(r);
       Shutdown(r);
     });
   };
@@ -270,8 +299,8 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
   }
 }
 
-// A Ship.Hst that is gone by the end of the run: code 10 after the status
-// file was written.
+// A Ship.Hst that is gone by the end of the run: code 10 before anything
+// is changed (the files are all read for the journal first).
 TEST(WriteBack, ShipsThatCannotBeOpenedAtTheEndGive10) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
@@ -283,12 +312,15 @@ TEST(WriteBack, ShipsThatCannotBeOpenedAtTheEndGive10) {
             -1);
   t.run.ships[500].travel_status = 66;
   t.run.ships[500].wormhole_link = -2;
+  SetShipPosition(t.run.ships[500], 5, 5);
+  StageStatusPairs(t.run);
+  StageShipRecords(t.run);
   std::filesystem::remove(t.Path("Ship.Hst"));
   std::filesystem::create_directory(t.Path("Ship.Hst"));
   EXPECT_EQ(StepExitCode(t.run, [&] { Shutdown(t.run); }), 10);
   EXPECT_EQ(ScreenCount("Error opening file 'Ship.Hst'."), 1);
-  EXPECT_EQ(StatusPair(ReadBytes(t.Path("Riftlane.Sta")), 500),
-            (std::pair<int16_t, int16_t>{66, -2}));
+  EXPECT_FALSE(FileExists(t.Path("Riftlane.Sta")));
+  EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
   EXPECT_FALSE(t.run.status_open);
   EXPECT_FALSE(t.run.log_open);  // Abort closed it
 }

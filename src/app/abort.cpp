@@ -45,34 +45,10 @@ static void CloseSequence(RunState& run, int16_t code) {
   }
 }
 
-// A file the run created and could not finish would fail every later run
-// (or hand the next phase half a list): it goes before the report.
-static void EraseHalfMadeFiles(RunState& run) {
-  BinRelease(run.commit_file);  // a file cannot be erased while open everywhere
-  if (run.created.journal) {
-    run.created.journal = false;
-    FileErase(run.folder, kJournalAsideName);
-  }
-  if (run.created.journal_renamed) {
-    run.created.journal_renamed = false;
-    FileErase(run.folder, kJournalFileName);
-  }
-  if (run.created.status) {
-    run.created.status = false;
-    run.status_open = false;
-    BinRelease(run.status_file);
-    FileErase(run.folder, kStatusFileName);
-  }
-  if (run.created.message_index) {
-    run.created.message_index = false;
-    BinRelease(run.message_index);
-    FileErase(run.folder, kMessageIndexName);
-  }
-  if (run.created.wormhole_list) {
-    run.created.wormhole_list = false;
-    FileErase(run.folder, kSelectedListName);
-  }
-}
+// A game file the run left half made is completed from the journal by the
+// next run: nothing is erased for it. The handle of the step goes, so that
+// the next run (or an erase of the journal) is not kept from the file.
+static void LetGoOfTheStep(RunState& run) { BinRelease(run.commit_file); }
 
 // One failure as the operator's line on standard error tells it: code,
 // message, and for a file the path as opened and what went wrong; when a
@@ -123,7 +99,7 @@ void Abort(RunState& run, int16_t code) {
       EndProgram(code);
     }
     message = ErrorMessage(code, error.file);
-    EraseHalfMadeFiles(run);
+    LetGoOfTheStep(run);
     run.reporting_log_failure = code == E_LOG_WRITE;
     WriteLog(run, "");
     WriteLog(run, code >= 100 ? "Error: " + message : message);

@@ -57,18 +57,21 @@ static void RunPhases(RunState& run, const std::vector<std::string>& params) {
   if (HasOption(run.params, 'd')) DeleteLog(run);
   OpenLog(run);
   CompleteCutOffRun(run);
-  // A run of several phases changes its own inputs (the drag moves the
-  // ships the selection reads): after completing a cut-off run of the same
-  // phases it does not run them once more. A single phase run again ends
-  // as one run of it, so it runs.
+  // The same phases run again after a cut-off run finish it: its changes
+  // now made, they are not made once more (the drag would move the ships
+  // the selection reads, a second drag find no status file).
   uint16_t phases = PhaseBitsOf(run.params);
-  bool done = run.earlier.completed_phases == phases && (phases & (phases - 1)) != 0;
+  bool done = run.earlier.completed && run.earlier.completed_phases == phases;
   if (!done) {
     if (HasOption(run.params, 's')) SelectWormholes(run);
     if (HasOption(run.params, 'b')) CheckTravel(run);
     if (HasOption(run.params, 'a')) DragShips(run);
   }
   Shutdown(run);
+  if (phases == 0 && !HasOption(run.params, 'd') && !run.earlier.completed)
+    run.console->write_error_line(
+        "riftlane: nothing done: no phase letter given (/s, /b or /a) and no cut-off run to "
+        "complete");
 }
 
 int RunStep(RunState& run, const std::function<void()>& step) {

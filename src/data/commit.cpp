@@ -2,18 +2,14 @@
 // the step of a run that was cut off (see commit.h).
 #include "data/commit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
-#include "data/check_memo.h"
-#include "data/little_endian.h"
+#include "data/journal_judgement.h"
 #include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
-#include "data/status_file.h"
-#include "data/wormhole_files.h"
-#include "data/write_back.h"
 
 const char kCompletedRunLine[] =
     "The last run on this match was cut off; its changes are now complete.";
@@ -28,319 +24,289 @@ uint16_t PhaseBitsOf(const RunParams& params) {
   return phases;
 }
 
-// The codes of each game file a run changes; a journal naming any other
-// file is none of Riftlane's and is not followed.
-struct ChangedFileCodes {
-  const char* name;
-  int16_t open, create, write, close, seek;
-};
+// The bytes of a message file before its new ones that stand for the whole
+// file in its sums: such a file may be megabytes long, and only ever grows
+// behind its counted part.
+constexpr uint32_t kAppendCheckSpan = 4096;
 
-static const ChangedFileCodes kChangedFiles[] = {
-    {kSelectedListName, E_SELECTED_OPEN, E_SELECTED_CREATE, E_SELECTED_WRITE, E_SELECTED_CLOSE,
-     E_SELECTED_WRITE},
-    {kMessageTextName, E_TEXT_OPEN, E_TEXT_CREATE, E_TEXT_WRITE, E_TEXT_CLOSE, E_TEXT_WRITE},
-    {kMessageIndexName, E_INDEX_OPEN, E_INDEX_CREATE, E_INDEX_WRITE, E_INDEX_CLOSE, E_INDEX_WRITE},
-    {kStatusFileName, E_STATUS_OPEN, E_STATUS_CREATE, E_STATUS_WRITE, E_STATUS_CLOSE,
-     E_STATUS_SEEK},
-    {kShipFileName, E_SHIP_OPEN, E_SHIP_OPEN, E_SHIP_WRITE, E_SHIP_CLOSE, E_SHIP_WRITE},
-};
-
-static const ChangedFileCodes* CodesOf(std::string_view name) {
-  for (const ChangedFileCodes& codes : kChangedFiles)
-    if (name == codes.name) return &codes;
-  return nullptr;
-}
-
-bool IsChangedGameFile(const std::string& name) { return CodesOf(name) != nullptr; }
-
-// The files whose creation a failure must not leave half made.
-static bool* HalfMadeFlag(RunState& run, std::string_view name) {
-  if (name == kStatusFileName) return &run.created.status;
-  if (name == kMessageIndexName) return &run.created.message_index;
-  if (name == kSelectedListName) return &run.created.wormhole_list;
-  return nullptr;
-}
-
-// A change the run staged, its data where it lies. The ship records lie in
-// no one row: they are written straight into the journal (ship_records).
-struct StagedChange {
+// What the run's changes make of one file, a later change over an earlier
+// one: erased, made anew, or written over, with the ranges in order.
+struct PlannedFile {
+  bool changed = false;
   uint8_t kind = kChangeWrite;
-  const char* name = "";
-  uint32_t offset = 0;
-  const uint8_t* data = nullptr;
-  uint32_t size = 0;
-  bool ship_records = false;
-  bool status_pairs = false;  // the status file's pairs, which a check's memo sums
+  std::vector<JournalRange> ranges;
 };
 
-// The data of the changes that is made for the journal alone.
-struct MadeChangeData {
-  std::vector<uint8_t> wormhole_list;
-  uint8_t message_count[2] = {};
-  uint8_t status_pairs[kStatusFileSize];
-};
-
-static StagedChange Change(uint8_t kind, const char* name, uint32_t offset = 0,
-                           const uint8_t* data = nullptr, size_t size = 0) {
-  StagedChange change;
-  change.kind = kind;
-  change.name = name;
-  change.offset = offset;
-  change.data = data;
-  change.size = static_cast<uint32_t>(size);
-  return change;
+static void PlanChange(PlannedFile& plan, const GameChange& change) {
+  plan.changed = true;
+  if (change.kind != kChangeWrite || plan.kind == kChangeErase) {
+    plan.kind = change.kind == kChangeErase ? kChangeErase : kChangeCreate;
+    plan.ranges.clear();
+  }
+  if (change.kind == kChangeErase || change.bytes.empty()) return;
+  for (JournalRange& range : plan.ranges)
+    if (range.offset == change.offset && range.bytes.size() == change.bytes.size()) {
+      range.bytes = change.bytes;
+      return;
+    }
+  JournalRange range;
+  range.offset = change.offset;
+  range.bytes = change.bytes;
+  plan.ranges.push_back(std::move(range));
 }
 
-// The changes the phases staged, in the order they are made.
-static std::vector<StagedChange> GatherChanges(const RunState& run, MadeChangeData& made) {
-  std::vector<StagedChange> changes;
-  const StagedChanges& staged = run.staged;
-  if (staged.wormhole_list) {
-    changes.push_back(Change(kChangeCreate, kSelectedListName));
-    if (!staged.wormhole_lines.empty()) {
-      made.wormhole_list = WormholeListBytes(staged.wormhole_lines);
-      changes.push_back(Change(kChangeWrite, kSelectedListName, 0, made.wormhole_list.data(),
-                               made.wormhole_list.size()));
+static uint64_t EndOf(const JournalRange& range) {
+  return static_cast<uint64_t>(range.offset) + range.bytes.size();
+}
+
+// The file's state before the step is read through this one file.
+struct BeforeReading {
+  RunState& run;
+  const GameFileInfo& info;
+  BinaryFile& file;
+  void Fail(uint64_t needed) { RaiseFile(info.read, info.name, file.failure, needed); }
+  void Read(uint32_t offset, uint8_t* bytes, uint32_t count) {
+    if ((file.position != offset && !BinSeek(file, offset)) || !BinRead(file, bytes, count))
+      Fail(offset + count);
+  }
+};
+
+// A file created anew over one that is there: the old bytes are kept whole
+// (a list or a record of a few KB).
+static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
+  step.old_file.resize(step.before.size);
+  if (step.before.size > 0) reading.Read(0, step.old_file.data(), step.before.size);
+  step.before.check = Crc32(step.old_file.data(), step.old_file.size());
+  std::vector<uint8_t> made(step.after.size, 0);
+  if (!made.empty()) ApplyRanges(step, 0, step.after.size, made.data());
+  return made != step.old_file;  // false: the step would change nothing
+}
+
+// A file written over: the old bytes of each range, and the sums before and
+// after from checked_from, in one pass over the file.
+static bool ReadWrittenFile(BeforeReading& reading, FileStep& step) {
+  const uint32_t old_end = step.before.size;
+  for (JournalRange& range : step.ranges) {
+    if (range.offset >= old_end) continue;
+    uint64_t end = std::min<uint64_t>(EndOf(range), old_end);
+    range.old_bytes.resize(end - range.offset);
+    if (range.offset < step.checked_from)
+      reading.Read(range.offset, range.old_bytes.data(), static_cast<uint32_t>(end - range.offset));
+  }
+  if (reading.file.position != step.checked_from && !BinSeek(reading.file, step.checked_from))
+    reading.Fail(step.checked_from);
+  constexpr uint32_t kChunk = 16384;
+  std::vector<uint8_t> chunk(kChunk), after(kChunk);
+  uint32_t before_crc = 0, after_crc = 0;
+  for (uint64_t at = step.checked_from; at < step.after.size; at += kChunk) {
+    uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kChunk, step.after.size - at));
+    uint32_t old =
+        at < old_end ? static_cast<uint32_t>(std::min<uint64_t>(count, old_end - at)) : 0;
+    std::fill(chunk.begin(), chunk.end(), 0);
+    if (old > 0) {
+      if (!BinRead(reading.file, chunk.data(), old)) reading.Fail(at + old);
+      before_crc = Crc32(chunk.data(), old, before_crc);
     }
+    for (JournalRange& range : step.ranges) {
+      uint64_t lo = std::max<uint64_t>(range.offset, at);
+      uint64_t hi = std::min<uint64_t>(range.offset + range.old_bytes.size(), at + old);
+      if (lo < hi)
+        std::memcpy(range.old_bytes.data() + (lo - range.offset), chunk.data() + (lo - at),
+                    hi - lo);
+    }
+    std::memcpy(after.data(), chunk.data(), count);
+    ApplyRanges(step, static_cast<uint32_t>(at), count, after.data());
+    after_crc = Crc32(after.data(), count, after_crc);
   }
-  if (staged.messages) {
-    if (staged.text_missing) changes.push_back(Change(kChangeCreate, kMessageTextName));
-    if (!staged.message_text.empty())
-      changes.push_back(Change(kChangeWrite, kMessageTextName, staged.text_offset,
-                               staged.message_text.data(), staged.message_text.size()));
-    if (staged.index_missing) changes.push_back(Change(kChangeCreate, kMessageIndexName));
-    if (!staged.message_records.empty())
-      changes.push_back(Change(kChangeWrite, kMessageIndexName,
-                               MessageRecordOffset(staged.first_count + 1u),
-                               staged.message_records.data(), staged.message_records.size()));
-    PutU16(made.message_count, run.message_cursor.message_count);
-    changes.push_back(
-        Change(kChangeWrite, kMessageIndexName, 0, made.message_count, sizeof made.message_count));
+  step.before.check = before_crc;
+  step.after.check = after_crc;
+  // A range the file already holds is no change.
+  std::vector<JournalRange> changed;
+  for (JournalRange& range : step.ranges)
+    if (range.old_bytes != range.bytes) changed.push_back(std::move(range));
+  step.ranges = std::move(changed);
+  return !step.ranges.empty();
+}
+
+static bool ReadErasedFile(BeforeReading& reading, FileStep& step) {
+  std::vector<uint8_t> bytes(step.before.size);
+  if (!bytes.empty()) reading.Read(0, bytes.data(), step.before.size);
+  step.before.check = Crc32(bytes.data(), bytes.size());
+  return true;
+}
+
+// The step of one file from the plan and the file as it is; false when it
+// changes nothing.
+static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, FileStep& step) {
+  const GameFileInfo& info = GameFileOf(file_number);
+  BinaryFile& file = run.commit_file;
+  OpenResult opened = BinOpenReadOnly(file, run.folder, info.name);
+  if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
+  step.file = file_number;
+  step.kind = plan.kind;
+  step.ranges = std::move(plan.ranges);
+  std::sort(step.ranges.begin(), step.ranges.end(),
+            [](const JournalRange& a, const JournalRange& b) { return a.offset < b.offset; });
+  step.before.present = opened == OPEN_OK;
+  if (step.before.present && !BinSize(file, step.before.size))
+    RaiseFile(info.read, info.name, file.failure);
+  if (!step.before.present && step.kind == kChangeErase) return false;
+  if (!step.before.present) step.kind = kChangeCreate;  // written over nothing: made
+  uint64_t end = step.kind == kChangeCreate ? 0 : step.before.size;
+  for (const JournalRange& range : step.ranges) end = std::max(end, EndOf(range));
+  step.after.present = step.kind != kChangeErase;
+  step.after.size = step.after.present ? static_cast<uint32_t>(end) : 0;
+  BeforeReading reading{run, info, file};
+  bool changes = true;
+  if (step.kind == kChangeErase) {
+    changes = ReadErasedFile(reading, step);
+  } else if (step.kind == kChangeCreate) {
+    changes = step.before.present ? ReadOldFile(reading, step) : true;
+    std::vector<uint8_t> made(step.after.size, 0);
+    if (!made.empty()) ApplyRanges(step, 0, step.after.size, made.data());
+    step.after.check = Crc32(made.data(), made.size());
+  } else {
+    if (file_number == GF_MESSAGE_TEXT || file_number == GF_MESSAGE_INDEX) {
+      uint32_t last = std::min(step.ranges.back().offset, step.before.size);
+      uint32_t from = last > kAppendCheckSpan ? last - kAppendCheckSpan : 0;
+      step.checked_from = from - from % kJournalPiece;
+    }
+    changes = ReadWrittenFile(reading, step);
   }
-  if (staged.status_erase) {
-    changes.push_back(Change(kChangeErase, kStatusFileName));
-  } else if (staged.status_write) {
-    if (staged.status_missing) changes.push_back(Change(kChangeCreate, kStatusFileName));
-    PackStatusPairs(run, made.status_pairs);
-    StagedChange pairs =
-        Change(kChangeWrite, kStatusFileName, 0, made.status_pairs, sizeof made.status_pairs);
-    pairs.status_pairs = true;
-    changes.push_back(pairs);
-  }
-  if (run.ships_loaded) {
-    StagedChange ships = Change(kChangeWrite, kShipFileName, kShipFileHeader, nullptr,
-                                static_cast<size_t>(kShips) * kShipRecordSize);
-    ships.ship_records = true;
-    changes.push_back(ships);
-  }
+  if (step.before.present && !BinClose(file)) RaiseFile(info.close, info.name, file.failure);
   return changes;
 }
 
-// Makes the changes in order, each changed file forced to the disk when its
-// last change is made, the folder once after the entries changed. While a
-// journal is completed every failure is 60; otherwise each file's own code.
-static void MakeChanges(RunState& run, const std::vector<RecordView>& changes, bool completing) {
+// The journal of the run's changes, each file as they leave it.
+static Journal JournalOfChanges(RunState& run) {
+  PlannedFile plans[kLastGameFile + 1];
+  for (const GameChange& change : run.changes) PlanChange(plans[change.file], change);
+  run.changes.clear();
+  Journal journal;
+  journal.phases = PhaseBitsOf(run.params);
+  for (uint8_t f = kFirstGameFile; f <= kLastGameFile; f++) {
+    if (!plans[f].changed) continue;
+    FileStep step;
+    if (MakeFileStep(run, f, plans[f], step)) journal.files.push_back(std::move(step));
+  }
+  return journal;
+}
+
+// The ranges of one file written in as few writes as they allow: ranges
+// that meet (ship records side by side) go together.
+static void WriteRanges(RunState& run, const FileStep& step, bool completing) {
   BinaryFile& file = run.commit_file;
-  std::string entry_changed;
-  auto fail = [&](int16_t code, std::string_view name, const FileFailure& failure) {
-    RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, std::string(name),
-              failure);
+  const GameFileInfo& info = GameFileOf(step.file);
+  auto fail = [&](int16_t code) {
+    RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, info.name, file.failure);
   };
-  for (size_t i = 0; i < changes.size(); i++) {
-    const RecordView& change = changes[i];
-    if (change.kind == kChangeMemo) continue;
-    const std::string name(change.name);
-    const ChangedFileCodes& codes = *CodesOf(name);
-    bool* half_made = HalfMadeFlag(run, name);
-    if (change.kind == kChangeErase) {
+  std::vector<uint8_t> run_bytes;
+  for (size_t r = 0; r < step.ranges.size();) {
+    uint32_t offset = step.ranges[r].offset;
+    run_bytes = step.ranges[r].bytes;
+    for (r++; r < step.ranges.size() && step.ranges[r].offset == offset + run_bytes.size(); r++)
+      run_bytes.insert(run_bytes.end(), step.ranges[r].bytes.begin(), step.ranges[r].bytes.end());
+    if (!BinSeek(file, offset)) fail(info.seek);
+    run.step_begun = true;
+    if (!BinWrite(file, run_bytes.data(), static_cast<uint32_t>(run_bytes.size())))
+      fail(info.write);
+  }
+}
+
+// Makes the journal's changes in order, each changed file forced to the disk
+// and closed, the folder once after the entries changed. While a journal is
+// completed every failure is 60; otherwise each file's own code.
+static void MakeSteps(RunState& run, const Journal& journal, bool completing) {
+  BinaryFile& file = run.commit_file;
+  uint8_t entry_changed = 0;
+  auto fail = [&](int16_t code, const char* name, const FileFailure& failure) {
+    RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, failure);
+  };
+  for (const FileStep& step : journal.files) {
+    const GameFileInfo& info = GameFileOf(step.file);
+    if (step.kind == kChangeErase) {
       FileFailure failure;
-      // The removal of spent states is not tested; a file already gone is gone.
-      if (!FileErase(run.folder, name, &failure) && completing && failure.error != ENOENT)
-        fail(E_JOURNAL_REPLAY, name, failure);
-      entry_changed = name;
+      bool erased = FileErase(run.folder, info.name, &failure);
+      if (!erased && failure.error != ENOENT && (completing || info.erase != 0))
+        fail(info.erase, info.name, failure);
+      if (erased) run.step_begun = true;
+      entry_changed = step.file;
       continue;
     }
-    if (change.kind == kChangeCreate) {
-      if (!BinCreate(file, run.folder, name)) fail(codes.create, name, file.failure);
-      if (half_made) *half_made = true;
-      entry_changed = name;
-    } else {
-      if (file.handle < 0 || file.name != name) {
-        if (BinOpenExisting(file, run.folder, name) != OPEN_OK)
-          fail(codes.open, name, file.failure);
-      }
-      if (!BinSeek(file, change.offset)) fail(codes.seek, name, file.failure);
-      if (!BinWrite(file, change.data, change.size)) fail(codes.write, name, file.failure);
+    if (step.kind == kChangeCreate) {
+      if (!BinCreate(file, run.folder, info.name)) fail(info.create, info.name, file.failure);
+      run.step_begun = true;
+      if (!step.before.present) entry_changed = step.file;
+    } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
+      fail(info.open, info.name, file.failure);
     }
-    bool last_of_file = i + 1 == changes.size() || changes[i + 1].name != change.name ||
-                        changes[i + 1].kind != kChangeWrite;
-    if (last_of_file) {
-      if (!BinSync(file)) fail(codes.write, name, file.failure);
-      if (!BinClose(file)) fail(codes.close, name, file.failure);
-      if (half_made) *half_made = false;
-    }
+    WriteRanges(run, step, completing);
+    if (!BinSync(file)) fail(info.write, info.name, file.failure);
+    if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }
   FileFailure failure;
-  if (!entry_changed.empty() && !SyncFolderEntry(run.folder, entry_changed, &failure))
-    fail(CodesOf(entry_changed)->write, entry_changed, failure);
+  if (entry_changed != 0 && !SyncFolderEntry(run.folder, GameFileOf(entry_changed).name, &failure))
+    fail(GameFileOf(entry_changed).write, GameFileOf(entry_changed).name, failure);
 }
 
 // The journal is written aside, forced to the disk and renamed into place,
-// the folder then forced too: until the rename, the journal it replaces (the
-// memo of an earlier check) stands. One that did not reach the disk whole
-// is erased by the abort: no game file was changed, and a later run must not
-// make the changes.
-static void WriteJournal(RunState& run, const uint8_t* bytes, size_t size) {
+// the folder then forced too: a journal only ever appears whole.
+static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes, bool& in_place) {
   BinaryFile& file = run.commit_file;
   FileFailure failure;
   if (!BinCreateNew(file, run.folder, kJournalAsideName))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
-  run.created.journal = true;
-  if (!BinWrite(file, bytes, static_cast<uint32_t>(size)) || !BinSync(file) || !BinClose(file))
+  run.journal_aside = true;
+  if (!BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||
+      !BinClose(file))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   if (!FileRename(run.folder, kJournalAsideName, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
-  run.created.journal = false;
-  run.created.journal_renamed = true;
+  run.journal_aside = false;
+  in_place = true;
   if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
-  run.created.journal_renamed = false;
 }
 
-// The changes are made: the journal goes, or keeps only its memo (its state
-// word changed in the header, which lies within the first sector).
-static void EndJournal(RunState& run, const uint8_t* bytes, size_t size, bool keep_memo,
-                       int16_t code) {
-  if (keep_memo) {
-    // The memo is the body's first record: the header now counts it alone,
-    // and the changes behind it, made, are no longer read.
-    uint8_t header[kJournalHeaderSize];
-    const uint8_t* body = bytes + kJournalHeaderSize;
-    bool memo_first = size >= kJournalHeaderSize + kJournalRecordHead + kJournalRecordTail &&
-                      body[0] == kChangeMemo && body[1] == 0;
-    uint32_t records = GetU32(bytes + kJournalOffRecords);
-    uint32_t body_size = GetU32(bytes + kJournalOffBodySize);
-    uint32_t body_check = GetU32(bytes + kJournalOffBodyCheck);
-    if (memo_first) {
-      records = 1;
-      body_size = kJournalRecordHead + kJournalRecordTail + GetU32(body + kJournalRecordHead + 4);
-      body_check = Crc32(body, body_size);
-    }
-    EncodeJournalHeader(header, kJournalMemoOnly, GetU16(bytes + kJournalOffPhases), records,
-                        body_size, body_check);
-    BinaryFile& file = run.commit_file;
-    if (BinOpenExisting(file, run.folder, kJournalFileName) != OPEN_OK ||
-        !BinWrite(file, header, kJournalHeaderSize) || !BinSync(file) || !BinClose(file))
-      RaiseFile(code, kJournalFileName, file.failure);
-    return;
-  }
-  FileFailure failure;
-  if (!FileErase(run.folder, kJournalFileName, &failure) ||
-      !SyncFolderEntry(run.folder, kJournalFileName, &failure))
-    RaiseFile(code, kJournalFileName, failure);
+static bool EraseJournal(RunState& run, FileFailure& failure) {
+  return FileErase(run.folder, kJournalFileName, &failure) &&
+         SyncFolderEntry(run.folder, kJournalFileName, &failure);
 }
 
-// The journal's bytes, each set once where it goes.
-struct JournalBytes {
-  std::unique_ptr<uint8_t[]> data;
-  size_t size = 0;
-};
-
-// A run of the body whose sum is known already (the memo's sums of the
-// ship records and of the status pairs): the body's sum is carried over it
-// instead of taken over its bytes once more.
-struct SummedRun {
-  const uint8_t* data = nullptr;
-  uint32_t size = 0;
-  uint32_t check = 0;
-};
-
-static uint32_t BodyCheck(const uint8_t* body, const uint8_t* end, const SummedRun* runs,
-                          int count) {
-  uint32_t crc = 0;
-  const uint8_t* summed = body;  // the bytes up to here are in crc
-  for (int r = 0; r < count; r++) {
-    crc = Crc32(summed, static_cast<size_t>(runs[r].data - summed), crc);
-    crc = Crc32Combine(crc, runs[r].check, runs[r].size);
-    summed = runs[r].data + runs[r].size;
+// A failure before any byte of a game file may have been written: the run
+// changed nothing, and its journal, aside or in place, goes again.
+static void TakeBackJournal(RunState& run, bool in_place) {
+  BinRelease(run.commit_file);  // a file cannot be erased while open everywhere
+  if (run.journal_aside) {
+    run.journal_aside = false;
+    FileErase(run.folder, kJournalAsideName);
+  } else if (in_place && !run.step_begun) {
+    FileFailure failure;
+    EraseJournal(run, failure);
   }
-  return Crc32(summed, static_cast<size_t>(end - summed), crc);
-}
-
-// Encodes the journal of the changes, the memo first when one is kept (so
-// that once the changes are made the memo alone is kept); hands back the
-// records as they lie in it, in order.
-static std::vector<RecordView> BuildJournal(const RunState& run,
-                                            const std::vector<StagedChange>& changes,
-                                            bool keep_memo, bool own_memo, JournalBytes& journal) {
-  size_t size = kJournalHeaderSize + (keep_memo ? JournalRecordSize(0, kMemoSize) : 0);
-  for (const StagedChange& change : changes)
-    size += JournalRecordSize(std::strlen(change.name), change.size);
-  journal.data.reset(new uint8_t[size]);  // every byte is written below
-  journal.size = size;
-  uint8_t* body = journal.data.get() + kJournalHeaderSize;
-  uint8_t* at = body;
-  std::vector<RecordView> records;
-  uint8_t* memo = nullptr;
-  if (keep_memo) {
-    memo = PutJournalRecord(at, kChangeMemo, {}, 0, kMemoSize);
-    records.push_back({kChangeMemo, {}, 0, memo, kMemoSize});
-    at = memo + kMemoSize;
-  }
-  // The ship records and the status pairs, most of the body, are summed
-  // once each, in the order the body holds them: for the memo, and carried
-  // over them for the body.
-  SummedRun summed[2];
-  int summed_count = 0;
-  const SummedRun* ships = nullptr;
-  const SummedRun* pairs = nullptr;
-  for (const StagedChange& change : changes) {
-    uint8_t* data = PutJournalRecord(at, change.kind, change.name, change.offset, change.size);
-    if (change.ship_records) PutShipRecords(run, data);
-    else if (change.size > 0) std::memcpy(data, change.data, change.size);
-    if ((change.ship_records || change.status_pairs) && summed_count < 2) {
-      SummedRun& known = summed[summed_count++];
-      known = {data, change.size, Crc32(data, change.size)};
-      (change.ship_records ? ships : pairs) = &known;
-    }
-    records.push_back({change.kind, change.name, change.offset, data, change.size});
-    at = data + change.size;
-  }
-  if (memo != nullptr) {
-    CheckMemo kept = run.earlier.memo;
-    if (own_memo)
-      kept = MakeCheckMemo(run, ships != nullptr ? ships->check : ShipRecordsCheck(run),
-                           pairs != nullptr ? pairs->check : StatusPairsCheck(run));
-    PutMemo(memo, kept);
-  }
-  EncodeJournalHeader(journal.data.get(), kJournalChanges, PhaseBitsOf(run.params),
-                      static_cast<uint32_t>(records.size()), static_cast<uint32_t>(at - body),
-                      BodyCheck(body, at, summed, summed_count));
-  return records;
 }
 
 void CommitRun(RunState& run) {
-  MadeChangeData made;
-  std::vector<StagedChange> changes = GatherChanges(run, made);
-  run.ships_loaded = false;
-  if (changes.empty()) return;
-  EndIfSignalled(run);  // a run that is to end does so before any change
-  BeginGameWrites(run);
-  // A check whose states stay for the drag leaves its memo; a drag in the
-  // same run spends them. A run that leaves the states alone (/s) keeps the
-  // memo an earlier check left.
-  bool own_memo = run.staged.check_memo && run.staged.status_write;
-  bool kept_memo =
-      !own_memo && run.earlier.memo_found && !run.staged.status_erase && !run.staged.status_write;
-  bool keep_memo = own_memo || kept_memo;
-  // The journal, as long as the ship file, takes the room of the report's
-  // lines (the flush of the journal's first file operation, made now).
+  if (run.changes.empty()) return;
+  // The journal takes the room of the report's lines (the flush of the
+  // first file operation, made now).
   ReleaseReportRoom(run);
-  JournalBytes journal;
-  std::vector<RecordView> records = BuildJournal(run, changes, keep_memo, own_memo, journal);
-  WriteJournal(run, journal.data.get(), journal.size);
-  MakeChanges(run, records, false);  // the memo is no change
-  EndJournal(run, journal.data.get(), journal.size, keep_memo, E_JOURNAL_ERASE);
+  bool in_place = false;
+  try {
+    // Reading the files changes nothing: an ending signal still ends the
+    // run at any of these operations.
+    Journal journal = JournalOfChanges(run);
+    if (journal.files.empty()) return;
+    EndIfSignalled(run);  // a run that is to end does so before any change
+    BeginGameWrites(run);
+    WriteJournal(run, EncodeJournal(journal), in_place);
+    MakeSteps(run, journal, false);
+  } catch (const RunError&) {
+    TakeBackJournal(run, in_place);
+    throw;
+  }
+  FileFailure failure;
+  if (!EraseJournal(run, failure)) RaiseFile(E_JOURNAL_ERASE, kJournalFileName, failure);
   EndGameWrites(run);
 }
 
@@ -353,54 +319,95 @@ static void JournalFailure(const std::string& path, const std::string& reason) {
   Raise(error);
 }
 
-void CompleteCutOffRun(RunState& run) {
+// The files a journal names, read for its judgement through one file at a
+// time; the failure of a read is kept for the report.
+struct JudgedFiles {
+  RunState& run;
+  uint8_t open_file = 0;
+  bool open_present = false;
+  uint32_t open_size = 0;
+  bool Open(uint8_t file) {
+    BinaryFile& handle = run.commit_file;
+    if (open_file == file) return true;
+    if (open_present) BinClose(handle);
+    open_file = file;
+    open_present = false;
+    OpenResult opened = BinOpenReadOnly(handle, run.folder, GameFileOf(file).name);
+    if (opened == OPEN_FAILED) return false;
+    open_present = opened == OPEN_OK;
+    open_size = 0;
+    return !open_present || BinSize(handle, open_size);
+  }
+  void Close() {
+    if (open_present) BinClose(run.commit_file);
+    open_present = false;
+    open_file = 0;
+  }
+};
+
+static JournalJudgement JudgeFiles(RunState& run, const Journal& journal) {
+  JudgedFiles files{run};
+  JournalFileReader reader;
+  reader.look = [&](uint8_t file, bool& present, uint32_t& size) {
+    if (!files.Open(file)) return false;
+    present = files.open_present;
+    size = files.open_size;
+    return true;
+  };
+  reader.read = [&](uint8_t file, uint32_t offset, uint8_t* bytes, uint32_t count) {
+    return files.Open(file) && files.open_present && BinSeek(run.commit_file, offset) &&
+           BinRead(run.commit_file, bytes, count);
+  };
+  JournalJudgement judgement = JudgeJournal(journal, reader);
+  if (judgement.unreadable != 0) {
+    const char* name = GameFileOf(judgement.unreadable).name;
+    FileFailure failure = run.commit_file.failure;
+    BinRelease(run.commit_file);
+    RaiseFile(E_JOURNAL_REPLAY, name, failure);
+  }
+  files.Close();
+  return judgement;
+}
+
+// The journal's bytes, or false when there is none.
+static bool ReadJournalFile(RunState& run, std::vector<uint8_t>& bytes, std::string& path) {
   BinaryFile& file = run.commit_file;
   OpenResult opened = BinOpenReadOnly(file, run.folder, kJournalFileName);
-  if (opened == OPEN_MISSING) return;
+  if (opened == OPEN_MISSING) return false;
   if (opened == OPEN_FAILED) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
   uint32_t size = 0;
   if (!BinSize(file, size)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
-  if (size > kJournalMaxSize) JournalFailure(file.failure.path, "too large for a journal");
-  // The header first: it tells how much of the file is the journal (after a
-  // check, the memo alone; the changes behind it are not read).
-  uint32_t header = size < kJournalHeaderSize ? size : kJournalHeaderSize;
-  std::vector<uint8_t> bytes(header);
-  if (header > 0 && !BinRead(file, bytes.data(), header))
+  path = file.failure.path;
+  if (size > kJournalMaxSize) JournalFailure(path, "too large for a journal");
+  bytes.resize(size);
+  if (size > 0 && !BinRead(file, bytes.data(), size))
     RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure, size);
-  uint32_t rest = size - header;
-  if (header == kJournalHeaderSize && GetU32(bytes.data() + kJournalOffBodySize) < rest)
-    rest = GetU32(bytes.data() + kJournalOffBodySize);
-  bytes.resize(header + rest);
-  if (rest > 0 && !BinRead(file, bytes.data() + header, rest))
-    RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure, size);
-  std::string path = file.failure.path;
   if (!BinClose(file)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, file.failure);
+  return true;
+}
 
+void CompleteCutOffRun(RunState& run) {
+  std::vector<uint8_t> bytes;
+  std::string path;
+  if (!ReadJournalFile(run, bytes, path)) return;
   JournalFinding finding = ReadJournalBytes(bytes);
-  if (finding.standing == JOURNAL_NOT_WHOLE) {
-    // Cut off before its journal was whole: no change had been made.
+  if (finding.standing == JOURNAL_FOREIGN) JournalFailure(path, finding.why);
+  FileFailure failure;
+  if (finding.standing == JOURNAL_MEMO) {
+    // Nothing of it is to be made: the check decides as it would without.
     BeginGameWrites(run);
-    FileFailure failure;
-    if (!FileErase(run.folder, kJournalFileName, &failure) ||
-        !SyncFolderEntry(run.folder, kJournalFileName, &failure))
-      RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, failure);
+    if (!EraseJournal(run, failure)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, failure);
     EndGameWrites(run);
     return;
   }
-  if (finding.standing == JOURNAL_FOREIGN) JournalFailure(path, finding.why);
   const Journal& journal = finding.journal;
-  const FileChange* memo = FindMemo(journal);
-  if (memo != nullptr) run.earlier.memo_found = DecodeMemo(memo->data, run.earlier.memo);
-  if (journal.state == kJournalMemoOnly) return;
-
+  JournalJudgement judgement = JudgeFiles(run, journal);
+  if (!judgement.completable) JournalFailure(path, DescribeJudgement(judgement));
   BeginGameWrites(run);
-  std::vector<RecordView> records;
-  for (const FileChange& change : journal.changes)
-    records.push_back({change.kind, change.name, change.offset, change.data.data(),
-                       static_cast<uint32_t>(change.data.size())});
-  MakeChanges(run, records, true);
-  EndJournal(run, bytes.data(), bytes.size(), memo != nullptr, E_JOURNAL_REPLAY);
+  MakeSteps(run, journal, true);
+  if (!EraseJournal(run, failure)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, failure);
   WriteLog(run, kCompletedRunLine);
+  run.earlier.completed = true;
   run.earlier.completed_phases = journal.phases;
   EndGameWrites(run);
 }

@@ -1,152 +1,119 @@
-// Encoding and decoding the journal (see journal.h).
+// Encoding and decoding the journal, and the shapes of change it may hold
+// (see journal.h).
 #include "data/journal.h"
 
 #include <cstring>
 
-#include "data/crc32_fold.h"
+#include "data/check_record.h"
 #include "data/little_endian.h"
 
-// The CRC-32 of the bytes (polynomial 0xEDB88320, reflected). The journal
-// and the check memo take it over some 60 KB each run: folded by carry-less
-// multiplication where the processor has it (crc32_fold.h), 0.02 million
-// instructions; otherwise, and for the last bytes of a fold, sixteen bytes a
-// step through tables worked out when compiling (table 0 is the remainder of
-// each byte value, table k of that byte followed by k zero bytes), 0.2
-// million, where one bit at a time cost four million.
-constexpr int kCrcSlice = 16;
-struct CrcTables {
-  uint32_t of[kCrcSlice][256];
-};
-static constexpr CrcTables MakeCrcTables() {
-  CrcTables tables{};
-  for (uint32_t i = 0; i < 256; i++) {
-    uint32_t crc = i;
-    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    tables.of[0][i] = crc;
-  }
-  for (int k = 1; k < kCrcSlice; k++)
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t before = tables.of[k - 1][i];
-      tables.of[k][i] = (before >> 8) ^ tables.of[0][before & 0xFFu];
-    }
-  return tables;
-}
-static constexpr CrcTables kCrcTables = MakeCrcTables();
-
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
-  const auto& t = kCrcTables.of;
-  crc = ~crc;
-  if (size >= kCrcFoldMinimum && CrcFoldAvailable()) {
-    size_t folded = size - size % kCrcFoldStep;
-    crc = CrcFold(data, folded, crc);
-    data += folded;
-    size -= folded;
-  }
-  for (; size >= kCrcSlice; data += kCrcSlice, size -= kCrcSlice) {
-    // Byte i of the step is followed by 15 - i bytes of it.
-    uint32_t a = crc ^ GetU32(data), b = GetU32(data + 4), c = GetU32(data + 8),
-             d = GetU32(data + 12);
-    crc = t[15][a & 0xFFu] ^ t[14][(a >> 8) & 0xFFu] ^ t[13][(a >> 16) & 0xFFu] ^ t[12][a >> 24] ^
-          t[11][b & 0xFFu] ^ t[10][(b >> 8) & 0xFFu] ^ t[9][(b >> 16) & 0xFFu] ^ t[8][b >> 24] ^
-          t[7][c & 0xFFu] ^ t[6][(c >> 8) & 0xFFu] ^ t[5][(c >> 16) & 0xFFu] ^ t[4][c >> 24] ^
-          t[3][d & 0xFFu] ^ t[2][(d >> 8) & 0xFFu] ^ t[1][(d >> 16) & 0xFFu] ^ t[0][d >> 24];
-  }
-  for (; size > 0; data++, size--) crc = (crc >> 8) ^ t[0][(crc ^ *data) & 0xFFu];
-  return ~crc;
-}
-
-void EncodeJournalHeader(uint8_t* header, uint16_t state, uint16_t phases, uint32_t records,
-                         uint32_t body_size, uint32_t body_check) {
+static void PutHeader(uint8_t* header, uint16_t phases, uint32_t files, uint32_t body_size,
+                      uint32_t body_check) {
   std::memset(header, 0, kJournalHeaderSize);
   std::memcpy(header + kJournalOffMagic, kJournalMagic, sizeof kJournalMagic);
-  PutU16(header + kJournalOffState, state);
+  PutU16(header + kJournalOffState, kJournalChanges);
   PutU16(header + kJournalOffPhases, phases);
-  PutU32(header + kJournalOffRecords, records);
+  PutU32(header + kJournalOffRecords, files);
   PutU32(header + kJournalOffBodySize, body_size);
   PutU32(header + kJournalOffBodyCheck, body_check);
   PutU32(header + kJournalOffHeaderCheck, Crc32(header, kJournalOffHeaderCheck));
 }
 
-// Polynomials modulo the CRC's, in its reflected order (bit 31 is x^0): the
-// product of a and b.
-static constexpr uint32_t MultiplyModP(uint32_t a, uint32_t b) {
-  uint32_t product = 0;
-  for (uint32_t m = 1u << 31; m != 0; m >>= 1) {
-    if (a & m) product ^= b;
-    b = (b & 1u) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+static size_t StepSize(const FileStep& step) {
+  size_t size = kJournalFileHead + step.old_file.size();
+  for (const JournalRange& range : step.ranges)
+    size += kJournalRangeHead + range.bytes.size() + range.old_bytes.size();
+  return size;
+}
+
+static uint8_t* PutBytes(uint8_t* at, const std::vector<uint8_t>& bytes) {
+  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+  return at + bytes.size();
+}
+
+static uint8_t* PutStep(uint8_t* at, const FileStep& step) {
+  at[0] = step.file;
+  at[1] = step.kind;
+  at[2] = step.before.present ? 1 : 0;
+  at[3] = step.after.present ? 1 : 0;
+  PutU32(at + 4, step.before.size);
+  PutU32(at + 8, step.before.check);
+  PutU32(at + 12, step.after.size);
+  PutU32(at + 16, step.after.check);
+  PutU32(at + 20, step.checked_from);
+  PutU32(at + 24, static_cast<uint32_t>(step.old_file.size()));
+  PutU32(at + 28, static_cast<uint32_t>(step.ranges.size()));
+  at = PutBytes(at + kJournalFileHead, step.old_file);
+  for (const JournalRange& range : step.ranges) {
+    PutU32(at, range.offset);
+    PutU32(at + 4, static_cast<uint32_t>(range.bytes.size()));
+    PutU32(at + 8, static_cast<uint32_t>(range.old_bytes.size()));
+    at = PutBytes(at + kJournalRangeHead, range.bytes);
+    at = PutBytes(at, range.old_bytes);
   }
-  return product;
-}
-// x^(2^k) modulo the polynomial, for k up to 31.
-struct PowersOfX {
-  uint32_t of[32];
-};
-static constexpr PowersOfX MakePowersOfX() {
-  PowersOfX powers{};
-  powers.of[0] = 1u << 30;  // x^1
-  for (int k = 1; k < 32; k++) powers.of[k] = MultiplyModP(powers.of[k - 1], powers.of[k - 1]);
-  return powers;
-}
-static constexpr PowersOfX kPowersOfX = MakePowersOfX();
-
-uint32_t Crc32Combine(uint32_t crc_a, uint32_t crc_b, size_t size_b) {
-  // a's sum moves over b's bits as over as many zeros: times x^(8 size_b),
-  // put together from the powers x^(2^k) of size_b's one bits (k from 3).
-  uint32_t shift = 1u << 31;
-  for (int k = 3; size_b != 0; size_b >>= 1, k++)
-    if (size_b & 1u) shift = MultiplyModP(kPowersOfX.of[k & 31], shift);
-  return MultiplyModP(shift, crc_a) ^ crc_b;
-}
-
-size_t JournalRecordSize(size_t name_size, size_t data_size) {
-  return kJournalRecordHead + name_size + kJournalRecordTail + data_size;
-}
-
-uint8_t* PutJournalRecord(uint8_t* at, uint8_t kind, std::string_view name, uint32_t offset,
-                          uint32_t data_size) {
-  at[0] = kind;
-  at[1] = static_cast<uint8_t>(name.size());
-  if (!name.empty()) std::memcpy(at + kJournalRecordHead, name.data(), name.size());
-  at += kJournalRecordHead + name.size();
-  PutU32(at, offset);
-  PutU32(at + 4, data_size);
-  return at + kJournalRecordTail;
-}
-
-bool ReadJournalRecord(const uint8_t* body, size_t body_size, size_t& at, RecordView& record) {
-  if (body_size - at < kJournalRecordHead) return false;
-  record.kind = body[at];
-  size_t name_size = body[at + 1];
-  at += kJournalRecordHead;
-  if (body_size - at < name_size + kJournalRecordTail) return false;
-  record.name = std::string_view(reinterpret_cast<const char*>(body + at), name_size);
-  at += name_size;
-  record.offset = GetU32(body + at);
-  record.size = GetU32(body + at + 4);
-  at += kJournalRecordTail;
-  if (body_size - at < record.size) return false;
-  record.data = body + at;
-  at += record.size;
-  return record.kind >= kChangeCreate && record.kind <= kChangeMemo;
+  return at;
 }
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal) {
   size_t size = kJournalHeaderSize;
-  for (const FileChange& change : journal.changes)
-    size += JournalRecordSize(change.name.size(), change.data.size());
+  for (const FileStep& step : journal.files) size += StepSize(step);
   std::vector<uint8_t> bytes(size);
-  uint8_t* at = bytes.data() + kJournalHeaderSize;
-  for (const FileChange& change : journal.changes) {
-    at = PutJournalRecord(at, change.kind, change.name, change.offset,
-                          static_cast<uint32_t>(change.data.size()));
-    if (!change.data.empty()) std::memcpy(at, change.data.data(), change.data.size());
-    at += change.data.size();
-  }
-  uint32_t body_size = static_cast<uint32_t>(size - kJournalHeaderSize);
-  EncodeJournalHeader(bytes.data(), journal.state, journal.phases,
-                      static_cast<uint32_t>(journal.changes.size()), body_size,
-                      Crc32(bytes.data() + kJournalHeaderSize, body_size));
+  uint8_t* body = bytes.data() + kJournalHeaderSize;
+  uint8_t* at = body;
+  for (const FileStep& step : journal.files) at = PutStep(at, step);
+  uint32_t body_size = static_cast<uint32_t>(at - body);
+  PutHeader(bytes.data(), journal.phases, static_cast<uint32_t>(journal.files.size()), body_size,
+            Crc32(body, body_size));
   return bytes;
+}
+
+// Reading the body with its bounds checked: a count that does not fit
+// stops the reading.
+struct BodyReader {
+  const uint8_t* at;
+  size_t left;
+  bool Take(size_t size, const uint8_t*& bytes) {
+    if (left < size) return false;
+    bytes = at;
+    at += size;
+    left -= size;
+    return true;
+  }
+  bool TakeBytes(uint32_t size, std::vector<uint8_t>& out) {
+    const uint8_t* bytes = nullptr;
+    if (!Take(size, bytes)) return false;
+    out.assign(bytes, bytes + size);
+    return true;
+  }
+};
+
+static bool GetStep(BodyReader& body, FileStep& step) {
+  const uint8_t* head = nullptr;
+  if (!body.Take(kJournalFileHead, head)) return false;
+  step.file = head[0];
+  step.kind = head[1];
+  if (head[2] > 1 || head[3] > 1) return false;
+  step.before.present = head[2] == 1;
+  step.after.present = head[3] == 1;
+  step.before.size = GetU32(head + 4);
+  step.before.check = GetU32(head + 8);
+  step.after.size = GetU32(head + 12);
+  step.after.check = GetU32(head + 16);
+  step.checked_from = GetU32(head + 20);
+  uint32_t ranges = GetU32(head + 28);
+  if (!body.TakeBytes(GetU32(head + 24), step.old_file)) return false;
+  if (ranges > body.left / kJournalRangeHead) return false;
+  for (uint32_t r = 0; r < ranges; r++) {
+    const uint8_t* range_head = nullptr;
+    if (!body.Take(kJournalRangeHead, range_head)) return false;
+    JournalRange range;
+    range.offset = GetU32(range_head);
+    if (!body.TakeBytes(GetU32(range_head + 4), range.bytes) ||
+        !body.TakeBytes(GetU32(range_head + 8), range.old_bytes))
+      return false;
+    step.ranges.push_back(std::move(range));
+  }
+  return true;
 }
 
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why) {
@@ -161,15 +128,14 @@ bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::str
     why = "header check does not match";
     return false;
   }
-  uint16_t state = GetU16(header + kJournalOffState);
-  uint32_t records = GetU32(header + kJournalOffRecords);
+  uint32_t files = GetU32(header + kJournalOffRecords);
   uint32_t body_size = GetU32(header + kJournalOffBodySize);
-  if (state != kJournalChanges && state != kJournalMemoOnly) {
+  if (GetU16(header + kJournalOffState) != kJournalChanges) {
     why = "unknown state";
     return false;
   }
-  if (bytes.size() - kJournalHeaderSize < body_size) {
-    why = "cut short";
+  if (bytes.size() - kJournalHeaderSize != body_size) {
+    why = bytes.size() - kJournalHeaderSize < body_size ? "cut short" : "bytes behind its end";
     return false;
   }
   const uint8_t* body = header + kJournalHeaderSize;
@@ -177,20 +143,14 @@ bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::str
     why = "body check does not match";
     return false;
   }
-  journal.state = state;
   journal.phases = GetU16(header + kJournalOffPhases);
-  size_t at = 0;
-  for (uint32_t r = 0; r < records; r++) {
-    RecordView record;
-    if (!ReadJournalRecord(body, body_size, at, record)) break;
-    FileChange change;
-    change.kind = record.kind;
-    change.name.assign(record.name);
-    change.offset = record.offset;
-    change.data.assign(record.data, record.data + record.size);
-    journal.changes.push_back(std::move(change));
+  BodyReader reader{body, body_size};
+  for (uint32_t f = 0; f < files && f <= kLastGameFile; f++) {
+    FileStep step;
+    if (!GetStep(reader, step)) break;
+    journal.files.push_back(std::move(step));
   }
-  if (journal.changes.size() != records || at != body_size) {
+  if (journal.files.size() != files || reader.left != 0) {
     why = "records do not fill the body";
     journal = Journal();
     return false;
@@ -198,52 +158,258 @@ bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::str
   return true;
 }
 
-void PutMemo(uint8_t* data, const CheckMemo& memo) {
-  PutU32(data + kMemoOffShipCheck, memo.ship_check);
-  PutU32(data + kMemoOffStatusCheck, memo.status_check);
-  std::memcpy(data + kMemoOffCodes, memo.codes, sizeof memo.codes);
+void ApplyRanges(const FileStep& step, uint32_t from, uint32_t size, uint8_t* bytes) {
+  uint64_t to = static_cast<uint64_t>(from) + size;
+  for (const JournalRange& range : step.ranges) {
+    uint64_t start = range.offset, end = start + range.bytes.size();
+    if (end <= from || start >= to) continue;
+    uint64_t lo = start > from ? start : from, hi = end < to ? end : to;
+    std::memcpy(bytes + (lo - from), range.bytes.data() + (lo - start), hi - lo);
+  }
 }
 
-std::vector<uint8_t> EncodeMemo(const CheckMemo& memo) {
-  std::vector<uint8_t> data(kMemoSize);
-  PutMemo(data.data(), memo);
-  return data;
+// The shapes of change Riftlane's phases write, file by file. Anything else
+// in a journal is none of a run's: it is not followed.
+
+static uint64_t RangeEnd(const JournalRange& range) {
+  return static_cast<uint64_t>(range.offset) + range.bytes.size();
 }
 
-bool DecodeMemo(const std::vector<uint8_t>& data, CheckMemo& memo) {
-  if (data.size() != kMemoSize) return false;
-  memo.ship_check = GetU32(data.data() + kMemoOffShipCheck);
-  memo.status_check = GetU32(data.data() + kMemoOffStatusCheck);
-  std::memcpy(memo.codes, data.data() + kMemoOffCodes, sizeof memo.codes);
+// Ranges in order, apart, each holding the old bytes below the old end (a
+// file written over) or none (a file created anew), the after size that
+// they and the old size make, and sums that fit a file created anew.
+static bool RangesAreWhole(const FileStep& step, std::string& why) {
+  uint64_t end = step.kind == kChangeCreate ? 0 : step.before.size;
+  uint64_t last = 0;
+  for (size_t r = 0; r < step.ranges.size(); r++) {
+    const JournalRange& range = step.ranges[r];
+    if (range.bytes.empty() || (r > 0 && range.offset < last)) {
+      why = "ranges out of order";
+      return false;
+    }
+    last = RangeEnd(range);
+    uint64_t old = 0;
+    if (step.kind == kChangeWrite && range.offset < step.before.size)
+      old = (last < step.before.size ? last : step.before.size) - range.offset;
+    if (range.old_bytes.size() != old) {
+      why = "old bytes do not fit the file";
+      return false;
+    }
+    if (last > end) end = last;
+  }
+  if (!step.after.present || step.after.size != end) {
+    why = "after size does not fit";
+    return false;
+  }
+  if (step.kind == kChangeCreate) {
+    if (step.checked_from != 0 || step.old_file.size() != step.before.size ||
+        (step.before.present &&
+         Crc32(step.old_file.data(), step.old_file.size()) != step.before.check) ||
+        (!step.before.present && step.before.size != 0)) {
+      why = "old file does not fit";
+      return false;
+    }
+    std::vector<uint8_t> made(end, 0);
+    if (end > 0) ApplyRanges(step, 0, static_cast<uint32_t>(end), made.data());
+    if (Crc32(made.data(), made.size()) != step.after.check) {
+      why = "after check does not fit";
+      return false;
+    }
+  } else if (!step.before.present || !step.old_file.empty() ||
+             step.checked_from > step.before.size) {
+    why = "old file does not fit";
+    return false;
+  }
   return true;
 }
 
-const FileChange* FindMemo(const Journal& journal) {
-  for (const FileChange& change : journal.changes)
-    if (change.kind == kChangeMemo) return &change;
-  return nullptr;
+static bool ShipsShape(const FileStep& step, std::string& why) {
+  if (step.kind != kChangeWrite || step.before.size < kShipFileSize ||
+      step.after.size != step.before.size || step.checked_from != 0 || step.ranges.empty()) {
+    why = "not ship records at their places";
+    return false;
+  }
+  for (const JournalRange& range : step.ranges) {
+    uint32_t at = range.offset - kShipFileHeader;
+    if (range.offset < kShipFileHeader || at % kShipRecordSize != 0 ||
+        at / kShipRecordSize >= kShips || range.bytes.size() % kShipRecordSize != 0 ||
+        RangeEnd(range) > kShipFileSize) {
+      why = "not ship records at their places";
+      return false;
+    }
+  }
+  return true;
+}
+
+static bool StatusShape(const FileStep& step, std::string& why) {
+  bool pairs = step.ranges.size() == 1 && step.ranges[0].offset == 0 &&
+               step.ranges[0].bytes.size() == kStatusFileSize && step.checked_from == 0 &&
+               (step.kind == kChangeWrite || !step.before.present);
+  if (!pairs) why = "not the status pairs at 0";
+  return pairs;
+}
+
+static bool ListShape(const FileStep& step, std::string& why) {
+  size_t lines = 0;
+  bool ended = true;
+  if (step.ranges.size() > 1 || (step.ranges.size() == 1 && step.ranges[0].offset != 0))
+    ended = false;
+  for (const JournalRange& range : step.ranges) {
+    const std::vector<uint8_t>& b = range.bytes;
+    for (size_t i = 0; i + 1 < b.size(); i++)
+      if (b[i] == '\r' && b[i + 1] == '\n') lines++;
+    ended = ended && b.size() >= 2 && b[b.size() - 2] == '\r' && b.back() == '\n';
+  }
+  if (step.kind != kChangeCreate || !ended || lines > kMaxSelectedLines) {
+    why = "not a new list of at most 99 lines";
+    return false;
+  }
+  return true;
+}
+
+static bool CheckRecordShape(const FileStep& step, std::string& why) {
+  CheckRecord record;
+  bool whole = step.kind == kChangeCreate && step.ranges.size() == 1 &&
+               step.ranges[0].offset == 0 &&
+               DecodeCheckRecord(step.ranges[0].bytes.data(), step.ranges[0].bytes.size(), record);
+  if (!whole) why = "not a whole check record";
+  return whole;
+}
+
+// The index: its count at 0, and the records behind the counted ones, as
+// many as the count grows by.
+static bool IndexShape(const FileStep& step, uint16_t& old_count, std::string& why) {
+  why = "not records behind the counted ones and the count";
+  if (step.ranges.empty() || step.ranges[0].offset != 0 ||
+      step.ranges[0].bytes.size() != kMessageIndexHeader || step.ranges.size() > 2)
+    return false;
+  const JournalRange& count = step.ranges[0];
+  old_count = 0;
+  if (step.kind == kChangeWrite) {
+    if (count.old_bytes.size() != kMessageIndexHeader) return false;
+    old_count = GetU16(count.old_bytes.data());
+  }
+  uint32_t added = 0;
+  if (step.ranges.size() == 2) {
+    const JournalRange& records = step.ranges[1];
+    if (records.offset != MessageRecordOffset(old_count + 1u) ||
+        records.bytes.size() % kMessagePointerSize != 0)
+      return false;
+    added = static_cast<uint32_t>(records.bytes.size() / kMessagePointerSize);
+  }
+  return GetU16(count.bytes.data()) == old_count + added && old_count + added <= kMaxMessageCount;
+}
+
+// The text: one range, where the index's new records place it; or, when no
+// message is added, the file made empty where there was none.
+static bool TextShape(const FileStep& step, const FileStep* index, std::string& why) {
+  why = "not text where the new index records place it";
+  if (step.ranges.empty()) return step.kind == kChangeCreate && !step.before.present;
+  if (step.ranges.size() != 1 || index == nullptr || index->ranges.size() != 2) return false;
+  if (step.kind == kChangeWrite && step.ranges[0].offset > step.before.size) return false;
+  const std::vector<uint8_t>& records = index->ranges[1].bytes;
+  uint64_t at = step.ranges[0].offset;
+  for (size_t r = 0; r < records.size(); r += kMessagePointerSize) {
+    int16_t player;
+    uint32_t position;
+    uint16_t length;
+    DecodeMessagePointer(records.data() + r, player, position, length);
+    if (position != at + 1) return false;
+    at += length;
+  }
+  return at == RangeEnd(step.ranges[0]) && at <= 0xFFFFFFFFu;
+}
+
+static bool StepHasItsShape(const FileStep& step, const Journal& journal, std::string& why) {
+  if (step.kind == kChangeErase) {
+    bool erasable = step.file == GF_STATUS || step.file == GF_CHECK_RECORD;
+    if (!erasable || !step.before.present || step.after.present || !step.ranges.empty() ||
+        !step.old_file.empty() || step.checked_from != 0) {
+      why = "an erase no phase makes";
+      return false;
+    }
+    return true;
+  }
+  if (step.kind != kChangeWrite && step.kind != kChangeCreate) {
+    why = "unknown kind of change";
+    return false;
+  }
+  if (!RangesAreWhole(step, why)) return false;
+  switch (step.file) {
+    case GF_SHIPS: return ShipsShape(step, why);
+    case GF_STATUS: return StatusShape(step, why);
+    case GF_SELECTED_LIST: return ListShape(step, why);
+    case GF_CHECK_RECORD: return CheckRecordShape(step, why);
+    case GF_MESSAGE_INDEX: {
+      uint16_t old_count = 0;
+      return IndexShape(step, old_count, why);
+    }
+    case GF_MESSAGE_TEXT: {
+      const FileStep* index = nullptr;
+      for (const FileStep& other : journal.files)
+        if (other.file == GF_MESSAGE_INDEX) index = &other;
+      return TextShape(step, index, why);
+    }
+  }
+  why = "no file of a run";
+  return false;
+}
+
+bool IsRiftlaneJournal(const Journal& journal, std::string& why) {
+  uint8_t last = 0;
+  if (journal.files.empty()) {
+    why = "no file to change";
+    return false;
+  }
+  for (const FileStep& step : journal.files) {
+    if (!IsGameFile(step.file) || step.file <= last) {
+      why = "names a file no run changes, or one twice";
+      return false;
+    }
+    last = step.file;
+    std::string shape;
+    if (!StepHasItsShape(step, journal, shape)) {
+      why = std::string(GameFileOf(step.file).name) + ": " + shape;
+      return false;
+    }
+  }
+  return true;
+}
+
+// An earlier version's journal that kept only a check's memo: whole, its
+// header as that version wrote it.
+static bool IsEarlierMemoOnly(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < kJournalHeaderSize ||
+      std::memcmp(bytes.data(), kEarlierJournalMagic, sizeof kEarlierJournalMagic) != 0 ||
+      GetU32(bytes.data() + kJournalOffHeaderCheck) != Crc32(bytes.data(), kJournalOffHeaderCheck))
+    return false;
+  return GetU16(bytes.data() + kJournalOffState) == kEarlierJournalMemoOnly;
 }
 
 JournalFinding ReadJournalBytes(const std::vector<uint8_t>& bytes) {
   JournalFinding finding;
   if (bytes.size() > kJournalMaxSize) {
-    finding.standing = JOURNAL_FOREIGN;
     finding.why = "too large for a journal";
     return finding;
   }
-  if (!DecodeJournal(bytes, finding.journal, finding.why)) return finding;
-  for (const FileChange& change : finding.journal.changes) {
-    if (change.kind != kChangeMemo && !IsChangedGameFile(change.name)) {
-      finding.standing = JOURNAL_FOREIGN;
-      finding.why = "names a file Riftlane does not change: '" + change.name + "'";
-      return finding;
-    }
+  if (IsEarlierMemoOnly(bytes)) {
+    finding.standing = JOURNAL_MEMO;
+    return finding;
   }
-  finding.standing = finding.journal.state == kJournalMemoOnly ? JOURNAL_MEMO : JOURNAL_TO_COMPLETE;
+  std::string why;
+  if (!DecodeJournal(bytes, finding.journal, why)) {
+    finding.why = "not whole: " + why;
+    return finding;
+  }
+  if (!IsRiftlaneJournal(finding.journal, why)) {
+    finding.why = why;
+    return finding;
+  }
+  finding.standing = JOURNAL_TO_COMPLETE;
   return finding;
 }
 
-static std::string PhasesText(uint16_t phases) {
+std::string PhasesText(uint16_t phases) {
   std::string letters;
   if (phases & kPhaseSelect) letters += 's';
   if (phases & kPhaseCheck) letters += 'b';
@@ -253,23 +419,17 @@ static std::string PhasesText(uint16_t phases) {
 
 std::string DescribeJournal(const JournalFinding& finding) {
   switch (finding.standing) {
-    case JOURNAL_NOT_WHOLE:
-      return "a run was cut off while writing its journal (" + finding.why +
-             "): no game file was changed; the next run erases the journal";
     case JOURNAL_FOREIGN:
-      return "not a journal of Riftlane's (" + finding.why +
+      return "not a journal Riftlane can follow (" + finding.why +
              "): every run ends with 60 until it is removed";
-    case JOURNAL_MEMO:
-      return "kept by " + PhasesText(finding.journal.phases) +
-             " for a second /b of this turn, which then decides as the first did; /a erases it";
+    case JOURNAL_MEMO: return "an earlier version's memo of a check: the next run erases it";
     case JOURNAL_TO_COMPLETE: break;
   }
   std::string files;
-  for (const FileChange& change : finding.journal.changes) {
-    if (change.kind == kChangeMemo || files.find(change.name) != std::string::npos) continue;
-    files += (files.empty() ? "" : ", ") + change.name;
-  }
+  for (const FileStep& step : finding.journal.files)
+    files += (files.empty() ? "" : ", ") + std::string(GameFileOf(step.file).name);
   return "a run of " + PhasesText(finding.journal.phases) +
-         " was cut off before its changes were all made; the next run on this match makes them (" +
+         " was cut off before its changes were all made; the next run makes them if the files "
+         "are as it left them, else stops with 60 (" +
          files + ")";
 }

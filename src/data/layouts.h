@@ -18,6 +18,7 @@ constexpr char kPlanetFileName[] = "XYPlan.Dat";
 constexpr char kBaseFileName[] = "BData.Hst";
 constexpr char kOriginalListName[] = "Wormhole.Ori";  // every wormhole of the match
 constexpr char kSelectedListName[] = "Wormhole.Txt";  // this turn's wormholes
+constexpr int kMaxSelectedLines = 99;                 // of Wormhole.Txt, one a wormhole
 constexpr char kStatusFileName[] = "Riftlane.Sta";
 constexpr char kLogFileName[] = "Riftlane.Log";
 constexpr char kMessageIndexName[] = "MessPnt.Ext";
@@ -161,36 +162,77 @@ std::string OptionLettersOf(const std::vector<std::string>& given);
 // written and forced to the disk before the first change, so that a run cut
 // off at any instant can be completed by the next one. A 32-byte header:
 constexpr char kJournalFileName[] = "Riftlane.Jnl";
-constexpr char kCheckRecordName[] = "Riftlane.Chk";  // what the check decided, kept for the turn
 // A new journal is written whole under this name first and then renamed into
-// place, so that the journal it replaces (a memo) is there until it is.
+// place: a journal only ever appears whole.
 constexpr char kJournalAsideName[] = "Riftlane.Jnw";
-constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '2'};
+// The layout of earlier versions, which also kept a check's memo.
+constexpr uint8_t kEarlierJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr uint16_t kEarlierJournalMemoOnly = 2;  // its state word: no changes, a memo
 constexpr uint32_t kJournalHeaderSize = 32;
 constexpr uint32_t kJournalMaxSize = 16u << 20;  // no journal comes near; a larger file is none
 constexpr int kJournalOffMagic = 0;              // 8 bytes
-constexpr int kJournalOffState = 8;              // uint16, a JOURNAL_ state
+constexpr int kJournalOffState = 8;              // uint16, kJournalChanges
 constexpr int kJournalOffPhases = 10;            // uint16, the PHASE_ bits of the run that wrote it
-constexpr int kJournalOffRecords = 12;           // uint32, records in the body
+constexpr int kJournalOffRecords = 12;           // uint32, file records in the body
 constexpr int kJournalOffBodySize = 16;          // uint32, bytes of the body
 constexpr int kJournalOffBodyCheck = 20;         // uint32, CRC-32 of the body
 constexpr int kJournalOffHeaderCheck = 28;       // uint32, CRC-32 of header bytes 0 to 27
-// The states: changes still to be made, or made and kept only for what a
-// later before-movement run needs to know (its memo).
 constexpr uint16_t kJournalChanges = 1;
-constexpr uint16_t kJournalMemoOnly = 2;
-// A body record: uint8 kind, uint8 name length, the name, uint32 offset,
-// uint32 data length, the data.
-constexpr uint32_t kJournalRecordHead = 2;
-constexpr uint32_t kJournalRecordTail = 8;
-constexpr uint8_t kChangeCreate = 1;  // make the file empty, creating it when missing
-constexpr uint8_t kChangeWrite = 2;   // the data at the offset (the file created when missing)
-constexpr uint8_t kChangeErase = 3;   // erase the file when it is there
-constexpr uint8_t kChangeMemo = 4;    // no change: the memo of a before-movement run
-// The memo's data: uint32 CRC-32 of the 500 ship records as written, uint32
-// CRC-32 of the 2000 bytes of status pairs as written, then each ship's
-// friendly code (3 bytes, ship 1 first) as it was before the check.
-constexpr uint32_t kMemoOffShipCheck = 0;
-constexpr uint32_t kMemoOffStatusCheck = 4;
-constexpr uint32_t kMemoOffCodes = 8;
-constexpr uint32_t kMemoSize = kMemoOffCodes + 3 * kShips;
+// A file record of the body, one per file the step changes, in the order of
+// game_files.h: a 32-byte head, the file's bytes before the step when it is
+// created anew over an existing one, then its ranges.
+//   uint8 file (a GF_ number), uint8 kind (kChange...), uint8 present before,
+//   uint8 present after, uint32 size before, uint32 CRC-32 before, uint32
+//   size after, uint32 CRC-32 after, uint32 checked from (the CRC-32s cover
+//   the bytes from there to the end), uint32 old bytes, uint32 ranges;
+// a range: uint32 offset, uint32 size, uint32 bytes held before (those of
+// the range below the old end; 0 for a file created anew), the new bytes,
+// then the old ones.
+constexpr uint32_t kJournalFileHead = 32;
+constexpr uint32_t kJournalRangeHead = 12;
+constexpr uint8_t kChangeWrite = 1;   // ranges written over the file (created when missing)
+constexpr uint8_t kChangeCreate = 2;  // the file made anew (emptied), then its ranges written
+constexpr uint8_t kChangeErase = 3;   // the file erased
+// The journal's judgement of a file goes by pieces between offsets that are
+// multiples of this: a disk writes a sector whole or not at all.
+constexpr uint32_t kJournalPiece = 512;
+
+// Riftlane.Chk, the check's record of the turn: what /b saw and decided for
+// each ship whose travel request it decided, and what /a then did with it
+// (check_record.h). A 32-byte header:
+constexpr char kCheckRecordName[] = "Riftlane.Chk";
+constexpr uint8_t kCheckRecordMagic[8] = {'R', 'L', 'C', 'H', 'E', 'C', 'K', '1'};
+constexpr uint32_t kCheckHeaderSize = 32;
+constexpr int kCheckOffMagic = 0;           // 8 bytes
+constexpr int kCheckOffStage = 8;           // uint16: 1 written by /b, 2 rewritten by /a
+constexpr int kCheckOffShips = 10;          // uint16, entries behind the header
+constexpr int kCheckOffShipsChecked = 12;   // uint32, CRC-32 of Ship.Hst's 500 records after /b
+constexpr int kCheckOffStatusChecked = 16;  // uint32, CRC-32 of the 2000 bytes of pairs after /b
+constexpr int kCheckOffShipsDragged = 20;   // uint32, the same after /a
+constexpr int kCheckOffRecordCheck = 28;    // uint32, CRC-32 of every other byte of the record
+constexpr uint16_t kCheckStageChecked = 1;
+constexpr uint16_t kCheckStageDragged = 2;
+// An entry, 64 bytes (int16 unless told; a distance is an IEEE double):
+constexpr uint32_t kCheckEntrySize = 64;
+constexpr int kCheckEntShip = 0;
+constexpr int kCheckEntX = 2;  // the position at the check
+constexpr int kCheckEntY = 4;
+constexpr int kCheckEntWaypointX = 6;  // the waypoint, as a position
+constexpr int kCheckEntWaypointY = 8;
+constexpr int kCheckEntRequest = 10;      // TS_CONVENTIONAL or TS_DRAG
+constexpr int kCheckEntCode = 12;         // 3 bytes: the friendly code before the check
+constexpr int kCheckEntRule = 15;         // uint8, a RULE_ of the check
+constexpr int kCheckEntNearestEnd = 16;   // signed end: +i entry of wormhole i, -i its exit
+constexpr int kCheckEntEndDistance = 18;  // double, as computed
+constexpr int kCheckEntFarX = 26;
+constexpr int kCheckEntFarY = 28;
+constexpr int kCheckEntBase = 30;          // the owner's nearest base to the far end; 0 none
+constexpr int kCheckEntBaseDistance = 32;  // double, as computed
+constexpr int kCheckEntOutcome = 40;       // the travel_status the check recorded
+constexpr int kCheckEntDragRule = 42;      // uint8: 0 not dragged, else 1 + a DRAG_ rule
+constexpr int kCheckEntDragDistance = 44;  // double, from the far end to the ship
+constexpr int kCheckEntDragBase = 52;
+constexpr int kCheckEntDragOutcome = 54;  // TS_MOVED or TS_STUCK
+constexpr int kCheckEntDragX = 56;        // where the drag left the ship
+constexpr int kCheckEntDragY = 58;

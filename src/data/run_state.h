@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/check_record.h"
+#include "data/game_files.h"
 #include "data/journal.h"
 #include "data/layouts.h"
 #include "data/map_cells.h"
@@ -41,43 +43,41 @@ struct MessageCursor {
   MessagePointer current;
 };
 
-// The files of the run that Riftlane created; a failure erases the ones it
-// left half made (see the entry's error handler).
-struct CreatedFiles {
-  bool status = false;           // Riftlane.Sta created, not yet filled
-  bool message_index = false;    // MessPnt.Ext created, its count not yet final
-  bool wormhole_list = false;    // Wormhole.Txt created anew, not yet closed
-  bool journal = false;          // Riftlane.Jnw made aside, not yet in place
-  bool journal_renamed = false;  // in place as Riftlane.Jnl, its folder not yet on the disk
+// The run's messages, gathered for the step at the end of the run.
+struct MessageStage {
+  bool open = false;
+  bool text_missing = false;     // Mess.Ext is created
+  uint16_t first_count = 0;      // the index's count at the opening
+  uint32_t text_offset = 0;      // where this run's messages begin in Mess.Ext
+  std::vector<uint8_t> text;     // the encoded lines of this run's messages
+  std::vector<uint8_t> records;  // their index records
 };
 
-// What the phases decided to change in the game files. Nothing reaches a
-// game file while the phases run: at the normal end the changes are made in
-// one step through the journal (commit.h), so a run cut off at any instant
-// leaves the files as before it or, once the next run has completed its
-// journal, as after it.
-struct StagedChanges {
-  bool wormhole_list = false;  // a new Wormhole.Txt
-  std::vector<std::string> wormhole_lines;
-  bool status_write = false;             // the status pairs, from the ship table
-  bool status_missing = false;           // Riftlane.Sta is created
-  bool status_erase = false;             // Riftlane.Sta goes (after the report)
-  bool messages = false;                 // the message files were opened
-  bool index_missing = false;            // MessPnt.Ext is created
-  bool text_missing = false;             // Mess.Ext is created
-  uint16_t first_count = 0;              // the index's count at the opening
-  uint32_t text_offset = 0;              // where this run's messages begin in Mess.Ext
-  std::vector<uint8_t> message_text;     // the encoded lines of this run's messages
-  std::vector<uint8_t> message_records;  // their index records
-  bool check_memo = false;               // a before-movement check ran: keep its memo
-  uint8_t codes_before_check[3 * kShips] = {};
+// One change a phase makes to a game file (a GF_ number, game_files.h).
+// Nothing reaches a game file while the phases run: the phases append their
+// changes here, and at the normal end of the run the commit makes them in
+// one step through the journal (commit.h), a later change of a file over an
+// earlier one of the same run: a run cut off at any instant leaves the files
+// as before it or, once the next run has completed its journal, as after it.
+struct GameChange {
+  uint8_t file = 0;
+  uint8_t kind = kChangeWrite;  // kChangeWrite, kChangeCreate or kChangeErase
+  uint32_t offset = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// What the run found of the files it reads and may change, for the check's
+// record and the list of this run's selection.
+struct FilesRead {
+  uint8_t ship_records[kShips + 1][kShipRecordSize];  // as Ship.Hst held them, from 1
+  bool status_present = false;                        // Riftlane.Sta was there
+  uint32_t status_check = 0;                          // StatusPairsCheck of its pairs
 };
 
 // What the start of the run found of an earlier run (commit.h).
 struct EarlierRun {
-  bool memo_found = false;  // the memo of a before-movement check of this turn
-  CheckMemo memo;
-  uint16_t completed_phases = 0;  // a cut-off run's phases, completed now
+  bool completed = false;         // a cut-off run's changes were completed
+  uint16_t completed_phases = 0;  // its phases
 };
 
 // The planets with a starbase of each owner 1 to 11, in planet order, so a
@@ -118,15 +118,20 @@ struct RunState {
   BinaryFile message_index;  // MessPnt.Ext
   BinaryFile message_text;   // Mess.Ext
   MessageCursor message_cursor;
+  MessageStage message_stage;
 
   uint8_t turn_buffer[kMaxTurnFileBytes];
   std::string turn_file_name;  // the turn file being read, without directory
 
   uint32_t random_state = 0;
 
-  CreatedFiles created;
-  StagedChanges staged;
-  BinaryFile commit_file;  // the journal or the game file being changed
+  FilesRead read;
+  std::vector<GameChange> changes;  // in the order the phases made them
+  CheckRecord check_record;         // this turn's, as the phases leave it
+  bool check_record_found = false;  // Riftlane.Chk was there at the check or the drag
+  BinaryFile commit_file;           // the journal or the game file being changed
+  bool journal_aside = false;       // Riftlane.Jnw made, not yet in place
+  bool step_begun = false;          // a game file may have changed: the journal stays
   EarlierRun earlier;
   RunLock lock;
   SignalHold signals;        // held for the whole run once the lock is taken

@@ -3,6 +3,8 @@
 // lose the states.
 #include "data/status_file.h"
 
+#include "data/changes.h"
+#include "data/check_record.h"
 #include "data/host_files.h"
 #include "data/little_endian.h"
 #include "data/match_files.h"
@@ -36,14 +38,15 @@ void LoadStatusFile(RunState& run) {
     if (!BinRead(file, pairs, kStatusFileSize))
       RaiseFile(E_STATUS_READ, kStatusFileName, file.failure, kStatusFileSize);
     ParseStatusFile(run, pairs, kStatusFileSize, problem);
+    run.read.status_present = true;
+    run.read.status_check = StatusPairsCheck(pairs);
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_STATUS_OPEN, kStatusFileName, file.failure);
   } else {
     // Made at the end of the run with the pairs the phases leave.
     WriteLog(run, "Status file not found. Creating it.");
-    run.staged.status_missing = true;
+    run.read.status_present = false;
   }
-  run.staged.status_write = true;
   run.status_open = true;
 }
 
@@ -58,6 +61,13 @@ void DeleteStatusFile(RunState& run) {
   // close is not tested, as its removal is not.
   if (run.status_file.handle >= 0) BinClose(run.status_file);
   run.status_open = false;  // after the close, which a failing log may stop first
-  run.staged.status_write = false;
-  run.staged.status_erase = true;
+  AddChange(run, GF_STATUS, kChangeErase);
+}
+
+uint32_t StageStatusPairs(RunState& run) {
+  std::vector<uint8_t> pairs(kStatusFileSize);
+  PackStatusPairs(run, pairs.data());
+  uint32_t check = StatusPairsCheck(pairs.data());
+  AddChange(run, GF_STATUS, kChangeWrite, 0, std::move(pairs));
+  return check;
 }

@@ -17,8 +17,11 @@ void LoadStatusFile(RunState& run);  // the load step of NEED_STATUS
 bool ParseStatusFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem);
 // The end of the run's use of the file: closed (28 on failure).
 void CloseStatusFile(RunState& run);
-// The status file goes at the end of the after-movement run; the close is
+// The status file goes with the after-movement run's step; the close is
 // not tested: the file counts as gone.
 void DeleteStatusFile(RunState& run);
+// The ships' pairs, as the phases leave them, for the run's step; gives
+// their StatusPairsCheck.
+uint32_t StageStatusPairs(RunState& run);
 // The 2000 bytes of the ships' pairs.
 void PackStatusPairs(const RunState& run, uint8_t* pairs);

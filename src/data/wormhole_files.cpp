@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "data/changes.h"
 #include "data/match_files.h"
 #include "data/report.h"
 #include "data/run_error.h"
@@ -29,10 +30,18 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
   BeginWormholeList(run);
   bool overflow = false;
   std::string path;
-  if (name == kSelectedListName && run.staged.wormhole_list) {
+  const GameChange* selected = LastCreateOf(run, GF_SELECTED_LIST);
+  if (name == kSelectedListName && selected != nullptr) {
     // The list this run selected, read as the file will hold it.
-    for (const std::string& line : run.staged.wormhole_lines)
+    const std::vector<uint8_t>& bytes = selected->bytes;
+    for (size_t at = 0; at < bytes.size();) {
+      size_t end = at;
+      while (end + 1 < bytes.size() && !(bytes[end] == '\r' && bytes[end + 1] == '\n')) end++;
+      std::string line(bytes.begin() + static_cast<long>(at),
+                       bytes.begin() + static_cast<long>(end));
       if (!AddWormholeLine(run, line)) overflow = true;
+      at = end + 2;
+    }
     path = run.folder.dir + name;
   } else {
     TextFile file;
@@ -67,12 +76,11 @@ void EndWormholeList(RunState& run) {
 void WriteWormholeFile(RunState& run) {
   // The new list is made whole with the run's other changes: the host reads
   // it whole, and no run leaves it half written.
-  std::vector<std::string>& lines = run.staged.wormhole_lines;
-  lines.clear();
+  std::vector<std::string> lines;
   for (int i = 1; i <= run.wormhole_count; i++)
     if (run.wormholes[i].wh_status == WH_SELECTED)
       lines.push_back(FormatWormholeLine(run.wormholes[i]));
-  run.staged.wormhole_list = true;
+  AddChange(run, GF_SELECTED_LIST, kChangeCreate, 0, WormholeListBytes(lines));
   run.wormholes_loaded = false;
 }
 

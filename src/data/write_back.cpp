@@ -1,10 +1,23 @@
-// The ship table as the bytes it leaves in Ship.Hst.
+// The changed ship records as changes of the run's step (see write_back.h).
 #include "data/write_back.h"
 
 #include <cstring>
 
-void PutShipRecords(const RunState& run, uint8_t* out) {
-  for (int k = 1; k <= kShips; k++)
-    std::memcpy(out + static_cast<size_t>(k - 1) * kShipRecordSize, run.ships[k].record,
-                kShipRecordSize);
+#include "data/changes.h"
+#include "data/crc32.h"
+
+void StageShipRecords(RunState& run) {
+  DropChangesOf(run, GF_SHIPS);
+  for (int k = 1; k <= kShips; k++) {
+    const uint8_t* record = run.ships[k].record;
+    if (std::memcmp(record, run.read.ship_records[k], kShipRecordSize) == 0) continue;
+    AddChange(run, GF_SHIPS, kChangeWrite, ShipRecordOffset(k),
+              std::vector<uint8_t>(record, record + kShipRecordSize));
+  }
+}
+
+uint32_t ShipTableCheck(const RunState& run) {
+  uint32_t crc = 0;
+  for (int k = 1; k <= kShips; k++) crc = Crc32(run.ships[k].record, kShipRecordSize, crc);
+  return crc;
 }

@@ -1,9 +1,13 @@
-// The ship records as the write-back leaves them in Ship.Hst: the 500
-// records one after the other, from byte 2. The header and any bytes behind
-// the 500th record stay as they are.
+// The ship records a phase changed, as the changes of the run's step: the
+// records that differ from what Ship.Hst held, each at its own place. The
+// header and any bytes behind the 500th record stay as they are.
 #pragma once
 
 #include "data/run_state.h"
 
-// Written at out, which has room for the 500 records.
-void PutShipRecords(const RunState& run, uint8_t* out);
+// Called at the end of each phase that changes the ship table; a later
+// phase's call takes the place of an earlier one's.
+void StageShipRecords(RunState& run);
+// The CRC-32 of the 500 records as the table holds them (ShipRecordsCheck
+// of check_record.h, without a copy of them).
+uint32_t ShipTableCheck(const RunState& run);

@@ -6,6 +6,7 @@
 // and nothing ever wraps past 4 GiB.
 #include "messages/message_files.h"
 
+#include "data/changes.h"
 #include "data/little_endian.h"
 #include "data/match_files.h"
 #include "data/run_error.h"
@@ -35,8 +36,7 @@ static void OpenIndex(RunState& run) {
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_INDEX_OPEN, kMessageIndexName, index.failure);
   } else {
-    // Made at the end of the run, counting the run's messages (or none).
-    run.staged.index_missing = true;
+    // Made with the run's step, counting the run's messages (or none).
     run.message_cursor.message_count = 0;
   }
 }
@@ -68,10 +68,10 @@ static void OpenText(RunState& run) {
   uint32_t offset = NextMessageOffset(run.message_cursor);
   BinaryFile& text = run.message_text;
   OpenResult opened;
-  run.staged.text_offset = offset;
+  run.message_stage.text_offset = offset;
   if (OpenAt(run, text, kMessageTextName, offset, &opened)) return;
   if (opened == OPEN_FAILED) RaiseFile(E_TEXT_OPEN, kMessageTextName, text.failure);
-  run.staged.text_missing = true;  // made at the end of the run
+  run.message_stage.text_missing = true;  // made with the run's step
 }
 
 // Room for the messages of a turn of every race, so that they do not grow
@@ -80,13 +80,14 @@ constexpr size_t kTextRoom = 16 * 1024;
 constexpr size_t kRecordRoom = kPlayers * kMessagePointerSize;
 
 void OpenMessageFiles(RunState& run) {
-  run.staged.message_text.reserve(kTextRoom);
-  run.staged.message_records.reserve(kRecordRoom);
+  MessageStage& stage = run.message_stage;
+  stage.text.reserve(kTextRoom);
+  stage.records.reserve(kRecordRoom);
   OpenIndex(run);
   ReadLastRecord(run);
   OpenText(run);
-  run.staged.messages = true;
-  run.staged.first_count = run.message_cursor.message_count;
+  stage.open = true;
+  stage.first_count = run.message_cursor.message_count;
   run.messages_open = true;
 }
 
@@ -142,7 +143,7 @@ uint32_t EncodedMessageSize(const std::vector<std::string_view>& lines) {
 }
 
 void WriteMessageLines(RunState& run, const std::vector<std::string_view>& lines) {
-  std::vector<uint8_t>& text = run.staged.message_text;
+  std::vector<uint8_t>& text = run.message_stage.text;
   size_t before = text.size();
   size_t size = 0;
   for (std::string_view line : lines) size += EncodedLineChars(line) + 1;
@@ -157,12 +158,30 @@ void EndMessage(RunState& run) {
   const MessagePointer& current = run.message_cursor.current;
   uint8_t record[kMessagePointerSize];
   EncodeMessagePointer(record, current.player, current.position, current.length);
-  std::vector<uint8_t>& records = run.staged.message_records;
+  std::vector<uint8_t>& records = run.message_stage.records;
   records.insert(records.end(), record, record + kMessagePointerSize);
   run.message_cursor.message_count++;
 }
 
+// The messages as changes of the run's step: the text behind the counted
+// part, the records behind the counted ones, and the new count.
+static void StageMessages(RunState& run) {
+  MessageStage& stage = run.message_stage;
+  if (!stage.open) return;
+  stage.open = false;
+  if (stage.text_missing) AddChange(run, GF_MESSAGE_TEXT, kChangeCreate);
+  if (!stage.text.empty())
+    AddChange(run, GF_MESSAGE_TEXT, kChangeWrite, stage.text_offset, std::move(stage.text));
+  std::vector<uint8_t> count(kMessageIndexHeader);
+  PutU16(count.data(), run.message_cursor.message_count);
+  AddChange(run, GF_MESSAGE_INDEX, kChangeWrite, 0, std::move(count));
+  if (!stage.records.empty())
+    AddChange(run, GF_MESSAGE_INDEX, kChangeWrite, MessageRecordOffset(stage.first_count + 1u),
+              std::move(stage.records));
+}
+
 void CloseMessageFiles(RunState& run) {
+  StageMessages(run);
   run.messages_open = false;
   BinaryFile& index = run.message_index;
   if (index.handle >= 0 && !BinClose(index))

@@ -167,7 +167,7 @@ struct JournalFound {
   std::string path;  // as found, in whatever letter case
   std::string why;   // an unreadable journal: what is wrong
   JournalFinding finding;
-  bool aside = false;       // a Riftlane.Jnw left by a run cut off while writing its journal
+  bool aside = false;  // a Riftlane.Jnw left by a run cut off while writing its journal
   std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);
@@ -211,10 +211,13 @@ struct TurnState {
   // since the /b that wrote it, or it is not as this turn's /b wrote it):
   // never read as this turn's check.
   bool stale_status = false;
-  // The memo of this turn's /b, in the journal until /a: what the check
-  // wrote, to tell whether the host has moved the ships since.
-  bool memo = false;
-  CheckMemo check_memo;
+  // The check's record Riftlane.Chk (as a pending journal's completion will
+  // leave it), and how it stands to the files: while it matches the turn,
+  // the ships' facts and outcomes after the movement and after /a are its.
+  bool memo = false;  // a record of this turn's /b that Ship.Hst and Riftlane.Sta still match
+  bool record_found = false;
+  CheckRecord check_record;
+  CheckRecordMatch record_match = CHECK_NOT_THIS_TURN;
   // After /b: the ships no longer stand where /b found them (the host has
   // moved them), so the rules on the files no longer tell what /b saw.
   bool ships_moved = false;
@@ -254,9 +257,13 @@ const char* LastRunEnd(const TurnState& state);
 int ReportCategoryAtStart(const std::string& line);
 void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const StatusPairs& status,
                       MessageFiles& messages, TurnState& state, LoggedTurn& turn);
-// Whether the ships of Ship.Hst stand where this turn's /b left them, by its
-// memo; without one, unknown (false).
-void WorkOutMovement(const ShipRecords& ships, TurnState& state);
+// How the check's record stands to Ship.Hst and Riftlane.Sta, and so
+// whether the ships stand where this turn's /b left them; without a record,
+// unknown (false).
+void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnState& state);
+// The record's entry of a ship while the record matches the turn; null for
+// none.
+const CheckEntry* RecordEntry(const TurnState& state, int ship);
 
 // --- the travel rules on the match's files ---------------------------------
 
@@ -334,7 +341,7 @@ void ExplainSelection(ShowContext& ctx, const WormholeList& selected, const Trav
 
 // --- the ships of this turn ------------------------------------------------
 
-enum OutcomeSource { FROM_STATUS, FROM_REPORT, FROM_REQUEST, NO_OUTCOME };
+enum OutcomeSource { FROM_STATUS, FROM_RECORD, FROM_REPORT, FROM_REQUEST, NO_OUTCOME };
 
 struct TravellingShip {
   int ship;

@@ -82,15 +82,14 @@ bool HoldsMatch(const std::string& dir) {
 void AfterPendingChanges(const ShowContext& ctx, const std::string& name,
                          std::vector<uint8_t>& bytes, bool& missing) {
   if (ctx.pending == nullptr) return;
-  // The completion makes each change again over what is there, in order.
-  for (const FileChange& change : ctx.pending->changes) {
-    if (change.kind == kChangeMemo || change.name != name) continue;
-    missing = change.kind == kChangeErase;
-    if (change.kind != kChangeWrite) bytes.clear();
-    if (change.kind != kChangeWrite) continue;
-    size_t end = static_cast<size_t>(change.offset) + change.data.size();
-    if (bytes.size() < end) bytes.resize(end);
-    std::memcpy(bytes.data() + change.offset, change.data.data(), change.data.size());
+  // The completion makes each file as the journal's step leaves it.
+  for (const FileStep& step : ctx.pending->files) {
+    if (name != GameFileOf(step.file).name) continue;
+    missing = step.kind == kChangeErase;
+    if (step.kind != kChangeWrite) bytes.clear();
+    if (missing) continue;
+    if (bytes.size() < step.after.size) bytes.resize(step.after.size);
+    if (!bytes.empty()) ApplyRanges(step, 0, static_cast<uint32_t>(bytes.size()), bytes.data());
   }
 }
 
@@ -124,7 +123,8 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs) {
   bool missing = false;
   std::string problem;
   // One byte more than the file should hold, to tell a longer file.
-  bool read = ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem);
+  bool read =
+      ReadSmallFile(ctx.dir + kStatusFileName, kStatusFileSize + 1, bytes, missing, problem);
   if (read || missing) {
     AfterPendingChanges(ctx, kStatusFileName, bytes, missing);
     read = !missing;

@@ -42,7 +42,7 @@ bool LastRunCutOff(const JournalFound& journal) {
   if (journal.aside) return true;
   return journal.present && journal.readable &&
          (journal.finding.standing == JOURNAL_TO_COMPLETE ||
-          journal.finding.standing == JOURNAL_NOT_WHOLE);
+          journal.finding.standing == JOURNAL_FOREIGN);
 }
 
 std::string JournalLetters(const JournalFound& journal) {

@@ -297,13 +297,13 @@ std::vector<std::vector<const Item*>> ByPlace(const std::vector<Item>& items, co
 void DrawSummedBases(FILE* out, const MapContent& map, const MapFrame& f,
                      std::vector<MapLabel>& labels, std::vector<MapBox>& marks) {
   std::fprintf(out, "<g id=\"starbases\">\n");
-  auto groups = ByPlace(map.bases, f, [](const Starbase& b, double& x, double& y) {
-    x = b.x, y = b.y;
-  });
+  auto groups =
+      ByPlace(map.bases, f, [](const Starbase& b, double& x, double& y) { x = b.x, y = b.y; });
   for (const auto& group : groups) {
     double x = 0, y = 0;
     bool one_owner = true;
-    std::string about = std::to_string(group.size()) + (group.size() == 1 ? " starbase:" : " starbases:");
+    std::string about =
+        std::to_string(group.size()) + (group.size() == 1 ? " starbase:" : " starbases:");
     for (const Starbase* b : group) {
       x += f.X(b->x) / group.size(), y += f.Y(b->y) / group.size();
       one_owner = one_owner && b->owner == group[0]->owner;
@@ -313,8 +313,9 @@ void DrawSummedBases(FILE* out, const MapContent& map, const MapFrame& f,
                  "<circle class=\"starbase\" data-count=\"%zu\" cx=\"%.1f\" cy=\"%.1f\" "
                  "r=\"%.1f\" fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\"><title>%s</title>"
                  "</circle>\n",
-                 group.size(), x, y, f.base_ring, one_owner ? RaceColour(group[0]->owner) : "#555555",
-                 f.ring_width, XmlText(about).c_str());
+                 group.size(), x, y, f.base_ring,
+                 one_owner ? RaceColour(group[0]->owner) : "#555555", f.ring_width,
+                 XmlText(about).c_str());
     double room = f.base_ring + f.ring_width / 2;
     marks.push_back({x - room, y - room, x + room, y + room});
   }
@@ -325,9 +326,8 @@ void DrawSummedBases(FILE* out, const MapContent& map, const MapFrame& f,
 void DrawSummedShips(FILE* out, const MapContent& map, const MapFrame& f,
                      std::vector<MapLabel>& labels, std::vector<MapBox>& marks) {
   std::fprintf(out, "<g id=\"ships\">\n");
-  auto groups = ByPlace(map.ships, f, [](const MapShip& s, double& x, double& y) {
-    x = s.x, y = s.y;
-  });
+  auto groups =
+      ByPlace(map.ships, f, [](const MapShip& s, double& x, double& y) { x = s.x, y = s.y; });
   for (const auto& group : groups) {
     double x = 0, y = 0;
     // The mark takes the outcome most of its ships have.

@@ -138,8 +138,8 @@ struct MapBox {
 };
 // Places the labels within area so that no two overlap (show_map_labels.cpp):
 // the text elements, and the leader lines of those set further out.
-void PlaceLabels(std::vector<MapLabel> labels, const std::vector<MapBox>& marks,
-                 const MapBox& area, std::string& texts, std::string& leaders);
+void PlaceLabels(std::vector<MapLabel> labels, const std::vector<MapBox>& marks, const MapBox& area,
+                 std::string& texts, std::string& leaders);
 
 // The legend: rows of what is on this map only, each with its sample mark.
 enum LegendMark {

@@ -43,12 +43,12 @@ MapBox BoxAt(double x, double y, double width) {
 
 }  // namespace
 
-void PlaceLabels(std::vector<MapLabel> labels, const std::vector<MapBox>& marks,
-                 const MapBox& area, std::string& texts, std::string& leaders) {
+void PlaceLabels(std::vector<MapLabel> labels, const std::vector<MapBox>& marks, const MapBox& area,
+                 std::string& texts, std::string& leaders) {
   std::stable_sort(labels.begin(), labels.end(),
                    [](const MapLabel& a, const MapLabel& b) { return a.priority < b.priority; });
   // The eight directions, in the order they are tried.
-  static const double kDirections[8][2] = {{1, 0},     {-1, 0},    {0, -1},     {0, 1},
+  static const double kDirections[8][2] = {{1, 0},      {-1, 0},      {0, -1},    {0, 1},
                                            {0.7, -0.7}, {-0.7, -0.7}, {0.7, 0.7}, {-0.7, 0.7}};
   std::vector<MapBox> placed;
   for (const MapLabel& label : labels) {

@@ -55,9 +55,10 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
   if (map.candidates) Add(rows, MARK_NONE, "none selected yet: the wormholes of Wormhole.Ori");
   if (MapIsEmpty(map))
     Add(rows, MARK_NONE,
-        filter.race != 0 ? "race " + std::to_string(filter.race) +
-                               " has no ship with wormhole business and no starbase: nothing to draw"
-                         : "no wormhole, ship or starbase: nothing to draw");
+        filter.race != 0
+            ? "race " + std::to_string(filter.race) +
+                  " has no ship with wormhole business and no starbase: nothing to draw"
+            : "no wormhole, ship or starbase: nothing to draw");
 
   if (!map.ships.empty()) {
     Add(rows, MARK_HEADING, "Ships by outcome (fill)");
@@ -125,8 +126,7 @@ std::vector<LegendRow> BuildLegend(const MapContent& map, const TurnState& state
   if (summed) {
     Add(rows, MARK_NONE, "crowded: the ships (or starbases) at one place are one mark,");
     Add(rows, MARK_NONE, "numbered with how many; --race N shows one race in full");
-  }
-  else if (filter.race == 0 && filter.ship == 0 && map.ships.size() > kLabelledShips)
+  } else if (filter.race == 0 && filter.ship == 0 && map.ships.size() > kLabelledShips)
     Add(rows, MARK_NONE, "a crowded map: --race N shows one race at a time");
   Add(rows, MARK_SCALE,
       "grid: every " + std::to_string(grid_step) + " map units (x east, y north)");

@@ -19,7 +19,7 @@ void LoadMatch(ShowContext& ctx, unsigned needs, ShowMatch& m) {
   }
   WorkOutTurnState(ctx, m.wormholes, m.status, m.messages, m.state, m.turn);
   if (needs & SHOWS_SHIPS) {
-    WorkOutMovement(m.ships, m.state);
+    WorkOutMovement(m.ships, m.status, m.state);
     BuildTravelTables(ctx, m.ships, m.orders, m.wormholes, m.tables);
     // A status file from an earlier turn decides no ship of this one.
     auto none = std::make_unique<StatusPairs>();

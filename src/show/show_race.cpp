@@ -26,9 +26,9 @@ void GatherRacePage(ShowContext& ctx, ShowMatch& m, int race, RacePage& page) {
       int link = s.link < 0 ? -s.link : s.link;
       int nearest = s.nearest_end < 0 ? -s.nearest_end : s.nearest_end;
       if (s.travel && link == w.number)
-        hole.why.push_back(std::string(m.state.phase == TURN_FINISHED ? "gone through by "
-                                                                      : "asked for by ") +
-                           ship);
+        hole.why.push_back(
+            std::string(m.state.phase == TURN_FINISHED ? "gone through by " : "asked for by ") +
+            ship);
       else if (s.travel && link == 0 && nearest == w.number)
         hole.why.push_back("nearest to the waypoint of " + ship);
       if (s.scan && ScanReaches(s, w)) hole.why.push_back("found by the scan of " + ship);

@@ -89,12 +89,15 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
     // The code asked for this turn: the turn file's order when there is one,
     // since /b overwrites the code in Ship.Hst with its answer.
     const uint8_t* asked = orders.has_code[k] ? orders.code[k] : now;
-    // After /b its memo keeps the codes as the check found them.
-    if (state.memo && state.phase == TURN_AFTER_CHECK) asked = state.check_memo.codes + 3 * (k - 1);
+    // While the check's record matches the turn it keeps the codes as the
+    // check found them.
+    const CheckEntry* entry = RecordEntry(state, k);
+    if (entry != nullptr) asked = entry->code;
     const FriendlyCodeInfo* request = KnownCode(asked);
     if (request == nullptr) request = KnownCode(now);
     bool has_status = status.present && status.status[k] != TS_NONE;
-    if (request == nullptr && !has_status && reported[k] == TS_NONE && !turn.ships[k].checked)
+    if (request == nullptr && !has_status && reported[k] == TS_NONE && !turn.ships[k].checked &&
+        entry == nullptr)
       continue;
 
     TravellingShip ship{k,
@@ -111,6 +114,10 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
     if (has_status) {
       ship.state = status.status[k];
       ship.source = FROM_STATUS;
+    } else if (entry != nullptr && state.record_match == CHECK_AFTER_DRAG) {
+      // After /a: what the check decided, then what the drag did.
+      ship.state = entry->drag_rule != 0 ? entry->drag_outcome : entry->outcome;
+      ship.source = FROM_RECORD;
     } else if (reported[k] != TS_NONE) {
       ship.state = reported[k];
       ship.source = FROM_REPORT;
@@ -139,6 +146,7 @@ static const char* SourceName(OutcomeSource source) {
   switch (source) {
     case FROM_STATUS: return kStatusFileName;
     case FROM_REPORT: return kMessageTextName;
+    case FROM_RECORD: return kCheckRecordName;
     case FROM_REQUEST: return "friendly code";
     case NO_OUTCOME: break;
   }

@@ -2,9 +2,10 @@
 // behind: /s writes Wormhole.Txt, /b writes Riftlane.Sta, /a removes it again
 // and writes the travel event reports; Riftlane.Log tells which run came last
 // and whether it was aborted.
-#include "data/check_memo.h"
+#include "data/check_record.h"
 #include "data/journal.h"
 #include "data/run_error.h"
+#include "data/write_back.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -84,9 +85,8 @@ static std::string FailureWords(const ShowContext& ctx, const TurnState& state) 
 // as it is now, unless the journal creates, writes or erases it.
 static bool PresentAfterJournal(const JournalFound& journal, const char* name, bool now) {
   if (JournalLetters(journal).empty()) return now;
-  for (const FileChange& change : journal.finding.journal.changes)
-    if (change.kind != kChangeMemo && change.name == name)
-      now = change.kind != kChangeErase;
+  for (const FileStep& step : journal.finding.journal.files)
+    if (name == std::string(GameFileOf(step.file).name)) now = step.kind != kChangeErase;
   return now;
 }
 
@@ -105,13 +105,18 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
   if (!pending.empty()) state.done_letters = pending;
   const std::string& done = state.done_letters;
-  // The memo as the journal keeps it, or as a pending journal's completion
-  // will leave it.
-  if (state.journal.present && state.journal.readable &&
-      (state.journal.finding.standing == JOURNAL_MEMO || !pending.empty())) {
-    const FileChange* memo = FindMemo(state.journal.finding.journal);
-    state.memo = memo != nullptr && DecodeMemo(memo->data, state.check_memo);
-  }
+  // The check's record of this turn's /b, as Riftlane.Chk holds it or as a
+  // pending journal's completion will leave it.
+  std::vector<uint8_t> record;
+  std::string record_problem;
+  bool record_missing = false;
+  bool record_read =
+      ReadSmallFile(ctx.dir + kCheckRecordName, kCheckHeaderSize + kCheckEntrySize * kShips, record,
+                    record_missing, record_problem);
+  if (record_read || record_missing)
+    AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
+  state.record_found = !record_missing && !record.empty() &&
+                       DecodeCheckRecord(record.data(), record.size(), state.check_record);
   // The files as the next run's completion of a pending journal leaves them.
   bool status_there = PresentAfterJournal(state.journal, kStatusFileName, status.file_present);
   // /b writes the status file and /a erases it: one there after a /s or an
@@ -119,7 +124,8 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   // an earlier turn.
   if (status_there && pending.empty()) {
     bool since = !done.empty() && (!Ran(done, 'b') || Ran(done, 'a'));
-    bool other = state.memo && status.present && state.check_memo.status_check != status.check;
+    bool other = state.record_found && state.check_record.stage == kCheckStageChecked &&
+                 status.present && state.check_record.status_checked != status.check;
     state.stale_status = since || other;
     status_there = !state.stale_status;
   }
@@ -148,10 +154,28 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   }
 }
 
-void WorkOutMovement(const ShipRecords& ships, TurnState& state) {
+void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnState& state) {
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
-  if (state.phase != TURN_AFTER_CHECK || !state.memo || !ships.present) return;
-  state.ships_moved = state.check_memo.ship_check != ShipRecordsCheck(*ships.run);
+  if (!state.record_found || !ships.present) return;
+  bool status_used = status.present && !state.stale_status;
+  state.record_match = MatchCheckRecord(state.check_record, ShipTableCheck(*ships.run),
+                                        status_used, status.check);
+  // A record matches only the moment of the turn it was written for.
+  CheckRecordMatch m = state.record_match;
+  bool fits = state.phase == TURN_AFTER_CHECK ? m == CHECK_AFTER_CHECK || m == CHECK_AFTER_MOVEMENT
+              : state.phase == TURN_FINISHED  ? m == CHECK_AFTER_DRAG
+                                              : false;
+  if (!fits) state.record_match = CHECK_NOT_THIS_TURN;
+  state.memo = state.record_match == CHECK_AFTER_CHECK || state.record_match == CHECK_AFTER_MOVEMENT;
+  if (state.phase == TURN_AFTER_CHECK && state.record_match != CHECK_NOT_THIS_TURN)
+    state.ships_moved = state.record_match == CHECK_AFTER_MOVEMENT;
+}
+
+const CheckEntry* RecordEntry(const TurnState& state, int ship) {
+  if (state.record_match == CHECK_NOT_THIS_TURN) return nullptr;
+  for (const CheckEntry& entry : state.check_record.entries)
+    if (entry.ship == ship) return &entry;
+  return nullptr;
 }
 
 const char* LastRunEnd(const TurnState& state) {

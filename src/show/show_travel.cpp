@@ -135,14 +135,45 @@ static std::string Words(const ShipDecision& d, int16_t owner) {
   return words;
 }
 
+// What the check's record says of the ship: every fact as the check
+// computed it, not rounded, and what the drag did.
+static void FromRecord(const CheckEntry& e, bool dragged, ShipDecision& d) {
+  d.known = true;
+  d.from = kCheckRecordName;
+  d.outcome = e.outcome;
+  d.has_waypoint = true;
+  d.waypoint_x = e.waypoint_x;
+  d.waypoint_y = e.waypoint_y;
+  d.has_nearest = true;
+  d.nearest_end = e.nearest_end;
+  d.end_distance = e.end_distance;
+  if (e.rule != RULE_NOT_AT_END) {
+    d.link = e.nearest_end;
+    d.has_far = true;
+    d.far_x = e.far_x;
+    d.far_y = e.far_y;
+    d.has_base = true;
+    d.base = e.base;
+    d.base_distance = e.base_distance;
+  }
+  if (!dragged || e.drag_rule == 0) return;
+  d.drag_outcome = e.drag_outcome;
+  if (e.drag_outcome == TS_MOVED) d.dragged_to = e.drag_base;
+}
+
 void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& turn, int ship,
                 int16_t owner, int16_t status, ShipDecision& d) {
   const RunState* run = tables.run.get();
   const LoggedShip& logged = turn.ships[ship];
+  // Once the host has moved the ships, and after /a, the check's record
+  // tells what the check saw and decided while it matches the turn.
+  const CheckEntry* entry = RecordEntry(state, ship);
+  if (entry != nullptr && (state.ships_moved || state.record_match == CHECK_AFTER_DRAG))
+    FromRecord(*entry, state.record_match == CHECK_AFTER_DRAG, d);
   // Before /b, and after it while the ships stand where /b found them, the
   // rules themselves give the decision with every fact; after that the log
   // of this turn's /b and /a tells what was decided.
-  if (run != nullptr && tables.bases && tables.wormholes &&
+  if (!d.known && run != nullptr && tables.bases && tables.wormholes &&
       (state.phase == TURN_AFTER_SELECTION ||
        (state.phase == TURN_AFTER_CHECK && !state.ships_moved))) {
     int16_t request = TravelRequestOf(ShipFriendlyCode(run->ships[ship]));

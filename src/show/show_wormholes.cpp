@@ -1,6 +1,7 @@
 // The wormholes of this turn, as Wormhole.Txt lists them. Lines are read by
 // the program's text reader and converted by its wormhole line parser; a
 // line that Riftlane would drop silently is reported here as malformed.
+#include "data/journal.h"
 #include "data/wormhole_line.h"
 #include "show/show.h"
 #include "travel/selection_rules.h"
@@ -27,28 +28,44 @@ std::string CutLineWords(const WormholeList& list) {
          (list.cut_line_taken ? "takes it as it stands" : "drops it");
 }
 
+// The lines of a list as a pending journal's completion will leave it:
+// split at their line ends as Riftlane writes them (CR LF).
+static bool PendingLines(ShowContext& ctx, const std::string& name, bool& present, bool& cut,
+                         std::vector<std::string>& lines) {
+  bool touched = false;
+  if (ctx.pending != nullptr)
+    for (const FileStep& step : ctx.pending->files)
+      touched = touched || name == GameFileOf(step.file).name;
+  if (!touched) return false;
+  std::vector<uint8_t> bytes;
+  bool missing = false;
+  std::string problem;
+  bool read = ReadSmallFile(ctx.dir + name, kJournalMaxSize, bytes, missing, problem);
+  if (read || missing) AfterPendingChanges(ctx, name, bytes, missing);
+  present = !missing;
+  std::string text(bytes.begin(), bytes.end());
+  cut = !text.empty() && text.back() != '\n' && text.back() != '\r';
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return true;
+}
+
 void LoadWormholeFile(ShowContext& ctx, const std::string& name, WormholeList& list) {
-  TextFile file;
-  if (!OpenMatchText(ctx, name, file)) return;  // none yet: no selection
-  list.present = true;
-  bool cut = EndsWithinALine(ctx, name);
   int line_number = 0;
-  bool malformed = false;
-  std::string line;
-  while (!TextEnded(file)) {
-    line.clear();
+  bool malformed = false, cut = false;
+  auto take = [&](const std::string& line, bool last) {
     line_number++;
-    if (!TextReadLine(file, line)) {
-      ReportProblem(ctx, name, "cannot be read");
-      malformed = true;
-      break;
-    }
-    bool last = TextEnded(file);
     if (cut && last) {
       list.last_line_cut = true;
       list.cut_line = line;
     }
-    if (!IsWormholeLine(line)) continue;
+    if (!IsWormholeLine(line)) return;
     WormholeEntry entry;
     if (ParseWormholeFields(line, entry)) {
       list.holes.push_back(entry);
@@ -61,8 +78,30 @@ void LoadWormholeFile(ShowContext& ctx, const std::string& name, WormholeList& l
                         " is no wormhole line (Riftlane drops it): '" + GameText(line) + "'");
       malformed = true;
     }
+  };
+  std::vector<std::string> pending;
+  bool present = false;
+  if (PendingLines(ctx, name, present, cut, pending)) {
+    if (!present) return;
+    list.present = true;
+    for (size_t i = 0; i < pending.size(); i++) take(pending[i], i + 1 == pending.size());
+  } else {
+    TextFile file;
+    if (!OpenMatchText(ctx, name, file)) return;  // none yet: no selection
+    list.present = true;
+    cut = EndsWithinALine(ctx, name);
+    std::string line;
+    while (!TextEnded(file)) {
+      line.clear();
+      if (!TextReadLine(file, line)) {
+        ReportProblem(ctx, name, "cannot be read");
+        malformed = true;
+        break;
+      }
+      take(line, TextEnded(file));
+    }
+    TextClose(file);
   }
-  TextClose(file);
   if (list.holes.empty() && !malformed)
     ReportProblem(ctx, name, "holds no wormhole line (Riftlane stops with error 20)");
 }
@@ -189,7 +228,6 @@ void PrintWormholes(FILE* out, const WormholeList& list, const SelectionWhy& why
   }
   if (list.holes.size() > static_cast<size_t>(kMaxWormholes))
     std::fprintf(out, "  (Riftlane uses the first %d only)\n", kMaxWormholes);
-  if (list.last_line_cut)
-    std::fprintf(out, "Note: %s\n", TerminalText(CutLineWords(list)).c_str());
+  if (list.last_line_cut) std::fprintf(out, "Note: %s\n", TerminalText(CutLineWords(list)).c_str());
   PrintWhyText(out, list, why);
 }

@@ -1,14 +1,17 @@
 // The before-movement check: a ship that asks for wormhole travel may go only
 // when its waypoint is at an end of a listed wormhole and its owner has a
 // starbase near the other end (the rules of travel_rules.h). Refused ships
-// get the code WTN.
+// get the code WTN. What it saw and decided for each ship goes into the
+// check's record, Riftlane.Chk.
 #include <cstring>
 
-#include "data/check_memo.h"
+#include "data/check_record_file.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
+#include "data/status_file.h"
 #include "data/travel_codes.h"
+#include "data/write_back.h"
 #include "travel/phases.h"
 #include "travel/travel_rules.h"
 
@@ -38,28 +41,45 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
   SetShipFriendlyCode(ship, kGrantedCode);
 }
 
-// The ships' checks with their lookups on the stack, in a call of its own
-// after the loads: the stack the loads used (and touched) holds them.
-static void CheckShips(RunState& run) {
-  CheckLookups lookups;
-  // Ships one after the other mostly carry one code: its request is looked
-  // up again only for a code other than the one before (kept as it was read,
-  // the check then changes it).
-  uint8_t read[3] = {};
-  int16_t request = TS_NONE;
-  for (int i = 1; i <= kShips; i++) {
-    ShipSlot& ship = run.ships[i];
-    const uint8_t* code = ShipFriendlyCode(ship);
-    if (i == 1 || std::memcmp(code, read, sizeof read) != 0) {
-      std::memcpy(read, code, sizeof read);
-      request = TravelRequestOf(code);
-    }
-    if (request != TS_NONE) ApplyCheck(run, i, ship, CheckShipTravel(run, lookups, ship, request));
-  }
+// What the check saw and decided for ship i, for the check's record.
+static CheckEntry EntryOf(int i, const ShipSlot& ship, const TravelCheck& check) {
+  CheckEntry entry;
+  entry.ship = static_cast<int16_t>(i);
+  entry.x = ShipX(ship);
+  entry.y = ShipY(ship);
+  entry.waypoint_x = check.waypoint_x;
+  entry.waypoint_y = check.waypoint_y;
+  entry.request = check.request;
+  std::memcpy(entry.code, ShipFriendlyCode(ship), 3);
+  entry.rule = static_cast<uint8_t>(check.rule);
+  entry.nearest_end = check.nearest_end;
+  entry.end_distance = check.end_distance;
+  entry.far_x = check.far_x;
+  entry.far_y = check.far_y;
+  entry.base = check.base;
+  entry.base_distance = check.base_distance;
+  entry.outcome = check.outcome;
+  return entry;
 }
 
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
-  BeginCheckMemo(run);  // a check run again decides as the first one did
-  CheckShips(run);
+  GiveBackCodesBeforeCheck(run);  // a check run again decides as the first one did
+  CheckRecord& record = run.check_record;
+  record = CheckRecord();
+  CheckLookups lookups;
+  for (int i = 1; i <= kShips; i++) {
+    ShipSlot& ship = run.ships[i];
+    int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
+    if (request == TS_NONE) continue;
+    TravelCheck check = CheckShipTravel(run, lookups, ship, request);
+    record.entries.push_back(EntryOf(i, ship, check));
+    ApplyCheck(run, i, ship, check);
+  }
+  StageShipRecords(run);
+  record.status_checked = StageStatusPairs(run);
+  record.ships_checked = ShipTableCheck(run);
+  record.stage = kCheckStageChecked;
+  run.check_record_found = true;
+  StageCheckRecord(run);
 }

@@ -4,6 +4,7 @@
 // files applied; it is given up at once so that it is never written back.
 #include <memory>
 
+#include "data/check_record_file.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -49,4 +50,5 @@ void SelectWormholes(RunState& run) {
     run.wormholes[1] = kDummyWormhole;
   }
   WriteWormholeFile(run);
+  StageCheckRecordErase(run);  // last turn's record goes with the new list
 }

@@ -1,9 +1,10 @@
 // The code a run must end with when one file operation fails, by operation
-// and file, and the files such a failure leaves half made. Most rows depend
-// on the kind and the file only; a few depend on where the operation stands
-// in the run (the positioning inside OpenAt, the status file's removal, the
-// look for an old log), which the neighbouring operations on the same file
-// tell.
+// and file, and the files a failure leaves to be erased (a journal that
+// changed nothing). Most rows depend on the kind and the file only; a few
+// depend on where the operation stands in the run (the positioning inside
+// OpenAt, the status file's removal, the look for an old log, the check's
+// record read by a phase or for the journal), which the neighbouring
+// operations tell.
 #pragma once
 
 #include <string>
@@ -16,6 +17,8 @@ struct FilesAtStart {
   bool status = false;
   bool messpnt = false;
   bool mess = false;
+  bool wormhole_txt = false;
+  bool check_record = false;
   std::vector<int> turn_files;  // the players whose turn file is there
 };
 
@@ -36,6 +39,7 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"Riftlane.Log", FOP_TEXT_WRITE_LINE, 16},
       {"Riftlane.Log", FOP_TEXT_CLOSE, 14},
       {"Ship.Hst", FOP_OPEN, 10},
+      {"Ship.Hst", FOP_SIZE, 11},
       {"Ship.Hst", FOP_READ, 11},
       {"Ship.Hst", FOP_WRITE, 12},
       {"Ship.Hst", FOP_CLOSE, 13},
@@ -51,24 +55,40 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"Wormhole.Txt", FOP_TEXT_OPEN_READ, 44},
       {"Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
       {"Wormhole.Txt", FOP_TEXT_CLOSE, 43},
+      {"Wormhole.Txt", FOP_OPEN, 44},  // read for the journal, when it exists
+      {"Wormhole.Txt", FOP_SIZE, 41},
+      {"Wormhole.Txt", FOP_READ, 41},
       {"Wormhole.Txt", FOP_CREATE, 40},
       {"Wormhole.Txt", FOP_WRITE, 42},
       {"Wormhole.Txt", FOP_CLOSE, 43},
       {"Riftlane.Sta", FOP_OPEN, 29},  // when it exists; see below
       {"Riftlane.Sta", FOP_CREATE, 25},
+      {"Riftlane.Sta", FOP_SIZE, 26},
       {"Riftlane.Sta", FOP_READ, 26},
       {"Riftlane.Sta", FOP_WRITE, 27},
       {"Riftlane.Sta", FOP_CLOSE, 28},  // the write-back's close; see below
       {"Riftlane.Sta", FOP_ERASE, 0},   // the removal after the report is not tested
       {"MessPnt.Ext", FOP_OPEN, 34},    // when it exists
       {"MessPnt.Ext", FOP_CREATE, 30},
+      {"MessPnt.Ext", FOP_SIZE, 31},
       {"MessPnt.Ext", FOP_READ, 31},
       {"MessPnt.Ext", FOP_WRITE, 32},
       {"MessPnt.Ext", FOP_CLOSE, 33},
       {"Mess.Ext", FOP_OPEN, 39},  // when it exists
       {"Mess.Ext", FOP_CREATE, 35},
+      {"Mess.Ext", FOP_SIZE, 36},  // read for the journal
+      {"Mess.Ext", FOP_READ, 36},
       {"Mess.Ext", FOP_WRITE, 37},
       {"Mess.Ext", FOP_CLOSE, 38},
+      // The check's record as the journal reads it and the step makes it;
+      // a phase's own reading of it is no error (see FaultCode).
+      {"Riftlane.Chk", FOP_OPEN, 64},
+      {"Riftlane.Chk", FOP_SIZE, 64},
+      {"Riftlane.Chk", FOP_READ, 64},
+      {"Riftlane.Chk", FOP_CREATE, 64},
+      {"Riftlane.Chk", FOP_WRITE, 64},
+      {"Riftlane.Chk", FOP_CLOSE, 64},
+      {"Riftlane.Chk", FOP_ERASE, 65},
       {nullptr, FOP_OPEN, 56},  // there but will not open; a missing one: see below
       {nullptr, FOP_SIZE, 56},
       {nullptr, FOP_READ, 56},
@@ -85,8 +105,15 @@ struct JournalSpan {
   long create = -1;
   long renamed = -1;
   long done = -1;
-  long ended = -1;  // its erasure, or the rewrite of its header to keep the memo only
+  long ended = -1;     // its erasure
+  long reading = -1;   // the first reading of the files for it, after the report's last line
+  long changing = -1;  // the first change of a game file (a create, write or erase)
 };
+
+inline bool IsGameFileOfTheStep(const std::string& name) {
+  return name == "Ship.Hst" || name == "Riftlane.Sta" || name == "MessPnt.Ext" ||
+         name == "Mess.Ext" || name == "Wormhole.Txt" || name == "Riftlane.Chk";
+}
 
 inline JournalSpan JournalSpanOf(const std::vector<FileOpRecord>& ops) {
   JournalSpan span;
@@ -98,11 +125,28 @@ inline JournalSpan JournalSpanOf(const std::vector<FileOpRecord>& ops) {
       span.renamed = static_cast<long>(i);
     if (span.renamed >= 0 && span.done < 0 && ops[i].kind == FOP_SYNC_FOLDER)
       span.done = static_cast<long>(i);
-    else if (span.done >= 0 && span.ended < 0 &&
-             (ops[i].kind == FOP_ERASE || ops[i].kind == FOP_WRITE))
+    else if (span.done >= 0 && span.ended < 0 && ops[i].kind == FOP_ERASE)
       span.ended = static_cast<long>(i);
   }
+  if (span.create < 0) return span;
+  span.reading = span.create;
+  for (long i = span.create - 1; i >= 0 && ops[i].name != "Riftlane.Log"; i--) span.reading = i;
+  for (long i = span.done + 1; i < static_cast<long>(ops.size()) && span.changing < 0; i++) {
+    FileOpKind kind = ops[i].kind;
+    if (IsGameFileOfTheStep(ops[i].name) &&
+        (kind == FOP_CREATE || kind == FOP_WRITE || kind == FOP_ERASE))
+      span.changing = i;
+  }
   return span;
+}
+
+// Whether a failure of operation at (0-based) comes before any byte of a
+// game file may have been written, its journal in place: then the journal
+// goes again. A failed write may have written part of its bytes.
+inline bool FailsBeforeAnyChange(const std::vector<FileOpRecord>& ops, long at) {
+  JournalSpan span = JournalSpanOf(ops);
+  if (span.renamed < 0 || at <= span.renamed || span.changing < 0) return false;
+  return at < span.changing || (at == span.changing && ops[at].kind != FOP_WRITE);
 }
 
 inline bool IsTurnFileName(const std::string& name) {
@@ -152,9 +196,7 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
     return -1;
   }
   long prev = NeighbourOnFile(ops, i, -1);
-  long next = NeighbourOnFile(ops, i, 1);
   FileOpKind prev_kind = prev >= 0 ? ops[prev].kind : FOP_ERASE;
-  FileOpKind next_kind = next >= 0 ? ops[next].kind : FOP_OPEN;
 
   if (op.kind == FOP_SEEK) {
     // The status file's own positioning in the write-back has a code; the
@@ -163,10 +205,12 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
     return NextTransferCode(ops, i, start);
   }
   if (op.kind == FOP_OPEN) {
-    // Missing files of these three are created; the creation decides.
+    // Missing files are created; the creation decides.
     if (op.name == "Riftlane.Sta" && !start.status) return 0;
     if (op.name == "MessPnt.Ext" && !start.messpnt) return 0;
     if (op.name == "Mess.Ext" && !start.mess) return 0;
+    if (op.name == "Wormhole.Txt" && !start.wormhole_txt) return 0;
+    if (op.name == "Riftlane.Chk" && !start.check_record) return 0;
     // A turn file that is not there is passed over with a warning.
     if (IsTurnFileName(op.name)) {
       bool there = false;
@@ -175,8 +219,18 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
       if (!there) return 0;
     }
   }
-  // Closing and erasing the status file after the report are not tested.
-  if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && next_kind == FOP_ERASE) return 0;
+  // A phase that reads the check's record takes one it cannot read for none.
+  if (op.name == "Riftlane.Chk" && (journal.reading < 0 || at < journal.reading)) return 0;
+  // Closing the loaded status file after the report, its states spent (the
+  // step erases it), is not tested, nor is the erasure.
+  bool status_erased = false, closed_before = false;
+  for (size_t j = 0; j < ops.size(); j++) {
+    if (ops[j].name != "Riftlane.Sta") continue;
+    status_erased = status_erased || ops[j].kind == FOP_ERASE;
+    closed_before = closed_before || (j < i && ops[j].kind == FOP_CLOSE);
+  }
+  if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && status_erased && !closed_before)
+    return 0;
   // Closing the old log that /d looked for is not tested either.
   if (op.name == "Riftlane.Log" && op.kind == FOP_TEXT_CLOSE && prev_kind == FOP_TEXT_OPEN_READ)
     return 0;
@@ -189,43 +243,16 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   return -1;
 }
 
-// The files a run creates and must finish, and the operation that finishes
-// each: a game file created by the changes once it is on the disk and
-// closed; the journal once its folder entry is on the disk.
-struct CreatedFileRule {
-  const char* file;
-  FileOpKind create;
-  FileOpKind finish;
-};
-
-inline const std::vector<CreatedFileRule>& CreatedFileRules() {
-  static const std::vector<CreatedFileRule> rules = {
-      {"Riftlane.Sta", FOP_CREATE, FOP_CLOSE},
-      {"MessPnt.Ext", FOP_CREATE, FOP_CLOSE},
-      {"Wormhole.Txt", FOP_CREATE, FOP_CLOSE},
-  };
-  return rules;
-}
-
 // The files that a failure of operation failed (0-based in the fault-free
-// list) leaves half made: created by an earlier operation and not finished
-// up to and including the failed one. The run must erase them.
+// list) leaves to be erased: a journal not yet in place (Riftlane.Jnw), or
+// one in place before any game file changed. A game file left half made
+// stays for the journal's completion by the next run.
 inline std::vector<std::string> HalfMadeBy(const std::vector<FileOpRecord>& ops, size_t failed) {
   std::vector<std::string> half_made;
-  for (const CreatedFileRule& rule : CreatedFileRules()) {
-    for (size_t c = 0; c < failed && c < ops.size(); c++) {
-      if (ops[c].name != rule.file || ops[c].kind != rule.create) continue;
-      long finish = NeighbourOnFile(ops, c, 1);
-      while (finish >= 0 && ops[finish].kind != rule.finish)
-        finish = NeighbourOnFile(ops, finish, 1);
-      if (finish >= static_cast<long>(failed)) half_made.push_back(rule.file);
-    }
-  }
-  // A journal not yet whole on the disk: aside until its rename, in place
-  // until the folder is forced.
   JournalSpan journal = JournalSpanOf(ops);
   long at = static_cast<long>(failed);
-  if (journal.create >= 0 && at > journal.create && at <= journal.done)
-    half_made.push_back(at <= journal.renamed ? "Riftlane.Jnw" : "Riftlane.Jnl");
+  if (journal.create >= 0 && at > journal.create && at <= journal.renamed)
+    half_made.push_back("Riftlane.Jnw");
+  if (FailsBeforeAnyChange(ops, at)) half_made.push_back("Riftlane.Jnl");
   return half_made;
 }

@@ -21,14 +21,21 @@ inline std::string FindChromium() {
 
 // The page at path in the browser; value is the body's data-result as the
 // page's script left it. False, with why, when the browser failed.
-inline bool ShowInBrowser(const std::string& chromium, const std::string& path,
-                          std::string& value, std::string& why) {
+inline bool ShowInBrowser(const std::string& chromium, const std::string& path, std::string& value,
+                          std::string& why) {
   std::string profile = MakeTempDir();
-  std::vector<std::string> args = {"60", chromium, "--headless", "--disable-gpu",
-                                   "--disable-quic", "--no-first-run",
-                                   "--disable-background-networking", "--disable-component-update",
-                                   "--disable-sync", "--disable-dev-shm-usage",
-                                   "--hide-scrollbars", "--user-data-dir=" + profile};
+  std::vector<std::string> args = {"60",
+                                   chromium,
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--disable-quic",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--disable-dev-shm-usage",
+                                   "--hide-scrollbars",
+                                   "--user-data-dir=" + profile};
   // The sandbox cannot start as root; for any other user it stays.
   if (geteuid() == 0) args.push_back("--no-sandbox");
   args.push_back("--dump-dom");

@@ -79,8 +79,8 @@ inline HtmlCheck CheckHtml(const std::string& page) {
     }
     std::string tag = page.substr(lt + 1, gt - lt - 1);
     bool closing = !tag.empty() && tag[0] == '/';
-    std::string name = tag.substr(closing ? 1 : 0, tag.find_first_of(" />", closing ? 1 : 0) -
-                                                       (closing ? 1 : 0));
+    std::string name =
+        tag.substr(closing ? 1 : 0, tag.find_first_of(" />", closing ? 1 : 0) - (closing ? 1 : 0));
     // Attribute values are quoted and hold no raw '<' or stray '&'.
     std::string ignored;
     if (tag.find('<') != std::string::npos || !DecodeEntities(tag, ignored))

@@ -177,6 +177,7 @@ void WriteMatch(const std::string& dir, const MatchFiles& m) {
   if (m.status) WriteBytes(dir + "Riftlane.Sta", *m.status);
   if (m.messpnt) WriteBytes(dir + "MessPnt.Ext", *m.messpnt);
   if (m.mess) WriteBytes(dir + "Mess.Ext", *m.mess);
+  if (m.check_record) WriteBytes(dir + "Riftlane.Chk", *m.check_record);
   if (m.log) WriteText(dir + "Riftlane.Log", *m.log);
 }
 

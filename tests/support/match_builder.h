@@ -41,7 +41,8 @@ struct MatchFiles {
   std::map<int, Bytes> turn_files;  // player -> PlayerN.TRN
   std::optional<Bytes> status;      // Riftlane.Sta
   std::optional<Bytes> messpnt, mess;
-  std::optional<std::string> log;  // Riftlane.Log, as raw text
+  std::optional<Bytes> check_record;  // Riftlane.Chk
+  std::optional<std::string> log;     // Riftlane.Log, as raw text
 };
 
 // Every ship with owner 0, code "   " at (0, 0); planet k at (10 + k, 20 + k) with

@@ -11,18 +11,16 @@
 #include "support/match_builder.h"
 #include "support/spawned_program.h"
 
-// Absent, not whole, with changes still to make, or with a before-movement
-// check's memo only, and which memo.
+// Absent, not whole, or with changes still to make, and to which files.
 inline std::string JournalSummary(const std::string& dir) {
   if (!FileExists(dir + "Riftlane.Jnl")) return "absent";
   Journal journal;
   std::string why;
   if (!DecodeJournal(ReadBytes(dir + "Riftlane.Jnl"), journal, why))
     return "not whole (" + why + ")";
-  std::string summary = journal.state == kJournalChanges ? "with changes" : "with a memo only";
-  const FileChange* memo = FindMemo(journal);
-  if (memo != nullptr)
-    summary += ", memo check " + std::to_string(Crc32(memo->data.data(), memo->data.size()));
+  std::string summary = "with changes";
+  for (const FileStep& step : journal.files)
+    summary += std::string(" ") + GameFileOf(step.file).name;
   return summary;
 }
 

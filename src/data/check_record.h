@@ -1,0 +1,61 @@
+// Riftlane.Chk, the check's record of the turn (layout in layouts.h): what
+// /b saw and decided for each ship whose travel request it decided, with
+// CRC-32s of Ship.Hst and Riftlane.Sta as it wrote them; /a adds what the
+// drag did and the CRC-32 of the Ship.Hst it wrote. Encoded and decoded in
+// this one place for Riftlane, the viewer and the tests. Pure: no file is
+// touched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "data/layouts.h"
+
+struct CheckEntry {
+  int16_t ship = 0;
+  int16_t x = 0, y = 0;                    // where the ship was at the check
+  int16_t waypoint_x = 0, waypoint_y = 0;  // its waypoint, as a position
+  int16_t request = 0;                     // TS_CONVENTIONAL or TS_DRAG
+  uint8_t code[3] = {};                    // its friendly code before the check
+  uint8_t rule = 0;                        // the RULE_ that decided
+  int16_t nearest_end = 0;                 // signed end index; 0 when none is listed
+  double end_distance = 0;                 // as computed, not rounded
+  int16_t far_x = 0, far_y = 0;            // the far end of that wormhole
+  int16_t base = 0;                        // the owner's nearest base there; 0 none
+  double base_distance = 0;
+  int16_t outcome = 0;    // the travel_status the check recorded
+  uint8_t drag_rule = 0;  // 0 not dragged, else 1 + the DRAG_ rule
+  double drag_distance = 0;
+  int16_t drag_base = 0;
+  int16_t drag_outcome = 0;
+  int16_t drag_x = 0, drag_y = 0;  // where the drag left the ship
+};
+
+struct CheckRecord {
+  uint16_t stage = kCheckStageChecked;
+  uint32_t ships_checked = 0;       // CRC-32 of Ship.Hst's 500 records as /b wrote them
+  uint32_t status_checked = 0;      // CRC-32 of the 2000 bytes of pairs as /b wrote them
+  uint32_t ships_dragged = 0;       // the same of Ship.Hst as /a wrote it; 0 before
+  std::vector<CheckEntry> entries;  // in ship order
+};
+
+std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
+// False for bytes that are no whole record.
+bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record);
+
+// The sums a record is matched by: of Ship.Hst's 500 records (its bytes 2
+// to 53501; the header is never written), and of Riftlane.Sta's 2000 bytes
+// of pairs.
+uint32_t ShipRecordsCheck(const uint8_t* records);  // kShips * kShipRecordSize bytes
+uint32_t StatusPairsCheck(const uint8_t* pairs);    // kStatusFileSize bytes
+
+// How a record stands to the files of the match.
+enum CheckRecordMatch {
+  CHECK_NOT_THIS_TURN,   // last turn's, or another match's
+  CHECK_AFTER_CHECK,     // Ship.Hst and Riftlane.Sta as /b wrote them
+  CHECK_AFTER_MOVEMENT,  // Riftlane.Sta as /b wrote it, the ships moved since
+  CHECK_AFTER_DRAG,      // Ship.Hst as /a wrote it
+};
+CheckRecordMatch MatchCheckRecord(const CheckRecord& record, uint32_t ships_check,
+                                  bool status_present, uint32_t status_check);
