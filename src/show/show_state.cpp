@@ -158,15 +158,16 @@ void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnSt
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
   if (!state.record_found || !ships.present) return;
   bool status_used = status.present && !state.stale_status;
-  state.record_match = MatchCheckRecord(state.check_record, ShipTableCheck(*ships.run),
-                                        status_used, status.check);
+  state.record_match =
+      MatchCheckRecord(state.check_record, ShipTableCheck(*ships.run), status_used, status.check);
   // A record matches only the moment of the turn it was written for.
   CheckRecordMatch m = state.record_match;
   bool fits = state.phase == TURN_AFTER_CHECK ? m == CHECK_AFTER_CHECK || m == CHECK_AFTER_MOVEMENT
               : state.phase == TURN_FINISHED  ? m == CHECK_AFTER_DRAG
                                               : false;
   if (!fits) state.record_match = CHECK_NOT_THIS_TURN;
-  state.memo = state.record_match == CHECK_AFTER_CHECK || state.record_match == CHECK_AFTER_MOVEMENT;
+  state.memo =
+      state.record_match == CHECK_AFTER_CHECK || state.record_match == CHECK_AFTER_MOVEMENT;
   if (state.phase == TURN_AFTER_CHECK && state.record_match != CHECK_NOT_THIS_TURN)
     state.ships_moved = state.record_match == CHECK_AFTER_MOVEMENT;
 }
