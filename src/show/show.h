@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "data/journal.h"
+#include "data/journal_judgement.h"
 #include "data/run_state.h"
 #include "data/tables.h"
 #include "platform/files.h"
@@ -167,10 +168,18 @@ struct JournalFound {
   std::string path;  // as found, in whatever letter case
   std::string why;   // an unreadable journal: what is wrong
   JournalFinding finding;
+  // A journal of changes judged file by file as the next run judges it:
+  // completable when no file changed since the run was cut off.
+  bool judged = false;
+  JournalJudgement judgement;
+  std::string unreadable;  // the file the judgement could not read
   bool aside = false;  // a Riftlane.Jnw left by a run cut off while writing its journal
   std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);
+// The next run will complete the journal: it is whole and no file it
+// names changed since.
+bool JournalCompletable(const JournalFound& journal);
 // A run was cut off and its changes wait for the next run, or the next run
 // will stop on the journal.
 bool JournalNeedsARun(const JournalFound& journal);
