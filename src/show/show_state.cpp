@@ -5,7 +5,6 @@
 #include "data/check_record.h"
 #include "data/journal.h"
 #include "data/run_error.h"
-#include "data/write_back.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -161,7 +160,7 @@ void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnSt
   if (!state.record_found || !ships.present) return;
   bool status_used = status.present && !state.stale_status;
   state.record_match =
-      MatchCheckRecord(state.check_record, ShipTableCheck(*ships.run), status_used, status.check);
+      MatchCheckRecord(state.check_record, ships.check, status_used, status.check);
   // A record matches only the moment of the turn it was written for.
   CheckRecordMatch m = state.record_match;
   bool fits = state.phase == TURN_AFTER_CHECK ? m == CHECK_AFTER_CHECK || m == CHECK_AFTER_MOVEMENT
