@@ -149,7 +149,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
     bool stops = pending.empty() && state.journal.judged;
     state.cut_off_words =
         (phases.empty() ? "the last run" : phases) + " was cut off; " +
-        (stops ? "a file changed since, and the next run stops with 60"
+        (stops             ? "a file changed since, and the next run stops with 60"
          : pending.empty() ? "it changed no file, and the next run goes on from here"
                            : "the next run on this match completes its changes");
   }
