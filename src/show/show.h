@@ -174,7 +174,7 @@ struct JournalFound {
   bool judged = false;
   JournalJudgement judgement;
   std::string unreadable;  // the file the judgement could not read
-  bool aside = false;  // a Riftlane.Jnw left by a run cut off while writing its journal
+  bool aside = false;      // a Riftlane.Jnw left by a run cut off while writing its journal
   std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);
