@@ -138,8 +138,9 @@ TEST_F(ShowCheck, WhatKeepsThePhaseFromRunningIsNamedWithItsPath) {
        [&] { WriteBytes(dir + "RIFTLANE.JNL", CutOffJournal()); },
        {"Ready for Riftlane /s: no, 1 problem",
         "  " + dir +
-            "RIFTLANE.JNL: a run of /b was cut off before its changes were all made; the next "
-            "run makes them if the files are as it left them, else stops with 60 (Ship.Hst)"}},
+            "RIFTLANE.JNL: a run of /b was cut off, and a file changed since (Ship.Hst changed "
+            "since): the next run stops with 60; restore the turn's files from the host's copy, "
+            "or move Riftlane.Jnl away to go on without its changes"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -136,9 +136,10 @@ TEST(ShowState, FailedAfterMovementAndACutOffRun) {
   FinishedProgram text = RunProgram(ShowBinaryPath(), {match.path, "status"});
   EXPECT_NE(std::find(text.out_lines.begin(), text.out_lines.end(),
                       "Journal: " + match.path +
-                          "Riftlane.Jnl: a run of /a was cut off before its changes were all "
-                          "made; the next run makes them if the files are as it left them, else "
-                          "stops with 60 (Riftlane.Sta)"),
+                          "Riftlane.Jnl: a run of /a was cut off, and a file changed since "
+                          "(Riftlane.Sta changed since): the next run stops with 60; restore the "
+                          "turn's files from the host's copy, or move Riftlane.Jnl away to go on "
+                          "without its changes"),
             text.out_lines.end())
       << text.out;
   Json again;
@@ -208,20 +209,24 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     const char* name;
     std::vector<std::string> before;  // phases run before, with the host between
     const char* killed;
-    std::string calls;  // killed at a call of these
-    int when;           // the when-th
-    const char* line;   // the state line
-    const char* turn;   // after the next run of the same phase
+    std::string calls;    // killed at a call of these
+    int when;             // the when-th
+    const char* line;     // the state line
+    const char* journal;  // the journal line, after "Journal: <path>"
+    const char* turn;     // after the next run of the same phase
   };
   const Case cases[] = {
-      // The first erase is of a journal's aside left behind, the second of
-      // the status file, after the journal is in place.
-      {"/a killed with its changes half made",
+      // The first erase is of a journal's aside left behind; the second
+      // comes once the journal is in place and the files changed.
+      {"/a killed once its changes were made, before the journal went",
        {"/s", "orders", "/b", "move"},
        "/a",
        kRemove,
        2,
        "Turn state: after /a; /a was cut off; the next run on this match completes its changes",
+       "Riftlane.Jnl: a run of /a was cut off before its changes were all made; the next run on "
+       "this match makes them (Mess.Ext as after, MessPnt.Ext as after, Riftlane.Sta as after, "
+       "Ship.Hst as after, Riftlane.Chk as after)",
        "after /a"},
       {"/a killed before its journal was in place",
        {"/s", "orders", "/b", "move"},
@@ -230,6 +235,8 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
        1,
        "Turn state: after /b; /a was cut off; it changed no file, and the next run goes on from "
        "here",
+       "Riftlane.Jnw: a run was cut off while writing its journal: no game file was changed; the "
+       "next run removes this file",
        "after /a"},
       {"the next turn's /s killed before its journal was in place",
        {"/s", "orders", "/b", "move", "/a"},
@@ -238,6 +245,8 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
        1,
        "Turn state: after /a; /s was cut off; it changed no file, and the next run goes on from "
        "here",
+       "Riftlane.Jnw: a run was cut off while writing its journal: no game file was changed; the "
+       "next run removes this file",
        "after /s"},
   };
   for (const Case& c : cases) {
@@ -257,7 +266,7 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     EXPECT_EQ(text.out_lines[1], std::string("Last run: 'Riftlane ") + c.killed + " " + match.path +
                                      "', cut off before it ended");
     EXPECT_EQ(text.out.find("ended normally"), std::string::npos) << text.out;
-    EXPECT_EQ(text.out_lines[2].rfind("Journal: " + match.path, 0), 0u) << text.out;
+    EXPECT_EQ(text.out_lines[2], "Journal: " + match.path + c.journal) << text.out;
     Json doc;
     Shown(match.path, doc);
     ASSERT_EQ(doc.kind, Json::OBJECT);

@@ -149,9 +149,10 @@ TEST_F(ShowSummary, EachFolderGetsItsLineAndTheExitSaysWhetherAllAreReady) {
       {"cut_off", [](const std::string& d) { WriteBytes(d + "Riftlane.Jnl", CutOffJournal()); },
        [](const std::string& d) {
          return d + ": before /s; no run recorded; not ready for /s: " + d +
-                "Riftlane.Jnl: a run of /b was cut off before its changes were all made; the "
-                "next run makes them if the files are as it left them, else stops with 60 "
-                "(Ship.Hst); cut-off run pending";
+                "Riftlane.Jnl: a run of /b was cut off, and a file changed since (Ship.Hst "
+                "changed since): the next run stops with 60; restore the turn's files from the "
+                "host's copy, or move Riftlane.Jnl away to go on without its changes; cut-off "
+                "run pending";
        },
        false},
       {"empty_list",

@@ -75,17 +75,44 @@ struct RealCase {
 
 TEST(WormholeField, Reals) {
   const RealCase cases[] = {
-      {"5", true, 5.0},        {"5.", true, 5.0},       {"5.25", true, 5.25},
-      {".25", true, 0.25},     {"-2.5", true, -2.5},    {"+.5", true, 0.5},
-      {"1e3", true, 1000.0},   {"1E5", true, 100000.0}, {"1e+5", true, 100000.0},
-      {"1.5E-2", true, 0.015}, {"007", true, 7.0},      {"1e-999", true, 0.0},  // too small: 0
-      {"1e999", false, 0},  // too large: no number
-      {"-1e999", false, 0},    {"e5", false, 0},        {"1e", false, 0},
-      {"1e+", false, 0},       {".", false, 0},         {".e1", false, 0},
-      {"", false, 0},          {"-", false, 0},         {"1.2.3", false, 0},
-      {"1e5.0", false, 0},     {"6abc", false, 0},      {"--1", false, 0},
-      {"1,5", false, 0},       {"0x10", false, 0},      {"inf", false, 0},
-      {"nan", false, 0},       {"$10", false, 0},
+      {"5", true, 5.0},
+      {"5.", true, 5.0},
+      {"5.25", true, 5.25},
+      {".25", true, 0.25},
+      {"-2.5", true, -2.5},
+      {"+.5", true, 0.5},
+      {"1e3", true, 1000.0},
+      {"1E5", true, 100000.0},
+      {"1e+5", true, 100000.0},
+      {"1.5E-2", true, 0.015},
+      {"007", true, 7.0},
+      {"1e-999", true, 0.0},  // too small: 0
+      {"1e999", false, 0},    // too large: no number
+      {"-1e999", false, 0},
+      {"e5", false, 0},
+      {"1e", false, 0},
+      {"1e+", false, 0},
+      {".", false, 0},
+      {".e1", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"1.2.3", false, 0},
+      {"1e5.0", false, 0},
+      {"6abc", false, 0},
+      {"--1", false, 0},
+      {"1,5", false, 0},
+      {"0x10", false, 0},
+      {"inf", false, 0},
+      {"nan", false, 0},
+      {"$10", false, 0},
+      // At the ends of the range: the sign of the exponent tells an
+      // underflow (0) from an overflow (no number).
+      {"-1e-999", true, 0.0},
+      {"+1e999", false, 0},
+      {"9e-320", true, 9e-320},
+      {"1.7e308", true, 1.7e308},
+      {"1.8e308", false, 0},
+      {"1e-330", true, 0.0},
   };
   for (const RealCase& c : cases) {
     double value = 777.0;

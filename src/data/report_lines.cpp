@@ -39,20 +39,46 @@ static constexpr bool FormatsFit() {
 }
 static_assert(FormatsFit(), "a format longer than kLineRoom holds");
 
+// Where each format's marks are, found when compiling: a line copies the
+// words between them without looking for the marks again.
+struct MarkPlaces {
+  int count = 0;
+  uint8_t at[kMostMarks] = {};
+  uint8_t end = 0;  // the format's length
+};
+struct FormatMarks {
+  MarkPlaces of[RL_KINDS];
+};
+static constexpr FormatMarks MarksOfFormats() {
+  FormatMarks marks;
+  for (int k = 0; k < RL_KINDS; k++) {
+    MarkPlaces& places = marks.of[k];
+    const char* format = kFormats[k];
+    int n = 0;
+    for (; format[n] != '\0'; n++)
+      if (format[n] == '#' || format[n] == '$') places.at[places.count++] = static_cast<uint8_t>(n);
+    places.end = static_cast<uint8_t>(n);
+  }
+  return marks;
+}
+static constexpr FormatMarks kMarks = MarksOfFormats();
+
 // Writes the line of kind into out, which has kLineRoom; gives its length.
 // A code is taken to its first three letters.
 static size_t FormatLine(ReportLineKind kind, std::initializer_list<int> numbers,
                          std::string_view code, char* out) {
   code = code.substr(0, kCodeLetters);
+  const char* format = kFormats[kind];
+  const MarkPlaces& marks = kMarks.of[kind];
   char* at = out;
   const int* next = numbers.begin();
-  for (const char* f = kFormats[kind];; f++) {
-    size_t words = std::strcspn(f, "#$");
-    std::memcpy(at, f, words);
-    at += words;
-    f += words;
-    if (*f == '\0') break;
-    if (*f == '$') {
+  size_t from = 0;
+  for (int m = 0; m < marks.count; m++) {
+    size_t mark = marks.at[m];
+    std::memcpy(at, format + from, mark - from);
+    at += mark - from;
+    from = mark + 1;
+    if (format[mark] == '$') {
       std::memcpy(at, code.data(), code.size());
       at += code.size();
     } else {
@@ -60,6 +86,8 @@ static size_t FormatLine(ReportLineKind kind, std::initializer_list<int> numbers
       at = std::to_chars(at, at + kNumberChars, value).ptr;
     }
   }
+  std::memcpy(at, format + from, marks.end - from);
+  at += marks.end - from;
   return static_cast<size_t>(at - out);
 }
 

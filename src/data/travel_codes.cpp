@@ -1,6 +1,8 @@
 // The friendly-code and travel-state tables.
 #include "data/travel_codes.h"
 
+#include <string_view>
+
 #include "data/joined_text.h"
 #include "data/layouts.h"
 
@@ -76,6 +78,12 @@ constexpr TravelStateInfo kOutcomes[] = {
     {0, "no outcome recorded this turn", "", 0, false, "#5a5a5a", OUTCOME_UNANSWERED},
 };
 const int kOutcomeCount = sizeof kOutcomes / sizeof kOutcomes[0];
+static constexpr bool LogWordsFit() {
+  for (const TravelStateInfo& outcome : kOutcomes)
+    if (std::string_view(outcome.log_word).size() > kLongestLogWord) return false;
+  return true;
+}
+static_assert(LogWordsFit(), "a log word longer than kLongestLogWord");
 
 static constexpr const TravelStateInfo& OutcomeOfKind(OutcomeKind kind) {
   for (const TravelStateInfo& outcome : kOutcomes)

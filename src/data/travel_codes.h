@@ -5,6 +5,7 @@
 // check, the drag, the report and riftlane-show all read these tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // travel_status values.
@@ -80,6 +81,8 @@ struct TravelStateInfo {
 // legend and the manual page. A new travel state is one more row here.
 extern const TravelStateInfo kOutcomes[];
 extern const int kOutcomeCount;
+// No log word is longer (checked beside the table).
+constexpr size_t kLongestLogWord = 12;
 
 // The entry of a status; values not listed get the entry of their range.
 const TravelStateInfo& TravelStateOf(int16_t status);

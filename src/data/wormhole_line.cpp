@@ -3,7 +3,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 
 bool IsWormholeLine(const std::string& line) {
   return line.size() >= kShortestWormholeLine && line[0] != ';' && line[0] != '#';
@@ -55,7 +55,12 @@ bool ConvertIntegerField(std::string_view field, int16_t& value) {
 }
 
 // Digits, then "." and digits (one of the two at least), with an optional
-// exponent: the form is checked here and the value taken by strtod.
+// exponent: the form is checked here and the value taken by from_chars (the
+// nearest double, as strtod gives it, without a copy of the field). A field
+// has at most kMaxFieldChars characters, so its digits alone move the value
+// by fewer powers of ten than it takes to leave the range of a double: out
+// of range is an underflow when the exponent is negative, an overflow when
+// it is not.
 bool ConvertRealField(std::string_view field, double& value) {
   size_t i = 0;
   if (i < field.size() && (field[i] == '+' || field[i] == '-')) i++;
@@ -64,16 +69,24 @@ bool ConvertRealField(std::string_view field, double& value) {
   if (i < field.size() && field[i] == '.')
     for (i++; i < field.size() && IsDigit(field[i]); i++) digits++;
   if (digits == 0) return false;
+  bool negative_exponent = false;
   if (i < field.size() && (field[i] == 'E' || field[i] == 'e')) {
     i++;
-    if (i < field.size() && (field[i] == '+' || field[i] == '-')) i++;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+      negative_exponent = field[i++] == '-';
     size_t exponent_digits = 0;
     for (; i < field.size() && IsDigit(field[i]); i++) exponent_digits++;
     if (exponent_digits == 0) return false;
   }
   if (i != field.size()) return false;
-  double parsed = std::strtod(std::string(field).c_str(), nullptr);
-  if (std::isinf(parsed)) return false;
+  if (field[0] == '+') field.remove_prefix(1);  // from_chars takes a minus sign only
+  double parsed = 0.0;
+  std::from_chars_result result =
+      std::from_chars(field.data(), field.data() + field.size(), parsed);
+  if (result.ec == std::errc::result_out_of_range) {
+    if (!negative_exponent) return false;
+    parsed = field[0] == '-' ? -0.0 : 0.0;
+  }
   value = parsed;  // an underflow comes back as 0 or a tiny value; both are fine
   return true;
 }
@@ -124,19 +137,22 @@ int32_t RoundedValue6(double value6) {
 }
 
 // A number right-aligned in five places, longer when it needs more (as
-// printf's %5d).
-static void PutField5(std::string& line, int32_t value) {
-  char digits[11];
+// printf's %5d); gives the end of what it wrote.
+constexpr size_t kMostFieldChars = 11;  // "-2147483648"
+static char* PutField5(char* at, int32_t value) {
+  char digits[kMostFieldChars];
   size_t length =
       static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  if (length < 5) line.append(5 - length, ' ');
-  line.append(digits, length);
+  for (size_t pad = length; pad < 5; pad++) *at++ = ' ';
+  std::memcpy(at, digits, length);
+  return at + length;
 }
 
 std::string FormatWormholeLine(const WormholeEntry& entry) {
-  std::string line;
+  char line[6 * kMostFieldChars];
+  char* at = line;
   for (int16_t value : {entry.entry_x, entry.entry_y, entry.exit_x, entry.exit_y, entry.wh_value5})
-    PutField5(line, value);
-  PutField5(line, RoundedValue6(entry.wh_value6));
-  return line;
+    at = PutField5(at, value);
+  at = PutField5(at, RoundedValue6(entry.wh_value6));
+  return std::string(line, at);
 }

@@ -18,7 +18,8 @@ bool IsWormholeLine(const std::string& line);
 // Integer field: optional sign, then decimal digits or "$" and hex digits,
 // within the signed 32-bit range. Gives the low 16 bits.
 bool ConvertIntegerField(std::string_view field, int16_t& value);
-// Real field: optional sign, digits with an optional point, optional exponent.
+// Real field: optional sign, digits with an optional point, optional exponent;
+// at most kMaxFieldChars characters, as the line's fields are cut.
 bool ConvertRealField(std::string_view field, double& value);
 
 // Splits and converts one line; false when any of the six fields fails.

@@ -3,6 +3,9 @@
 // is written whole. The words of each travel state come from its table.
 #include "messages/travel_report.h"
 
+#include <charconv>
+#include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,41 +19,79 @@ constexpr int kClosingWordsUpTo = 16;
 
 // Each race's ships that have a travel state, in ship order, with the entry
 // of that state: for the race's log line, its message and whether it has a
-// report at all.
+// report at all. Race r's are ships[start[r] .. start[r + 1] - 1].
 struct ReportShip {
   int16_t number;
   const TravelStateInfo* state;
 };
 
-using RaceShips = std::vector<ReportShip>[kPlayers + 1];
+struct RaceShips {
+  int16_t start[kPlayers + 2];
+  ReportShip ships[kShips];
+  std::span<const ReportShip> Of(int16_t race) const {
+    return {ships + start[race], ships + start[race + 1]};
+  }
+};
 
+static bool Reported(const ShipSlot& ship) {
+  int16_t race = ShipOwner(ship);
+  return ship.travel_status != TS_NONE && race >= 1 && race <= kPlayers;
+}
+
+// Counted by race, then placed; a status is looked up in the table once for
+// the ships that follow with the same one (a drag leaves most ships with
+// one or two).
 static void GatherShips(const RunState& run, RaceShips& of_race) {
+  int16_t count[kPlayers + 1] = {};
+  for (int i = 1; i <= kShips; i++)
+    if (Reported(run.ships[i])) count[ShipOwner(run.ships[i])]++;
+  int16_t next[kPlayers + 1];
+  of_race.start[1] = 0;
+  for (int race = 1; race <= kPlayers; race++) {
+    next[race] = of_race.start[race];
+    of_race.start[race + 1] = static_cast<int16_t>(of_race.start[race] + count[race]);
+  }
+  int16_t last_status = TS_NONE;
+  const TravelStateInfo* last_state = nullptr;
   for (int i = 1; i <= kShips; i++) {
     const ShipSlot& ship = run.ships[i];
-    int16_t race = ShipOwner(ship);
-    if (ship.travel_status != TS_NONE && race >= 1 && race <= kPlayers)
-      of_race[race].push_back({static_cast<int16_t>(i), &TravelStateOf(ship.travel_status)});
+    if (!Reported(ship)) continue;
+    if (last_state == nullptr || ship.travel_status != last_status) {
+      last_status = ship.travel_status;
+      last_state = &TravelStateOf(last_status);
+    }
+    of_race.ships[next[ShipOwner(ship)]++] = {static_cast<int16_t>(i), last_state};
   }
 }
 
 // "Race 4: 103 got stuck, 150 misses." (the last ", " gives way to the
-// full stop, or the ": " of a race without ships).
-static std::string RaceLogLine(int16_t race, const std::vector<ReportShip>& ships) {
+// full stop, or the ": " of a race without ships). Each ship takes at most
+// its number and the longest log word.
+constexpr size_t kShipNumberChars = 3;  // kShips is at most 999, as below
+constexpr size_t kMostLogChars = kShipNumberChars + kLongestLogWord;
+static std::string RaceLogLine(int16_t race, std::span<const ReportShip> ships) {
   std::string line = "Race " + std::to_string(race) + ": ";
+  size_t head = line.size();
+  line.resize(head + ships.size() * kMostLogChars);
+  char* at = line.data() + head;
   for (const ReportShip& ship : ships) {
-    line += std::to_string(ship.number);
-    line += ship.state->log_word;
+    at = std::to_chars(at, at + kShipNumberChars, ship.number).ptr;
+    size_t word = std::strlen(ship.state->log_word);
+    std::memcpy(at, ship.state->log_word, word);
+    at += word;
   }
-  line.resize(line.size() - 2);
+  line.resize(static_cast<size_t>(at - line.data()) - 2);
   return line + ".";
 }
 
 // A ship number (1 to kShips) of the message's lists: three digits with
-// leading zeros.
+// leading zeros, and the ", " after it.
 static_assert(kShips <= 999);
-static std::string ThreeDigits(int ship) {
-  return {static_cast<char>('0' + ship / 100), static_cast<char>('0' + ship / 10 % 10),
-          static_cast<char>('0' + ship % 10)};
+static void AppendListedShip(std::string& text, int ship) {
+  const char listed[5] = {static_cast<char>('0' + ship / 100),
+                          static_cast<char>('0' + ship / 10 % 10),
+                          static_cast<char>('0' + ship % 10), ',', ' '};
+  text.append(listed, sizeof listed);
 }
 
 // A race's message: its lines, and the texts they lie in.
@@ -70,9 +111,10 @@ static void AddCategory(std::string& text, std::vector<std::string_view>& lines)
   lines.push_back(rest);
 }
 
-static void ComposeRaceMessage(int16_t race, const std::vector<ReportShip>& ships,
+static void ComposeRaceMessage(int16_t race, std::span<const ReportShip> ships,
                                RaceMessage& message) {
   std::vector<std::string_view>& lines = message.lines;
+  lines.reserve(kMessageSize);
   lines.push_back("(-d0000)<<< Worm Travel Event Report >>>");
   lines.push_back("FROM: Vored&Uzud Transport Systems Ltd.");
   message.to = "TO: " + std::to_string(race) + " (monthly review)";
@@ -84,9 +126,11 @@ static void ComposeRaceMessage(int16_t race, const std::vector<ReportShip>& ship
     int category = ship.state->category;
     if (category < 1 || category > kReportCategories) continue;
     std::string& text = message.texts[category];
-    if (text.empty()) text = ReportHeading(category);
-    text += ThreeDigits(ship.number);
-    text += ", ";
+    if (text.empty()) {
+      text = ReportHeading(category);
+      text.reserve(text.size() + ships.size() * 5);
+    }
+    AppendListedShip(text, ship.number);
   }
   for (int category = 1; category <= kReportCategories; category++)
     if (!message.texts[category].empty()) AddCategory(message.texts[category], lines);
@@ -104,7 +148,7 @@ void WriteTravelReport(RunState& run) {
   RaceShips of_race;
   GatherShips(run, of_race);
   for (int16_t race = 1; race <= kPlayers; race++) {
-    const std::vector<ReportShip>& ships = of_race[race];
+    std::span<const ReportShip> ships = of_race.Of(race);
     bool events = false;
     for (const ReportShip& ship : ships) events = events || ship.state->is_event;
     if (!events) continue;

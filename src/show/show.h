@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "data/journal.h"
+#include "data/journal_judgement.h"
 #include "data/run_state.h"
 #include "data/tables.h"
 #include "platform/files.h"
@@ -93,6 +94,7 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs);
 // Ship.Hst as the data layer parses it, the ship table as the file holds it.
 struct ShipRecords {
   bool present = false;
+  uint32_t check = 0;  // CRC-32 of the file, as the check's record keeps it
   std::unique_ptr<RunState> run;
 };
 int16_t RecordOwner(const ShipRecords& ships, int k);
@@ -167,10 +169,18 @@ struct JournalFound {
   std::string path;  // as found, in whatever letter case
   std::string why;   // an unreadable journal: what is wrong
   JournalFinding finding;
-  bool aside = false;  // a Riftlane.Jnw left by a run cut off while writing its journal
+  // A journal of changes judged file by file as the next run judges it:
+  // completable when no file changed since the run was cut off.
+  bool judged = false;
+  JournalJudgement judgement;
+  std::string unreadable;  // the file the judgement could not read
+  bool aside = false;      // a Riftlane.Jnw left by a run cut off while writing its journal
   std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);
+// The next run will complete the journal: it is whole and no file it
+// names changed since.
+bool JournalCompletable(const JournalFound& journal);
 // A run was cut off and its changes wait for the next run, or the next run
 // will stop on the journal.
 bool JournalNeedsARun(const JournalFound& journal);

@@ -3,6 +3,7 @@
 // run was cut off and the next one completes it; a torn one means it was
 // cut off before it changed anything; a memo is the normal state between
 // /b and /a.
+#include "data/game_files.h"
 #include "data/journal.h"
 #include "show/show.h"
 
@@ -29,6 +30,42 @@ void FindJournal(ShowContext& ctx, JournalFound& journal) {
     return;
   }
   journal.finding = ReadJournalBytes(bytes);
+  if (journal.finding.standing != JOURNAL_TO_COMPLETE) return;
+  // Judged as the next run judges it, through reads of the files as they
+  // stand now.
+  BinaryFile file;
+  uint8_t open_file = 0;
+  bool open_present = false;
+  uint32_t open_size = 0;
+  auto open = [&](uint8_t which) {
+    if (open_file == which) return true;
+    if (file.handle >= 0) BinClose(file);
+    open_file = which;
+    OpenResult opened = BinOpenReadOnly(file, ctx.dir + GameFileOf(which).name);
+    open_present = opened == OPEN_OK;
+    open_size = 0;
+    return opened == OPEN_MISSING || (opened == OPEN_OK && BinSize(file, open_size));
+  };
+  JournalFileReader reader;
+  reader.look = [&](uint8_t which, bool& present, uint32_t& size) {
+    if (!open(which)) return false;
+    present = open_present;
+    size = open_size;
+    return true;
+  };
+  reader.read = [&](uint8_t which, uint32_t offset, uint8_t* into, uint32_t count) {
+    return open(which) && open_present && BinSeek(file, offset) && BinRead(file, into, count);
+  };
+  journal.judgement = JudgeJournal(journal.finding.journal, reader);
+  journal.judged = true;
+  if (journal.judgement.unreadable != 0)
+    journal.unreadable =
+        std::string(GameFileOf(journal.judgement.unreadable).name) + " cannot be read";
+  if (file.handle >= 0) BinClose(file);
+}
+
+bool JournalCompletable(const JournalFound& journal) {
+  return journal.judged && journal.judgement.completable && journal.judgement.unreadable == 0;
 }
 
 bool JournalNeedsARun(const JournalFound& journal) {
@@ -46,8 +83,7 @@ bool LastRunCutOff(const JournalFound& journal) {
 }
 
 std::string JournalLetters(const JournalFound& journal) {
-  if (!journal.present || !journal.readable || journal.finding.standing != JOURNAL_TO_COMPLETE)
-    return "";
+  if (!journal.present || !journal.readable || !JournalCompletable(journal)) return "";
   std::string letters;
   uint16_t phases = journal.finding.journal.phases;
   if (phases & kPhaseSelect) letters += 's';
@@ -67,5 +103,22 @@ std::string JournalWords(const JournalFound& journal) {
   if (!journal.readable)
     return "cannot be read (" + journal.why + "); the next run stops with error 60";
   if (journal.finding.standing == JOURNAL_MEMO) return "";
-  return DescribeJournal(journal.finding);
+  if (!journal.judged) return DescribeJournal(journal.finding);
+  std::string phases = PhasesText(journal.finding.journal.phases);
+  std::string files = DescribeJudgement(journal.judgement);
+  if (!journal.unreadable.empty())
+    return "a run of " + phases + " was cut off; " + journal.unreadable +
+           ", so the next run stops with 60 (" + files + ")";
+  if (JournalCompletable(journal))
+    return "a run of " + phases +
+           " was cut off before its changes were all made; the next run on this match makes "
+           "them (" +
+           files + ")";
+  // Something changed a file since: the run will not make its changes over it.
+  bool part_written = false;
+  for (const FileJudgement& f : journal.judgement.files)
+    part_written = part_written || f.standing == FILE_PART_WRITTEN;
+  return "a run of " + phases + " was cut off, and a file changed since (" + files +
+         "): the next run stops with 60; restore the turn's files from the host's copy" +
+         (part_written ? "" : ", or move Riftlane.Jnl away to go on without its changes");
 }

@@ -5,7 +5,6 @@
 #include "data/check_record.h"
 #include "data/journal.h"
 #include "data/run_error.h"
-#include "data/write_back.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -99,7 +98,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   // changed nothing: the turn stands as the runs before it left it.
   state.last_cut_off = !state.last_aborted && LastRunCutOff(state.journal);
   std::string pending = JournalLetters(state.journal);
-  if (state.last_cut_off && pending.empty() && state.turn_before_last) {
+  if (state.last_cut_off && pending.empty() && !state.journal.judged && state.turn_before_last) {
     turn = *state.turn_before_last;
     state.done_letters = state.done_before_last;
   }
@@ -147,10 +146,12 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   if (state.last_aborted) state.failure_words = FailureWords(ctx, state);
   if (state.last_cut_off) {
     std::string phases = PhasesOf(pending.empty() ? state.last_letters : pending);
+    bool stops = pending.empty() && state.journal.judged;
     state.cut_off_words =
         (phases.empty() ? "the last run" : phases) + " was cut off; " +
-        (pending.empty() ? "it changed no file, and the next run goes on from here"
-                         : "the next run on this match completes its changes");
+        (stops             ? "a file changed since, and the next run stops with 60"
+         : pending.empty() ? "it changed no file, and the next run goes on from here"
+                           : "the next run on this match completes its changes");
   }
 }
 
@@ -158,8 +159,7 @@ void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnSt
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
   if (!state.record_found || !ships.present) return;
   bool status_used = status.present && !state.stale_status;
-  state.record_match =
-      MatchCheckRecord(state.check_record, ShipTableCheck(*ships.run), status_used, status.check);
+  state.record_match = MatchCheckRecord(state.check_record, ships.check, status_used, status.check);
   // A record matches only the moment of the turn it was written for.
   CheckRecordMatch m = state.record_match;
   bool fits = state.phase == TURN_AFTER_CHECK ? m == CHECK_AFTER_CHECK || m == CHECK_AFTER_MOVEMENT

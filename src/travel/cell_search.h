@@ -17,17 +17,18 @@
 bool NearestInCells(const CellWindow& window, const int16_t* start, const CellPoint* points,
                     int16_t x, int16_t y, int32_t& best, int16_t& found);
 
-// Calls visit(point) for every point of the place's cell and the eight
-// around it, in no particular order: together they hold every point within
-// one cell size (200) of the place.
+// Calls visit(point) for every point of the place's cell and, with rings 1,
+// the eight around it, in no particular order: the place's cell holds every
+// point at the place itself, the nine cells every point within one cell size
+// (200) of it.
 template <typename Visit>
 bool ForEachPointAround(const CellWindow& window, const int16_t* start, const CellPoint* points,
-                        int16_t x, int16_t y, Visit&& visit) {
+                        int16_t x, int16_t y, int rings, Visit&& visit) {
   CellPlace place;
   if (!PlaceInWindow(window, x, y, place)) return false;
-  for (int dy = -1; dy <= 1; dy++) {
+  for (int dy = -rings; dy <= rings; dy++) {
     int row = (place.row + dy + kCellsPerAxis) % kCellsPerAxis;
-    for (int dx = -1; dx <= 1; dx++) {
+    for (int dx = -rings; dx <= rings; dx++) {
       int cell = CellIndex((place.column + dx + kCellsPerAxis) % kCellsPerAxis, row);
       for (int16_t n = start[cell]; n < start[cell + 1]; n++) visit(points[n]);
     }

@@ -29,21 +29,23 @@ void NearestWormholeEnd(const RunState& run, int16_t x, int16_t y, int16_t& end,
 // The planets that can be an owner's base, in planet order: the owner's
 // list of bases for an owner 1 to 11, every planet for any other owner (0
 // takes any planet, with or without a base; the others are checked one by
-// one).
+// one). The list needs no check of the owner: the loop runs for every base
+// of every ship's wormhole end.
 void NearestBase(const RunState& run, int16_t x, int16_t y, int16_t owner, int16_t& planet,
                  double& distance) {
   const BaseIndex& index = run.bases_by_owner;
-  bool listed = index.built && owner >= 1 && owner <= kPlayers;
-  int from = listed ? index.start[owner] : 0;
-  int to = listed ? index.start[owner + 1] : kPlanets;
   int32_t best = kSearchStartSquare;
   int16_t found = 0;
-  for (int n = from; n < to; n++) {
-    int16_t i = listed ? index.planets[n] : static_cast<int16_t>(n + 1);
+  auto consider = [&](int16_t i) {
     const PlanetEntry& p = run.planets[i];
-    if (owner != 0 && p.base_owner != owner) continue;
     int32_t d = SquaredMapDistance(x, y, p.x, p.y);
     if (d < best) best = d, found = i;
+  };
+  if (index.built && owner >= 1 && owner <= kPlayers) {
+    for (int n = index.start[owner]; n < index.start[owner + 1]; n++) consider(index.planets[n]);
+  } else {
+    for (int16_t i = 1; i <= kPlanets; i++)
+      if (owner == 0 || run.planets[i].base_owner == owner) consider(i);
   }
   planet = found;
   distance = found == 0 ? kSearchStart : DistanceOfSquare(best);

@@ -82,7 +82,8 @@ static void FindNearInTable(const RunState& run, int16_t x, int16_t y, int32_t r
 }
 
 // The same through the cells: every end within reach lies in the waypoint's
-// cell or the eight around it (the reach is below the cell size). The ends
+// cell or the eight around it (the reach is below the cell size), an end at
+// the waypoint itself in its own cell. The ends
 // found there are put in wormhole order, both ends of a wormhole taken as
 // one. False when the cells cannot serve the place.
 static_assert(kScanReach <= kCellSize, "a scan reaches no farther than the next cell");
@@ -96,8 +97,9 @@ static bool FindNearInCells(const RunState& run, int16_t x, int16_t y, int32_t r
   };
   Found found[2 * kMaxWormholes];
   int count = 0;
-  bool inside =
-      ForEachPointAround(cells.window, cells.start, cells.points, x, y, [&](const CellPoint& end) {
+  int rings = reach_square == 0 ? 0 : 1;
+  bool inside = ForEachPointAround(
+      cells.window, cells.start, cells.points, x, y, rings, [&](const CellPoint& end) {
         int32_t square = SquaredWindowDistance(x, y, end);
         if (square > reach_square) return;
         int16_t number = end.id > 0 ? end.id : static_cast<int16_t>(-end.id);
