@@ -67,8 +67,6 @@ struct BeforeReading {
   }
 };
 
-// A file created anew over one that is there: the old bytes are kept whole
-// (a list or a record of a few KB).
 // The bytes of a file made anew: zeros with the ranges laid over them, or
 // its one range from 0 (a list, a record, the pairs) without a copy.
 struct MadeBytes {
@@ -82,8 +80,13 @@ struct MadeBytes {
     laid.assign(step.after.size, 0);
     if (!laid.empty()) ApplyRanges(step, 0, step.after.size, laid.data());
   }
+  MadeBytes(const MadeBytes&) = delete;  // bytes may point into laid
+  MadeBytes& operator=(const MadeBytes&) = delete;
 };
 
+// A file created anew over one that is there: the old bytes are kept whole
+// (a list or a record of a few KB), so that the judgement of a torn creation
+// can tell its old pieces.
 static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
   step.old_file.resize(step.before.size);
   if (step.before.size > 0) reading.Read(0, step.old_file.data(), step.before.size);
