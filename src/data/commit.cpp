@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 #include "data/journal_judgement.h"
 #include "data/match_files.h"
@@ -30,28 +31,33 @@ uint16_t PhaseBitsOf(const RunParams& params) {
 constexpr uint32_t kAppendCheckSpan = 4096;
 
 // What the run's changes make of one file, a later change over an earlier
-// one: erased, made anew, or written over, with the ranges in order.
+// one: erased, made anew, or written over, with the ranges in order. A range
+// written again is found by its offset and size: a drag writes every ship's
+// record, and a search of the list for each would be 500 times 500 steps.
 struct PlannedFile {
   bool changed = false;
   uint8_t kind = kChangeWrite;
   std::vector<JournalRange> ranges;
+  std::unordered_map<uint64_t, size_t> range_of;  // offset << 32 | size: its place in ranges
 };
 
-static void PlanChange(PlannedFile& plan, const GameChange& change) {
+static void PlanChange(PlannedFile& plan, GameChange& change) {
   plan.changed = true;
   if (change.kind != kChangeWrite || plan.kind == kChangeErase) {
     plan.kind = change.kind == kChangeErase ? kChangeErase : kChangeCreate;
     plan.ranges.clear();
+    plan.range_of.clear();
   }
   if (change.kind == kChangeErase || change.bytes.empty()) return;
-  for (JournalRange& range : plan.ranges)
-    if (range.offset == change.offset && range.bytes.size() == change.bytes.size()) {
-      range.bytes = change.bytes;
-      return;
-    }
+  uint64_t key = static_cast<uint64_t>(change.offset) << 32 | change.bytes.size();
+  auto [place, added] = plan.range_of.try_emplace(key, plan.ranges.size());
+  if (!added) {
+    plan.ranges[place->second].bytes = std::move(change.bytes);
+    return;
+  }
   JournalRange range;
   range.offset = change.offset;
-  range.bytes = change.bytes;
+  range.bytes = std::move(change.bytes);  // the run's changes are cleared once planned
   plan.ranges.push_back(std::move(range));
 }
 
@@ -180,7 +186,7 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
 // The journal of the run's changes, each file as they leave it.
 static Journal JournalOfChanges(RunState& run) {
   PlannedFile plans[kLastGameFile + 1];
-  for (const GameChange& change : run.changes) PlanChange(plans[change.file], change);
+  for (GameChange& change : run.changes) PlanChange(plans[change.file], change);
   run.changes.clear();
   Journal journal;
   journal.phases = PhaseBitsOf(run.params);
