@@ -401,10 +401,11 @@ TEST(FaultWalk, TheMatchesExerciseEveryFile) {
 }
 
 // The order of a run's changes, which the walk's expectations follow from:
-// everything is read first; the journal reaches the disk before the first
-// change; each changed file is on the disk before it is closed, the folder
-// after the entries changed; the journal is ended after every change; the
-// log is closed last. Ships come last among the game files.
+// everything is read first (but the bytes between ranges written as one
+// span); the journal reaches the disk before the first change; each changed
+// file is on the disk before it is closed, the folder after the entries
+// changed; the journal is ended after every change; the log is closed last.
+// Ships come last among the game files.
 TEST(FaultWalk, ChangeOrder) {
   auto last = [](const std::vector<FileOpRecord>& ops, FileOpKind kind, const std::string& file) {
     long at = -1;
@@ -441,7 +442,17 @@ TEST(FaultWalk, ChangeOrder) {
       SCOPED_TRACE(file);
       long change = std::max(first(ops, FOP_CREATE, file), first(ops, FOP_WRITE, file));
       if (file == "Riftlane.Sta" && walk.name == "/a") change = first(ops, FOP_ERASE, file);
-      EXPECT_LT(last(ops, FOP_READ, "Ship.Hst"), journal.create);
+      // After the journal a file is read only where its ranges are written
+      // as one span: the read is followed by the write.
+      for (long i = journal.create; i < static_cast<long>(ops.size()); i++) {
+        if (ops[i].kind != FOP_READ || ops[i].name != file) continue;
+        long next = NeighbourOnFile(ops, static_cast<size_t>(i), 1);
+        ASSERT_GE(next, 0);
+        EXPECT_EQ(ops[next].kind, FOP_SEEK);
+        long after = NeighbourOnFile(ops, static_cast<size_t>(next), 1);
+        ASSERT_GE(after, 0);
+        EXPECT_EQ(ops[after].kind, FOP_WRITE);
+      }
       EXPECT_LT(before, change);
       if (file != "Riftlane.Sta" || walk.name != "/a") {
         long synced = last(ops, FOP_SYNC, file);

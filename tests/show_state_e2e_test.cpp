@@ -209,8 +209,8 @@ TEST(ShowState, AKilledRunIsShownCutOffNeverEndedNormally) {
     const char* name;
     std::vector<std::string> before;  // phases run before, with the host between
     const char* killed;
-    std::string calls;  // killed at a call of these
-    int when;           // the when-th
+    std::string calls;    // killed at a call of these
+    int when;             // the when-th
     const char* line;     // the state line
     const char* journal;  // the journal line, after "Journal: <path>"
     const char* turn;     // after the next run of the same phase

@@ -318,8 +318,8 @@ TEST(ShowUsage, HelpAndUsageErrors) {
   } cases[] = {
       {{}, "riftlane-show: no match directory given"},
       {{"/tmp/", "planets"},
-       "riftlane-show: unknown section 'planets' (wormholes, status, messages, ships, check or "
-       "map)"},
+       "riftlane-show: unknown section 'planets' (wormholes, status, messages, ships, check, map "
+       "or race N)"},
       {{"--verbose", "/tmp/"}, "riftlane-show: unknown option '--verbose'"},
       {{"--json", "/tmp/", "map"},
        "riftlane-show: map is an SVG picture of its own; ask for it alone, without --json"},

@@ -79,7 +79,7 @@ static uint32_t RecordCheck(const uint8_t* bytes, size_t size) {
   return Crc32(bytes + kCheckHeaderSize, size - kCheckHeaderSize, crc);
 }
 
-std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
+std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record) {
   std::vector<uint8_t> bytes(kCheckHeaderSize + kCheckEntrySize * record.entries.size(), 0);
   std::memcpy(bytes.data() + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic);
   PutU16(bytes.data() + kCheckOffStage, record.stage);
@@ -89,8 +89,23 @@ std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
   PutU32(bytes.data() + kCheckOffShipsDragged, record.ships_dragged);
   for (size_t i = 0; i < record.entries.size(); i++)
     PutEntry(bytes.data() + kCheckHeaderSize + kCheckEntrySize * i, record.entries[i]);
+  return bytes;
+}
+
+std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
+  std::vector<uint8_t> bytes = EncodeCheckRecordToSeal(record);
   PutU32(bytes.data() + kCheckOffRecordCheck, RecordCheck(bytes.data(), bytes.size()));
   return bytes;
+}
+
+bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check) {
+  if (bytes.size() < kCheckHeaderSize ||
+      std::memcmp(bytes.data() + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic) != 0)
+    return false;
+  bool dragged = GetU16(bytes.data() + kCheckOffStage) == kCheckStageDragged;
+  PutU32(bytes.data() + (dragged ? kCheckOffShipsDragged : kCheckOffShipsChecked), ships_check);
+  PutU32(bytes.data() + kCheckOffRecordCheck, RecordCheck(bytes.data(), bytes.size()));
+  return true;
 }
 
 bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record) {
@@ -115,16 +130,17 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record) {
   return true;
 }
 
-uint32_t ShipRecordsCheck(const uint8_t* records) {
-  return Crc32(records, static_cast<size_t>(kShips) * kShipRecordSize);
-}
-
 uint32_t StatusPairsCheck(const uint8_t* pairs) { return Crc32(pairs, kStatusFileSize); }
+
+bool IsThisTurnsCheck(const CheckRecord& record, bool status_present, uint32_t status_check) {
+  return record.stage == kCheckStageChecked && status_present &&
+         status_check == record.status_checked;
+}
 
 CheckRecordMatch MatchCheckRecord(const CheckRecord& record, uint32_t ships_check,
                                   bool status_present, uint32_t status_check) {
   if (record.stage == kCheckStageDragged)
     return ships_check == record.ships_dragged ? CHECK_AFTER_DRAG : CHECK_NOT_THIS_TURN;
-  if (!status_present || status_check != record.status_checked) return CHECK_NOT_THIS_TURN;
+  if (!IsThisTurnsCheck(record, status_present, status_check)) return CHECK_NOT_THIS_TURN;
   return ships_check == record.ships_checked ? CHECK_AFTER_CHECK : CHECK_AFTER_MOVEMENT;
 }

@@ -1,8 +1,9 @@
 // Riftlane.Chk, the check's record of the turn (layout in layouts.h): what
 // /b saw and decided for each ship whose travel request it decided, with
 // CRC-32s of Ship.Hst and Riftlane.Sta as it wrote them; /a adds what the
-// drag did and the CRC-32 of the Ship.Hst it wrote. Encoded and decoded in
-// this one place for Riftlane, the viewer and the tests. Pure: no file is
+// drag did and the CRC-32 of the Ship.Hst it wrote (of the whole file, as
+// the run's step leaves it: SealCheckRecord). Encoded and decoded in this
+// one place for Riftlane, the viewer and the tests. Pure: no file is
 // touched.
 #pragma once
 
@@ -34,21 +35,26 @@ struct CheckEntry {
 
 struct CheckRecord {
   uint16_t stage = kCheckStageChecked;
-  uint32_t ships_checked = 0;       // CRC-32 of Ship.Hst's 500 records as /b wrote them
+  uint32_t ships_checked = 0;       // CRC-32 of the whole Ship.Hst as /b wrote it
   uint32_t status_checked = 0;      // CRC-32 of the 2000 bytes of pairs as /b wrote them
   uint32_t ships_dragged = 0;       // the same of Ship.Hst as /a wrote it; 0 before
   std::vector<CheckEntry> entries;  // in ship order
 };
 
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
+// The record's bytes with its sum of Ship.Hst still to come: a phase does not
+// know the file its step will leave.
+std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record);
+// Puts the sum of Ship.Hst as the step leaves it where the record's stage
+// keeps it (after /b: ships_checked; after /a: ships_dragged), and the
+// record's own sum. False for bytes that are no record.
+bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check);
 // False for bytes that are no whole record.
 bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record);
 
-// The sums a record is matched by: of Ship.Hst's 500 records (its bytes 2
-// to 53501; the header is never written), and of Riftlane.Sta's 2000 bytes
-// of pairs.
-uint32_t ShipRecordsCheck(const uint8_t* records);  // kShips * kShipRecordSize bytes
-uint32_t StatusPairsCheck(const uint8_t* pairs);    // kStatusFileSize bytes
+// The sum of Riftlane.Sta's 2000 bytes of pairs a record is matched by (of
+// Ship.Hst, the CRC-32 of the whole file).
+uint32_t StatusPairsCheck(const uint8_t* pairs);  // kStatusFileSize bytes
 
 // How a record stands to the files of the match.
 enum CheckRecordMatch {
@@ -59,3 +65,6 @@ enum CheckRecordMatch {
 };
 CheckRecordMatch MatchCheckRecord(const CheckRecord& record, uint32_t ships_check,
                                   bool status_present, uint32_t status_check);
+// Whether the record is of this turn's check, the status file as it wrote
+// it (after /b or after the movement: what the drag goes on from).
+bool IsThisTurnsCheck(const CheckRecord& record, bool status_present, uint32_t status_check);

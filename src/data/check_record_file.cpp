@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/changes.h"
-#include "data/write_back.h"
+#include "data/crc32.h"
 
 constexpr uint32_t kLargestCheckRecord = kCheckHeaderSize + kCheckEntrySize * kShips;
 
@@ -22,11 +22,31 @@ bool ReadCheckRecord(RunState& run, CheckRecord& record) {
   return read && DecodeCheckRecord(bytes.data(), bytes.size(), record);
 }
 
+// The CRC-32 of the whole file; false when it cannot be read (or is not there).
+static bool WholeFileCheck(RunState& run, const char* name, uint32_t& check) {
+  BinaryFile file;
+  if (BinOpenReadOnly(file, run.folder, name) != OPEN_OK) return false;
+  uint32_t size = 0;
+  bool read = BinSize(file, size);
+  uint8_t bytes[16384];
+  check = 0;
+  for (uint32_t at = 0; read && at < size; at += sizeof bytes) {
+    uint32_t count = size - at < sizeof bytes ? size - at : static_cast<uint32_t>(sizeof bytes);
+    read = BinRead(file, bytes, count);
+    check = Crc32(bytes, count, check);
+  }
+  BinClose(file);
+  return read;
+}
+
 void GiveBackCodesBeforeCheck(RunState& run) {
   CheckRecord record;
+  uint32_t ships_check = 0;
   if (!ReadCheckRecord(run, record) ||
-      MatchCheckRecord(record, ShipTableCheck(run), run.read.status_present,
-                       run.read.status_check) != CHECK_AFTER_CHECK)
+      !IsThisTurnsCheck(record, run.read.status_present, run.read.status_check) ||
+      !WholeFileCheck(run, kShipFileName, ships_check) ||
+      MatchCheckRecord(record, ships_check, run.read.status_present, run.read.status_check) !=
+          CHECK_AFTER_CHECK)
     return;
   for (const CheckEntry& entry : record.entries)
     std::memcpy(run.ships[entry.ship].record + kShipOffFriendlyCode, entry.code, 3);
@@ -35,17 +55,16 @@ void GiveBackCodesBeforeCheck(RunState& run) {
 bool TakeCheckRecordForDrag(RunState& run) {
   if (run.check_record_found) return true;
   CheckRecord record;
-  if (!ReadCheckRecord(run, record)) return false;
-  CheckRecordMatch match =
-      MatchCheckRecord(record, ShipTableCheck(run), run.read.status_present, run.read.status_check);
-  if (match != CHECK_AFTER_CHECK && match != CHECK_AFTER_MOVEMENT) return false;
+  if (!ReadCheckRecord(run, record) ||
+      !IsThisTurnsCheck(record, run.read.status_present, run.read.status_check))
+    return false;
   run.check_record = std::move(record);
   run.check_record_found = true;
   return true;
 }
 
 void StageCheckRecord(RunState& run) {
-  AddChange(run, GF_CHECK_RECORD, kChangeCreate, 0, EncodeCheckRecord(run.check_record));
+  AddChange(run, GF_CHECK_RECORD, kChangeCreate, 0, EncodeCheckRecordToSeal(run.check_record));
 }
 
 void StageCheckRecordErase(RunState& run) {

@@ -17,7 +17,8 @@ void GiveBackCodesBeforeCheck(RunState& run);
 // record of this turn's check (this run's own, or the one on the disk while
 // Riftlane.Sta is as it wrote it); false when there is none.
 bool TakeCheckRecordForDrag(RunState& run);
-// run.check_record as the new Riftlane.Chk of the step.
+// run.check_record as the new Riftlane.Chk of the step, which seals it with
+// the sum of Ship.Hst as it leaves the file.
 void StageCheckRecord(RunState& run);
 // Last turn's record goes with the step of /s.
 void StageCheckRecordErase(RunState& run);

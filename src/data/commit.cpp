@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_map>
 
+#include "data/check_record.h"
 #include "data/journal_judgement.h"
 #include "data/match_files.h"
 #include "data/report.h"
@@ -31,14 +31,11 @@ uint16_t PhaseBitsOf(const RunParams& params) {
 constexpr uint32_t kAppendCheckSpan = 4096;
 
 // What the run's changes make of one file, a later change over an earlier
-// one: erased, made anew, or written over, with the ranges in order. A range
-// written again is found by its offset and size: a drag writes every ship's
-// record, and a search of the list for each would be 500 times 500 steps.
+// one: erased, made anew, or written over, with the ranges in order.
 struct PlannedFile {
   bool changed = false;
   uint8_t kind = kChangeWrite;
   std::vector<JournalRange> ranges;
-  std::unordered_map<uint64_t, size_t> range_of;  // offset << 32 | size: its place in ranges
 };
 
 static void PlanChange(PlannedFile& plan, GameChange& change) {
@@ -46,18 +43,11 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
   if (change.kind != kChangeWrite || plan.kind == kChangeErase) {
     plan.kind = change.kind == kChangeErase ? kChangeErase : kChangeCreate;
     plan.ranges.clear();
-    plan.range_of.clear();
   }
   if (change.kind == kChangeErase || change.bytes.empty()) return;
-  uint64_t key = static_cast<uint64_t>(change.offset) << 32 | change.bytes.size();
-  auto [place, added] = plan.range_of.try_emplace(key, plan.ranges.size());
-  if (!added) {
-    plan.ranges[place->second].bytes = std::move(change.bytes);
-    return;
-  }
   JournalRange range;
   range.offset = change.offset;
-  range.bytes = std::move(change.bytes);  // the run's changes are cleared once planned
+  range.bytes = std::move(change.bytes);
   plan.ranges.push_back(std::move(range));
 }
 
@@ -86,6 +76,18 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
   std::vector<uint8_t> made(step.after.size, 0);
   if (!made.empty()) ApplyRanges(step, 0, step.after.size, made.data());
   return made != step.old_file;  // false: the step would change nothing
+}
+
+// A range cut down to its bytes from the first that differs from the old
+// ones to the last.
+static void TrimToTheChange(JournalRange& range) {
+  size_t first = 0, end = range.bytes.size();
+  while (range.bytes[first] == range.old_bytes[first]) first++;
+  while (range.bytes[end - 1] == range.old_bytes[end - 1]) end--;
+  range.offset += static_cast<uint32_t>(first);
+  range.bytes = std::vector<uint8_t>(range.bytes.begin() + first, range.bytes.begin() + end);
+  range.old_bytes =
+      std::vector<uint8_t>(range.old_bytes.begin() + first, range.old_bytes.begin() + end);
 }
 
 // A file written over: the old bytes of each range, and the sums before and
@@ -126,10 +128,15 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step) {
   }
   step.before.check = before_crc;
   step.after.check = after_crc;
-  // A range the file already holds is no change.
+  // A range the file already holds is no change; of a ship record, only the
+  // bytes from its first change to its last are (a check changes a code).
   std::vector<JournalRange> changed;
-  for (JournalRange& range : step.ranges)
-    if (range.old_bytes != range.bytes) changed.push_back(std::move(range));
+  for (JournalRange& range : step.ranges) {
+    if (range.old_bytes == range.bytes) continue;
+    if (step.file == GF_SHIPS && range.old_bytes.size() == range.bytes.size())
+      TrimToTheChange(range);
+    changed.push_back(std::move(range));
+  }
   step.ranges = std::move(changed);
   return !step.ranges.empty();
 }
@@ -151,8 +158,18 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   step.file = file_number;
   step.kind = plan.kind;
   step.ranges = std::move(plan.ranges);
-  std::sort(step.ranges.begin(), step.ranges.end(),
-            [](const JournalRange& a, const JournalRange& b) { return a.offset < b.offset; });
+  // In order of their offsets; of two at the same place the later stands.
+  std::stable_sort(
+      step.ranges.begin(), step.ranges.end(),
+      [](const JournalRange& a, const JournalRange& b) { return a.offset < b.offset; });
+  std::vector<JournalRange> placed;
+  for (JournalRange& range : step.ranges) {
+    if (!placed.empty() && placed.back().offset == range.offset &&
+        placed.back().bytes.size() == range.bytes.size())
+      placed.pop_back();
+    placed.push_back(std::move(range));
+  }
+  step.ranges = std::move(placed);
   step.before.present = opened == OPEN_OK;
   if (step.before.present && !BinSize(file, step.before.size))
     RaiseFile(info.read, info.name, file.failure);
@@ -183,6 +200,37 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   return changes;
 }
 
+// The CRC-32 of the whole file as it is, 0 when it is not there.
+static uint32_t FileCheckNow(RunState& run, uint8_t file_number) {
+  const GameFileInfo& info = GameFileOf(file_number);
+  BinaryFile& file = run.commit_file;
+  OpenResult opened = BinOpenReadOnly(file, run.folder, info.name);
+  if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
+  if (opened == OPEN_MISSING) return 0;
+  uint32_t size = 0;
+  if (!BinSize(file, size)) RaiseFile(info.read, info.name, file.failure);
+  std::vector<uint8_t> chunk(16384);
+  uint32_t check = 0;
+  for (uint32_t at = 0; at < size; at += static_cast<uint32_t>(chunk.size())) {
+    uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(chunk.size()), size - at);
+    if (!BinRead(file, chunk.data(), count)) RaiseFile(info.read, info.name, file.failure, size);
+    check = Crc32(chunk.data(), count, check);
+  }
+  if (!BinClose(file)) RaiseFile(info.close, info.name, file.failure);
+  return check;
+}
+
+// The check's record takes the sum of Ship.Hst as the step leaves it: its
+// after state when the step changes it, else the file as it is.
+static void SealRecord(RunState& run, const Journal& journal, PlannedFile& record) {
+  if (record.kind != kChangeCreate || record.ranges.empty()) return;
+  const FileStep* ships = nullptr;
+  for (const FileStep& step : journal.files)
+    if (step.file == GF_SHIPS) ships = &step;
+  uint32_t ships_check = ships != nullptr ? ships->after.check : FileCheckNow(run, GF_SHIPS);
+  SealCheckRecord(record.ranges[0].bytes, ships_check);
+}
+
 // The journal of the run's changes, each file as they leave it.
 static Journal JournalOfChanges(RunState& run) {
   PlannedFile plans[kLastGameFile + 1];
@@ -192,30 +240,49 @@ static Journal JournalOfChanges(RunState& run) {
   journal.phases = PhaseBitsOf(run.params);
   for (uint8_t f = kFirstGameFile; f <= kLastGameFile; f++) {
     if (!plans[f].changed) continue;
+    if (f == GF_CHECK_RECORD) SealRecord(run, journal, plans[f]);
     FileStep step;
     if (MakeFileStep(run, f, plans[f], step)) journal.files.push_back(std::move(step));
   }
   return journal;
 }
 
-// The ranges of one file written in as few writes as they allow: ranges
-// that meet (ship records side by side) go together.
+// Ranges of a file written over that lie closer than this are written as
+// one span, the bytes between them read from the file first: a check
+// changes a code in hundreds of ship records, which would be as many writes.
+constexpr uint32_t kSpanGap = 4096;
+
+// The ranges of one file written in as few writes as they allow.
 static void WriteRanges(RunState& run, const FileStep& step, bool completing) {
   BinaryFile& file = run.commit_file;
   const GameFileInfo& info = GameFileOf(step.file);
   auto fail = [&](int16_t code) {
     RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, info.name, file.failure);
   };
-  std::vector<uint8_t> run_bytes;
+  std::vector<uint8_t> span;
   for (size_t r = 0; r < step.ranges.size();) {
-    uint32_t offset = step.ranges[r].offset;
-    run_bytes = step.ranges[r].bytes;
-    for (r++; r < step.ranges.size() && step.ranges[r].offset == offset + run_bytes.size(); r++)
-      run_bytes.insert(run_bytes.end(), step.ranges[r].bytes.begin(), step.ranges[r].bytes.end());
-    if (!BinSeek(file, offset)) fail(info.seek);
+    // The ranges r to last - 1 that go together; between them the file
+    // holds what it held before (it is read back only within the old end).
+    size_t last = r + 1;
+    uint64_t start = step.ranges[r].offset, end = EndOf(step.ranges[r]);
+    while (last < step.ranges.size() && step.ranges[last].offset <= end + kSpanGap &&
+           EndOf(step.ranges[last]) <= step.before.size && step.kind == kChangeWrite) {
+      end = std::max(end, EndOf(step.ranges[last]));
+      last++;
+    }
+    span.assign(end - start, 0);
+    if (last > r + 1) {
+      if (!BinSeek(file, static_cast<uint32_t>(start)) ||
+          !BinRead(file, span.data(), static_cast<uint32_t>(span.size())))
+        fail(info.read);
+    }
+    for (size_t k = r; k < last; k++)
+      std::memcpy(span.data() + (step.ranges[k].offset - start), step.ranges[k].bytes.data(),
+                  step.ranges[k].bytes.size());
+    if (!BinSeek(file, static_cast<uint32_t>(start))) fail(info.seek);
     run.step_begun = true;
-    if (!BinWrite(file, run_bytes.data(), static_cast<uint32_t>(run_bytes.size())))
-      fail(info.write);
+    if (!BinWrite(file, span.data(), static_cast<uint32_t>(span.size()))) fail(info.write);
+    r = last;
   }
 }
 

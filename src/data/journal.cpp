@@ -229,11 +229,11 @@ static bool ShipsShape(const FileStep& step, std::string& why) {
     why = "not ship records at their places";
     return false;
   }
+  // Each range lies within one record: the bytes of it that changed.
   for (const JournalRange& range : step.ranges) {
     uint32_t at = range.offset - kShipFileHeader;
-    if (range.offset < kShipFileHeader || at % kShipRecordSize != 0 ||
-        at / kShipRecordSize >= kShips || range.bytes.size() % kShipRecordSize != 0 ||
-        RangeEnd(range) > kShipFileSize) {
+    if (range.offset < kShipFileHeader || at / kShipRecordSize >= kShips ||
+        at % kShipRecordSize + range.bytes.size() > kShipRecordSize) {
       why = "not ship records at their places";
       return false;
     }

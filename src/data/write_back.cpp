@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "data/changes.h"
-#include "data/crc32.h"
 
 void StageShipRecords(RunState& run) {
   DropChangesOf(run, GF_SHIPS);
@@ -14,10 +13,4 @@ void StageShipRecords(RunState& run) {
     AddChange(run, GF_SHIPS, kChangeWrite, ShipRecordOffset(k),
               std::vector<uint8_t>(record, record + kShipRecordSize));
   }
-}
-
-uint32_t ShipTableCheck(const RunState& run) {
-  uint32_t crc = 0;
-  for (int k = 1; k <= kShips; k++) crc = Crc32(run.ships[k].record, kShipRecordSize, crc);
-  return crc;
 }

@@ -8,6 +8,3 @@
 // Called at the end of each phase that changes the ship table; a later
 // phase's call takes the place of an earlier one's.
 void StageShipRecords(RunState& run);
-// The CRC-32 of the 500 records as the table holds them (ShipRecordsCheck
-// of check_record.h, without a copy of them).
-uint32_t ShipTableCheck(const RunState& run);

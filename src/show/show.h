@@ -94,6 +94,7 @@ void LoadStatus(ShowContext& ctx, StatusPairs& pairs);
 // Ship.Hst as the data layer parses it, the ship table as the file holds it.
 struct ShipRecords {
   bool present = false;
+  uint32_t check = 0;  // CRC-32 of the file, as the check's record keeps it
   std::unique_ptr<RunState> run;
 };
 int16_t RecordOwner(const ShipRecords& ships, int k);
@@ -173,7 +174,7 @@ struct JournalFound {
   bool judged = false;
   JournalJudgement judgement;
   std::string unreadable;  // the file the judgement could not read
-  bool aside = false;  // a Riftlane.Jnw left by a run cut off while writing its journal
+  bool aside = false;      // a Riftlane.Jnw left by a run cut off while writing its journal
   std::string aside_path;
 };
 void FindJournal(ShowContext& ctx, JournalFound& journal);

@@ -111,6 +111,7 @@ void LoadShips(ShowContext& ctx, ShipRecords& ships) {
   std::string problem;
   if (!ReadMatchFile(ctx, kShipFileName, kShipFileSize, bytes, problem)) return;
   ships.run = std::make_unique<RunState>();
+  ships.check = Crc32(bytes.data(), bytes.size());
   ships.present = ParseShipFile(*ships.run, bytes.data(), bytes.size(), problem);
   if (!ships.present) {
     ReportProblem(ctx, kShipFileName, problem);

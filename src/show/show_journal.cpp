@@ -59,8 +59,8 @@ void FindJournal(ShowContext& ctx, JournalFound& journal) {
   journal.judgement = JudgeJournal(journal.finding.journal, reader);
   journal.judged = true;
   if (journal.judgement.unreadable != 0)
-    journal.unreadable = std::string(GameFileOf(journal.judgement.unreadable).name) +
-                         " cannot be read";
+    journal.unreadable =
+        std::string(GameFileOf(journal.judgement.unreadable).name) + " cannot be read";
   if (file.handle >= 0) BinClose(file);
 }
 

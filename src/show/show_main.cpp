@@ -80,6 +80,13 @@ static const Section kSectionTable[] = {
      }},
 };
 
+// "wormholes, status, messages, ships, check, map or race N"
+static std::string SectionNames() {
+  std::string names;
+  for (const Section& section : kSectionTable) names += std::string(section.name) + ", ";
+  return names + "map or race N";
+}
+
 static const Section* FindSection(const std::string& name) {
   for (const Section& section : kSectionTable)
     if (name == section.name) return &section;
@@ -205,8 +212,7 @@ int main(int argc, char** argv) {
         return UsageError("race takes one race number from 1 to " + std::to_string(kPlayers));
     } else {
       if (FindSection(arg) == nullptr && arg != "map")
-        return UsageError("unknown section '" + arg +
-                          "' (wormholes, status, messages, ships, check or map)");
+        return UsageError("unknown section '" + arg + "' (" + SectionNames() + ")");
       if (!Asked(sections, arg.c_str())) sections.push_back(arg);
     }
   }

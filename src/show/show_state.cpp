@@ -5,7 +5,6 @@
 #include "data/check_record.h"
 #include "data/journal.h"
 #include "data/run_error.h"
-#include "data/write_back.h"
 #include "show/show.h"
 
 const char* TurnPhaseLabel(TurnPhase phase) {
@@ -150,7 +149,7 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
     bool stops = pending.empty() && state.journal.judged;
     state.cut_off_words =
         (phases.empty() ? "the last run" : phases) + " was cut off; " +
-        (stops ? "a file changed since, and the next run stops with 60"
+        (stops             ? "a file changed since, and the next run stops with 60"
          : pending.empty() ? "it changed no file, and the next run goes on from here"
                            : "the next run on this match completes its changes");
   }
@@ -160,8 +159,7 @@ void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnSt
   if (state.phase == TURN_FINISHED) state.ships_moved = true;
   if (!state.record_found || !ships.present) return;
   bool status_used = status.present && !state.stale_status;
-  state.record_match =
-      MatchCheckRecord(state.check_record, ShipTableCheck(*ships.run), status_used, status.check);
+  state.record_match = MatchCheckRecord(state.check_record, ships.check, status_used, status.check);
   // A record matches only the moment of the turn it was written for.
   CheckRecordMatch m = state.record_match;
   bool fits = state.phase == TURN_AFTER_CHECK ? m == CHECK_AFTER_CHECK || m == CHECK_AFTER_MOVEMENT

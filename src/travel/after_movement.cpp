@@ -54,7 +54,6 @@ void DragShips(RunState& run) {
   StageShipRecords(run);
   if (recorded) {
     record.stage = kCheckStageDragged;
-    record.ships_dragged = ShipTableCheck(run);
     StageCheckRecord(run);
   }
   DeleteStatusFile(run);

@@ -78,7 +78,6 @@ void CheckTravel(RunState& run) {
   }
   StageShipRecords(run);
   record.status_checked = StageStatusPairs(run);
-  record.ships_checked = ShipTableCheck(run);
   record.stage = kCheckStageChecked;
   run.check_record_found = true;
   StageCheckRecord(run);
