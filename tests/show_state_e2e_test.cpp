@@ -336,10 +336,12 @@ TEST(ShowState, ACutOffRunIsShownAsItsCompletionWillLeaveTheFiles) {
                         {"/s", nullptr, "after /s"}};
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string("killed ") + step.option + " then");
-    if (step.host != nullptr && std::string(step.host) == "orders")
+    if (step.host != nullptr && std::string(step.host) == "orders") {
       ASSERT_TRUE(ApplyOrdersLikeHost(match.path));
-    if (step.host != nullptr && std::string(step.host) == "move")
+    }
+    if (step.host != nullptr && std::string(step.host) == "move") {
       ASSERT_TRUE(MoveShipsLikeHost(match.path));
+    }
     int when = FirstOpenAfterTheJournal(match.path, step.option);
     ASSERT_GT(when, 0);
     RunKilled(match.path, step.option, "openat", when);

@@ -42,7 +42,9 @@ static void BeforeBytes(const FileStep& step, uint32_t from, uint32_t size, cons
   std::memcpy(bytes, now, size);
   for (const JournalRange& range : step.ranges) {
     uint64_t start = range.offset, end = start + range.old_bytes.size();
-    if (end <= from || start >= to) continue;
+    // A range with no old bytes (all past the old end) has none to put back,
+    // and its empty vector may hold no buffer to copy from.
+    if (end == start || end <= from || start >= to) continue;
     uint64_t lo = start > from ? start : from, hi = end < to ? end : to;
     std::memcpy(bytes + (lo - from), range.old_bytes.data() + (lo - start), hi - lo);
   }
