@@ -1,8 +1,6 @@
 // The run's list of changes (see changes.h).
 #include "data/changes.h"
 
-#include <algorithm>
-
 void AddChange(RunState& run, uint8_t file, uint8_t kind, uint32_t offset,
                std::vector<uint8_t> bytes) {
   GameChange change;
@@ -17,11 +15,4 @@ const GameChange* LastCreateOf(const RunState& run, uint8_t file) {
   for (auto it = run.changes.rbegin(); it != run.changes.rend(); ++it)
     if (it->file == file) return it->kind == kChangeCreate ? &*it : nullptr;
   return nullptr;
-}
-
-void DropChangesOf(RunState& run, uint8_t file) {
-  auto& changes = run.changes;
-  changes.erase(std::remove_if(changes.begin(), changes.end(),
-                               [file](const GameChange& c) { return c.file == file; }),
-                changes.end());
 }

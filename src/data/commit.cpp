@@ -69,25 +69,43 @@ struct BeforeReading {
 
 // A file created anew over one that is there: the old bytes are kept whole
 // (a list or a record of a few KB).
+// The bytes of a file made anew: zeros with the ranges laid over them, or
+// its one range from 0 (a list, a record, the pairs) without a copy.
+struct MadeBytes {
+  std::vector<uint8_t> laid;
+  const std::vector<uint8_t>* bytes = &laid;
+  explicit MadeBytes(const FileStep& step) {
+    if (step.ranges.size() == 1 && step.ranges[0].offset == 0) {
+      bytes = &step.ranges[0].bytes;
+      return;
+    }
+    laid.assign(step.after.size, 0);
+    if (!laid.empty()) ApplyRanges(step, 0, step.after.size, laid.data());
+  }
+};
+
 static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
   step.old_file.resize(step.before.size);
   if (step.before.size > 0) reading.Read(0, step.old_file.data(), step.before.size);
   step.before.check = Crc32(step.old_file.data(), step.old_file.size());
-  std::vector<uint8_t> made(step.after.size, 0);
-  if (!made.empty()) ApplyRanges(step, 0, step.after.size, made.data());
-  return made != step.old_file;  // false: the step would change nothing
+  return *MadeBytes(step).bytes != step.old_file;  // false: the step would change nothing
 }
 
-// A range cut down to its bytes from the first that differs from the old
-// ones to the last.
-static void TrimToTheChange(JournalRange& range) {
-  size_t first = 0, end = range.bytes.size();
-  while (range.bytes[first] == range.old_bytes[first]) first++;
-  while (range.bytes[end - 1] == range.old_bytes[end - 1]) end--;
-  range.offset += static_cast<uint32_t>(first);
-  range.bytes = std::vector<uint8_t>(range.bytes.begin() + first, range.bytes.begin() + end);
-  range.old_bytes =
-      std::vector<uint8_t>(range.old_bytes.begin() + first, range.old_bytes.begin() + end);
+// The ship records a range of the table covers, each that differs from the
+// file cut down to its bytes from the first change to the last (a check
+// changes a code): the ranges the journal keeps of them.
+static void AddRecordChanges(const JournalRange& table, std::vector<JournalRange>& changed) {
+  for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
+    size_t first = at, end = std::min(at + kShipRecordSize, table.bytes.size());
+    while (first < end && table.bytes[first] == table.old_bytes[first]) first++;
+    if (first == end) continue;
+    while (table.bytes[end - 1] == table.old_bytes[end - 1]) end--;
+    JournalRange record;
+    record.offset = table.offset + static_cast<uint32_t>(first);
+    record.bytes.assign(table.bytes.begin() + first, table.bytes.begin() + end);
+    record.old_bytes.assign(table.old_bytes.begin() + first, table.old_bytes.begin() + end);
+    changed.push_back(std::move(record));
+  }
 }
 
 // A file written over: the old bytes of each range, and the sums before and
@@ -128,14 +146,14 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step) {
   }
   step.before.check = before_crc;
   step.after.check = after_crc;
-  // A range the file already holds is no change; of a ship record, only the
-  // bytes from its first change to its last are (a check changes a code).
+  // A range the file already holds is no change; of the ship table, only
+  // the records that differ are.
   std::vector<JournalRange> changed;
   for (JournalRange& range : step.ranges) {
     if (range.old_bytes == range.bytes) continue;
     if (step.file == GF_SHIPS && range.old_bytes.size() == range.bytes.size())
-      TrimToTheChange(range);
-    changed.push_back(std::move(range));
+      AddRecordChanges(range, changed);
+    else changed.push_back(std::move(range));
   }
   step.ranges = std::move(changed);
   return !step.ranges.empty();
@@ -185,9 +203,8 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
     changes = ReadErasedFile(reading, step);
   } else if (step.kind == kChangeCreate) {
     changes = step.before.present ? ReadOldFile(reading, step) : true;
-    std::vector<uint8_t> made(step.after.size, 0);
-    if (!made.empty()) ApplyRanges(step, 0, step.after.size, made.data());
-    step.after.check = Crc32(made.data(), made.size());
+    MadeBytes made(step);
+    step.after.check = Crc32(made.bytes->data(), made.bytes->size());
   } else {
     if (file_number == GF_MESSAGE_TEXT || file_number == GF_MESSAGE_INDEX) {
       uint32_t last = std::min(step.ranges.back().offset, step.before.size);

@@ -40,10 +40,8 @@ static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t 
   return ok;
 }
 
-// Each record as read, and kept as read: the step writes the ones that differ.
 static void TakeShipRecord(RunState& run, int k, const uint8_t* record) {
   std::memcpy(run.ships[k].record, record, kShipRecordSize);
-  std::memcpy(run.read.ship_records[k], record, kShipRecordSize);
 }
 
 // No ship has a travel state or stands at a wormhole end until the status

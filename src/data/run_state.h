@@ -66,12 +66,11 @@ struct GameChange {
   std::vector<uint8_t> bytes;
 };
 
-// What the run found of the files it reads and may change, for the check's
-// record and the list of this run's selection.
+// What the run found of the status file as it loaded it, to match the
+// check's record by.
 struct FilesRead {
-  uint8_t ship_records[kShips + 1][kShipRecordSize];  // as Ship.Hst held them, from 1
-  bool status_present = false;                        // Riftlane.Sta was there
-  uint32_t status_check = 0;                          // StatusPairsCheck of its pairs
+  bool status_present = false;  // Riftlane.Sta was there
+  uint32_t status_check = 0;    // StatusPairsCheck of its pairs
 };
 
 // What the start of the run found of an earlier run (commit.h).

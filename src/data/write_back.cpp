@@ -6,11 +6,9 @@
 #include "data/changes.h"
 
 void StageShipRecords(RunState& run) {
-  DropChangesOf(run, GF_SHIPS);
-  for (int k = 1; k <= kShips; k++) {
-    const uint8_t* record = run.ships[k].record;
-    if (std::memcmp(record, run.read.ship_records[k], kShipRecordSize) == 0) continue;
-    AddChange(run, GF_SHIPS, kChangeWrite, ShipRecordOffset(k),
-              std::vector<uint8_t>(record, record + kShipRecordSize));
-  }
+  std::vector<uint8_t> records(static_cast<size_t>(kShips) * kShipRecordSize);
+  for (int k = 1; k <= kShips; k++)
+    std::memcpy(records.data() + static_cast<size_t>(k - 1) * kShipRecordSize, run.ships[k].record,
+                kShipRecordSize);
+  AddChange(run, GF_SHIPS, kChangeWrite, kShipFileHeader, std::move(records));
 }

@@ -1,6 +1,7 @@
-// The ship records a phase changed, as the changes of the run's step: the
-// records that differ from what Ship.Hst held, each at its own place. The
-// header and any bytes behind the 500th record stay as they are.
+// The ship records as a phase leaves them, as a change of the run's step: the
+// step keeps of them the records that differ from what Ship.Hst holds, each
+// at its own place. The header and any bytes behind the 500th record stay as
+// they are.
 #pragma once
 
 #include "data/run_state.h"
