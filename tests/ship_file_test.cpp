@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "data/changes.h"
 #include "data/commit.h"
 #include "data/little_endian.h"
 #include "data/needs.h"
@@ -82,6 +83,27 @@ TEST(ShipFile, WriteBackChangesOnlyTheChangedFields) {
   Bytes written = ReadBytes(t.Path("Ship.Hst"));
   ASSERT_EQ(written.size(), expected.size());
   for (size_t i = 0; i < written.size(); i++) ASSERT_EQ(written[i], expected[i]) << "byte " << i;
+}
+
+// Changes of one range in one run: the last one is what the file gets, and
+// a change of another range beside them stays.
+TEST(ShipFile, ALaterChangeOfARangeWins) {
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  WriteMatch(t.dir, m);
+  const uint32_t at = static_cast<uint32_t>(RecordAt(250));
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           AddChange(t.run, GF_SHIPS, kChangeWrite, at, {1, 2, 3, 4});
+                           AddChange(t.run, GF_SHIPS, kChangeWrite, at + 10, {9, 9});
+                           AddChange(t.run, GF_SHIPS, kChangeWrite, at, {5, 6, 7, 8});
+                           CommitRun(t.run);
+                         }),
+            -1);
+  Bytes expected = m.ship_hst;
+  for (uint8_t k = 0; k < 4; k++) expected[at + k] = static_cast<uint8_t>(5 + k);
+  expected[at + 10] = expected[at + 11] = 9;
+  EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected);
 }
 
 struct ShipSizeCase {

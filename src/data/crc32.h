@@ -1,6 +1,7 @@
 // The CRC-32 of bytes (polynomial 0xEDB88320, reflected), as the journal and
-// the check's record use it to know a file again. What it covers is a few
-// KB a run besides the ship file, so a plain table of 256 remainders serves.
+// the check's record use it to know a file again. A change phase sums the
+// ship table and the files it changes several times over, some 400 KB, so
+// it takes sixteen bytes a step.
 #pragma once
 
 #include <cstddef>
