@@ -100,6 +100,33 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
   return *MadeBytes(step).bytes != step.old_file;  // false: the step would change nothing
 }
 
+// The first of the size bytes where a and b differ (size when none): eight
+// bytes a step, as a record that changed mostly changed in one place.
+static size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t size) {
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) break;
+  }
+  while (at < size && a[at] == b[at]) at++;
+  return at;
+}
+
+// One past the last of the size bytes where a and b differ (0 when none).
+static size_t LastDifferenceEnd(const uint8_t* a, const uint8_t* b, size_t size) {
+  size_t end = size;
+  for (; end >= 8; end -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + end - 8, 8);
+    std::memcpy(&y, b + end - 8, 8);
+    if (x != y) break;
+  }
+  while (end > 0 && a[end - 1] == b[end - 1]) end--;
+  return end;
+}
+
 // The ship records a range of the table covers, each that differs from the
 // file cut down to its bytes from the first change to the last (a check
 // changes a code): the ranges the journal keeps of them. old holds the
@@ -108,10 +135,10 @@ static void AddRecordChanges(const JournalRange& table, const uint8_t* old,
                              std::vector<JournalRange>& changed) {
   const uint8_t* now = table.bytes.data();
   for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
-    size_t first = at, end = std::min(at + kShipRecordSize, table.bytes.size());
-    while (first < end && now[first] == old[first]) first++;
-    if (first == end) continue;
-    while (now[end - 1] == old[end - 1]) end--;
+    size_t size = std::min<size_t>(kShipRecordSize, table.bytes.size() - at);
+    size_t first = at + FirstDifference(now + at, old + at, size);
+    if (first == at + size) continue;
+    size_t end = at + LastDifferenceEnd(now + at, old + at, size);
     changed.emplace_back();
     JournalRange& record = changed.back();
     record.offset = table.offset + static_cast<uint32_t>(first);
@@ -260,7 +287,8 @@ static Journal JournalOfChanges(RunState& run, MadeFiles& made) {
     if (!plans[f].changed) continue;
     if (f == GF_CHECK_RECORD) SealRecord(run, journal, plans[f]);
     FileStep step;
-    if (MakeFileStep(run, f, plans[f], step, made.after[f])) journal.files.push_back(std::move(step));
+    if (MakeFileStep(run, f, plans[f], step, made.after[f]))
+      journal.files.push_back(std::move(step));
   }
   return journal;
 }
@@ -292,8 +320,7 @@ static void WriteRanges(RunState& run, const FileStep& step, const std::vector<u
       last++;
     }
     const uint8_t* bytes = step.ranges[r].bytes.data();
-    if (made != nullptr && start >= step.checked_from &&
-        end - step.checked_from <= made->size()) {
+    if (made != nullptr && start >= step.checked_from && end - step.checked_from <= made->size()) {
       bytes = made->data() + (start - step.checked_from);
     } else if (last > r + 1) {
       span.resize(end - start);
