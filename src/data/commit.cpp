@@ -100,9 +100,15 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
 static void AddRecordChanges(const JournalRange& table, std::vector<JournalRange>& changed) {
   for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
     size_t first = at, end = std::min(at + kShipRecordSize, table.bytes.size());
-    while (first < end && table.bytes[first] == table.old_bytes[first]) first++;
+    // Equal bytes are passed over eight at a time first: a phase changes a
+    // few fields of a record, and the rest is some 90 bytes.
+    const uint8_t* now = table.bytes.data();
+    const uint8_t* was = table.old_bytes.data();
+    while (end - first >= 8 && std::memcmp(now + first, was + first, 8) == 0) first += 8;
+    while (first < end && now[first] == was[first]) first++;
     if (first == end) continue;
-    while (table.bytes[end - 1] == table.old_bytes[end - 1]) end--;
+    while (end - first >= 8 && std::memcmp(now + end - 8, was + end - 8, 8) == 0) end -= 8;
+    while (now[end - 1] == was[end - 1]) end--;
     JournalRange record;
     record.offset = table.offset + static_cast<uint32_t>(first);
     record.bytes.assign(table.bytes.begin() + first, table.bytes.begin() + end);
