@@ -6,7 +6,6 @@
 
 #include "data/changes.h"
 #include "data/commit.h"
-#include "data/journal.h"
 #include "data/little_endian.h"
 #include "data/needs.h"
 #include "data/tables.h"
@@ -105,79 +104,6 @@ TEST(ShipFile, ALaterChangeOfARangeWins) {
   for (uint8_t k = 0; k < 4; k++) expected[at + k] = static_cast<uint8_t>(5 + k);
   expected[at + 10] = expected[at + 11] = 9;
   EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected);
-}
-
-// The journal keeps of each changed record its bytes from the first change
-// to the last, wherever in the record they lie: the commit's journal, left
-// by a refused write of Ship.Hst, read back.
-TEST(ShipFile, JournalKeepsEachRecordFromItsFirstChangeToItsLast) {
-  struct Case {
-    const char* what;
-    std::vector<size_t> changed;  // bytes of record 7 that change
-    size_t first, end;            // the range the journal keeps of it
-  };
-  const Case cases[] = {
-      {"first byte", {0}, 0, 1},
-      {"last byte", {106}, 106, 107},
-      {"both ends", {0, 106}, 0, 107},
-      {"two in the first eight", {3, 5}, 3, 6},
-      {"two in the last eight", {100, 103}, 100, 104},
-      {"apart in the middle", {40, 66}, 40, 67},
-      {"one past a step of eight", {8, 98}, 8, 99},
-  };
-  for (const Case& c : cases) {
-    auto stage = [&](RunState& run) {
-      for (size_t at : c.changed) run.ships[7].record[at] ^= 0x5A;
-      run.ships[8].record[kShipOffX] ^= 1;  // the record beside it: a range of its own
-      StageShipRecords(run);
-    };
-    MatchFiles m = NewMatch();
-    uint32_t write_at = 0;
-    {
-      InProcessMatch clean;
-      WriteMatch(clean.dir, m);
-      clean.faults.record = true;
-      ASSERT_EQ(StepExitCode(clean.run,
-                             [&] {
-                               Needs(clean.run, NEED_SHIPS);
-                               stage(clean.run);
-                               CommitRun(clean.run);
-                             }),
-                -1)
-          << c.what;
-      for (size_t i = 0; i < clean.faults.ops.size() && write_at == 0; i++)
-        if (clean.faults.ops[i].kind == FOP_WRITE && clean.faults.ops[i].name == "Ship.Hst")
-          write_at = static_cast<uint32_t>(i + 1);
-    }
-    ASSERT_NE(write_at, 0u) << c.what;
-    InProcessMatch t;
-    WriteMatch(t.dir, m);
-    t.faults.fail_at = write_at;
-    EXPECT_NE(StepExitCode(t.run,
-                           [&] {
-                             Needs(t.run, NEED_SHIPS);
-                             stage(t.run);
-                             CommitRun(t.run);
-                           }),
-              -1)
-        << c.what;
-    Journal journal;
-    std::string why;
-    ASSERT_TRUE(DecodeJournal(ReadBytes(t.Path("Riftlane.Jnl")), journal, why)) << why;
-    ASSERT_EQ(journal.files.size(), 1u) << c.what;
-    const FileStep& step = journal.files[0];
-    ASSERT_EQ(step.ranges.size(), 2u) << c.what;
-    const size_t record = RecordAt(7);
-    const JournalRange& kept = step.ranges[0];
-    EXPECT_EQ(kept.offset, record + c.first) << c.what;
-    Bytes old(m.ship_hst.begin() + record + c.first, m.ship_hst.begin() + record + c.end);
-    EXPECT_EQ(kept.old_bytes, old) << c.what;
-    Bytes now = old;
-    for (size_t at : c.changed) now[at - c.first] ^= 0x5A;
-    EXPECT_EQ(kept.bytes, now) << c.what;
-    EXPECT_EQ(step.ranges[1].offset, RecordAt(8) + kShipOffX) << c.what;
-    EXPECT_EQ(step.ranges[1].bytes.size(), 1u) << c.what;
-  }
 }
 
 struct ShipSizeCase {

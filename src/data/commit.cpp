@@ -100,33 +100,6 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
   return *MadeBytes(step).bytes != step.old_file;  // false: the step would change nothing
 }
 
-// The first of the size bytes where a and b differ (size when none): eight
-// bytes a step, as a record that changed mostly changed in one place.
-static size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t size) {
-  size_t at = 0;
-  for (; at + 8 <= size; at += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + at, 8);
-    std::memcpy(&y, b + at, 8);
-    if (x != y) break;
-  }
-  while (at < size && a[at] == b[at]) at++;
-  return at;
-}
-
-// One past the last of the size bytes where a and b differ (0 when none).
-static size_t LastDifferenceEnd(const uint8_t* a, const uint8_t* b, size_t size) {
-  size_t end = size;
-  for (; end >= 8; end -= 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + end - 8, 8);
-    std::memcpy(&y, b + end - 8, 8);
-    if (x != y) break;
-  }
-  while (end > 0 && a[end - 1] == b[end - 1]) end--;
-  return end;
-}
-
 // The ship records a range of the table covers, each that differs from the
 // file cut down to its bytes from the first change to the last (a check
 // changes a code): the ranges the journal keeps of them. old holds the
@@ -135,10 +108,14 @@ static void AddRecordChanges(const JournalRange& table, const uint8_t* old,
                              std::vector<JournalRange>& changed) {
   const uint8_t* now = table.bytes.data();
   for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
-    size_t size = std::min<size_t>(kShipRecordSize, table.bytes.size() - at);
-    size_t first = at + FirstDifference(now + at, old + at, size);
-    if (first == at + size) continue;
-    size_t end = at + LastDifferenceEnd(now + at, old + at, size);
+    size_t first = at, end = std::min(at + kShipRecordSize, table.bytes.size());
+    // Equal bytes are passed over eight at a time first: a phase changes a
+    // few fields of a record, and the rest is some 90 bytes.
+    while (end - first >= 8 && std::memcmp(now + first, old + first, 8) == 0) first += 8;
+    while (first < end && now[first] == old[first]) first++;
+    if (first == end) continue;
+    while (end - first >= 8 && std::memcmp(now + end - 8, old + end - 8, 8) == 0) end -= 8;
+    while (now[end - 1] == old[end - 1]) end--;
     changed.emplace_back();
     JournalRange& record = changed.back();
     record.offset = table.offset + static_cast<uint32_t>(first);
