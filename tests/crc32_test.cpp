@@ -16,13 +16,13 @@ uint32_t BitByBit(const uint8_t* data, size_t size, uint32_t crc) {
   return ~crc;
 }
 
-// Every length to 100 from each place in a step of sixteen, both started
+// Every length to 300 from each place in a step of sixteen, both started
 // afresh and carried on from an earlier sum, over bytes that take every value.
 TEST(Crc32, SameAsBitByBitAtEveryLengthAndStart) {
-  std::vector<uint8_t> bytes(140);
+  std::vector<uint8_t> bytes(320);
   for (size_t n = 0; n < bytes.size(); n++) bytes[n] = static_cast<uint8_t>(n * 151 + 7);
   for (size_t start = 0; start < 16; start++)
-    for (size_t size = 0; size <= 100; size++) {
+    for (size_t size = 0; size <= 300; size++) {
       const uint8_t* data = bytes.data() + start;
       ASSERT_EQ(Crc32(data, size), BitByBit(data, size, 0)) << start << " " << size;
       ASSERT_EQ(Crc32(data, size, 0x9E3779B9u), BitByBit(data, size, 0x9E3779B9u))

@@ -51,6 +51,12 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
   plan.ranges.push_back(std::move(range));
 }
 
+// The files written over, each as the step leaves it from its checked_from,
+// made once while the journal is made and written from as they stand.
+struct MadeFiles {
+  std::vector<uint8_t> after[kLastGameFile + 1];
+};
+
 static uint64_t EndOf(const JournalRange& range) {
   return static_cast<uint64_t>(range.offset) + range.bytes.size();
 }
@@ -96,69 +102,64 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
 
 // The ship records a range of the table covers, each that differs from the
 // file cut down to its bytes from the first change to the last (a check
-// changes a code): the ranges the journal keeps of them.
-static void AddRecordChanges(const JournalRange& table, std::vector<JournalRange>& changed) {
+// changes a code): the ranges the journal keeps of them. old holds the
+// file's bytes under the table.
+static void AddRecordChanges(const JournalRange& table, const uint8_t* old,
+                             std::vector<JournalRange>& changed) {
+  const uint8_t* now = table.bytes.data();
   for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
     size_t first = at, end = std::min(at + kShipRecordSize, table.bytes.size());
-    while (first < end && table.bytes[first] == table.old_bytes[first]) first++;
+    // Equal bytes are passed over eight at a time first: a phase changes a
+    // few fields of a record, and the rest is some 90 bytes.
+    while (end - first >= 8 && std::memcmp(now + first, old + first, 8) == 0) first += 8;
+    while (first < end && now[first] == old[first]) first++;
     if (first == end) continue;
-    while (table.bytes[end - 1] == table.old_bytes[end - 1]) end--;
-    JournalRange record;
+    while (end - first >= 8 && std::memcmp(now + end - 8, old + end - 8, 8) == 0) end -= 8;
+    while (now[end - 1] == old[end - 1]) end--;
+    changed.emplace_back();
+    JournalRange& record = changed.back();
     record.offset = table.offset + static_cast<uint32_t>(first);
-    record.bytes.assign(table.bytes.begin() + first, table.bytes.begin() + end);
-    record.old_bytes.assign(table.old_bytes.begin() + first, table.old_bytes.begin() + end);
-    changed.push_back(std::move(record));
+    record.bytes.assign(now + first, now + end);
+    record.old_bytes.assign(old + first, old + end);
   }
 }
 
-// A file written over: the old bytes of each range, and the sums before and
-// after from checked_from, in one pass over the file.
-static bool ReadWrittenFile(BeforeReading& reading, FileStep& step) {
-  const uint32_t old_end = step.before.size;
+// A file written over: its bytes from checked_from read once, into after,
+// which then takes the ranges and holds the file as the step leaves it from
+// there (the commit writes from it); the sums before and after from these,
+// and the old bytes of each range.
+static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, std::vector<uint8_t>& after) {
+  const uint32_t old_end = step.before.size, from = step.checked_from;
   for (JournalRange& range : step.ranges) {
-    if (range.offset >= old_end) continue;
+    if (range.offset >= from) continue;
     uint64_t end = std::min<uint64_t>(EndOf(range), old_end);
     range.old_bytes.resize(end - range.offset);
-    if (range.offset < step.checked_from)
-      reading.Read(range.offset, range.old_bytes.data(), static_cast<uint32_t>(end - range.offset));
+    reading.Read(range.offset, range.old_bytes.data(), static_cast<uint32_t>(end - range.offset));
   }
-  if (reading.file.position != step.checked_from && !BinSeek(reading.file, step.checked_from))
-    reading.Fail(step.checked_from);
-  constexpr uint32_t kChunk = 16384;
-  std::vector<uint8_t> chunk(kChunk), after(kChunk);
-  uint32_t before_crc = 0, after_crc = 0;
-  for (uint64_t at = step.checked_from; at < step.after.size; at += kChunk) {
-    uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(kChunk, step.after.size - at));
-    uint32_t old =
-        at < old_end ? static_cast<uint32_t>(std::min<uint64_t>(count, old_end - at)) : 0;
-    std::fill(chunk.begin(), chunk.end(), 0);
-    if (old > 0) {
-      if (!BinRead(reading.file, chunk.data(), old)) reading.Fail(at + old);
-      before_crc = Crc32(chunk.data(), old, before_crc);
-    }
-    for (JournalRange& range : step.ranges) {
-      uint64_t lo = std::max<uint64_t>(range.offset, at);
-      uint64_t hi = std::min<uint64_t>(range.offset + range.old_bytes.size(), at + old);
-      if (lo < hi)
-        std::memcpy(range.old_bytes.data() + (lo - range.offset), chunk.data() + (lo - at),
-                    hi - lo);
-    }
-    std::memcpy(after.data(), chunk.data(), count);
-    ApplyRanges(step, static_cast<uint32_t>(at), count, after.data());
-    after_crc = Crc32(after.data(), count, after_crc);
-  }
-  step.before.check = before_crc;
-  step.after.check = after_crc;
+  const uint32_t old = old_end - from;
+  after.resize(step.after.size - from);
+  if (old > 0) reading.Read(from, after.data(), old);
+  step.before.check = Crc32(after.data(), old);
   // A range the file already holds is no change; of the ship table, only
-  // the records that differ are.
+  // the records that differ are. The ranges are apart (a journal of ranges
+  // that overlap is not followed), so laying the changed ones over the old
+  // bytes makes the file as laying them all would.
   std::vector<JournalRange> changed;
   for (JournalRange& range : step.ranges) {
-    if (range.old_bytes == range.bytes) continue;
-    if (step.file == GF_SHIPS && range.old_bytes.size() == range.bytes.size())
-      AddRecordChanges(range, changed);
-    else changed.push_back(std::move(range));
+    if (range.offset >= from && range.offset < old_end) {
+      uint64_t below = std::min<uint64_t>(EndOf(range), old_end) - range.offset;
+      const uint8_t* was = after.data() + (range.offset - from);
+      if (step.file == GF_SHIPS && below == range.bytes.size()) {
+        AddRecordChanges(range, was, changed);
+        continue;
+      }
+      range.old_bytes.assign(was, was + below);
+    }
+    if (range.old_bytes != range.bytes) changed.push_back(std::move(range));
   }
   step.ranges = std::move(changed);
+  ApplyRanges(step, from, static_cast<uint32_t>(after.size()), after.data());
+  step.after.check = Crc32(after.data(), after.size());
   return !step.ranges.empty();
 }
 
@@ -171,7 +172,8 @@ static bool ReadErasedFile(BeforeReading& reading, FileStep& step) {
 
 // The step of one file from the plan and the file as it is; false when it
 // changes nothing.
-static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, FileStep& step) {
+static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, FileStep& step,
+                         std::vector<uint8_t>& after) {
   const GameFileInfo& info = GameFileOf(file_number);
   BinaryFile& file = run.commit_file;
   OpenResult opened = BinOpenReadOnly(file, run.folder, info.name);
@@ -214,7 +216,7 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
       uint32_t from = last > kAppendCheckSpan ? last - kAppendCheckSpan : 0;
       step.checked_from = from - from % kJournalPiece;
     }
-    changes = ReadWrittenFile(reading, step);
+    changes = ReadWrittenFile(reading, step, after);
   }
   if (step.before.present && !BinClose(file)) RaiseFile(info.close, info.name, file.failure);
   return changes;
@@ -252,7 +254,7 @@ static void SealRecord(RunState& run, const Journal& journal, PlannedFile& recor
 }
 
 // The journal of the run's changes, each file as they leave it.
-static Journal JournalOfChanges(RunState& run) {
+static Journal JournalOfChanges(RunState& run, MadeFiles& made) {
   PlannedFile plans[kLastGameFile + 1];
   for (GameChange& change : run.changes) PlanChange(plans[change.file], change);
   run.changes.clear();
@@ -262,7 +264,8 @@ static Journal JournalOfChanges(RunState& run) {
     if (!plans[f].changed) continue;
     if (f == GF_CHECK_RECORD) SealRecord(run, journal, plans[f]);
     FileStep step;
-    if (MakeFileStep(run, f, plans[f], step)) journal.files.push_back(std::move(step));
+    if (MakeFileStep(run, f, plans[f], step, made.after[f]))
+      journal.files.push_back(std::move(step));
   }
   return journal;
 }
@@ -272,8 +275,11 @@ static Journal JournalOfChanges(RunState& run) {
 // changes a code in hundreds of ship records, which would be as many writes.
 constexpr uint32_t kSpanGap = 4096;
 
-// The ranges of one file written in as few writes as they allow.
-static void WriteRanges(RunState& run, const FileStep& step, bool completing) {
+// The ranges of one file written in as few writes as they allow. made,
+// when the commit holds it, is the file as the step leaves it from its
+// checked_from: a span is written from it as it stands.
+static void WriteRanges(RunState& run, const FileStep& step, const std::vector<uint8_t>* made,
+                        bool completing) {
   BinaryFile& file = run.commit_file;
   const GameFileInfo& info = GameFileOf(step.file);
   auto fail = [&](int16_t code) {
@@ -290,18 +296,22 @@ static void WriteRanges(RunState& run, const FileStep& step, bool completing) {
       end = std::max(end, EndOf(step.ranges[last]));
       last++;
     }
-    span.assign(end - start, 0);
-    if (last > r + 1) {
+    const uint8_t* bytes = step.ranges[r].bytes.data();
+    if (made != nullptr && start >= step.checked_from && end - step.checked_from <= made->size()) {
+      bytes = made->data() + (start - step.checked_from);
+    } else if (last > r + 1) {
+      span.resize(end - start);
       if (!BinSeek(file, static_cast<uint32_t>(start)) ||
           !BinRead(file, span.data(), static_cast<uint32_t>(span.size())))
         fail(info.read);
+      for (size_t k = r; k < last; k++)
+        std::memcpy(span.data() + (step.ranges[k].offset - start), step.ranges[k].bytes.data(),
+                    step.ranges[k].bytes.size());
+      bytes = span.data();
     }
-    for (size_t k = r; k < last; k++)
-      std::memcpy(span.data() + (step.ranges[k].offset - start), step.ranges[k].bytes.data(),
-                  step.ranges[k].bytes.size());
     if (!BinSeek(file, static_cast<uint32_t>(start))) fail(info.seek);
     run.step_begun = true;
-    if (!BinWrite(file, span.data(), static_cast<uint32_t>(span.size()))) fail(info.write);
+    if (!BinWrite(file, bytes, static_cast<uint32_t>(end - start))) fail(info.write);
     r = last;
   }
 }
@@ -309,7 +319,8 @@ static void WriteRanges(RunState& run, const FileStep& step, bool completing) {
 // Makes the journal's changes in order, each changed file forced to the disk
 // and closed, the folder once after the entries changed. While a journal is
 // completed every failure is 60; otherwise each file's own code.
-static void MakeSteps(RunState& run, const Journal& journal, bool completing) {
+static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* made,
+                      bool completing) {
   BinaryFile& file = run.commit_file;
   uint8_t entry_changed = 0;
   auto fail = [&](int16_t code, const char* name, const FileFailure& failure) {
@@ -333,7 +344,7 @@ static void MakeSteps(RunState& run, const Journal& journal, bool completing) {
     } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
       fail(info.open, info.name, file.failure);
     }
-    WriteRanges(run, step, completing);
+    WriteRanges(run, step, made != nullptr ? &made->after[step.file] : nullptr, completing);
     if (!BinSync(file)) fail(info.write, info.name, file.failure);
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }
@@ -385,15 +396,16 @@ void CommitRun(RunState& run) {
   // first file operation, made now).
   ReleaseReportRoom(run);
   bool in_place = false;
+  MadeFiles made;
   try {
     // Reading the files changes nothing: an ending signal still ends the
     // run at any of these operations.
-    Journal journal = JournalOfChanges(run);
+    Journal journal = JournalOfChanges(run, made);
     if (journal.files.empty()) return;
     EndIfSignalled(run);  // a run that is to end does so before any change
     BeginGameWrites(run);
     WriteJournal(run, EncodeJournal(journal), in_place);
-    MakeSteps(run, journal, false);
+    MakeSteps(run, journal, &made, false);
   } catch (const RunError&) {
     TakeBackJournal(run, in_place);
     throw;
@@ -497,7 +509,7 @@ void CompleteCutOffRun(RunState& run) {
   JournalJudgement judgement = JudgeFiles(run, journal);
   if (!judgement.completable) JournalFailure(path, DescribeJudgement(judgement));
   BeginGameWrites(run);
-  MakeSteps(run, journal, true);
+  MakeSteps(run, journal, nullptr, true);
   if (!EraseJournal(run, failure)) RaiseFile(E_JOURNAL_REPLAY, kJournalFileName, failure);
   WriteLog(run, kCompletedRunLine);
   run.earlier.completed = true;
