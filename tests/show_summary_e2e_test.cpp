@@ -235,6 +235,104 @@ TEST_F(ShowSummary, EachFolderGetsItsLineAndTheExitSaysWhetherAllAreReady) {
   EXPECT_EQ(ready_only.out_lines, std::vector<std::string>(lines.begin(), lines.begin() + 4));
 }
 
+// The log with lines put into the body of one run (from_end 1: the last),
+// after the line that follows its call line; the lines are such as any run
+// writes, no report line among them.
+std::string PaddedRun(const std::string& log, int from_end, int lines) {
+  size_t call = log.size();
+  for (int i = 0; i < from_end; i++) call = log.rfind("You called '", call - 1);
+  EXPECT_NE(call, std::string::npos);
+  size_t at = log.find("\r\n", log.find("\r\n", call) + 2) + 2;
+  std::string filler;
+  for (int i = 0; i < lines; i++) filler += "Warning: Player2.TRN not found.\r\n";
+  return log.substr(0, at) + filler + log.substr(at);
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; i++) all += text;
+  return all;
+}
+
+// The summary reads the log from its end. Each case's log, made long in
+// front or inside a run, must give the line of the same log as the phases
+// wrote it (which the summary reads whole, being short).
+TEST_F(ShowSummary, ALongLogGivesTheLineOfItsLastRuns) {
+  auto after_b = [](const std::string& d) {
+    Phase(d, "/s");
+    Phase(d, "/b");
+  };
+  // /s of a new turn leaves the status file of the last /b behind; then a
+  // /b fails. The phases done are the /s's: without it the status file
+  // would be taken as this turn's check and the turn as after /b.
+  auto stale_status_then_failed_b = [&](const std::string& d) {
+    after_b(d);
+    Phase(d, "/s");
+    Bytes planets = ReadBytes(d + "XYPlan.Dat");
+    WriteBytes(d + "XYPlan.Dat", Bytes(planets.begin(), planets.end() - 1));
+    Phase(d, "/b", 46);
+    WriteBytes(d + "XYPlan.Dat", planets);
+  };
+  // The last run's log cut short in a line, as a killed run leaves it, with
+  // the journal it wrote.
+  auto cut_off_b = [&](const std::string& d) {
+    after_b(d);
+    std::string log = ReadText(d + "Riftlane.Log");
+    WriteText(d + "Riftlane.Log", log.substr(0, log.size() - 7));
+    WriteBytes(d + "Riftlane.Jnl", CutOffJournal());
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::function<std::string(const std::string&)> lengthen;
+    const char* holds;  // a piece of the expected line
+  };
+  const Case cases[] = {
+      {"many_runs_before", after_b, [](const std::string& log) { return Repeated(log, 300) + log; },
+       "after /b; last run 'Riftlane /b "},
+      {"last_run_longer_than_a_window", after_b,
+       [](const std::string& log) { return Repeated(log, 20) + PaddedRun(log, 1, 10000); },
+       "after /b; last run 'Riftlane /b "},
+      {"phases_done_far_before_the_last_run", stale_status_then_failed_b,
+       [](const std::string& log) { return PaddedRun(log, 2, 10000); },
+       "after /s; last run 'Riftlane /b "},
+      {"last_run_cut_off", cut_off_b,
+       [](const std::string& log) { return Repeated(log, 300) + log; }, "cut-off run pending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string plain = Match(std::string(c.name) + "_plain", c.make);
+    std::string long_log = Match(c.name, c.make);
+    std::string log = ReadText(long_log + "Riftlane.Log");
+    WriteText(long_log + "Riftlane.Log", c.lengthen(log));
+    ASSERT_GT(ReadText(long_log + "Riftlane.Log").size(), 300000u);
+
+    FinishedProgram expected = RunProgram(ShowBinaryPath(), {"summary", plain});
+    FinishedProgram got = RunProgram(ShowBinaryPath(), {"summary", long_log});
+    ASSERT_EQ(expected.out_lines.size(), 1u) << expected.out;
+    ASSERT_EQ(got.out_lines.size(), 1u) << got.out;
+    std::string line = expected.out_lines[0];
+    EXPECT_NE(line.find(c.holds), std::string::npos) << line;
+    // The folders' names and call lines differ by the suffix only.
+    size_t at;
+    while ((at = line.find("_plain")) != std::string::npos) line.erase(at, 6);
+    EXPECT_EQ(got.out_lines[0], line);
+    EXPECT_EQ(got.exit_code, expected.exit_code);
+
+    // The viewer, reading the log whole, tells the same state.
+    FinishedProgram viewer = RunProgram(ShowBinaryPath(), {"--json", long_log, "check"});
+    FinishedProgram summary = RunProgram(ShowBinaryPath(), {"--json", "summary", long_log});
+    Json whole, tail;
+    ASSERT_TRUE(ParseJson(viewer.out, whole)) << viewer.out;
+    ASSERT_TRUE(ParseJson(summary.out, tail)) << summary.out;
+    const Json& match = tail["matches"].items.at(0);
+    EXPECT_EQ(match["turn"].text, whole["state"]["turn"].text);
+    EXPECT_EQ(match["last_run"].text, whole["state"]["last_run"].text);
+    EXPECT_EQ(match["last_run_ended"].text, whole["state"]["last_run_ended"].text);
+    EXPECT_EQ(match["failure"].text, whole["state"]["failure"].text);
+  }
+}
+
 // The folders one a line on standard input, as find prints them; a folder
 // named summary is written ./summary.
 TEST_F(ShowSummary, FoldersComeFromStandardInputWithADash) {

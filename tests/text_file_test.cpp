@@ -116,3 +116,72 @@ TEST_F(TextFiles, RefusedLineReadFails) {
   EXPECT_EQ(line, "a");
   EXPECT_TRUE(TextClose(file));
 }
+
+// Reading from a byte position: the lines from there, the line end split
+// by the position counting as an empty line, the end of the data beyond it.
+TEST_F(TextFiles, ReadingStartsAtABytePosition) {
+  const std::string content = "one\r\ntwo\r\n\x1a" "after\r\n";
+  WriteText(dir + "p.txt", content);
+  struct Case {
+    uint32_t position;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {0, {"one", "two"}},
+      {1, {"ne", "two"}},
+      {4, {"", "two"}},  // between CR and LF
+      {5, {"two"}},
+      {11, {"after"}},  // past the code 26
+      {18, {}},
+      {1000, {}},
+  };
+  TextFile file;
+  ASSERT_TRUE(TextOpenRead(file, dir + "p.txt"));
+  uint32_t size = 0;
+  ASSERT_TRUE(TextSize(file, size));
+  EXPECT_EQ(size, content.size());
+  for (const Case& c : cases) {
+    // Each after reading to the end from the one before: nothing of it stays.
+    ASSERT_TRUE(TextSeek(file, c.position)) << c.position;
+    std::vector<std::string> lines;
+    while (!TextEnded(file) && lines.size() < 10) {
+      std::string line;
+      ASSERT_TRUE(TextReadLine(file, line)) << c.position;
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines) << c.position;
+  }
+  EXPECT_TRUE(TextClose(file));
+}
+
+// The positioning goes through the folder's table: refused, the reads after
+// it fail until a positioning succeeds.
+TEST_F(TextFiles, RefusedSeekFailsTheReadsAfterIt) {
+  WriteText(dir + "s.txt", "a\r\nb\r\n");
+  FileFaultPlan faults;
+  FileLayer layer;
+  WrapWithFaults(layer, faults);
+  MatchFolder folder;
+  SetMatchFolder(folder, dir);
+  folder.ops = &layer.ops;
+  faults.record = true;
+  TextFile file;
+  ASSERT_TRUE(TextOpenRead(file, folder, "s.txt"));
+  faults.fail_at = faults.op_count + 1;
+  EXPECT_FALSE(TextSeek(file, 3));
+  ASSERT_FALSE(faults.ops.empty());
+  EXPECT_EQ(faults.ops.back().kind, FOP_SEEK);
+  EXPECT_EQ(faults.ops.back().name, "s.txt");
+  std::string line;
+  EXPECT_FALSE(TextEnded(file));
+  EXPECT_FALSE(TextReadLine(file, line));
+  ASSERT_TRUE(TextSeek(file, 3));
+  ASSERT_TRUE(TextReadLine(file, line));
+  EXPECT_EQ(line, "b");
+  faults.fail_at = faults.op_count + 1;
+  uint32_t size = 0;
+  EXPECT_FALSE(TextSize(file, size));
+  EXPECT_EQ(faults.ops.back().kind, FOP_SIZE);
+  EXPECT_EQ(faults.ops.back().name, "s.txt");
+  EXPECT_TRUE(TextClose(file));
+}

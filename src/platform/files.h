@@ -154,6 +154,12 @@ bool TextOpenRead(TextFile& file, const std::string& path);
 bool TextOpenAppend(TextFile& file, const std::string& path);
 bool TextCreate(TextFile& file, const std::string& path);
 bool TextReadLine(TextFile& file, std::string& line);
+// Reading goes on from the byte at position (0 is the file's start), the
+// bytes read ahead dropped; a code 26 before it is not seen. A failed
+// positioning fails the reads after it. One operation (seek).
+bool TextSeek(TextFile& file, uint32_t position);
+// The file's size in bytes; one operation (size).
+bool TextSize(TextFile& file, uint32_t& size);
 bool TextEnded(TextFile& file);  // true when no further line can be read
 bool TextWriteLine(TextFile& file, const std::string& line);
 // Several lines in one write, one operation; written tells how many of them

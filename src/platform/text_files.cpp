@@ -162,6 +162,40 @@ bool TextReadLine(TextFile& file, std::string& line) {
   }
 }
 
+bool TextSeek(TextFile& file, uint32_t position) {
+  BeforeOp(file.folder);
+  const FileOps& ops = OpsOf(file);
+  file.filled = file.next = 0;
+  file.data_ended = file.text_ended = false;
+  file.read_failed = true;  // until the handle stands at position
+  if (!Permitted(ops, FOP_SEEK, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0) return false;
+  if (!ops.seek(ops.context, file.handle, position)) {
+    NoteError(file.failure, ops.last_error(ops.context));
+    return false;
+  }
+  file.read_failed = false;
+  return true;
+}
+
+bool TextSize(TextFile& file, uint32_t& size) {
+  BeforeOp(file.folder);
+  const FileOps& ops = OpsOf(file);
+  if (!Permitted(ops, FOP_SIZE, file.name)) {
+    NoteRefused(file.failure);
+    return false;
+  }
+  if (file.handle < 0) return false;
+  if (!ops.size(ops.context, file.handle, size)) {
+    NoteError(file.failure, ops.last_error(ops.context));
+    return false;
+  }
+  return true;
+}
+
 bool TextWriteLine(TextFile& file, const std::string& line) {
   size_t written = 0;
   return TextWriteLines(file, LinesOf({line}), written);

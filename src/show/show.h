@@ -30,6 +30,9 @@ struct ShowContext {
   // The changes of a cut-off run that the next run will make again: the
   // binary files are read as that completion will leave them.
   const Journal* pending = nullptr;
+  // Only the log's last runs are read, from its end (the summary): what the
+  // log tells of the turn's ships is then not all there.
+  bool log_tail = false;
 };
 
 // "riftlane-show: <file>: <problem>" on err, and kept for the JSON; the run

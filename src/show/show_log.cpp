@@ -82,11 +82,19 @@ static void CommitRun(LoggedTurn& turn, const std::string& letters,
   for (const PendingLine& line : lines) ApplyLine(turn, line);
 }
 
-void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
-  TextFile log;
-  if (!OpenMatchText(ctx, kLogFileName, log)) return;
-  state.log_present = true;
-  const std::string folder = MatchFolderPath(ctx.dir);
+// What a reading of the log's lines met, for the tail's reader to tell
+// whether its window held enough.
+struct LogRuns {
+  bool call_seen = false;
+  // When the last call line came, a run before it had ended normally and
+  // ran a phase: the phases done stand whatever the last run proves to be.
+  bool done_before_last_call = false;
+  bool failed = false;
+};
+
+// The runs from where the log stands to its end.
+static void ReadRuns(ShowContext& ctx, TextFile& log, const std::string& folder, TurnState& state,
+                     LoggedTurn& turn, LogRuns& runs) {
   // An aborted run ends with an empty line and the error's message (the
   // line "*** Program aborted! ***" reaches the log only when it was still
   // open); a run that ends normally writes no empty line after the one that
@@ -113,6 +121,7 @@ void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
     line.clear();
     if (!TextReadLine(log, line)) {
       ReportProblem(ctx, kLogFileName, "cannot be read");
+      runs.failed = true;
       break;
     }
     // The banner begins the next run's opening lines (the empty line before
@@ -126,6 +135,8 @@ void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
     if (DecodeCallLine(line, folder, given)) {
       end_run();
       in_run = true;
+      runs.call_seen = true;
+      runs.done_before_last_call = !state.done_letters.empty();
       letters = OptionLettersOf(given);
       state.last_call = "Riftlane";
       for (const std::string& p : given) state.last_call += " " + p;
@@ -150,5 +161,64 @@ void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
       pending.push_back(report);
   }
   end_run();
+}
+
+// What ReadRuns tells of the log, as before any line was read.
+static void ForgetRuns(TurnState& state, LoggedTurn& turn) {
+  state.last_call.clear();
+  state.last_letters.clear();
+  state.last_aborted = false;
+  state.failure.clear();
+  state.done_letters.clear();
+  state.done_before_last.clear();
+  state.turn_before_last.reset();
+  turn = LoggedTurn();
+}
+
+// The first window read from the log's end: a turn of the largest match
+// writes some 73 KB.
+constexpr uint32_t kLogTailWindow = 128 * 1024;
+
+// The log from a window at its end, for the summary: it must hold the last
+// run from its call line and, before that, a run that ended normally and
+// ran a phase (the phases done, when the last run was aborted, cut off or
+// ran none). A window that holds less is doubled, up to the whole log; a
+// log that grew over many turns is so read in a fixed time. The line the
+// window's first byte falls in is no line of the window (a code 26 before
+// the window goes unseen: Riftlane writes none).
+static void ReadRunsFromTail(ShowContext& ctx, TextFile& log, const std::string& folder,
+                             TurnState& state, LoggedTurn& turn) {
+  uint32_t size = 0;
+  if (!TextSize(log, size)) {
+    ReportProblem(ctx, kLogFileName, "cannot be read");
+    return;
+  }
+  for (uint64_t window = kLogTailWindow;; window *= 2) {
+    bool whole = window >= size;
+    uint32_t start = whole ? 0 : static_cast<uint32_t>(size - window);
+    ForgetRuns(state, turn);
+    // From the byte before the window: the line read first ends there or
+    // is the part of a line the window cuts.
+    std::string cut;
+    if (!TextSeek(log, whole ? 0 : start - 1) || (!whole && !TextReadLine(log, cut))) {
+      ReportProblem(ctx, kLogFileName, "cannot be read");
+      return;
+    }
+    LogRuns runs;
+    ReadRuns(ctx, log, folder, state, turn, runs);
+    if (whole || runs.failed || (runs.call_seen && runs.done_before_last_call)) return;
+  }
+}
+
+void ReadLog(ShowContext& ctx, TurnState& state, LoggedTurn& turn) {
+  TextFile log;
+  if (!OpenMatchText(ctx, kLogFileName, log)) return;
+  state.log_present = true;
+  const std::string folder = MatchFolderPath(ctx.dir);
+  if (ctx.log_tail) ReadRunsFromTail(ctx, log, folder, state, turn);
+  else {
+    LogRuns runs;
+    ReadRuns(ctx, log, folder, state, turn, runs);
+  }
   TextClose(log);
 }

@@ -1,9 +1,9 @@
 // riftlane-show summary: a site of many match folders, one line each. Per
 // folder it lists the folder once, takes the sizes of the files the next
-// phase reads (never their bytes), reads the log's runs and the journal with
-// the viewer's own readers and probes the run lock as check does; it never
-// takes a lock and keeps nothing of a match once its line is written, so that
-// ten thousand folders take seconds in flat memory.
+// phase reads (never their bytes), reads the log's last runs from its end
+// and the journal with the viewer's own readers and probes the run lock as
+// check does; it never takes a lock and keeps nothing of a match once its
+// line is written, so that ten thousand folders take seconds in flat memory.
 #include "show/show_summary.h"
 
 #include <cstring>
@@ -156,6 +156,7 @@ void SummariseMatch(const std::string& given, LoggedTurn& turn, MatchSummary& su
   ctx.dir = dir;
   ctx.out = nullptr;
   ctx.err = nullptr;  // problems go into the line, not to standard error
+  ctx.log_tail = true;
   TurnState state;
   WorkOutState(ctx, folder, turn, state);
   summary.phase = state.phase;
