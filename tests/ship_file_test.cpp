@@ -106,6 +106,45 @@ TEST(ShipFile, ALaterChangeOfARangeWins) {
   EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected);
 }
 
+// Changes that overlap without matching: each laid over those made before
+// it, whichever lies lower in the file.
+TEST(ShipFile, OverlappingChangesLieAsMadeInTurn) {
+  struct Change {
+    uint32_t at;
+    std::vector<uint8_t> bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Change> changes;
+    std::vector<uint8_t> expected;  // from the record's byte 20
+  };
+  const Case cases[] = {
+      {"a later one higher", {{20, {1, 2, 3, 4}}, {22, {9, 9, 9, 9}}}, {1, 2, 9, 9, 9, 9}},
+      {"a later one lower", {{22, {7, 7}}, {20, {5, 5, 5}}}, {5, 5, 5, 7}},
+      {"one over two", {{20, {1}}, {23, {2}}, {20, {6, 6, 6, 6, 6}}}, {6, 6, 6, 6, 6}},
+      {"two over one", {{20, {1, 1, 1, 1, 1, 1}}, {21, {2}}, {24, {3}}}, {1, 2, 1, 1, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    WriteMatch(t.dir, m);
+    const uint32_t record = static_cast<uint32_t>(RecordAt(250));
+    ASSERT_EQ(StepExitCode(t.run,
+                           [&] {
+                             for (const Change& change : c.changes)
+                               AddChange(t.run, GF_SHIPS, kChangeWrite, record + change.at,
+                                         change.bytes);
+                             CommitRun(t.run);
+                           }),
+              -1)
+        << c.what;
+    Bytes expected = m.ship_hst;
+    std::copy(c.expected.begin(), c.expected.end(), expected.begin() + record + 20);
+    EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected) << c.what;
+    EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl"))) << c.what;
+  }
+}
+
 struct ShipSizeCase {
   size_t size;
   int code;  // -1: loads

@@ -52,12 +52,12 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
 }
 
 // What the commit holds of each file while the journal is made: of a file
-// written over, its bytes from checked_from as they are and as the step
-// leaves them (read once, written from as they stand); and the step's ranges
-// as views, the ship records into these bytes, in the journal's order.
+// written over, its bytes from checked_from as they are (read once) and the
+// ranges cut into the records that differ (the ship table); the step's
+// ranges as views, the ship records into these bytes, in the journal's order.
 struct MadeFiles {
   std::vector<uint8_t> before[kLastGameFile + 1];
-  std::vector<uint8_t> after[kLastGameFile + 1];
+  std::vector<JournalRange> cut[kLastGameFile + 1];
   std::vector<std::vector<RangeView>> ranges;
 };
 
@@ -67,6 +67,34 @@ static uint64_t EndOf(const RangeView& range) {
 
 static uint64_t EndOf(const JournalRange& range) {
   return static_cast<uint64_t>(range.offset) + range.bytes.size();
+}
+
+// A later change into the ranges placed so far (in order of their offsets
+// and apart): the ranges it overlaps become one with it laid over them.
+static void PlaceRange(std::vector<JournalRange>& placed, JournalRange&& range) {
+  const uint64_t start = range.offset, end = EndOf(range);
+  size_t first = 0;
+  while (first < placed.size() && EndOf(placed[first]) <= start) first++;
+  size_t last = first;
+  while (last < placed.size() && placed[last].offset < end) last++;
+  uint64_t lo = start, hi = end;
+  if (last > first) {
+    lo = std::min<uint64_t>(lo, placed[first].offset);
+    hi = std::max(hi, EndOf(placed[last - 1]));
+  }
+  if (lo < start || hi > end) {
+    JournalRange merged;
+    merged.offset = static_cast<uint32_t>(lo);
+    merged.bytes.resize(hi - lo);
+    for (size_t k = first; k < last; k++)
+      std::memcpy(merged.bytes.data() + (placed[k].offset - lo), placed[k].bytes.data(),
+                  placed[k].bytes.size());
+    std::memcpy(merged.bytes.data() + (start - lo), range.bytes.data(), range.bytes.size());
+    range = std::move(merged);
+  }
+  placed.erase(placed.begin() + static_cast<std::ptrdiff_t>(first),
+               placed.begin() + static_cast<std::ptrdiff_t>(last));
+  placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(first), std::move(range));
 }
 
 // The file's state before the step is read through this one file.
@@ -110,10 +138,9 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
 
 // The ship records a range of the table covers, each that differs from the
 // file cut down to its bytes from the first change to the last (a check
-// changes a code): the ranges the journal keeps of them, as views of old,
-// the file's bytes under the table, and of made, the same as the step
-// leaves them.
-static void AddRecordChanges(const JournalRange& table, const uint8_t* old, const uint8_t* made,
+// changes a code): the ranges the journal keeps of them, as views of the
+// table and of old, the file's bytes under it.
+static void AddRecordChanges(const JournalRange& table, const uint8_t* old,
                              std::vector<RangeView>& changed) {
   const uint8_t* now = table.bytes.data();
   for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
@@ -126,20 +153,47 @@ static void AddRecordChanges(const JournalRange& table, const uint8_t* old, cons
     while (end - first >= 8 && std::memcmp(now + end - 8, old + end - 8, 8) == 0) end -= 8;
     while (now[end - 1] == old[end - 1]) end--;
     uint32_t size = static_cast<uint32_t>(end - first);
-    changed.push_back(RangeView{table.offset + static_cast<uint32_t>(first), made + first, size,
+    changed.push_back(RangeView{table.offset + static_cast<uint32_t>(first), now + first, size,
                                 old + first, size});
   }
 }
 
+// The CRC-32 of a file written over as the step leaves it from its
+// checked_from: before holds its old bytes from there, the ranges are in
+// order and apart; zeros between the old end and a range behind it.
+static uint32_t AfterCheck(const FileStep& step, const std::vector<uint8_t>& before) {
+  static const uint8_t kZeros[512] = {};
+  const uint64_t from = step.checked_from, old_end = step.before.size;
+  uint32_t crc = 0;
+  uint64_t at = from;
+  auto old_up_to = [&](uint64_t to) {
+    if (at < old_end && at < to) {
+      uint64_t count = std::min(to, old_end) - at;
+      crc = Crc32(before.data() + (at - from), count, crc);
+      at += count;
+    }
+    for (uint64_t count; at < to; at += count) {
+      count = std::min<uint64_t>(to - at, sizeof kZeros);
+      crc = Crc32(kZeros, count, crc);
+    }
+  };
+  for (const JournalRange& range : step.ranges) {
+    uint64_t start = std::max<uint64_t>(range.offset, from), end = EndOf(range);
+    if (end <= start) continue;  // below the checked part
+    old_up_to(start);
+    crc = Crc32(range.bytes.data() + (start - range.offset), end - start, crc);
+    at = end;
+  }
+  old_up_to(step.after.size);
+  return crc;
+}
+
 // A file written over: its bytes from checked_from read once, into before;
-// after holds them with the ranges laid over them, the file as the step
-// leaves it from there (the commit writes from it). The sums before and
-// after from these, the old bytes of each range, and the ranges that change
-// as views.
+// the sums before and after from these and the ranges, the old bytes of
+// each range, and the ranges that change as views.
 static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, MadeFiles& made,
                             std::vector<RangeView>& views) {
   std::vector<uint8_t>& before = made.before[step.file];
-  std::vector<uint8_t>& after = made.after[step.file];
   const uint32_t old_end = step.before.size, from = step.checked_from;
   for (JournalRange& range : step.ranges) {
     if (range.offset >= from) continue;
@@ -150,30 +204,23 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, MadeFiles& m
   before.resize(old_end - from);
   if (!before.empty()) reading.Read(from, before.data(), static_cast<uint32_t>(before.size()));
   step.before.check = Crc32(before.data(), before.size());
-  after.reserve(step.after.size - from);
-  after.assign(before.begin(), before.end());
-  after.resize(step.after.size - from);
+  step.after.check = AfterCheck(step, before);
   // A range the file already holds is no change; of the ship table, only
   // the records that differ are.
-  std::vector<bool> cut(step.ranges.size());
-  for (size_t r = 0; r < step.ranges.size(); r++) {
-    JournalRange& range = step.ranges[r];
-    if (range.offset < from || range.offset >= old_end) continue;
-    uint64_t below = std::min<uint64_t>(EndOf(range), old_end) - range.offset;
-    const uint8_t* was = before.data() + (range.offset - from);
-    if (step.file == GF_SHIPS && below == range.bytes.size()) {
-      AddRecordChanges(range, was, after.data() + (range.offset - from), views);
-      cut[r] = true;
-    } else {
+  std::vector<JournalRange> changed;
+  for (JournalRange& range : step.ranges) {
+    if (range.offset >= from && range.offset < old_end) {
+      uint64_t below = std::min<uint64_t>(EndOf(range), old_end) - range.offset;
+      const uint8_t* was = before.data() + (range.offset - from);
+      if (step.file == GF_SHIPS && below == range.bytes.size()) {
+        AddRecordChanges(range, was, views);
+        made.cut[step.file].push_back(std::move(range));  // the views point into it
+        continue;
+      }
       range.old_bytes.assign(was, was + below);
     }
+    if (range.old_bytes != range.bytes) changed.push_back(std::move(range));
   }
-  ApplyRanges(step, from, static_cast<uint32_t>(after.size()), after.data());
-  step.after.check = Crc32(after.data(), after.size());
-  std::vector<JournalRange> changed;
-  for (size_t r = 0; r < step.ranges.size(); r++)
-    if (!cut[r] && step.ranges[r].old_bytes != step.ranges[r].bytes)
-      changed.push_back(std::move(step.ranges[r]));
   step.ranges = std::move(changed);
   for (const RangeView& view : ViewRanges(step)) views.push_back(view);
   std::stable_sort(views.begin(), views.end(),
@@ -199,17 +246,9 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   step.file = file_number;
   step.kind = plan.kind;
   step.ranges = std::move(plan.ranges);
-  // In order of their offsets; of two at the same place the later stands.
-  std::stable_sort(
-      step.ranges.begin(), step.ranges.end(),
-      [](const JournalRange& a, const JournalRange& b) { return a.offset < b.offset; });
+  // In order of their offsets and apart, each laid over those before it.
   std::vector<JournalRange> placed;
-  for (JournalRange& range : step.ranges) {
-    if (!placed.empty() && placed.back().offset == range.offset &&
-        placed.back().bytes.size() == range.bytes.size())
-      placed.pop_back();
-    placed.push_back(std::move(range));
-  }
+  for (JournalRange& range : step.ranges) PlaceRange(placed, std::move(range));
   step.ranges = std::move(placed);
   step.before.present = opened == OPEN_OK;
   if (step.before.present && !BinSize(file, step.before.size))
@@ -296,11 +335,20 @@ static Journal JournalOfChanges(RunState& run, MadeFiles& made) {
 // changes a code in hundreds of ship records, which would be as many writes.
 constexpr uint32_t kSpanGap = 4096;
 
-// The ranges of one file written in as few writes as they allow. made,
-// when the commit holds it, is the file as the step leaves it from its
-// checked_from: a span is written from it as it stands.
+// Where a span of a file written over is found whole as the commit holds
+// it: in a range it cut into records; else nullptr.
+static const uint8_t* HeldSpan(const std::vector<JournalRange>& cut, uint64_t start, uint64_t end) {
+  for (const JournalRange& range : cut)
+    if (range.offset <= start && end <= EndOf(range))
+      return range.bytes.data() + (start - range.offset);
+  return nullptr;
+}
+
+// The ranges of one file written in as few writes as they allow. made, when
+// the commit holds the file's bytes, gives those between the ranges of a
+// span; else they are read back from the file.
 static void WriteRanges(RunState& run, const FileStep& step, const std::vector<RangeView>& ranges,
-                        const std::vector<uint8_t>* made, bool completing) {
+                        const MadeFiles* made, bool completing) {
   BinaryFile& file = run.commit_file;
   const GameFileInfo& info = GameFileOf(step.file);
   auto fail = [&](int16_t code) {
@@ -318,16 +366,21 @@ static void WriteRanges(RunState& run, const FileStep& step, const std::vector<R
       last++;
     }
     const uint8_t* bytes = ranges[r].bytes;
-    if (made != nullptr && start >= step.checked_from && end - step.checked_from <= made->size()) {
-      bytes = made->data() + (start - step.checked_from);
-    } else if (last > r + 1) {
-      span.resize(end - start);
-      if (!BinSeek(file, static_cast<uint32_t>(start)) ||
-          !BinRead(file, span.data(), static_cast<uint32_t>(span.size())))
-        fail(info.read);
-      for (size_t k = r; k < last; k++)
-        std::memcpy(span.data() + (ranges[k].offset - start), ranges[k].bytes, ranges[k].size);
-      bytes = span.data();
+    if (last > r + 1) {
+      bytes = made != nullptr ? HeldSpan(made->cut[step.file], start, end) : nullptr;
+      if (bytes == nullptr) {
+        span.resize(end - start);
+        if (made != nullptr && start >= step.checked_from) {
+          std::memcpy(span.data(), made->before[step.file].data() + (start - step.checked_from),
+                      span.size());
+        } else if (!BinSeek(file, static_cast<uint32_t>(start)) ||
+                   !BinRead(file, span.data(), static_cast<uint32_t>(span.size()))) {
+          fail(info.read);
+        }
+        for (size_t k = r; k < last; k++)
+          std::memcpy(span.data() + (ranges[k].offset - start), ranges[k].bytes, ranges[k].size);
+        bytes = span.data();
+      }
     }
     if (!BinSeek(file, static_cast<uint32_t>(start))) fail(info.seek);
     run.step_begun = true;
@@ -365,8 +418,7 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
     } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
       fail(info.open, info.name, file.failure);
     }
-    if (made != nullptr)
-      WriteRanges(run, step, made->ranges[f], &made->after[step.file], completing);
+    if (made != nullptr) WriteRanges(run, step, made->ranges[f], made, completing);
     else WriteRanges(run, step, ViewRanges(step), nullptr, completing);
     if (!BinSync(file)) fail(info.write, info.name, file.failure);
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
