@@ -51,11 +51,19 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
   plan.ranges.push_back(std::move(range));
 }
 
-// The files written over, each as the step leaves it from its checked_from,
-// made once while the journal is made and written from as they stand.
+// What the commit holds of each file while the journal is made: of a file
+// written over, its bytes from checked_from as they are and as the step
+// leaves them (read once, written from as they stand); and the step's ranges
+// as views, the ship records into these bytes, in the journal's order.
 struct MadeFiles {
+  std::vector<uint8_t> before[kLastGameFile + 1];
   std::vector<uint8_t> after[kLastGameFile + 1];
+  std::vector<std::vector<RangeView>> ranges;
 };
+
+static uint64_t EndOf(const RangeView& range) {
+  return static_cast<uint64_t>(range.offset) + range.size;
+}
 
 static uint64_t EndOf(const JournalRange& range) {
   return static_cast<uint64_t>(range.offset) + range.bytes.size();
@@ -102,10 +110,11 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
 
 // The ship records a range of the table covers, each that differs from the
 // file cut down to its bytes from the first change to the last (a check
-// changes a code): the ranges the journal keeps of them. old holds the
-// file's bytes under the table.
-static void AddRecordChanges(const JournalRange& table, const uint8_t* old,
-                             std::vector<JournalRange>& changed) {
+// changes a code): the ranges the journal keeps of them, as views of old,
+// the file's bytes under the table, and of made, the same as the step
+// leaves them.
+static void AddRecordChanges(const JournalRange& table, const uint8_t* old, const uint8_t* made,
+                             std::vector<RangeView>& changed) {
   const uint8_t* now = table.bytes.data();
   for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
     size_t first = at, end = std::min(at + kShipRecordSize, table.bytes.size());
@@ -116,19 +125,21 @@ static void AddRecordChanges(const JournalRange& table, const uint8_t* old,
     if (first == end) continue;
     while (end - first >= 8 && std::memcmp(now + end - 8, old + end - 8, 8) == 0) end -= 8;
     while (now[end - 1] == old[end - 1]) end--;
-    changed.emplace_back();
-    JournalRange& record = changed.back();
-    record.offset = table.offset + static_cast<uint32_t>(first);
-    record.bytes.assign(now + first, now + end);
-    record.old_bytes.assign(old + first, old + end);
+    uint32_t size = static_cast<uint32_t>(end - first);
+    changed.push_back(RangeView{table.offset + static_cast<uint32_t>(first), made + first, size,
+                                old + first, size});
   }
 }
 
-// A file written over: its bytes from checked_from read once, into after,
-// which then takes the ranges and holds the file as the step leaves it from
-// there (the commit writes from it); the sums before and after from these,
-// and the old bytes of each range.
-static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, std::vector<uint8_t>& after) {
+// A file written over: its bytes from checked_from read once, into before;
+// after holds them with the ranges laid over them, the file as the step
+// leaves it from there (the commit writes from it). The sums before and
+// after from these, the old bytes of each range, and the ranges that change
+// as views.
+static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, MadeFiles& made,
+                            std::vector<RangeView>& views) {
+  std::vector<uint8_t>& before = made.before[step.file];
+  std::vector<uint8_t>& after = made.after[step.file];
   const uint32_t old_end = step.before.size, from = step.checked_from;
   for (JournalRange& range : step.ranges) {
     if (range.offset >= from) continue;
@@ -136,31 +147,38 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, std::vector<
     range.old_bytes.resize(end - range.offset);
     reading.Read(range.offset, range.old_bytes.data(), static_cast<uint32_t>(end - range.offset));
   }
-  const uint32_t old = old_end - from;
+  before.resize(old_end - from);
+  if (!before.empty()) reading.Read(from, before.data(), static_cast<uint32_t>(before.size()));
+  step.before.check = Crc32(before.data(), before.size());
+  after.reserve(step.after.size - from);
+  after.assign(before.begin(), before.end());
   after.resize(step.after.size - from);
-  if (old > 0) reading.Read(from, after.data(), old);
-  step.before.check = Crc32(after.data(), old);
   // A range the file already holds is no change; of the ship table, only
-  // the records that differ are. The ranges are apart (a journal of ranges
-  // that overlap is not followed), so laying the changed ones over the old
-  // bytes makes the file as laying them all would.
-  std::vector<JournalRange> changed;
-  for (JournalRange& range : step.ranges) {
-    if (range.offset >= from && range.offset < old_end) {
-      uint64_t below = std::min<uint64_t>(EndOf(range), old_end) - range.offset;
-      const uint8_t* was = after.data() + (range.offset - from);
-      if (step.file == GF_SHIPS && below == range.bytes.size()) {
-        AddRecordChanges(range, was, changed);
-        continue;
-      }
+  // the records that differ are.
+  std::vector<bool> cut(step.ranges.size());
+  for (size_t r = 0; r < step.ranges.size(); r++) {
+    JournalRange& range = step.ranges[r];
+    if (range.offset < from || range.offset >= old_end) continue;
+    uint64_t below = std::min<uint64_t>(EndOf(range), old_end) - range.offset;
+    const uint8_t* was = before.data() + (range.offset - from);
+    if (step.file == GF_SHIPS && below == range.bytes.size()) {
+      AddRecordChanges(range, was, after.data() + (range.offset - from), views);
+      cut[r] = true;
+    } else {
       range.old_bytes.assign(was, was + below);
     }
-    if (range.old_bytes != range.bytes) changed.push_back(std::move(range));
   }
-  step.ranges = std::move(changed);
   ApplyRanges(step, from, static_cast<uint32_t>(after.size()), after.data());
   step.after.check = Crc32(after.data(), after.size());
-  return !step.ranges.empty();
+  std::vector<JournalRange> changed;
+  for (size_t r = 0; r < step.ranges.size(); r++)
+    if (!cut[r] && step.ranges[r].old_bytes != step.ranges[r].bytes)
+      changed.push_back(std::move(step.ranges[r]));
+  step.ranges = std::move(changed);
+  for (const RangeView& view : ViewRanges(step)) views.push_back(view);
+  std::stable_sort(views.begin(), views.end(),
+                   [](const RangeView& a, const RangeView& b) { return a.offset < b.offset; });
+  return !views.empty();
 }
 
 static bool ReadErasedFile(BeforeReading& reading, FileStep& step) {
@@ -173,7 +191,7 @@ static bool ReadErasedFile(BeforeReading& reading, FileStep& step) {
 // The step of one file from the plan and the file as it is; false when it
 // changes nothing.
 static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, FileStep& step,
-                         std::vector<uint8_t>& after) {
+                         MadeFiles& made, std::vector<RangeView>& views) {
   const GameFileInfo& info = GameFileOf(file_number);
   BinaryFile& file = run.commit_file;
   OpenResult opened = BinOpenReadOnly(file, run.folder, info.name);
@@ -216,8 +234,9 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
       uint32_t from = last > kAppendCheckSpan ? last - kAppendCheckSpan : 0;
       step.checked_from = from - from % kJournalPiece;
     }
-    changes = ReadWrittenFile(reading, step, after);
+    changes = ReadWrittenFile(reading, step, made, views);
   }
+  if (step.kind != kChangeWrite) views = ViewRanges(step);
   if (step.before.present && !BinClose(file)) RaiseFile(info.close, info.name, file.failure);
   return changes;
 }
@@ -264,8 +283,10 @@ static Journal JournalOfChanges(RunState& run, MadeFiles& made) {
     if (!plans[f].changed) continue;
     if (f == GF_CHECK_RECORD) SealRecord(run, journal, plans[f]);
     FileStep step;
-    if (MakeFileStep(run, f, plans[f], step, made.after[f]))
-      journal.files.push_back(std::move(step));
+    std::vector<RangeView> views;
+    if (!MakeFileStep(run, f, plans[f], step, made, views)) continue;
+    journal.files.push_back(std::move(step));
+    made.ranges.push_back(std::move(views));
   }
   return journal;
 }
@@ -278,25 +299,25 @@ constexpr uint32_t kSpanGap = 4096;
 // The ranges of one file written in as few writes as they allow. made,
 // when the commit holds it, is the file as the step leaves it from its
 // checked_from: a span is written from it as it stands.
-static void WriteRanges(RunState& run, const FileStep& step, const std::vector<uint8_t>* made,
-                        bool completing) {
+static void WriteRanges(RunState& run, const FileStep& step, const std::vector<RangeView>& ranges,
+                        const std::vector<uint8_t>* made, bool completing) {
   BinaryFile& file = run.commit_file;
   const GameFileInfo& info = GameFileOf(step.file);
   auto fail = [&](int16_t code) {
     RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, info.name, file.failure);
   };
   std::vector<uint8_t> span;
-  for (size_t r = 0; r < step.ranges.size();) {
+  for (size_t r = 0; r < ranges.size();) {
     // The ranges r to last - 1 that go together; between them the file
     // holds what it held before (it is read back only within the old end).
     size_t last = r + 1;
-    uint64_t start = step.ranges[r].offset, end = EndOf(step.ranges[r]);
-    while (last < step.ranges.size() && step.ranges[last].offset <= end + kSpanGap &&
-           EndOf(step.ranges[last]) <= step.before.size && step.kind == kChangeWrite) {
-      end = std::max(end, EndOf(step.ranges[last]));
+    uint64_t start = ranges[r].offset, end = EndOf(ranges[r]);
+    while (last < ranges.size() && ranges[last].offset <= end + kSpanGap &&
+           EndOf(ranges[last]) <= step.before.size && step.kind == kChangeWrite) {
+      end = std::max(end, EndOf(ranges[last]));
       last++;
     }
-    const uint8_t* bytes = step.ranges[r].bytes.data();
+    const uint8_t* bytes = ranges[r].bytes;
     if (made != nullptr && start >= step.checked_from && end - step.checked_from <= made->size()) {
       bytes = made->data() + (start - step.checked_from);
     } else if (last > r + 1) {
@@ -305,8 +326,7 @@ static void WriteRanges(RunState& run, const FileStep& step, const std::vector<u
           !BinRead(file, span.data(), static_cast<uint32_t>(span.size())))
         fail(info.read);
       for (size_t k = r; k < last; k++)
-        std::memcpy(span.data() + (step.ranges[k].offset - start), step.ranges[k].bytes.data(),
-                    step.ranges[k].bytes.size());
+        std::memcpy(span.data() + (ranges[k].offset - start), ranges[k].bytes, ranges[k].size);
       bytes = span.data();
     }
     if (!BinSeek(file, static_cast<uint32_t>(start))) fail(info.seek);
@@ -326,7 +346,8 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
   auto fail = [&](int16_t code, const char* name, const FileFailure& failure) {
     RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, failure);
   };
-  for (const FileStep& step : journal.files) {
+  for (size_t f = 0; f < journal.files.size(); f++) {
+    const FileStep& step = journal.files[f];
     const GameFileInfo& info = GameFileOf(step.file);
     if (step.kind == kChangeErase) {
       FileFailure failure;
@@ -344,7 +365,9 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
     } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
       fail(info.open, info.name, file.failure);
     }
-    WriteRanges(run, step, made != nullptr ? &made->after[step.file] : nullptr, completing);
+    if (made != nullptr)
+      WriteRanges(run, step, made->ranges[f], &made->after[step.file], completing);
+    else WriteRanges(run, step, ViewRanges(step), nullptr, completing);
     if (!BinSync(file)) fail(info.write, info.name, file.failure);
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }
@@ -404,7 +427,7 @@ void CommitRun(RunState& run) {
     if (journal.files.empty()) return;
     EndIfSignalled(run);  // a run that is to end does so before any change
     BeginGameWrites(run);
-    WriteJournal(run, EncodeJournal(journal), in_place);
+    WriteJournal(run, EncodeJournal(journal.phases, journal.files, made.ranges), in_place);
     MakeSteps(run, journal, &made, false);
   } catch (const RunError&) {
     TakeBackJournal(run, in_place);

@@ -19,19 +19,29 @@ static void PutHeader(uint8_t* header, uint16_t phases, uint32_t files, uint32_t
   PutU32(header + kJournalOffHeaderCheck, Crc32(header, kJournalOffHeaderCheck));
 }
 
-static size_t StepSize(const FileStep& step) {
+std::vector<RangeView> ViewRanges(const FileStep& step) {
+  std::vector<RangeView> views(step.ranges.size());
+  for (size_t r = 0; r < step.ranges.size(); r++) {
+    const JournalRange& range = step.ranges[r];
+    views[r] =
+        RangeView{range.offset, range.bytes.data(), static_cast<uint32_t>(range.bytes.size()),
+                  range.old_bytes.data(), static_cast<uint32_t>(range.old_bytes.size())};
+  }
+  return views;
+}
+
+static size_t StepSize(const FileStep& step, const std::vector<RangeView>& ranges) {
   size_t size = kJournalFileHead + step.old_file.size();
-  for (const JournalRange& range : step.ranges)
-    size += kJournalRangeHead + range.bytes.size() + range.old_bytes.size();
+  for (const RangeView& range : ranges) size += kJournalRangeHead + range.size + range.old_size;
   return size;
 }
 
-static uint8_t* PutBytes(uint8_t* at, const std::vector<uint8_t>& bytes) {
-  if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
-  return at + bytes.size();
+static uint8_t* PutBytes(uint8_t* at, const uint8_t* bytes, size_t size) {
+  if (size > 0) std::memcpy(at, bytes, size);
+  return at + size;
 }
 
-static uint8_t* PutStep(uint8_t* at, const FileStep& step) {
+static uint8_t* PutStep(uint8_t* at, const FileStep& step, const std::vector<RangeView>& ranges) {
   at[0] = step.file;
   at[1] = step.kind;
   at[2] = step.before.present ? 1 : 0;
@@ -42,29 +52,36 @@ static uint8_t* PutStep(uint8_t* at, const FileStep& step) {
   PutU32(at + 16, step.after.check);
   PutU32(at + 20, step.checked_from);
   PutU32(at + 24, static_cast<uint32_t>(step.old_file.size()));
-  PutU32(at + 28, static_cast<uint32_t>(step.ranges.size()));
-  at = PutBytes(at + kJournalFileHead, step.old_file);
-  for (const JournalRange& range : step.ranges) {
+  PutU32(at + 28, static_cast<uint32_t>(ranges.size()));
+  at = PutBytes(at + kJournalFileHead, step.old_file.data(), step.old_file.size());
+  for (const RangeView& range : ranges) {
     PutU32(at, range.offset);
-    PutU32(at + 4, static_cast<uint32_t>(range.bytes.size()));
-    PutU32(at + 8, static_cast<uint32_t>(range.old_bytes.size()));
-    at = PutBytes(at + kJournalRangeHead, range.bytes);
-    at = PutBytes(at, range.old_bytes);
+    PutU32(at + 4, range.size);
+    PutU32(at + 8, range.old_size);
+    at = PutBytes(at + kJournalRangeHead, range.bytes, range.size);
+    at = PutBytes(at, range.old_bytes, range.old_size);
   }
   return at;
 }
 
-std::vector<uint8_t> EncodeJournal(const Journal& journal) {
+std::vector<uint8_t> EncodeJournal(uint16_t phases, const std::vector<FileStep>& steps,
+                                   const std::vector<std::vector<RangeView>>& ranges) {
   size_t size = kJournalHeaderSize;
-  for (const FileStep& step : journal.files) size += StepSize(step);
+  for (size_t f = 0; f < steps.size(); f++) size += StepSize(steps[f], ranges[f]);
   std::vector<uint8_t> bytes(size);
   uint8_t* body = bytes.data() + kJournalHeaderSize;
   uint8_t* at = body;
-  for (const FileStep& step : journal.files) at = PutStep(at, step);
+  for (size_t f = 0; f < steps.size(); f++) at = PutStep(at, steps[f], ranges[f]);
   uint32_t body_size = static_cast<uint32_t>(at - body);
-  PutHeader(bytes.data(), journal.phases, static_cast<uint32_t>(journal.files.size()), body_size,
+  PutHeader(bytes.data(), phases, static_cast<uint32_t>(steps.size()), body_size,
             Crc32(body, body_size));
   return bytes;
+}
+
+std::vector<uint8_t> EncodeJournal(const Journal& journal) {
+  std::vector<std::vector<RangeView>> ranges;
+  for (const FileStep& step : journal.files) ranges.push_back(ViewRanges(step));
+  return EncodeJournal(journal.phases, journal.files, ranges);
 }
 
 // Reading the body with its bounds checked: a count that does not fit

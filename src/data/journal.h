@@ -50,7 +50,24 @@ struct Journal {
   std::vector<FileStep> files;
 };
 
+// A range as bytes held elsewhere: what the encoding and the writing of a
+// step read, so that the commit encodes the records it cut from the bytes
+// it read without a copy of each.
+struct RangeView {
+  uint32_t offset = 0;
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  const uint8_t* old_bytes = nullptr;
+  uint32_t old_size = 0;
+};
+// Views of the step's own ranges, valid while they are.
+std::vector<RangeView> ViewRanges(const FileStep& step);
+
 std::vector<uint8_t> EncodeJournal(const Journal& journal);
+// The same of steps whose ranges are given apart: those of steps[i] are
+// ranges[i] (its own are not read). Encoded straight into the one buffer.
+std::vector<uint8_t> EncodeJournal(uint16_t phases, const std::vector<FileStep>& steps,
+                                   const std::vector<std::vector<RangeView>>& ranges);
 // False when the bytes are no whole journal of this layout (cut short, torn,
 // another layout, or not one at all); why tells which.
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why);
