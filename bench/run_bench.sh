@@ -15,7 +15,8 @@
 #   3. each phase's system calls (strace -c) and the read and write calls on
 #      each binary file (strace -y); target: Ship.Hst read in at most 14 calls;
 #   4. riftlane-show summary over a site of 10,000 hard-linked copies of the
-#      match; target: at most 5 s of CPU, memory flat with the folders.
+#      match, with the log of one turn and of ten; target: at most 5 s of CPU,
+#      memory flat with the folders.
 # Usage: bench/run_bench.sh [REPS]   (default 31)
 # Exit status 0 when every target is met.
 set -euo pipefail
@@ -129,6 +130,17 @@ printf '%6s folders: %5s s CPU, %5s s wall, %6s KiB peak, %s ready for /a\n' \
   10000 "$cpu" "$wall" "$kib" "$ready"
 awk -v c="$cpu" 'BEGIN {exit !(c <= 5)}' || { echo "    OVER 5 s of CPU"; status=1; }
 [ "$kib" -le $((kib_small + 256)) ] || { echo "    memory grows with the folders"; status=1; }
+[ "$ready" -eq 10000 ] || { echo "    $ready of 10000 folders ready"; status=1; }
+# The same site after ten turns without /d: each log holds the turn ten times
+# (the folders' logs are one file, hard-linked, written over in place). The
+# summary reads the log from its end, so the targets stay.
+log="$site/m1/Riftlane.Log"
+for n in $(seq 1 10); do cat "$log"; done >"$work/ten-turns.log"
+cat "$work/ten-turns.log" >"$log"
+read -r cpu wall kib ready <<<"$(summary_of 10000)"
+printf '%6s folders: %5s s CPU, %5s s wall, %6s KiB peak, %s ready for /a (log of %s bytes)\n' \
+  10000 "$cpu" "$wall" "$kib" "$ready" "$(wc -c <"$log")"
+awk -v c="$cpu" 'BEGIN {exit !(c <= 5)}' || { echo "    OVER 5 s of CPU"; status=1; }
 [ "$ready" -eq 10000 ] || { echo "    $ready of 10000 folders ready"; status=1; }
 rm -rf "$site"
 echo

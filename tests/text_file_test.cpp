@@ -120,7 +120,9 @@ TEST_F(TextFiles, RefusedLineReadFails) {
 // Reading from a byte position: the lines from there, the line end split
 // by the position counting as an empty line, the end of the data beyond it.
 TEST_F(TextFiles, ReadingStartsAtABytePosition) {
-  const std::string content = "one\r\ntwo\r\n\x1a" "after\r\n";
+  const std::string content =
+      "one\r\ntwo\r\n\x1a"
+      "after\r\n";
   WriteText(dir + "p.txt", content);
   struct Case {
     uint32_t position;
