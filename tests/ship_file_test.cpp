@@ -6,6 +6,8 @@
 
 #include "data/changes.h"
 #include "data/commit.h"
+#include "data/crc32.h"
+#include "data/journal.h"
 #include "data/little_endian.h"
 #include "data/needs.h"
 #include "data/tables.h"
@@ -142,6 +144,76 @@ TEST(ShipFile, OverlappingChangesLieAsMadeInTurn) {
     std::copy(c.expected.begin(), c.expected.end(), expected.begin() + record + 20);
     EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected) << c.what;
     EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl"))) << c.what;
+  }
+}
+
+// The journal's sums of Ship.Hst are of the whole file, its header and any
+// bytes behind the records included, before the step and as it leaves it:
+// for the whole table as a phase stages it and for a range of its own. Read
+// back from the journal a refused write of Ship.Hst leaves.
+TEST(ShipFile, JournalSumsTheWholeFileBeforeAndAfter) {
+  struct Case {
+    const char* what;
+    bool whole_table;
+  };
+  for (const Case& c : {Case{"the whole table", true}, Case{"a range", false}}) {
+    MatchFiles m = NewMatch();
+    m.ship_hst[0] = 0x11;
+    m.ship_hst[1] = 0x22;
+    for (int i = 0; i < 40; i++) m.ship_hst.push_back(static_cast<uint8_t>(i * 7 + 3));
+    const uint8_t code[3] = {'Q', 'R', 'S'};
+    auto stage = [&](RunState& run) {
+      if (c.whole_table) {
+        SetShipFriendlyCode(run.ships[333], code);
+        StageShipRecords(run);
+      } else {
+        AddChange(run, GF_SHIPS, kChangeWrite,
+                  static_cast<uint32_t>(RecordAt(333)) + kShipOffFriendlyCode,
+                  std::vector<uint8_t>(code, code + 3));
+      }
+    };
+    uint32_t write_at = 0;
+    {
+      InProcessMatch clean;
+      WriteMatch(clean.dir, m);
+      clean.faults.record = true;
+      ASSERT_EQ(StepExitCode(clean.run,
+                             [&] {
+                               Needs(clean.run, NEED_SHIPS);
+                               stage(clean.run);
+                               CommitRun(clean.run);
+                             }),
+                -1)
+          << c.what;
+      for (size_t i = 0; i < clean.faults.ops.size() && write_at == 0; i++)
+        if (clean.faults.ops[i].kind == FOP_WRITE && clean.faults.ops[i].name == "Ship.Hst")
+          write_at = static_cast<uint32_t>(i + 1);
+    }
+    ASSERT_NE(write_at, 0u) << c.what;
+    InProcessMatch t;
+    WriteMatch(t.dir, m);
+    t.faults.fail_at = write_at;
+    EXPECT_NE(StepExitCode(t.run,
+                           [&] {
+                             Needs(t.run, NEED_SHIPS);
+                             stage(t.run);
+                             CommitRun(t.run);
+                           }),
+              -1)
+        << c.what;
+    Journal journal;
+    std::string why;
+    ASSERT_TRUE(DecodeJournal(ReadBytes(t.Path("Riftlane.Jnl")), journal, why)) << why;
+    ASSERT_EQ(journal.files.size(), 1u) << c.what;
+    const FileStep& step = journal.files[0];
+    Bytes after = m.ship_hst;
+    std::memcpy(&after[RecordAt(333) + kShipOffFriendlyCode], code, 3);
+    EXPECT_EQ(step.before.size, m.ship_hst.size()) << c.what;
+    EXPECT_EQ(step.before.check, Crc32(m.ship_hst.data(), m.ship_hst.size())) << c.what;
+    EXPECT_EQ(step.after.size, after.size()) << c.what;
+    EXPECT_EQ(step.after.check, Crc32(after.data(), after.size())) << c.what;
+    ASSERT_EQ(step.ranges.size(), 1u) << c.what;
+    EXPECT_EQ(step.ranges[0].offset, RecordAt(333) + kShipOffFriendlyCode) << c.what;
   }
 }
 

@@ -136,26 +136,68 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
   return *MadeBytes(step).bytes != step.old_file;  // false: the step would change nothing
 }
 
-// The ship records a range of the table covers, each that differs from the
-// file cut down to its bytes from the first change to the last (a check
-// changes a code): the ranges the journal keeps of them, as views of the
-// table and of old, the file's bytes under it.
-static void AddRecordChanges(const JournalRange& table, const uint8_t* old,
-                             std::vector<RangeView>& changed) {
+// The ship records of the table's bytes [at, end), each that differs from
+// old (the file's bytes there) cut down to its bytes from the first change
+// to the last (a check changes a code): the ranges the journal keeps of
+// them, as views of the table and of old, or of the old bytes copied into
+// keep when old is not kept (keep's room is reserved, so views stay put).
+static void AddRecordChanges(const JournalRange& table, size_t at, size_t end, const uint8_t* old,
+                             std::vector<uint8_t>* keep, std::vector<RangeView>& changed) {
   const uint8_t* now = table.bytes.data();
-  for (size_t at = 0; at < table.bytes.size(); at += kShipRecordSize) {
-    size_t first = at, end = std::min(at + kShipRecordSize, table.bytes.size());
+  old -= at;
+  for (; at < end; at += kShipRecordSize) {
+    size_t first = at, last = std::min(at + kShipRecordSize, end);
     // Equal bytes are passed over eight at a time first: a phase changes a
     // few fields of a record, and the rest is some 90 bytes.
-    while (end - first >= 8 && std::memcmp(now + first, old + first, 8) == 0) first += 8;
-    while (first < end && now[first] == old[first]) first++;
-    if (first == end) continue;
-    while (end - first >= 8 && std::memcmp(now + end - 8, old + end - 8, 8) == 0) end -= 8;
-    while (now[end - 1] == old[end - 1]) end--;
-    uint32_t size = static_cast<uint32_t>(end - first);
-    changed.push_back(RangeView{table.offset + static_cast<uint32_t>(first), now + first, size,
-                                old + first, size});
+    while (last - first >= 8 && std::memcmp(now + first, old + first, 8) == 0) first += 8;
+    while (first < last && now[first] == old[first]) first++;
+    if (first == last) continue;
+    while (last - first >= 8 && std::memcmp(now + last - 8, old + last - 8, 8) == 0) last -= 8;
+    while (now[last - 1] == old[last - 1]) last--;
+    uint32_t size = static_cast<uint32_t>(last - first);
+    const uint8_t* was = old + first;
+    if (keep != nullptr) {
+      keep->insert(keep->end(), was, was + size);
+      was = keep->data() + keep->size() - size;
+    }
+    changed.push_back(
+        RangeView{table.offset + static_cast<uint32_t>(first), now + first, size, was, size});
   }
+}
+
+// Ship.Hst with its whole table staged: read in runs of whole records, each
+// summed as it is and as the table makes it, and its records compared with
+// the table as it comes; only the old bytes of the records that differ are
+// kept. Not a copy of the file.
+constexpr uint32_t kShipRunBytes = 149 * kShipRecordSize;  // under 16 KB
+
+static void ReadShipFile(BeforeReading& reading, FileStep& step, MadeFiles& made,
+                         std::vector<RangeView>& views) {
+  JournalRange& table = step.ranges[0];
+  const uint32_t table_end = static_cast<uint32_t>(EndOf(table));
+  std::vector<uint8_t>& kept = made.before[step.file];
+  kept.reserve(table.bytes.size());
+  uint8_t run[kShipRunBytes];
+  uint32_t before = 0, after = 0;
+  for (uint32_t at = 0; at < step.before.size;) {
+    uint32_t count = at < table.offset ? table.offset - at
+                     : at < table_end  ? std::min(kShipRunBytes, table_end - at)
+                                       : std::min(kShipRunBytes, step.before.size - at);
+    reading.Read(at, run, count);
+    before = Crc32(run, count, before);
+    if (at >= table.offset && at < table_end) {
+      const uint8_t* now = table.bytes.data() + (at - table.offset);
+      after = Crc32(now, count, after);
+      AddRecordChanges(table, at - table.offset, at - table.offset + count, run, &kept, views);
+    } else {
+      after = Crc32(run, count, after);
+    }
+    at += count;
+  }
+  step.before.check = before;
+  step.after.check = after;
+  made.cut[step.file].push_back(std::move(table));  // the views point into it
+  step.ranges.clear();
 }
 
 // The CRC-32 of a file written over as the step leaves it from its
@@ -213,7 +255,7 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, MadeFiles& m
       uint64_t below = std::min<uint64_t>(EndOf(range), old_end) - range.offset;
       const uint8_t* was = before.data() + (range.offset - from);
       if (step.file == GF_SHIPS && below == range.bytes.size()) {
-        AddRecordChanges(range, was, views);
+        AddRecordChanges(range, 0, range.bytes.size(), was, nullptr, views);
         made.cut[step.file].push_back(std::move(range));  // the views point into it
         continue;
       }
@@ -273,7 +315,15 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
       uint32_t from = last > kAppendCheckSpan ? last - kAppendCheckSpan : 0;
       step.checked_from = from - from % kJournalPiece;
     }
-    changes = ReadWrittenFile(reading, step, made, views);
+    // The whole ship table, as a phase stages it: not copied.
+    if (file_number == GF_SHIPS && step.ranges.size() == 1 &&
+        step.ranges[0].bytes.size() == kShips * kShipRecordSize &&
+        EndOf(step.ranges[0]) <= step.before.size) {
+      ReadShipFile(reading, step, made, views);
+      changes = !views.empty();
+    } else {
+      changes = ReadWrittenFile(reading, step, made, views);
+    }
   }
   if (step.kind != kChangeWrite) views = ViewRanges(step);
   if (step.before.present && !BinClose(file)) RaiseFile(info.close, info.name, file.failure);
@@ -370,7 +420,8 @@ static void WriteRanges(RunState& run, const FileStep& step, const std::vector<R
       bytes = made != nullptr ? HeldSpan(made->cut[step.file], start, end) : nullptr;
       if (bytes == nullptr) {
         span.resize(end - start);
-        if (made != nullptr && start >= step.checked_from) {
+        if (made != nullptr && start >= step.checked_from &&
+            end - step.checked_from <= made->before[step.file].size()) {
           std::memcpy(span.data(), made->before[step.file].data() + (start - step.checked_from),
                       span.size());
         } else if (!BinSeek(file, static_cast<uint32_t>(start)) ||
