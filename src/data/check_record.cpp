@@ -123,6 +123,7 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record) {
   record.ships_checked = GetU32(bytes + kCheckOffShipsChecked);
   record.status_checked = GetU32(bytes + kCheckOffStatusChecked);
   record.ships_dragged = GetU32(bytes + kCheckOffShipsDragged);
+  record.entries.reserve(ships);
   for (uint16_t i = 0; i < ships; i++)
     record.entries.push_back(GetEntry(bytes + kCheckHeaderSize + kCheckEntrySize * i));
   for (const CheckEntry& e : record.entries)
