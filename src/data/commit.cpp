@@ -52,11 +52,13 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
 }
 
 // What the commit holds of each file while the journal is made: of a file
-// written over, its bytes from checked_from as they are (read once) and the
-// ranges cut into the records that differ (the ship table); the step's
-// ranges as views, the ship records into these bytes, in the journal's order.
+// written over, its bytes from checked_from as they are (read once), or, of
+// Ship.Hst read in runs, the old bytes of the records that differ alone; the
+// ranges cut into those records (the ship table); the step's ranges as
+// views, the ship records into these bytes, in the journal's order.
 struct MadeFiles {
   std::vector<uint8_t> before[kLastGameFile + 1];
+  std::vector<uint8_t> cut_old[kLastGameFile + 1];
   std::vector<JournalRange> cut[kLastGameFile + 1];
   std::vector<std::vector<RangeView>> ranges;
 };
@@ -175,7 +177,7 @@ static void ReadShipFile(BeforeReading& reading, FileStep& step, MadeFiles& made
                          std::vector<RangeView>& views) {
   JournalRange& table = step.ranges[0];
   const uint32_t table_end = static_cast<uint32_t>(EndOf(table));
-  std::vector<uint8_t>& kept = made.before[step.file];
+  std::vector<uint8_t>& kept = made.cut_old[step.file];
   kept.reserve(table.bytes.size());
   uint8_t run[kShipRunBytes];
   uint32_t before = 0, after = 0;
