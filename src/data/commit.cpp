@@ -146,24 +146,25 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
 static void AddRecordChanges(const JournalRange& table, size_t at, size_t end, const uint8_t* old,
                              std::vector<uint8_t>* keep, std::vector<RangeView>& changed) {
   const uint8_t* now = table.bytes.data();
-  old -= at;
+  const size_t base = at;  // old[0] is the file's byte under now[base]
   for (; at < end; at += kShipRecordSize) {
     size_t first = at, last = std::min(at + kShipRecordSize, end);
     // Equal bytes are passed over eight at a time first: a phase changes a
     // few fields of a record, and the rest is some 90 bytes.
-    while (last - first >= 8 && std::memcmp(now + first, old + first, 8) == 0) first += 8;
-    while (first < last && now[first] == old[first]) first++;
+    while (last - first >= 8 && std::memcmp(now + first, old + (first - base), 8) == 0) first += 8;
+    while (first < last && now[first] == old[first - base]) first++;
     if (first == last) continue;
-    while (last - first >= 8 && std::memcmp(now + last - 8, old + last - 8, 8) == 0) last -= 8;
-    while (now[last - 1] == old[last - 1]) last--;
+    while (last - first >= 8 && std::memcmp(now + last - 8, old + (last - 8 - base), 8) == 0)
+      last -= 8;
+    while (now[last - 1] == old[last - 1 - base]) last--;
     uint32_t size = static_cast<uint32_t>(last - first);
-    const uint8_t* was = old + first;
+    const uint8_t* kept = old + (first - base);
     if (keep != nullptr) {
-      keep->insert(keep->end(), was, was + size);
-      was = keep->data() + keep->size() - size;
+      keep->insert(keep->end(), kept, kept + size);
+      kept = keep->data() + keep->size() - size;
     }
     changed.push_back(
-        RangeView{table.offset + static_cast<uint32_t>(first), now + first, size, was, size});
+        RangeView{table.offset + static_cast<uint32_t>(first), now + first, size, kept, size});
   }
 }
 
