@@ -10,7 +10,13 @@ constexpr uint32_t kLargestCheckRecord = kCheckHeaderSize + kCheckEntrySize * kS
 
 bool ReadCheckRecord(RunState& run, CheckRecord& record) {
   BinaryFile file;
-  if (BinOpenReadOnly(file, run.folder, kCheckRecordName) != OPEN_OK) return false;
+  FilesRead& kept = run.read;
+  OpenResult opened = BinOpenReadOnly(file, run.folder, kCheckRecordName);
+  if (opened != OPEN_OK) {
+    kept.check_file_read = opened == OPEN_MISSING;
+    kept.check_file_present = false;
+    return false;
+  }
   uint32_t size = 0;
   std::vector<uint8_t> bytes;
   bool read = BinSize(file, size) && size <= kLargestCheckRecord;
@@ -18,8 +24,15 @@ bool ReadCheckRecord(RunState& run, CheckRecord& record) {
     bytes.resize(size);
     read = size == 0 || BinRead(file, bytes.data(), size);
   }
-  BinClose(file);  // a record that cannot be read is no record
-  return read && DecodeCheckRecord(bytes.data(), bytes.size(), record);
+  // A record that cannot be read is no record; its close is not tested.
+  bool closed = BinClose(file);
+  kept.check_file_read = read && closed;
+  kept.check_file_present = kept.check_file_read;
+  kept.check_file.clear();
+  if (!read) return false;
+  bool decoded = DecodeCheckRecord(bytes.data(), bytes.size(), record);
+  if (kept.check_file_read) kept.check_file = std::move(bytes);
+  return decoded;
 }
 
 // The CRC-32 of the whole file; false when it cannot be read (or is not there).

@@ -99,13 +99,19 @@ static void PlaceRange(std::vector<JournalRange>& placed, JournalRange&& range) 
   placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(first), std::move(range));
 }
 
-// The file's state before the step is read through this one file.
+// The file's state before the step is read through this one file, or taken
+// from the bytes the run read of it whole (loaded).
 struct BeforeReading {
   RunState& run;
   const GameFileInfo& info;
   BinaryFile& file;
+  const std::vector<uint8_t>* loaded = nullptr;
   void Fail(uint64_t needed) { RaiseFile(info.read, info.name, file.failure, needed); }
   void Read(uint32_t offset, uint8_t* bytes, uint32_t count) {
+    if (loaded != nullptr) {
+      std::memcpy(bytes, loaded->data() + offset, count);
+      return;
+    }
     if ((file.position != offset && !BinSeek(file, offset)) || !BinRead(file, bytes, count))
       Fail(offset + count);
   }
@@ -286,7 +292,11 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
                          MadeFiles& made, std::vector<RangeView>& views) {
   const GameFileInfo& info = GameFileOf(file_number);
   BinaryFile& file = run.commit_file;
-  OpenResult opened = BinOpenReadOnly(file, run.folder, info.name);
+  const FilesRead& read = run.read;
+  const bool loaded = file_number == GF_CHECK_RECORD && read.check_file_read;
+  OpenResult opened = !loaded                  ? BinOpenReadOnly(file, run.folder, info.name)
+                      : read.check_file_present ? OPEN_OK
+                                                : OPEN_MISSING;
   if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
   step.file = file_number;
   step.kind = plan.kind;
@@ -296,7 +306,8 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   for (JournalRange& range : step.ranges) PlaceRange(placed, std::move(range));
   step.ranges = std::move(placed);
   step.before.present = opened == OPEN_OK;
-  if (step.before.present && !BinSize(file, step.before.size))
+  if (loaded) step.before.size = static_cast<uint32_t>(read.check_file.size());
+  else if (step.before.present && !BinSize(file, step.before.size))
     RaiseFile(info.read, info.name, file.failure);
   if (!step.before.present && step.kind == kChangeErase) return false;
   if (!step.before.present) step.kind = kChangeCreate;  // written over nothing: made
@@ -304,7 +315,7 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   for (const JournalRange& range : step.ranges) end = std::max(end, EndOf(range));
   step.after.present = step.kind != kChangeErase;
   step.after.size = step.after.present ? static_cast<uint32_t>(end) : 0;
-  BeforeReading reading{run, info, file};
+  BeforeReading reading{run, info, file, loaded ? &read.check_file : nullptr};
   bool changes = true;
   if (step.kind == kChangeErase) {
     changes = ReadErasedFile(reading, step);
@@ -329,7 +340,8 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
     }
   }
   if (step.kind != kChangeWrite) views = ViewRanges(step);
-  if (step.before.present && !BinClose(file)) RaiseFile(info.close, info.name, file.failure);
+  if (!loaded && step.before.present && !BinClose(file))
+    RaiseFile(info.close, info.name, file.failure);
   return changes;
 }
 

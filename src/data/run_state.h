@@ -71,6 +71,12 @@ struct GameChange {
 struct FilesRead {
   bool status_present = false;  // Riftlane.Sta was there
   uint32_t status_check = 0;    // StatusPairsCheck of its pairs
+  // Riftlane.Chk as the run read it whole, or found it missing: under the
+  // run's lock only the commit changes it, so the commit takes its state
+  // before the step from these bytes instead of reading it again.
+  bool check_file_read = false;
+  bool check_file_present = false;
+  std::vector<uint8_t> check_file;
 };
 
 // What the start of the run found of an earlier run (commit.h).

@@ -27,6 +27,24 @@ At AtOf(int folder, const std::string& path) {
   return {folder, cut == std::string::npos ? path.c_str() : path.c_str() + cut + 1};
 }
 
+// The size the open's own status call found, for the first size asked of
+// that handle: a file is sized right after it is opened, and a second
+// status call would tell the same. Forgotten at a write or a close of the
+// handle, and once it is taken, so any later size is asked of the system.
+struct OpenedSize {
+  int handle = -1;
+  uint32_t size = 0;
+};
+OpenedSize opened_size;
+
+uint32_t SizeOf(const struct stat& info) {
+  return info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+}
+
+void ForgetSize(int handle) {
+  if (opened_size.handle == handle) opened_size.handle = -1;
+}
+
 // The folder itself: its handle again, or dir opened ("" the current one).
 int OpenFolder(int folder, const std::string& dir) {
   int handle;
@@ -108,6 +126,7 @@ int OsOpen(int folder, const std::string& path, OsOpenMode mode, OsFileKind kind
     errno = refusal;
     return -1;
   }
+  opened_size = {handle, SizeOf(info)};
   return handle;
 }
 
@@ -127,6 +146,7 @@ int64_t OsRead(int handle, uint8_t* buffer, uint32_t count) {
 }
 
 int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
+  ForgetSize(handle);
   ssize_t put;
   do {
     put = write(handle, buffer, count);
@@ -135,9 +155,14 @@ int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
 }
 
 bool OsSize(int handle, uint32_t& size) {
+  if (opened_size.handle == handle) {
+    opened_size.handle = -1;
+    size = opened_size.size;
+    return true;
+  }
   struct stat info;
   if (fstat(handle, &info) != 0) return false;
-  size = info.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+  size = SizeOf(info);
   return true;
 }
 
@@ -160,7 +185,10 @@ bool OsSyncFolder(int folder, const std::string& dir) {
   return synced;
 }
 
-bool OsClose(int handle) { return close(handle) == 0; }
+bool OsClose(int handle) {
+  ForgetSize(handle);
+  return close(handle) == 0;
+}
 
 bool OsErase(int folder, const std::string& path) {
   At at = AtOf(folder, path);
