@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/check_record.h"
+#include "data/crc32.h"
 #include "data/journal_judgement.h"
 #include "data/little_endian.h"
 
@@ -510,6 +511,38 @@ TEST(CheckRecord, EncodedAndDecodedItIsTheSame) {
   record.entries[0].ship = 501;
   Bytes out_of_range = EncodeCheckRecord(record);
   EXPECT_FALSE(DecodeCheckRecord(out_of_range.data(), out_of_range.size(), back));
+}
+
+// The seal and the decoding give the whole file's sum with the record's own,
+// for either stage and any number of entries: the commit takes it for the
+// file's state instead of summing the bytes again.
+TEST(CheckRecord, SealAndDecodingGiveTheWholeFilesSum) {
+  for (uint16_t stage : {kCheckStageChecked, kCheckStageDragged})
+    for (int ships : {0, 1, 3, 500}) {
+      CheckRecord record;
+      record.stage = stage;
+      record.status_checked = 0x0BADF00Du + ships;
+      for (int k = 1; k <= ships; k++) {
+        CheckEntry entry;
+        entry.ship = static_cast<int16_t>(k);
+        entry.x = static_cast<int16_t>(k * 7);
+        entry.base_distance = k / 3.0;
+        record.entries.push_back(entry);
+      }
+      Bytes bytes = EncodeCheckRecordToSeal(record);
+      uint32_t sealed = 0;
+      ASSERT_TRUE(SealCheckRecord(bytes, 0x12345678u, &sealed));
+      EXPECT_EQ(sealed, Crc32(bytes.data(), bytes.size())) << stage << " " << ships;
+      CheckRecord back;
+      uint32_t decoded = 0;
+      ASSERT_TRUE(DecodeCheckRecord(bytes.data(), bytes.size(), back, &decoded));
+      EXPECT_EQ(decoded, sealed) << stage << " " << ships;
+      // A record that is not whole gives no sum.
+      bytes.back() ^= 1;
+      decoded = 7;
+      EXPECT_FALSE(DecodeCheckRecord(bytes.data(), bytes.size(), back, &decoded));
+      EXPECT_EQ(decoded, 7u);
+    }
 }
 
 TEST(CheckRecord, MatchesTheTurnItWasWrittenIn) {

@@ -46,16 +46,19 @@ TEST_F(OsFilesPosix, TheSizeFollowsEachChangeAfterTheOpen) {
     const char* change;
     uint32_t size_after;
   };
-  const Case cases[] = {{"write", 15}, {"create over it", 0}};
+  const Case cases[] = {{"write", 15}, {"write through another handle", 15}, {"create over it", 0}};
   for (const Case& c : cases) {
     std::string change = c.change;
     WriteBytes(Path("f"), Bytes(10, 1));
+    int earlier = OsOpen(kNoFolder, Path("f"), OS_READ_WRITE);  // open before the handle
+    ASSERT_GE(earlier, 0);
     int handle = OsOpen(kNoFolder, Path("f"), OS_READ_WRITE);
     ASSERT_GE(handle, 0);
-    if (change == "write") {
-      ASSERT_TRUE(OsSeek(handle, 10));
+    if (change == "write" || change == "write through another handle") {
+      int writer = change == "write" ? handle : earlier;
+      ASSERT_TRUE(OsSeek(writer, 10));
       uint8_t more[5] = {};
-      ASSERT_EQ(OsWrite(handle, more, 5), 5);
+      ASSERT_EQ(OsWrite(writer, more, 5), 5);
     } else {
       int other = OsOpen(kNoFolder, Path("f"), OS_CREATE_READ_WRITE);  // empties the same file
       ASSERT_GE(other, 0);
@@ -64,6 +67,7 @@ TEST_F(OsFilesPosix, TheSizeFollowsEachChangeAfterTheOpen) {
     }
     EXPECT_EQ(SizeOf(handle), c.size_after) << change;
     EXPECT_TRUE(OsClose(handle));
+    EXPECT_TRUE(OsClose(earlier));
   }
 }
 

@@ -71,12 +71,31 @@ static CheckEntry GetEntry(const uint8_t* at) {
   return e;
 }
 
-// The record's own sum: of its bytes with the field of the sum taken as zero.
+// The sums of a record, its entries gone over once: its own (of its bytes
+// with the field of the sum taken as zero) and the whole file's (with the
+// field as it holds it), the first from the header and the entries' sum, the
+// second from these and the field.
+struct RecordSums {
+  uint32_t head = 0;     // of the bytes before the field
+  uint32_t entries = 0;  // of the bytes behind the header
+  uint32_t entries_size = 0;
+  uint32_t Record() const {
+    const uint8_t zero[4] = {};
+    return Crc32Combine(Crc32(zero, sizeof zero, head), entries, entries_size);
+  }
+  uint32_t File(const uint8_t* bytes) const {
+    return Crc32Combine(Crc32(bytes + kCheckOffRecordCheck, 4, head), entries, entries_size);
+  }
+};
+static RecordSums SumRecord(const uint8_t* bytes, size_t size) {
+  RecordSums sums;
+  sums.head = Crc32(bytes, kCheckOffRecordCheck);
+  sums.entries_size = static_cast<uint32_t>(size - kCheckHeaderSize);
+  sums.entries = Crc32(bytes + kCheckHeaderSize, sums.entries_size);
+  return sums;
+}
 static uint32_t RecordCheck(const uint8_t* bytes, size_t size) {
-  uint32_t crc = Crc32(bytes, kCheckOffRecordCheck);
-  const uint8_t zero[4] = {};
-  crc = Crc32(zero, sizeof zero, crc);
-  return Crc32(bytes + kCheckHeaderSize, size - kCheckHeaderSize, crc);
+  return SumRecord(bytes, size).Record();
 }
 
 std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record) {
@@ -98,17 +117,20 @@ std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record) {
   return bytes;
 }
 
-bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check) {
+bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check, uint32_t* file_check) {
   if (bytes.size() < kCheckHeaderSize ||
       std::memcmp(bytes.data() + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic) != 0)
     return false;
   bool dragged = GetU16(bytes.data() + kCheckOffStage) == kCheckStageDragged;
   PutU32(bytes.data() + (dragged ? kCheckOffShipsDragged : kCheckOffShipsChecked), ships_check);
-  PutU32(bytes.data() + kCheckOffRecordCheck, RecordCheck(bytes.data(), bytes.size()));
+  RecordSums sums = SumRecord(bytes.data(), bytes.size());
+  PutU32(bytes.data() + kCheckOffRecordCheck, sums.Record());
+  if (file_check != nullptr) *file_check = sums.File(bytes.data());
   return true;
 }
 
-bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record) {
+bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
+                       uint32_t* file_check) {
   record = CheckRecord();
   if (size < kCheckHeaderSize ||
       std::memcmp(bytes + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic) != 0)
@@ -116,9 +138,11 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record) {
   uint16_t stage = GetU16(bytes + kCheckOffStage);
   uint16_t ships = GetU16(bytes + kCheckOffShips);
   if ((stage != kCheckStageChecked && stage != kCheckStageDragged) || ships > kShips ||
-      size != kCheckHeaderSize + kCheckEntrySize * static_cast<size_t>(ships) ||
-      GetU32(bytes + kCheckOffRecordCheck) != RecordCheck(bytes, size))
+      size != kCheckHeaderSize + kCheckEntrySize * static_cast<size_t>(ships))
     return false;
+  RecordSums sums = SumRecord(bytes, size);
+  if (GetU32(bytes + kCheckOffRecordCheck) != sums.Record()) return false;
+  if (file_check != nullptr) *file_check = sums.File(bytes);
   record.stage = stage;
   record.ships_checked = GetU32(bytes + kCheckOffShipsChecked);
   record.status_checked = GetU32(bytes + kCheckOffStatusChecked);

@@ -47,10 +47,15 @@ std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
 std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record);
 // Puts the sum of Ship.Hst as the step leaves it where the record's stage
 // keeps it (after /b: ships_checked; after /a: ships_dragged), and the
-// record's own sum. False for bytes that are no record.
-bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check);
-// False for bytes that are no whole record.
-bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record);
+// record's own sum. False for bytes that are no record. file_check, when
+// given, gets the CRC-32 of the sealed bytes whole (taken with the record's
+// own sum: the entries are gone over once).
+bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check,
+                     uint32_t* file_check = nullptr);
+// False for bytes that are no whole record. file_check, when given, gets the
+// CRC-32 of the bytes whole when the record is whole (as with the seal).
+bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
+                       uint32_t* file_check = nullptr);
 
 // The sum of Riftlane.Sta's 2000 bytes of pairs a record is matched by (of
 // Ship.Hst, the CRC-32 of the whole file).

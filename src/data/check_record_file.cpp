@@ -30,7 +30,8 @@ bool ReadCheckRecord(RunState& run, CheckRecord& record) {
   kept.check_file_present = kept.check_file_read;
   kept.check_file.clear();
   if (!read) return false;
-  bool decoded = DecodeCheckRecord(bytes.data(), bytes.size(), record);
+  bool decoded = DecodeCheckRecord(bytes.data(), bytes.size(), record, &kept.check_file_check);
+  if (!decoded) kept.check_file_check = Crc32(bytes.data(), bytes.size());
   if (kept.check_file_read) kept.check_file = std::move(bytes);
   return decoded;
 }

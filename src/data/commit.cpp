@@ -36,6 +36,8 @@ struct PlannedFile {
   bool changed = false;
   uint8_t kind = kChangeWrite;
   std::vector<JournalRange> ranges;
+  bool sealed = false;        // the check's record, sealed: its one range is the file
+  uint32_t sealed_check = 0;  // the CRC-32 of those bytes
 };
 
 static void PlanChange(PlannedFile& plan, GameChange& change) {
@@ -105,7 +107,8 @@ struct BeforeReading {
   RunState& run;
   const GameFileInfo& info;
   BinaryFile& file;
-  const std::vector<uint8_t>* loaded = nullptr;
+  std::vector<uint8_t>* loaded = nullptr;  // given up to the step's old_file
+  uint32_t loaded_check = 0;               // their CRC-32
   void Fail(uint64_t needed) { RaiseFile(info.read, info.name, file.failure, needed); }
   void Read(uint32_t offset, uint8_t* bytes, uint32_t count) {
     if (loaded != nullptr) {
@@ -138,9 +141,15 @@ struct MadeBytes {
 // (a list or a record of a few KB), so that the judgement of a torn creation
 // can tell its old pieces.
 static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
-  step.old_file.resize(step.before.size);
-  if (step.before.size > 0) reading.Read(0, step.old_file.data(), step.before.size);
-  step.before.check = Crc32(step.old_file.data(), step.old_file.size());
+  if (reading.loaded != nullptr) {
+    step.old_file = std::move(*reading.loaded);
+    reading.loaded = nullptr;
+    step.before.check = reading.loaded_check;
+  } else {
+    step.old_file.resize(step.before.size);
+    if (step.before.size > 0) reading.Read(0, step.old_file.data(), step.before.size);
+    step.before.check = Crc32(step.old_file.data(), step.old_file.size());
+  }
   return *MadeBytes(step).bytes != step.old_file;  // false: the step would change nothing
 }
 
@@ -280,6 +289,10 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, MadeFiles& m
 }
 
 static bool ReadErasedFile(BeforeReading& reading, FileStep& step) {
+  if (reading.loaded != nullptr) {
+    step.before.check = reading.loaded_check;
+    return true;
+  }
   std::vector<uint8_t> bytes(step.before.size);
   if (!bytes.empty()) reading.Read(0, bytes.data(), step.before.size);
   step.before.check = Crc32(bytes.data(), bytes.size());
@@ -292,9 +305,9 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
                          MadeFiles& made, std::vector<RangeView>& views) {
   const GameFileInfo& info = GameFileOf(file_number);
   BinaryFile& file = run.commit_file;
-  const FilesRead& read = run.read;
+  FilesRead& read = run.read;
   const bool loaded = file_number == GF_CHECK_RECORD && read.check_file_read;
-  OpenResult opened = !loaded                  ? BinOpenReadOnly(file, run.folder, info.name)
+  OpenResult opened = !loaded                   ? BinOpenReadOnly(file, run.folder, info.name)
                       : read.check_file_present ? OPEN_OK
                                                 : OPEN_MISSING;
   if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
@@ -315,14 +328,19 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   for (const JournalRange& range : step.ranges) end = std::max(end, EndOf(range));
   step.after.present = step.kind != kChangeErase;
   step.after.size = step.after.present ? static_cast<uint32_t>(end) : 0;
-  BeforeReading reading{run, info, file, loaded ? &read.check_file : nullptr};
+  BeforeReading reading{run, info, file, loaded ? &read.check_file : nullptr,
+                        read.check_file_check};
   bool changes = true;
   if (step.kind == kChangeErase) {
     changes = ReadErasedFile(reading, step);
   } else if (step.kind == kChangeCreate) {
     changes = step.before.present ? ReadOldFile(reading, step) : true;
-    MadeBytes made(step);
-    step.after.check = Crc32(made.bytes->data(), made.bytes->size());
+    if (plan.sealed && step.ranges.size() == 1 && step.ranges[0].offset == 0) {
+      step.after.check = plan.sealed_check;  // the sealed record's bytes whole
+    } else {
+      MadeBytes made(step);
+      step.after.check = Crc32(made.bytes->data(), made.bytes->size());
+    }
   } else {
     if (file_number == GF_MESSAGE_TEXT || file_number == GF_MESSAGE_INDEX) {
       uint32_t last = std::min(step.ranges.back().offset, step.before.size);
@@ -373,7 +391,8 @@ static void SealRecord(RunState& run, const Journal& journal, PlannedFile& recor
   for (const FileStep& step : journal.files)
     if (step.file == GF_SHIPS) ships = &step;
   uint32_t ships_check = ships != nullptr ? ships->after.check : FileCheckNow(run, GF_SHIPS);
-  SealCheckRecord(record.ranges[0].bytes, ships_check);
+  record.sealed = SealCheckRecord(record.ranges[0].bytes, ships_check, &record.sealed_check) &&
+                  record.ranges.size() == 1 && record.ranges[0].offset == 0;
 }
 
 // The journal of the run's changes, each file as they leave it.

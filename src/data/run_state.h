@@ -77,6 +77,7 @@ struct FilesRead {
   bool check_file_read = false;
   bool check_file_present = false;
   std::vector<uint8_t> check_file;
+  uint32_t check_file_check = 0;  // its CRC-32
 };
 
 // What the start of the run found of an earlier run (commit.h).

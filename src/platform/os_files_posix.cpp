@@ -29,8 +29,9 @@ At AtOf(int folder, const std::string& path) {
 
 // The size the open's own status call found, for the first size asked of
 // that handle: a file is sized right after it is opened, and a second
-// status call would tell the same. Forgotten at a write or a close of the
-// handle, and once it is taken, so any later size is asked of the system.
+// status call would tell the same. Forgotten at the next open, at any write
+// (through whichever handle), at the handle's close, and once it is taken:
+// any later size is asked of the system.
 struct OpenedSize {
   int handle = -1;
   uint32_t size = 0;
@@ -146,7 +147,7 @@ int64_t OsRead(int handle, uint8_t* buffer, uint32_t count) {
 }
 
 int64_t OsWrite(int handle, const uint8_t* buffer, uint32_t count) {
-  ForgetSize(handle);
+  opened_size.handle = -1;
   ssize_t put;
   do {
     put = write(handle, buffer, count);
