@@ -24,8 +24,8 @@ std::vector<std::string> Complete(const std::vector<std::string>& words,
                                   const std::string& work_dir) {
   const char* script =
       "source \"$1\" || exit 3; shift\n"
-      "spec=$(complete -p \"$1\") || exit 4\n"
-      "fn=${spec#*-F }; fn=${fn%% *}\n"
+      "registered=$(complete -p \"$1\") || exit 4\n"
+      "fn=${registered#*-F }; fn=${fn%% *}\n"
       "COMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
       "COMP_LINE=\"$*\"; COMP_POINT=${#COMP_LINE}\n"
       "$fn \"$1\" \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD - 1]}\"\n"
