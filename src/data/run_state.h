@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,7 +127,10 @@ struct RunState {
   MessageCursor message_cursor;
   MessageStage message_stage;
 
-  uint8_t turn_buffer[kMaxTurnFileBytes];
+  // kMaxTurnFileBytes, made when the turn files are read (by /s alone):
+  // held here, the run state would be too large for the heap and take a
+  // mapping of its own in every phase.
+  std::unique_ptr<uint8_t[]> turn_buffer;
   std::string turn_file_name;  // the turn file being read, without directory
 
   uint32_t random_state = 0;

@@ -54,6 +54,7 @@ void ApplyTurnFiles(RunState& run) {
   if (!run.ships_loaded) LoadShips(run);
   int open[kPlayers + 1];
   CountOpenKinds(run.ships, open);
+  if (!run.turn_buffer) run.turn_buffer.reset(new uint8_t[kMaxTurnFileBytes]);  // not zeroed
   for (int player = 1; player <= kPlayers; player++) {
     run.turn_file_name = TurnFileName(player);
     const std::string& name = run.turn_file_name;
@@ -69,8 +70,9 @@ void ApplyTurnFiles(RunState& run) {
     uint32_t size = 0;
     if (!BinSize(file, size)) RaiseFile(E_TURN_READ, name, file.failure);
     if (size > kMaxTurnFileBytes) size = kMaxTurnFileBytes;
-    if (!BinRead(file, run.turn_buffer, size)) RaiseFile(E_TURN_READ, name, file.failure, size);
-    ApplyCommandsOf(run.ships, run.turn_buffer, size, player, open[player]);
+    if (!BinRead(file, run.turn_buffer.get(), size))
+      RaiseFile(E_TURN_READ, name, file.failure, size);
+    ApplyCommandsOf(run.ships, run.turn_buffer.get(), size, player, open[player]);
     if (!BinClose(file)) RaiseFile(E_TURN_CLOSE, name, file.failure);
   }
   run.turns_loaded = true;

@@ -68,12 +68,14 @@ struct BinaryFile {
   MatchFolder* folder = nullptr;
   const FileOps* ops = nullptr;  // the folder's table when the file was opened
   FileFailure failure;
-  uint8_t buffer[kBinaryBufferSize];
   uint64_t position = 0;      // the program's position in the file
   uint64_t buffer_start = 0;  // file offset of buffer[0]
   uint32_t buffer_count = 0;  // bytes read ahead, held in buffer
   int64_t os_position = -1;   // where the handle stands; -1 unknown
   bool seek_failed = false;   // the last positioning failed: reads and writes fail
+  // Last, past the fields each file sets up: a file that reads nothing
+  // ahead never touches the buffer's memory.
+  uint8_t buffer[kBinaryBufferSize];
 
   BinaryFile() = default;
   BinaryFile(const BinaryFile&) = delete;
@@ -130,12 +132,12 @@ struct TextFile {
   MatchFolder* folder = nullptr;
   const FileOps* ops = nullptr;  // as BinaryFile::ops
   FileFailure failure;
-  uint8_t buffer[kTextBufferSize];
   uint32_t filled = 0;      // bytes in buffer
   uint32_t next = 0;        // next unread byte in buffer
   bool data_ended = false;  // no more bytes in the file
   bool text_ended = false;  // code 26 seen
   bool read_failed = false;
+  uint8_t buffer[kTextBufferSize];  // last, as BinaryFile's
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;
