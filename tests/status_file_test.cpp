@@ -145,9 +145,10 @@ TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), *m.status);
 }
 
-// The operations of loading the status file, of reading it again for the
-// journal and of writing its pairs at the end of the run, each failed in
-// turn, give the codes of their step.
+// The operations of loading the status file and of writing its pairs at the
+// end of the run, each failed in turn, give the codes of their step. The
+// journal takes the file's state before the step from the load: the file
+// is not opened again to be read.
 TEST(StatusFile, FailedOperationsGiveTheirCodes) {
   struct Case {
     FileOpKind kind;
@@ -155,10 +156,11 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     bool existing;  // a status file is there before the run
     int code;
   } cases[] = {
-      {FOP_READ, 0, true, 26},   {FOP_CLOSE, 0, true, 28},  // the loaded file closed
-      {FOP_OPEN, 1, true, 29},   {FOP_READ, 1, true, 26},  {FOP_CLOSE, 1, true, 28},  // read again
-      {FOP_OPEN, 2, true, 29},   {FOP_SEEK, 1, true, 24},  {FOP_WRITE, 0, true, 27},
-      {FOP_SYNC, 0, true, 27},   {FOP_CLOSE, 2, true, 28}, {FOP_CREATE, 0, false, 25},
+      {FOP_SIZE, 0, true, 26},   {FOP_READ, 0, true, 26},
+      {FOP_CLOSE, 0, true, 28},  // the loaded file closed
+      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},
+      {FOP_WRITE, 0, true, 27},  {FOP_SYNC, 0, true, 27},
+      {FOP_CLOSE, 1, true, 28},  {FOP_CREATE, 0, false, 25},
       {FOP_WRITE, 0, false, 27}, {FOP_SYNC, 0, false, 27},
   };
   for (const Case& c : cases) {
@@ -187,4 +189,26 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     t.faults.fail_at = fail;
     EXPECT_EQ(StepExitCode(next, steps(next)), c.code) << FileOpKindName(c.kind) << " " << c.nth;
   }
+  // Read once: by the load.
+  InProcessMatch t;
+  MatchFiles m = NewMatch();
+  m.status = BuildStatus({{1, {84, 1}}});
+  WriteMatch(t.dir, m);
+  t.faults.record = true;
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           Needs(t.run, NEED_SHIPS | NEED_STATUS);
+                           t.run.ships[2].travel_status = 66;
+                           StageStatusPairs(t.run);
+                           CloseStatusFile(t.run);
+                           CommitRun(t.run);
+                         }),
+            -1);
+  EXPECT_NE(OpNumber(t.faults.ops, FOP_READ, "Riftlane.Sta", 0), 0u);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Riftlane.Sta", 1), 0u);
+  Bytes written = ReadBytes(t.Path("Riftlane.Sta"));
+  ASSERT_EQ(written.size(), kStatusFileSize);
+  int16_t status = 0, link = 0;
+  DecodeStatusPair(written.data() + StatusPairOffset(2), status, link);
+  EXPECT_EQ(status, 66);
 }

@@ -299,17 +299,32 @@ static bool ReadErasedFile(BeforeReading& reading, FileStep& step) {
   return true;
 }
 
+// A file the run read whole or found missing (FilesRead): known, and its
+// bytes (nullptr when it was missing) and their CRC-32.
+struct LoadedFile {
+  bool known = false;
+  std::vector<uint8_t>* bytes = nullptr;
+  uint32_t check = 0;
+};
+static LoadedFile LoadedOf(FilesRead& read, uint8_t file_number) {
+  if (file_number == GF_CHECK_RECORD && read.check_file_read)
+    return {true, read.check_file_present ? &read.check_file : nullptr, read.check_file_check};
+  if (file_number == GF_STATUS && read.status_file_read)
+    return {true, read.status_present ? &read.status_file : nullptr, read.status_check};
+  return {};
+}
+
 // The step of one file from the plan and the file as it is; false when it
 // changes nothing.
 static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, FileStep& step,
                          MadeFiles& made, std::vector<RangeView>& views) {
   const GameFileInfo& info = GameFileOf(file_number);
   BinaryFile& file = run.commit_file;
-  FilesRead& read = run.read;
-  const bool loaded = file_number == GF_CHECK_RECORD && read.check_file_read;
-  OpenResult opened = !loaded                   ? BinOpenReadOnly(file, run.folder, info.name)
-                      : read.check_file_present ? OPEN_OK
-                                                : OPEN_MISSING;
+  LoadedFile kept = LoadedOf(run.read, file_number);
+  const bool loaded = kept.known;
+  OpenResult opened = !loaded                 ? BinOpenReadOnly(file, run.folder, info.name)
+                      : kept.bytes != nullptr ? OPEN_OK
+                                              : OPEN_MISSING;
   if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
   step.file = file_number;
   step.kind = plan.kind;
@@ -319,7 +334,8 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   for (JournalRange& range : step.ranges) PlaceRange(placed, std::move(range));
   step.ranges = std::move(placed);
   step.before.present = opened == OPEN_OK;
-  if (loaded) step.before.size = static_cast<uint32_t>(read.check_file.size());
+  if (loaded)
+    step.before.size = kept.bytes != nullptr ? static_cast<uint32_t>(kept.bytes->size()) : 0;
   else if (step.before.present && !BinSize(file, step.before.size))
     RaiseFile(info.read, info.name, file.failure);
   if (!step.before.present && step.kind == kChangeErase) return false;
@@ -328,8 +344,7 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   for (const JournalRange& range : step.ranges) end = std::max(end, EndOf(range));
   step.after.present = step.kind != kChangeErase;
   step.after.size = step.after.present ? static_cast<uint32_t>(end) : 0;
-  BeforeReading reading{run, info, file, loaded ? &read.check_file : nullptr,
-                        read.check_file_check};
+  BeforeReading reading{run, info, file, kept.bytes, kept.check};
   bool changes = true;
   if (step.kind == kChangeErase) {
     changes = ReadErasedFile(reading, step);

@@ -72,9 +72,13 @@ struct GameChange {
 struct FilesRead {
   bool status_present = false;  // Riftlane.Sta was there
   uint32_t status_check = 0;    // StatusPairsCheck of its pairs
-  // Riftlane.Chk as the run read it whole, or found it missing: under the
-  // run's lock only the commit changes it, so the commit takes its state
-  // before the step from these bytes instead of reading it again.
+  // Riftlane.Sta and Riftlane.Chk as the run read them whole, or found them
+  // missing: under the run's lock only the commit changes them, so the
+  // commit takes their state before the step from these bytes instead of
+  // reading them again. The status file is whole when it holds its pairs
+  // alone (its CRC-32 is then status_check).
+  bool status_file_read = false;
+  std::vector<uint8_t> status_file;
   bool check_file_read = false;
   bool check_file_present = false;
   std::vector<uint8_t> check_file;

@@ -33,19 +33,26 @@ void LoadStatusFile(RunState& run) {
   uint8_t pairs[kStatusFileSize];
   OpenResult opened;
   BinaryFile& file = run.status_file;
+  FilesRead& read = run.read;
   if (OpenAt(run, file, kStatusFileName, 0, &opened)) {
     std::string problem;
+    uint32_t size = 0;
+    if (!BinSize(file, size)) RaiseFile(E_STATUS_READ, kStatusFileName, file.failure);
     if (!BinRead(file, pairs, kStatusFileSize))
       RaiseFile(E_STATUS_READ, kStatusFileName, file.failure, kStatusFileSize);
     ParseStatusFile(run, pairs, kStatusFileSize, problem);
-    run.read.status_present = true;
-    run.read.status_check = StatusPairsCheck(pairs);
+    read.status_present = true;
+    read.status_check = StatusPairsCheck(pairs);
+    read.status_file_read = size == kStatusFileSize;
+    if (read.status_file_read) read.status_file.assign(pairs, pairs + kStatusFileSize);
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_STATUS_OPEN, kStatusFileName, file.failure);
   } else {
     // Made at the end of the run with the pairs the phases leave.
     WriteLog(run, "Status file not found. Creating it.");
-    run.read.status_present = false;
+    read.status_present = false;
+    read.status_file_read = true;
+    read.status_file.clear();
   }
   run.status_open = true;
 }
