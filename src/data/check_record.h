@@ -13,7 +13,11 @@
 
 #include "data/layouts.h"
 
+// The distances first: 64 bytes without room between the fields.
 struct CheckEntry {
+  double end_distance = 0;  // to the nearest end, as computed, not rounded
+  double base_distance = 0;
+  double drag_distance = 0;
   int16_t ship = 0;
   int16_t x = 0, y = 0;                    // where the ship was at the check
   int16_t waypoint_x = 0, waypoint_y = 0;  // its waypoint, as a position
@@ -21,13 +25,10 @@ struct CheckEntry {
   uint8_t code[3] = {};                    // its friendly code before the check
   uint8_t rule = 0;                        // the RULE_ that decided
   int16_t nearest_end = 0;                 // signed end index; 0 when none is listed
-  double end_distance = 0;                 // as computed, not rounded
   int16_t far_x = 0, far_y = 0;            // the far end of that wormhole
   int16_t base = 0;                        // the owner's nearest base there; 0 none
-  double base_distance = 0;
-  int16_t outcome = 0;    // the travel_status the check recorded
-  uint8_t drag_rule = 0;  // 0 not dragged, else 1 + the DRAG_ rule
-  double drag_distance = 0;
+  int16_t outcome = 0;                     // the travel_status the check recorded
+  uint8_t drag_rule = 0;                   // 0 not dragged, else 1 + the DRAG_ rule
   int16_t drag_base = 0;
   int16_t drag_outcome = 0;
   int16_t drag_x = 0, drag_y = 0;  // where the drag left the ship

@@ -67,6 +67,7 @@ void CheckTravel(RunState& run) {
   GiveBackCodesBeforeCheck(run);  // a check run again decides as the first one did
   CheckRecord& record = run.check_record;
   record = CheckRecord();
+  record.entries.reserve(kShips);  // room for every ship once: no copies as it grows
   CheckLookups lookups;
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
