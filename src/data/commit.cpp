@@ -112,7 +112,7 @@ struct BeforeReading {
   void Fail(uint64_t needed) { RaiseFile(info.read, info.name, file.failure, needed); }
   void Read(uint32_t offset, uint8_t* bytes, uint32_t count) {
     if (loaded != nullptr) {
-      std::memcpy(bytes, loaded->data() + offset, count);
+      if (count > 0) std::memcpy(bytes, loaded->data() + offset, count);
       return;
     }
     if ((file.position != offset && !BinSeek(file, offset)) || !BinRead(file, bytes, count))
