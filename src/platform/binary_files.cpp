@@ -121,8 +121,9 @@ static bool Create(BinaryFile& file, MatchFolder& folder, const std::string& nam
     return false;
   }
   // What stands under the name goes first, itself: a link is removed, never
-  // followed to the file it leads to.
-  if (anew && ops.exists(ops.context, folder.handle, op.path)) {
+  // followed to the file it leads to. A name the folder's listing does not
+  // hold has nothing under it (the exclusive open would fail otherwise).
+  if (anew && !op.unlisted && ops.exists(ops.context, folder.handle, op.path)) {
     if (!ops.erase(ops.context, folder.handle, op.path)) {
       NoteError(file.failure, ops.last_error(ops.context));
       return false;
