@@ -40,7 +40,7 @@ TEST(Crc32, KnownSumAndSumsInParts) {
   EXPECT_EQ(Crc32(bytes.data() + 1001, bytes.size() - 1001, Crc32(bytes.data(), 1001)), whole);
 }
 
-// The sum of two parts put together from their sums alone, at cuts from
+// The sum of two pieces put together from their sums alone, at cuts from
 // nothing to everything, against the sum of the whole.
 TEST(Crc32, CombinedSumsAreTheWholeSum) {
   std::vector<uint8_t> bytes(70000);
