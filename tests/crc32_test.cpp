@@ -40,22 +40,4 @@ TEST(Crc32, KnownSumAndSumsInParts) {
   EXPECT_EQ(Crc32(bytes.data() + 1001, bytes.size() - 1001, Crc32(bytes.data(), 1001)), whole);
 }
 
-// The sum of two pieces put together from their sums alone, at cuts from
-// nothing to everything, against the sum of the whole.
-TEST(Crc32, CombinedSumsAreTheWholeSum) {
-  std::vector<uint8_t> bytes(70000);
-  for (size_t n = 0; n < bytes.size(); n++) bytes[n] = static_cast<uint8_t>((n * n + 3 * n) >> 2);
-  const size_t sizes[] = {0, 1, 9, 4096, 31968, 70000};
-  for (size_t size : sizes) {
-    const uint8_t* data = bytes.data();
-    uint32_t whole = Crc32(data, size);
-    const size_t cuts[] = {0, 1, 4, 28, 32, size / 2, size - (size > 0), size};
-    for (size_t cut : cuts) {
-      if (cut > size) continue;
-      uint32_t a = Crc32(data, cut), b = Crc32(data + cut, size - cut);
-      EXPECT_EQ(Crc32Combine(a, b, size - cut), whole) << size << " " << cut;
-    }
-  }
-}
-
 }  // namespace

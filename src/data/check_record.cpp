@@ -71,31 +71,13 @@ static CheckEntry GetEntry(const uint8_t* at) {
   return e;
 }
 
-// The sums of a record, its entries gone over once: its own (of its bytes
-// with the field of the sum taken as zero) and the whole file's (with the
-// field as it holds it), the first from the header and the entries' sum, the
-// second from these and the field.
-struct RecordSums {
-  uint32_t head = 0;     // of the bytes before the field
-  uint32_t entries = 0;  // of the bytes behind the header
-  uint32_t entries_size = 0;
-  uint32_t Record() const {
-    const uint8_t zero[4] = {};
-    return Crc32Combine(Crc32(zero, sizeof zero, head), entries, entries_size);
-  }
-  uint32_t File(const uint8_t* bytes) const {
-    return Crc32Combine(Crc32(bytes + kCheckOffRecordCheck, 4, head), entries, entries_size);
-  }
-};
-static RecordSums SumRecord(const uint8_t* bytes, size_t size) {
-  RecordSums sums;
-  sums.head = Crc32(bytes, kCheckOffRecordCheck);
-  sums.entries_size = static_cast<uint32_t>(size - kCheckHeaderSize);
-  sums.entries = Crc32(bytes + kCheckHeaderSize, sums.entries_size);
-  return sums;
-}
+// The record's own sum: of its bytes with the field of the sum taken as zero.
 static uint32_t RecordCheck(const uint8_t* bytes, size_t size) {
-  return SumRecord(bytes, size).Record();
+  const uint8_t zero[4] = {};
+  uint32_t crc = Crc32(bytes, kCheckOffRecordCheck);
+  crc = Crc32(zero, sizeof zero, crc);
+  const size_t behind = kCheckOffRecordCheck + sizeof zero;
+  return Crc32(bytes + behind, size - behind, crc);
 }
 
 std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record) {
@@ -123,9 +105,8 @@ bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check, uint32_t
     return false;
   bool dragged = GetU16(bytes.data() + kCheckOffStage) == kCheckStageDragged;
   PutU32(bytes.data() + (dragged ? kCheckOffShipsDragged : kCheckOffShipsChecked), ships_check);
-  RecordSums sums = SumRecord(bytes.data(), bytes.size());
-  PutU32(bytes.data() + kCheckOffRecordCheck, sums.Record());
-  if (file_check != nullptr) *file_check = sums.File(bytes.data());
+  PutU32(bytes.data() + kCheckOffRecordCheck, RecordCheck(bytes.data(), bytes.size()));
+  if (file_check != nullptr) *file_check = Crc32(bytes.data(), bytes.size());
   return true;
 }
 
@@ -140,9 +121,8 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
   if ((stage != kCheckStageChecked && stage != kCheckStageDragged) || ships > kShips ||
       size != kCheckHeaderSize + kCheckEntrySize * static_cast<size_t>(ships))
     return false;
-  RecordSums sums = SumRecord(bytes, size);
-  if (GetU32(bytes + kCheckOffRecordCheck) != sums.Record()) return false;
-  if (file_check != nullptr) *file_check = sums.File(bytes);
+  if (GetU32(bytes + kCheckOffRecordCheck) != RecordCheck(bytes, size)) return false;
+  if (file_check != nullptr) *file_check = Crc32(bytes, size);
   record.stage = stage;
   record.ships_checked = GetU32(bytes + kCheckOffShipsChecked);
   record.status_checked = GetU32(bytes + kCheckOffStatusChecked);

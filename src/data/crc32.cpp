@@ -41,35 +41,3 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
   for (; size > 0; data++, size--) crc = (crc >> 8) ^ t[0][(crc ^ *data) & 0xFFu];
   return ~crc;
 }
-
-// Polynomials over GF(2) modulo the CRC's, bit-reflected as the sums are
-// (x^0 is the top bit). a times b.
-static constexpr uint32_t MultiplyModP(uint32_t a, uint32_t b) {
-  uint32_t product = 0;
-  for (uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
-    if (a & bit) product ^= b;
-    b = (b >> 1) ^ (0xEDB88320u & (0u - (b & 1u)));  // b times x
-  }
-  return product;
-}
-
-// power[k] is x^(2^k) modulo the CRC's polynomial.
-struct PowerTable {
-  uint32_t power[64];
-};
-static constexpr PowerTable MakePowerTable() {
-  PowerTable table{};
-  table.power[0] = 1u << 30;  // x^1
-  for (int k = 1; k < 64; k++)
-    table.power[k] = MultiplyModP(table.power[k - 1], table.power[k - 1]);
-  return table;
-}
-static constexpr PowerTable kPowers = MakePowerTable();
-
-uint32_t Crc32Combine(uint32_t crc_a, uint32_t crc_b, uint64_t size_b) {
-  // A's sum moved over B's 8 * size_b bits of zeros: times x^(8 size_b).
-  uint32_t shift = 1u << 31;  // x^0
-  for (int k = 3; size_b != 0; size_b >>= 1, k++)
-    if (size_b & 1) shift = MultiplyModP(kPowers.power[k & 63], shift);
-  return MultiplyModP(shift, crc_a) ^ crc_b;
-}

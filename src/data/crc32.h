@@ -9,7 +9,3 @@
 
 // crc carries the CRC-32 of bytes before these, so a sum may be taken in parts.
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
-
-// The CRC-32 of bytes A followed by bytes B, from the sum of each and B's
-// size, without going over the bytes again: some 20 steps of 32 shifts.
-uint32_t Crc32Combine(uint32_t crc_a, uint32_t crc_b, uint64_t size_b);
