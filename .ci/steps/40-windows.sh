@@ -158,7 +158,10 @@ echo "error 4 run: exit code $code after $elapsed_ms ms"
 # The end-to-end tests: the tests labelled "binary" (the test files that run
 # the built riftlane; see tests/CMakeLists.txt), against riftlane.exe.
 # Tests that hold only for the POSIX build carry "Posix" in their name.
+# A test that fails is run once more before it counts: under Wine a run now
+# and then ends with 1 where it passes on every run after (seen once in a
+# dozen runs of the step); a fault of Riftlane's fails both times.
 start=$(date +%s)
 RIFTLANE_EXE="$exe" RIFTLANE_RUNNER="$runner" RIFTLANE_DIR_STYLE=windows \
-  ctest --test-dir build/default -L binary -E Posix -j 4 --output-on-failure
+  ctest --test-dir build/default -L binary -E Posix -j 4 --output-on-failure --repeat until-pass:2
 echo "Windows end-to-end run took $(( $(date +%s) - start )) s"
