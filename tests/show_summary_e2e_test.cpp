@@ -13,30 +13,13 @@
 #include "host_movement.h"
 #include "host_orders.h"
 #include "platform/run_lock.h"
+#include "support/cut_off_journal.h"
 #include "support/json_reader.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
 #include "support/process_runner.h"
 
 namespace {
-
-// The journal of a /b cut off after it was written whole, before its
-// changes were all made.
-Bytes CutOffJournal() {
-  Journal journal;
-  journal.phases = kPhaseCheck;
-  FileStep step;
-  step.file = GF_SHIPS;
-  step.before = {true, kShipFileSize, 1};
-  step.after = {true, kShipFileSize, 2};
-  JournalRange range;
-  range.offset = ShipRecordOffset(2);
-  range.bytes.assign(kShipRecordSize, 1);
-  range.old_bytes.assign(kShipRecordSize, 0);
-  step.ranges.push_back(range);
-  journal.files.push_back(step);
-  return EncodeJournal(journal);
-}
 
 void Phase(const std::string& dir, const std::string& option, int exit_code = 0) {
   PhaseRun run = RunPhase(dir, option);

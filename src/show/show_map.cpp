@@ -356,6 +356,17 @@ void DrawSummedShips(FILE* out, const MapContent& map, const MapFrame& f,
   std::fprintf(out, "</g>\n");
 }
 
+// The document's start: its size, and a title naming the turn's moment.
+static void OpenSvg(FILE* out, double width, double height, const TurnState& state) {
+  std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  std::fprintf(out,
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" "
+               "font-family=\"sans-serif\" font-size=\"13\">\n",
+               std::ceil(width), std::ceil(height));
+  std::fprintf(out, "<title>Riftlane map: %s (%s)</title>\n", TurnPhaseLabel(state.phase),
+               XmlText(TurnPhaseWords(state.phase)).c_str());
+}
+
 void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const MapFilter& filter) {
   MapFrame f = FrameOf(map, filter);
   std::vector<LegendRow> legend = BuildLegend(map, state, filter, GridStep(f));
@@ -366,13 +377,7 @@ void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const Map
       if (row.mark != MARK_SCALE && row.text.rfind("Marks", 0) != 0) words.push_back(row);
     double width = kRight + LegendWidth(words) + kRight;
     double height = kTop + LegendHeight(words) + kTop;
-    std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    std::fprintf(out,
-                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" "
-                 "font-family=\"sans-serif\" font-size=\"13\">\n",
-                 std::ceil(width), std::ceil(height));
-    std::fprintf(out, "<title>Riftlane map: %s (%s)</title>\n", TurnPhaseLabel(state.phase),
-                 XmlText(TurnPhaseWords(state.phase)).c_str());
+    OpenSvg(out, width, height, state);
     std::fprintf(out,
                  "<rect id=\"picture\" x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" "
                  "fill=\"#ffffff\"/>\n",
@@ -385,13 +390,7 @@ void DrawMap(FILE* out, const MapContent& map, const TurnState& state, const Map
   double width = legend_x + LegendWidth(legend) + kRight;
   double height = std::max(f.top + f.Height() + kAxisBottom, kTop + LegendHeight(legend) + kTop);
 
-  std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  std::fprintf(out,
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %.0f %.0f\" "
-               "font-family=\"sans-serif\" font-size=\"13\">\n",
-               std::ceil(width), std::ceil(height));
-  std::fprintf(out, "<title>Riftlane map: %s (%s)</title>\n", TurnPhaseLabel(state.phase),
-               XmlText(TurnPhaseWords(state.phase)).c_str());
+  OpenSvg(out, width, height, state);
   std::fprintf(out,
                "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
                "markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"

@@ -69,24 +69,29 @@ std::string EndWords(int16_t link) {
          std::to_string(link < 0 ? -link : link);
 }
 
-static void FromCheck(const TravelCheck& check, ShipDecision& d) {
+// The facts of a check, as the rules give them or as the check's record
+// kept them (both name them alike), every distance as computed.
+template <typename Facts>
+static void CopyFacts(const Facts& facts, ShipDecision& d) {
   d.known = true;
-  d.outcome = check.outcome;
+  d.outcome = facts.outcome;
   d.has_waypoint = true;
-  d.waypoint_x = check.waypoint_x;
-  d.waypoint_y = check.waypoint_y;
+  d.waypoint_x = facts.waypoint_x;
+  d.waypoint_y = facts.waypoint_y;
   d.has_nearest = true;
-  d.nearest_end = check.nearest_end;
-  d.end_distance = check.end_distance;
-  if (check.rule == RULE_NOT_AT_END) return;
-  d.link = check.nearest_end;
+  d.nearest_end = facts.nearest_end;
+  d.end_distance = facts.end_distance;
+  if (facts.rule == RULE_NOT_AT_END) return;
+  d.link = facts.nearest_end;
   d.has_far = true;
-  d.far_x = check.far_x;
-  d.far_y = check.far_y;
+  d.far_x = facts.far_x;
+  d.far_y = facts.far_y;
   d.has_base = true;
-  d.base = check.base;
-  d.base_distance = check.base_distance;
+  d.base = facts.base;
+  d.base_distance = facts.base_distance;
 }
+
+static void FromCheck(const TravelCheck& check, ShipDecision& d) { CopyFacts(check, d); }
 
 static void FromLog(const RunState* run, const LoggedShip& logged, ShipDecision& d) {
   d.known = true;
@@ -138,24 +143,8 @@ static std::string Words(const ShipDecision& d, int16_t owner) {
 // What the check's record says of the ship: every fact as the check
 // computed it, not rounded, and what the drag did.
 static void FromRecord(const CheckEntry& e, bool dragged, ShipDecision& d) {
-  d.known = true;
+  CopyFacts(e, d);
   d.from = kCheckRecordName;
-  d.outcome = e.outcome;
-  d.has_waypoint = true;
-  d.waypoint_x = e.waypoint_x;
-  d.waypoint_y = e.waypoint_y;
-  d.has_nearest = true;
-  d.nearest_end = e.nearest_end;
-  d.end_distance = e.end_distance;
-  if (e.rule != RULE_NOT_AT_END) {
-    d.link = e.nearest_end;
-    d.has_far = true;
-    d.far_x = e.far_x;
-    d.far_y = e.far_y;
-    d.has_base = true;
-    d.base = e.base;
-    d.base_distance = e.base_distance;
-  }
   if (!dragged || e.drag_rule == 0) return;
   d.drag_outcome = e.drag_outcome;
   if (e.drag_outcome == TS_MOVED) d.dragged_to = e.drag_base;
