@@ -42,6 +42,11 @@ int RunLockFolderHandle(const RunLock& lock);
 
 // Gives the lock up; nothing happens when it is not held.
 void ReleaseRunLock(RunLock& lock);
+// Leaves the lock to the end of the process, which exits right after: on
+// POSIX the exit closes the folder's handle and with it the lock (the
+// handle is close-on-exec, and Riftlane starts no other process that could
+// hold a copy), so no system call is made for it now.
+void LeaveRunLockToExit(RunLock& lock);
 
 // Whether another run holds the lock of `directory` now, found without
 // waiting (for a viewer: the lock is taken and given up again at once when

@@ -116,3 +116,8 @@ void ReleaseRunLock(RunLock& lock) {
   lock.fd = -1;
   lock.held = false;
 }
+
+void LeaveRunLockToExit(RunLock& lock) {
+  lock.fd = -1;
+  lock.held = false;
+}

@@ -111,3 +111,5 @@ void ReleaseRunLock(RunLock& lock) {
   lock.mutex = nullptr;
   lock.held = false;
 }
+
+void LeaveRunLockToExit(RunLock& lock) { ReleaseRunLock(lock); }
