@@ -65,6 +65,9 @@ struct GameChange {
   uint8_t kind = kChangeWrite;  // kChangeWrite, kChangeCreate or kChangeErase
   uint32_t offset = 0;
   std::vector<uint8_t> bytes;
+  // Of Ship.Hst: the records as run.ships holds them when the changes are
+  // made (no bytes of its own), over the file's records from the header on.
+  bool ship_table = false;
 };
 
 // What the run found of the status file as it loaded it, to match the
