@@ -270,8 +270,8 @@ std::string CheckNothingAfter(const Outcome& out, uint32_t n,
   }
   for (size_t i = from; i < out.ops.size(); i++) {
     const FileOpRecord& op = out.ops[i];
-    bool closing = op.kind == FOP_CLOSE || op.kind == FOP_TEXT_CLOSE;
-    bool log_line = op.kind == FOP_TEXT_WRITE_LINE && op.name == "Riftlane.Log";
+    bool closing = op.kind == FOP_CLOSE;
+    bool log_line = op.kind == FOP_WRITE && op.name == "Riftlane.Log";
     bool erasing_half_made =
         (op.kind == FOP_ERASE || op.kind == FOP_SYNC_FOLDER) &&
         std::find(half_made.begin(), half_made.end(), op.name) != half_made.end();
@@ -469,7 +469,7 @@ TEST(FaultWalk, ChangeOrder) {
         folder = static_cast<long>(i);
     EXPECT_GT(folder, before);  // each of the runs creates or erases a file
     EXPECT_LT(folder, journal.ended);
-    EXPECT_EQ(last(ops, FOP_TEXT_CLOSE, "Riftlane.Log"), static_cast<long>(ops.size()) - 1);
+    EXPECT_EQ(last(ops, FOP_CLOSE, "Riftlane.Log"), static_cast<long>(ops.size()) - 1);
   }
 }
 
@@ -536,9 +536,9 @@ TEST(FaultWalk, NestedCloseFailures) {
       {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 1, nullptr, "Riftlane.Log", 37, 14, true},
       {AllPhasesWalk, FOP_WRITE, "Ship.Hst", 1, nullptr, "Riftlane.Log", 12, 14, true},
       // The log fails while the status file is open: its failed close is not reported.
-      {AfterMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta",
+      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta",
        16, 16, false},
-      {AfterMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
+      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
        16, 16, false},
       {BeforeMovementWalk, FOP_OPEN, "Ship.Hst", 1, nullptr, "Riftlane.Log", 10, 14, true},
       {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 2, nullptr, "Riftlane.Sta", 31, 28, true},
@@ -563,7 +563,7 @@ TEST(FaultWalk, NestedCloseFailures) {
     size_t close = 0;
     for (size_t i = first; i < single.ops.size() && close == 0; i++) {
       FileOpKind k = single.ops[i].kind;
-      if ((k == FOP_CLOSE || k == FOP_TEXT_CLOSE) && single.ops[i].name == c.close_file)
+      if (k == FOP_CLOSE && single.ops[i].name == c.close_file)
         close = i + 1;
     }
     ASSERT_NE(close, 0u) << "the close sequence does not close " << c.close_file;
@@ -594,7 +594,7 @@ TEST(FaultWalk, NestedCloseFailures) {
     int closes = 0;
     for (size_t i = first; i < twice.ops.size(); i++) {
       FileOpKind k = twice.ops[i].kind;
-      if ((k == FOP_CLOSE || k == FOP_TEXT_CLOSE) && twice.ops[i].name == c.close_file) closes++;
+      if (k == FOP_CLOSE && twice.ops[i].name == c.close_file) closes++;
     }
     EXPECT_EQ(closes, 1);
     // The files are as after the single failure: a close writes nothing.

@@ -45,10 +45,10 @@ TEST(WormholeFiles, FailedReadAndCloseGiveTheirCodes) {
     FileOpKind kind;
     int code;
   } cases[] = {
-      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_TEXT_READ_LINE, 18},
-      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_TEXT_CLOSE, 19},
-      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
-      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_TEXT_CLOSE, 43},
+      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_READ, 18},
+      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_CLOSE, 19},
+      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_READ, 41},
+      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_CLOSE, 43},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
@@ -88,8 +88,8 @@ TEST(WormholeFiles, MoreThan130WormholesKeepTheFirst130) {
   const std::string warning = "Warning: Only the first 130 wormholes of 'Wormhole.Ori' are used.";
   EXPECT_EQ(ScreenCount(warning), 1);
   EXPECT_EQ(test_console.screen.back(), warning);
-  uint32_t close = OpNumber(t.faults.ops, FOP_TEXT_CLOSE, "Wormhole.Ori");
-  uint32_t logged = OpNumber(t.faults.ops, FOP_TEXT_WRITE_LINE, "Riftlane.Log");
+  uint32_t close = OpNumber(t.faults.ops, FOP_CLOSE, "Wormhole.Ori");
+  uint32_t logged = OpNumber(t.faults.ops, FOP_WRITE, "Riftlane.Log");
   ASSERT_NE(close, 0u);
   EXPECT_EQ(logged, close + 1);
 }

@@ -88,13 +88,13 @@ TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
   // The match has no message or status files: the changes create them.
   EXPECT_EQ(changed,
             (std::vector<std::string>{"Mess.Ext", "MessPnt.Ext", "Riftlane.Sta", "Ship.Hst"}));
-  EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
+  EXPECT_EQ(t.faults.ops.back().kind, FOP_CLOSE);
   EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.log_open);
   EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
   // The log was only closed.
   for (const FileOpRecord& op : t.faults.ops) {
     if (op.name == "Riftlane.Log") {
-      EXPECT_EQ(op.kind, FOP_TEXT_CLOSE);
+      EXPECT_EQ(op.kind, FOP_CLOSE);
     }
   }
 }
@@ -131,7 +131,7 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
       {FOP_CLOSE, "Ship.Hst", 0, 13},
       {FOP_ERASE, "Riftlane.Jnl", 0, 63},
       {FOP_SYNC_FOLDER, "Riftlane.Jnl", 0, 63},
-      {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
+      {FOP_CLOSE, "Riftlane.Log", 0, 14},
   };
   for (const Case& c : cases) {
     uint32_t op = 0;
@@ -206,7 +206,7 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
     }
     EXPECT_EQ(t.faults.ops[i].name, "Riftlane.Log");
   }
-  EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
+  EXPECT_EQ(t.faults.ops.back().kind, FOP_CLOSE);
 }
 
 // The selection works on a copy with the turn files applied and gives it up:

@@ -32,12 +32,12 @@ struct FaultCodeRow {
 inline const std::vector<FaultCodeRow>& FaultCodeTable() {
   static const std::vector<FaultCodeRow> rows = {
       {"", FOP_LOCK, 61},  // a lock that fails ends the run before it touches anything
-      {"Riftlane.Log", FOP_TEXT_OPEN_READ, 0},    // /d looks for an old log; none is no error
+      {"Riftlane.Log", FOP_OPEN, 0},    // /d looks for an old log; none is no error
       {"Riftlane.Log", FOP_ERASE, 0},             // /d: not tested, the log is created afresh
-      {"Riftlane.Log", FOP_TEXT_OPEN_APPEND, 0},  // a log that will not append is created
-      {"Riftlane.Log", FOP_TEXT_CREATE, 15},
-      {"Riftlane.Log", FOP_TEXT_WRITE_LINE, 16},
-      {"Riftlane.Log", FOP_TEXT_CLOSE, 14},
+      {"Riftlane.Log", FOP_OPEN, 0},  // a log that will not append is created
+      {"Riftlane.Log", FOP_CREATE, 15},
+      {"Riftlane.Log", FOP_WRITE, 16},
+      {"Riftlane.Log", FOP_CLOSE, 14},
       {"Ship.Hst", FOP_OPEN, 10},
       {"Ship.Hst", FOP_SIZE, 11},
       {"Ship.Hst", FOP_READ, 11},
@@ -49,12 +49,12 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"BData.Hst", FOP_OPEN, 54},
       {"BData.Hst", FOP_READ, 51},
       {"BData.Hst", FOP_CLOSE, 53},
-      {"Wormhole.Ori", FOP_TEXT_OPEN_READ, 17},
-      {"Wormhole.Ori", FOP_TEXT_READ_LINE, 18},
-      {"Wormhole.Ori", FOP_TEXT_CLOSE, 19},
-      {"Wormhole.Txt", FOP_TEXT_OPEN_READ, 44},
-      {"Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
-      {"Wormhole.Txt", FOP_TEXT_CLOSE, 43},
+      {"Wormhole.Ori", FOP_OPEN, 17},
+      {"Wormhole.Ori", FOP_READ, 18},
+      {"Wormhole.Ori", FOP_CLOSE, 19},
+      {"Wormhole.Txt", FOP_OPEN, 44},
+      {"Wormhole.Txt", FOP_READ, 41},
+      {"Wormhole.Txt", FOP_CLOSE, 43},
       {"Wormhole.Txt", FOP_OPEN, 44},  // read for the journal, when it exists
       {"Wormhole.Txt", FOP_SIZE, 41},
       {"Wormhole.Txt", FOP_READ, 41},
@@ -232,7 +232,7 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && status_erased && !closed_before)
     return 0;
   // Closing the old log that /d looked for is not tested either.
-  if (op.name == "Riftlane.Log" && op.kind == FOP_TEXT_CLOSE && prev_kind == FOP_TEXT_OPEN_READ)
+  if (op.name == "Riftlane.Log" && op.kind == FOP_CLOSE && prev_kind == FOP_OPEN)
     return 0;
 
   bool turn_file = IsTurnFileName(op.name);
