@@ -255,8 +255,9 @@ std::string CheckScreen(const Outcome& out, int code, const std::string& file) {
 
 // After a reported failure only the journal that changed nothing is erased
 // (and its folder forced), and Abort writes its lines to the log and closes
-// files; no other operation of the run follows. A failed positioning is reported by the
-// next read or write on its file.
+// files; no other call of the run follows, but the look whether a file that
+// failed to open is there. A failed positioning is reported by the next
+// read or write on its file.
 std::string CheckNothingAfter(const Outcome& out, uint32_t n,
                               const std::vector<std::string>& half_made) {
   size_t from = n;
@@ -272,10 +273,12 @@ std::string CheckNothingAfter(const Outcome& out, uint32_t n,
     const FileOpRecord& op = out.ops[i];
     bool closing = op.kind == FOP_CLOSE;
     bool log_line = op.kind == FOP_WRITE && op.name == "Riftlane.Log";
+    bool telling_missing = i == n && n >= 1 && op.kind == FOP_EXISTS &&
+                           out.ops[n - 1].kind == FOP_OPEN && op.name == out.ops[n - 1].name;
     bool erasing_half_made =
         (op.kind == FOP_ERASE || op.kind == FOP_SYNC_FOLDER) &&
         std::find(half_made.begin(), half_made.end(), op.name) != half_made.end();
-    if (!closing && !log_line && !erasing_half_made)
+    if (!closing && !log_line && !telling_missing && !erasing_half_made)
       return std::string(" ") + FileOpKindName(op.kind) + " " + op.name + " after the failure;";
   }
   return "";
@@ -541,7 +544,7 @@ TEST(FaultWalk, NestedCloseFailures) {
       {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
        16, 16, false},
       {BeforeMovementWalk, FOP_OPEN, "Ship.Hst", 1, nullptr, "Riftlane.Log", 10, 14, true},
-      {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 2, nullptr, "Riftlane.Sta", 31, 28, true},
+      {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 1, nullptr, "Riftlane.Sta", 31, 28, true},
   };
   for (const Case& c : cases) {
     Walk walk = c.walk();

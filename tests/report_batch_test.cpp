@@ -87,13 +87,18 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
                   ErrorText(16) + " (" + m.Path(kLog) + ": " + std::strerror(EIO) + ")")
         << c.name;
     // The disk kept the bytes that passed, and nothing was written after:
-    // the failed write is followed by the log's close alone.
+    // the failed write (with the write of its rest, which fails too, when a
+    // part of it passed) is followed by the log's close alone.
     EXPECT_EQ(ReadText(m.Path(kLog)), LogBytes(batch).substr(0, before + c.offset)) << c.name;
     ASSERT_GE(m.faults.ops.size(), write) << c.name;
     std::vector<FileOpRecord> after(m.faults.ops.begin() + write, m.faults.ops.end());
-    ASSERT_EQ(after.size(), 1u) << c.name;
-    EXPECT_EQ(after[0].kind, FOP_CLOSE) << c.name;
-    EXPECT_EQ(after[0].name, kLog) << c.name;
+    size_t rest = before + c.offset > 0 ? 1 : 0;
+    ASSERT_EQ(after.size(), rest + 1) << c.name;
+    if (rest == 1) {
+      EXPECT_EQ(after[0].kind, FOP_WRITE) << c.name;
+    }
+    EXPECT_EQ(after.back().kind, FOP_CLOSE) << c.name;
+    for (const FileOpRecord& op : after) EXPECT_EQ(op.name, kLog) << c.name;
     EXPECT_EQ(test_console.key_waits_begun, 1) << c.name;
   }
 }

@@ -117,7 +117,8 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
       {FOP_SYNC, "MessPnt.Ext", 0, 32},
       {FOP_CLOSE, "MessPnt.Ext", 0, 33},
       {FOP_CLOSE, "Mess.Ext", 0, 38},
-      {FOP_SEEK, "Riftlane.Sta", 0, 24},
+      // The status file is written whole from 0, where its open leaves the
+      // handle: no positioning call.
       {FOP_WRITE, "Riftlane.Sta", 0, 27},
       {FOP_SYNC, "Riftlane.Sta", 0, 27},
       {FOP_CLOSE, "Riftlane.Sta", 0, 28},
@@ -195,11 +196,15 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
   ASSERT_EQ(after.count("Riftlane.Log"), 1u);
   after.erase("Riftlane.Log");
   EXPECT_EQ(after, before);
-  // Past the lock, every operation is one of the log's, but the look for a
-  // journal left by a run that was cut off.
+  // Past the lock, every call is one of the log's, but the folder's listing
+  // and the look for a journal left by a run that was cut off.
   ASSERT_FALSE(t.faults.ops.empty());
   EXPECT_EQ(t.faults.ops.front().kind, FOP_LOCK);
   for (size_t i = 1; i < t.faults.ops.size(); i++) {
+    if (t.faults.ops[i].name == kFolderOpName) {
+      EXPECT_EQ(t.faults.ops[i].kind, FOP_LIST);
+      continue;
+    }
     if (t.faults.ops[i].name == "Riftlane.Jnl") {
       EXPECT_EQ(t.faults.ops[i].kind, FOP_OPEN);
       continue;

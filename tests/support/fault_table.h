@@ -31,10 +31,13 @@ struct FaultCodeRow {
 // Rows that do not depend on the place of the operation in the run.
 inline const std::vector<FaultCodeRow>& FaultCodeTable() {
   static const std::vector<FaultCodeRow> rows = {
-      {"", FOP_LOCK, 61},  // a lock that fails ends the run before it touches anything
-      {"Riftlane.Log", FOP_OPEN, 0},    // /d looks for an old log; none is no error
-      {"Riftlane.Log", FOP_ERASE, 0},             // /d: not tested, the log is created afresh
-      {"Riftlane.Log", FOP_OPEN, 0},  // a log that will not append is created
+      {kFolderOpName, FOP_LOCK, 61},  // a lock that fails ends the run before it touches anything
+      // The folder is listed when the log is opened: no name resolves, and
+      // the log cannot be made.
+      {kFolderOpName, FOP_LIST, 15},
+      {"Riftlane.Log", FOP_OPEN, 0},    // /d looks for an old log, none is no error; a log
+      {"Riftlane.Log", FOP_EXISTS, 0},  // that is not there or will not append is created
+      {"Riftlane.Log", FOP_ERASE, 0},   // /d: not tested, the log is created afresh
       {"Riftlane.Log", FOP_CREATE, 15},
       {"Riftlane.Log", FOP_WRITE, 16},
       {"Riftlane.Log", FOP_CLOSE, 14},
@@ -52,10 +55,7 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"Wormhole.Ori", FOP_OPEN, 17},
       {"Wormhole.Ori", FOP_READ, 18},
       {"Wormhole.Ori", FOP_CLOSE, 19},
-      {"Wormhole.Txt", FOP_OPEN, 44},
-      {"Wormhole.Txt", FOP_READ, 41},
-      {"Wormhole.Txt", FOP_CLOSE, 43},
-      {"Wormhole.Txt", FOP_OPEN, 44},  // read for the journal, when it exists
+      {"Wormhole.Txt", FOP_OPEN, 44},  // read as text, or for the journal, when it exists
       {"Wormhole.Txt", FOP_SIZE, 41},
       {"Wormhole.Txt", FOP_READ, 41},
       {"Wormhole.Txt", FOP_CREATE, 40},
@@ -202,7 +202,13 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
     // The status file's own positioning in the write-back has a code; the
     // positioning inside OpenAt or after creating Mess.Ext has none.
     if (op.name == "Riftlane.Sta" && prev_kind != FOP_OPEN) return 24;
-    return NextTransferCode(ops, i, start);
+    int code = NextTransferCode(ops, i, start);
+    if (code != 0 || prev_kind == FOP_OPEN || prev_kind == FOP_CREATE) return code;
+    // Any other positioning that no transfer follows positions a read that
+    // the bytes read ahead serve: that read fails.
+    for (const FaultCodeRow& row : FaultCodeTable())
+      if (row.file != nullptr && op.name == row.file && row.kind == FOP_READ) return row.code;
+    return -1;
   }
   if (op.kind == FOP_OPEN) {
     // Missing files are created; the creation decides.
