@@ -1,7 +1,8 @@
-// The fault walk: each run is performed once to list its file operations,
-// then once more for every operation N with operation N failing, on a fresh
-// copy of the match. Every such run must end with the code of that operation
-// on that file and show its message. A run that fails before its journal is
+// The fault walk: each run is performed once to list the calls it makes to
+// the system through the file table (the taking of its lock among them),
+// then once more for every call N with call N failing, on a fresh copy of
+// the match. Every such run must end with the code of that call on that
+// file and show its message. A run that fails before its journal is
 // on the disk leaves the game files as they were; one that fails later
 // leaves its journal, and the same phase run again ends the turn as one
 // clean run would, whatever the failure was. A failure before any byte of a

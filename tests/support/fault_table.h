@@ -1,10 +1,10 @@
-// The code a run must end with when one file operation fails, by operation
-// and file, and the files a failure leaves to be erased (a journal that
-// changed nothing). Most rows depend on the kind and the file only; a few
-// depend on where the operation stands in the run (the positioning inside
-// OpenAt, the status file's removal, the look for an old log, the check's
-// record read by a phase or for the journal), which the neighbouring
-// operations tell.
+// The code a run must end with when one call of the file table fails, by
+// kind of call and file, and the files a failure leaves to be erased (a
+// journal that changed nothing). Most rows depend on the kind and the file
+// only; a few depend on where the call stands in the run (the positioning
+// inside OpenAt or for a read the buffer serves, the status file's removal,
+// the look for an old log, the check's record read by a phase or for the
+// journal), which the neighbouring calls tell.
 #pragma once
 
 #include <string>
