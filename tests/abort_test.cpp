@@ -250,7 +250,8 @@ std::vector<std::string> ClosesFrom(const FileFaultPlan& plan, size_t from) {
 // Number of the first close of `name` from operation `from` on; 0 if none.
 uint32_t CloseNumber(const FileFaultPlan& plan, size_t from, const std::string& name) {
   for (size_t i = from - 1; i < plan.ops.size(); i++)
-    if (plan.ops[i].kind == FOP_CLOSE && plan.ops[i].name == name) return static_cast<uint32_t>(i + 1);
+    if (plan.ops[i].kind == FOP_CLOSE && plan.ops[i].name == name)
+      return static_cast<uint32_t>(i + 1);
   return 0;
 }
 

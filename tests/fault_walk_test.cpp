@@ -540,10 +540,10 @@ TEST(FaultWalk, NestedCloseFailures) {
       {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 1, nullptr, "Riftlane.Log", 37, 14, true},
       {AllPhasesWalk, FOP_WRITE, "Ship.Hst", 1, nullptr, "Riftlane.Log", 12, 14, true},
       // The log fails while the status file is open: its failed close is not reported.
-      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta",
-       16, 16, false},
-      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
-       16, 16, false},
+      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta", 16, 16,
+       false},
+      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log", 16, 16,
+       false},
       {BeforeMovementWalk, FOP_OPEN, "Ship.Hst", 1, nullptr, "Riftlane.Log", 10, 14, true},
       {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 1, nullptr, "Riftlane.Sta", 31, 28, true},
   };
@@ -567,8 +567,7 @@ TEST(FaultWalk, NestedCloseFailures) {
     size_t close = 0;
     for (size_t i = first; i < single.ops.size() && close == 0; i++) {
       FileOpKind k = single.ops[i].kind;
-      if (k == FOP_CLOSE && single.ops[i].name == c.close_file)
-        close = i + 1;
+      if (k == FOP_CLOSE && single.ops[i].name == c.close_file) close = i + 1;
     }
     ASSERT_NE(close, 0u) << "the close sequence does not close " << c.close_file;
 

@@ -139,8 +139,7 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
       if (!IsPrefix(s.log, clean_log)) problem += " the log is not the clean run's, cut short;";
       if (s.screen != s.log) problem += " the screen and the log differ;";
       // A log write carries lines reported before the signal: they must be there.
-      if (ops[n - 1].kind == "write" && ops[n - 1].name == "Riftlane.Log" &&
-          s.log.size() <= before)
+      if (ops[n - 1].kind == "write" && ops[n - 1].name == "Riftlane.Log" && s.log.size() <= before)
         problem += " the lines this log write carries are lost (" + std::to_string(s.log.size()) +
                    " log lines);";
       if (n + 1 == journal && s.log != clean_log)

@@ -210,7 +210,12 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
       {FOP_READ, 0, 41, false, 0, {{FOP_CLOSE, "Wormhole.Txt"}}},  // its handle let go
       {FOP_CLOSE, 0, 43, false, 0, {}},
       // The journal is there: erased again, with its folder forced.
-      {FOP_CREATE, 0, 40, false, 0, {{FOP_ERASE, "Riftlane.Jnl"}, {FOP_SYNC_FOLDER, "Riftlane.Jnl"}}},
+      {FOP_CREATE,
+       0,
+       40,
+       false,
+       0,
+       {{FOP_ERASE, "Riftlane.Jnl"}, {FOP_SYNC_FOLDER, "Riftlane.Jnl"}}},
       {FOP_WRITE, 0, 42, true, 0, {}},
       {FOP_WRITE, 0, 42, true, 40, {}},  // the disk full inside the second line
       {FOP_SYNC, 0, 42, true, 0, {}},

@@ -15,10 +15,10 @@
 #include "platform/file_ops.h"
 
 enum FileOpKind {
-  FOP_LIST,         // the folder's names listed
-  FOP_EXISTS,       // a look whether an entry is there
-  FOP_OPEN,         // an open of a file that is there
-  FOP_CREATE,       // an open that creates or empties the file
+  FOP_LIST,    // the folder's names listed
+  FOP_EXISTS,  // a look whether an entry is there
+  FOP_OPEN,    // an open of a file that is there
+  FOP_CREATE,  // an open that creates or empties the file
   FOP_SEEK,
   FOP_READ,
   FOP_WRITE,
@@ -27,8 +27,8 @@ enum FileOpKind {
   FOP_SYNC_FOLDER,  // the folder's entries forced to the disk
   FOP_CLOSE,
   FOP_ERASE,
-  FOP_RENAME,       // a file put in the place of another (name: the place)
-  FOP_LOCK,         // the run's lock on the match directory taken
+  FOP_RENAME,  // a file put in the place of another (name: the place)
+  FOP_LOCK,    // the run's lock on the match directory taken
 };
 const char* FileOpKindName(FileOpKind kind);
 

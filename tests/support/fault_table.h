@@ -238,8 +238,7 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && status_erased && !closed_before)
     return 0;
   // Closing the old log that /d looked for is not tested either.
-  if (op.name == "Riftlane.Log" && op.kind == FOP_CLOSE && prev_kind == FOP_OPEN)
-    return 0;
+  if (op.name == "Riftlane.Log" && op.kind == FOP_CLOSE && prev_kind == FOP_OPEN) return 0;
 
   bool turn_file = IsTurnFileName(op.name);
   for (const FaultCodeRow& row : FaultCodeTable()) {
