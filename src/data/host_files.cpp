@@ -1,6 +1,7 @@
 // Loading the ship table and the planets with their starbase owners.
 #include "data/host_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/commit.h"
@@ -91,7 +92,9 @@ bool ParseShipFile(RunState& run, const uint8_t* bytes, size_t size, std::string
   return true;
 }
 
-// The owners are counted first, so each one's bases sit together.
+// The owners are counted first, so each one's bases sit together; each
+// base as one number, x (unsigned) above the planet number, so that the
+// numbers sort in the index's order.
 void IndexBases(RunState& run) {
   BaseIndex& index = run.bases_by_owner;
   int16_t count[kPlayers + 2] = {};
@@ -102,11 +105,20 @@ void IndexBases(RunState& run) {
   index.start[1] = 0;
   for (int owner = 1; owner <= kPlayers; owner++)
     index.start[owner + 1] = static_cast<int16_t>(index.start[owner] + count[owner]);
+  uint32_t order[kPlanets];
   int16_t next[kPlayers + 2];
   for (int owner = 1; owner <= kPlayers + 1; owner++) next[owner] = index.start[owner];
   for (int k = 1; k <= kPlanets; k++) {
     int16_t owner = run.planets[k].base_owner;
-    if (owner >= 1 && owner <= kPlayers) index.planets[next[owner]++] = static_cast<int16_t>(k);
+    if (owner < 1 || owner > kPlayers) continue;
+    uint32_t x = static_cast<uint16_t>(run.planets[k].x);
+    order[next[owner]++] = x << 16 | static_cast<uint32_t>(k);
+  }
+  for (int owner = 1; owner <= kPlayers; owner++)
+    std::sort(order + index.start[owner], order + index.start[owner + 1]);
+  for (int n = 0; n < index.start[kPlayers + 1]; n++) {
+    int16_t k = static_cast<int16_t>(order[n] & 0xFFFFu);
+    index.bases[n] = {run.planets[k].x, run.planets[k].y, k};
   }
   index.built = true;
 }

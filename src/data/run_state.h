@@ -91,12 +91,20 @@ struct EarlierRun {
   uint16_t completed_phases = 0;  // its phases
 };
 
-// The planets with a starbase of each owner 1 to 11, in planet order, so a
-// search for an owner's nearest base looks at that owner's bases only.
+// A planet with a starbase, with where it is.
+struct IndexedBase {
+  int16_t x = 0, y = 0;
+  int16_t planet = 0;
+};
+
+// The planets with a starbase of each owner 1 to 11, so a search for an
+// owner's nearest base looks at that owner's bases only: each owner's in the
+// order of x as an unsigned 16-bit number, then of planet number, so that
+// the search can stop where the distance along x alone is too far.
 struct BaseIndex {
   bool built = false;
-  int16_t start[kPlayers + 2] = {};  // owner k's planets: planets[start[k] .. start[k + 1] - 1]
-  int16_t planets[kPlanets] = {};
+  int16_t start[kPlayers + 2] = {};  // owner k's bases: bases[start[k] .. start[k + 1] - 1]
+  IndexedBase bases[kPlanets] = {};
 };
 
 struct RunState {
