@@ -157,6 +157,9 @@ struct RunState {
   EarlierRun earlier;
   RunLock lock;
   SignalHold signals;        // held for the whole run once the lock is taken
+  // The process exits when the run has ended: at a normal end the lock and
+  // the signals are left to the exit (EndHoldForExit, LeaveRunLockToExit).
+  bool process_exits_after = false;
   bool game_writes = false;  // the game files are being changed: a signal waits
   // A loop of record reads is running: the look for an ending signal, a
   // system call, waits for its end (see ReadRecordRuns).

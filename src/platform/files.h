@@ -122,7 +122,7 @@ void BinRelease(BinaryFile& file);
 
 // An open text file. Reading: a line ends at CR (an LF right after it belongs
 // to the line end) or at a lone LF; only its first 255 characters count; code
-// 26 or the end of the data ends the text. Writing: each line ends with CR LF.
+// 26 or the end of the data (as the file was at the open) ends the text. Writing: each line ends with CR LF.
 constexpr int kTextBufferSize = 4096;
 constexpr int kMaxTextLine = 255;
 
@@ -137,6 +137,9 @@ struct TextFile {
   bool data_ended = false;  // no more bytes in the file
   bool text_ended = false;  // code 26 seen
   bool read_failed = false;
+  // Read from the start: the bytes the file held at the open not yet read.
+  bool size_known = false;
+  uint32_t unread = 0;
   uint8_t buffer[kTextBufferSize];  // last, as BinaryFile's
 
   TextFile() = default;

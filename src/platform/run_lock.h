@@ -45,6 +45,11 @@ int RunLockFolderHandle(const RunLock& lock);
 
 // Gives the lock up; nothing happens when it is not held.
 void ReleaseRunLock(RunLock& lock);
+// Leaves the lock to the end of the process, which exits right after: on
+// POSIX the exit closes the folder's handle and with it the lock (the
+// handle is close-on-exec, and Riftlane starts no other process that could
+// hold a copy), so no system call is made for it now.
+void LeaveRunLockToExit(RunLock& lock);
 
 // The platform's own taking and letting go, under the table (file_ops.cpp).
 LockResult OsTakeRunLock(RunLock& lock, const std::string& directory,

@@ -111,3 +111,8 @@ void OsReleaseRunLock(RunLock& lock) {
   lock.fd = -1;
   lock.held = false;
 }
+
+void LeaveRunLockToExit(RunLock& lock) {
+  lock.fd = -1;
+  lock.held = false;
+}

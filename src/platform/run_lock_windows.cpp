@@ -106,3 +106,5 @@ void OsReleaseRunLock(RunLock& lock) {
   lock.mutex = nullptr;
   lock.held = false;
 }
+
+void LeaveRunLockToExit(RunLock& lock) { ReleaseRunLock(lock); }

@@ -17,6 +17,8 @@ static void ResetTextState(TextFile& file, MatchFolder& folder, const std::strin
   file.failure = FileFailure();
   file.filled = file.next = 0;
   file.data_ended = file.text_ended = file.read_failed = false;
+  file.size_known = false;
+  file.unread = 0;
 }
 
 enum TextOpenKind { TEXT_READ, TEXT_APPEND, TEXT_CREATE };
@@ -30,10 +32,6 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
     NoteError(file.failure, named.error);
     return false;
   }
-  if (kind == TEXT_APPEND && !ops.exists(ops.context, folder.handle, named.path)) {
-    NoteError(file.failure, ENOENT);
-    return false;
-  }
   OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
                     : kind == TEXT_APPEND ? OS_APPEND
                                           : OS_CREATE_READ_WRITE;
@@ -44,6 +42,13 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
     return false;
   }
   if (kind == TEXT_CREATE) NoteCreated(folder, named.path);
+  // A file read to the size it had at the open has ended: no further read
+  // is made to be told so. The size is the open's own (no extra call).
+  uint32_t size = 0;
+  if (kind == TEXT_READ && ops.size(ops.context, file.handle, size)) {
+    file.unread = size;
+    file.size_known = true;
+  }
   return true;
 }
 
@@ -78,9 +83,15 @@ bool TextCreate(TextFile& file, const std::string& path) {
 // Makes at least one unread byte available unless the data has ended.
 static bool FillBuffer(TextFile& file) {
   if (file.next < file.filled || file.data_ended) return true;
+  if (file.size_known && file.unread == 0) {
+    file.filled = file.next = 0;
+    file.data_ended = true;
+    return true;
+  }
   const FileOps& ops = OpsOf(file);
-  int64_t got =
-      file.handle >= 0 ? ops.read(ops.context, file.handle, file.buffer, kTextBufferSize) : -1;
+  uint32_t count = kTextBufferSize;
+  if (file.size_known && file.unread < count) count = file.unread;
+  int64_t got = file.handle >= 0 ? ops.read(ops.context, file.handle, file.buffer, count) : -1;
   if (got < 0) {
     NoteError(file.failure, file.handle >= 0 ? ops.last_error(ops.context) : EBADF);
     file.read_failed = true;
@@ -88,6 +99,7 @@ static bool FillBuffer(TextFile& file) {
   }
   file.filled = static_cast<uint32_t>(got);
   file.next = 0;
+  file.unread = file.filled < file.unread ? file.unread - file.filled : 0;
   if (got == 0) file.data_ended = true;
   return true;
 }
@@ -155,6 +167,7 @@ bool TextSeek(TextFile& file, uint32_t position) {
   const FileOps& ops = OpsOf(file);
   file.filled = file.next = 0;
   file.data_ended = file.text_ended = false;
+  file.size_known = false;  // read on to the file's end as it is then
   file.read_failed = true;  // until the handle stands at position
   if (file.handle < 0) return false;
   if (!ops.seek(ops.context, file.handle, position)) {
