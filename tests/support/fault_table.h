@@ -35,9 +35,10 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       // The folder is listed when the log is opened: no name resolves, and
       // the log cannot be made.
       {kFolderOpName, FOP_LIST, 15},
-      {"Riftlane.Log", FOP_OPEN, 0},    // /d looks for an old log, none is no error; a log
-      {"Riftlane.Log", FOP_EXISTS, 0},  // that is not there or will not append is created
-      {"Riftlane.Log", FOP_ERASE, 0},   // /d: not tested, the log is created afresh
+      // /d looks for an old log, none is no error; a log that will not
+      // append is created.
+      {"Riftlane.Log", FOP_OPEN, 0},
+      {"Riftlane.Log", FOP_ERASE, 0},  // /d: not tested, the log is created afresh
       {"Riftlane.Log", FOP_CREATE, 15},
       {"Riftlane.Log", FOP_WRITE, 16},
       {"Riftlane.Log", FOP_CLOSE, 14},
@@ -197,6 +198,13 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   }
   long prev = NeighbourOnFile(ops, i, -1);
   FileOpKind prev_kind = prev >= 0 ? ops[prev].kind : FOP_ERASE;
+  // A text file read from its start is asked its size at the open, to know
+  // where it ends; a size it is not told is no failure: the reads go on to
+  // the end of the data. (Wormhole.Txt is read as text by a phase, before
+  // the reading for the journal.)
+  bool read_as_text = op.name == "Wormhole.Ori" || op.name == "Riftlane.Log" ||
+                      (op.name == "Wormhole.Txt" && (journal.reading < 0 || at < journal.reading));
+  if (op.kind == FOP_SIZE && prev_kind == FOP_OPEN && read_as_text) return 0;
 
   if (op.kind == FOP_SEEK) {
     // The status file's own positioning in the write-back has a code; the
@@ -237,8 +245,15 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   }
   if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && status_erased && !closed_before)
     return 0;
-  // Closing the old log that /d looked for is not tested either.
-  if (op.name == "Riftlane.Log" && op.kind == FOP_CLOSE && prev_kind == FOP_OPEN) return 0;
+  // Closing the old log that /d looked for (opened, nothing written) is not
+  // tested either.
+  if (op.name == "Riftlane.Log" && op.kind == FOP_CLOSE) {
+    long j = prev;
+    while (j >= 0 && ops[j].kind != FOP_OPEN && ops[j].kind != FOP_CREATE &&
+           ops[j].kind != FOP_WRITE)
+      j = NeighbourOnFile(ops, static_cast<size_t>(j), -1);
+    if (j >= 0 && ops[j].kind == FOP_OPEN) return 0;
+  }
 
   bool turn_file = IsTurnFileName(op.name);
   for (const FaultCodeRow& row : FaultCodeTable()) {
