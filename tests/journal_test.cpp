@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "data/crc32.h"
 #include "data/journal_judgement.h"
 #include "data/little_endian.h"
+#include "data/travel_codes.h"
 
 namespace {
 
@@ -528,37 +530,47 @@ TEST(CheckRecord, EncodedAndDecodedItIsTheSame) {
   entry.ship = 500;
   entry.x = -3;
   entry.waypoint_y = 2999;
-  entry.request = 2;
   entry.code[0] = 'W';
   entry.code[1] = 'T';
   entry.code[2] = 'B';
   entry.rule = 2;
   entry.nearest_end = -17;
-  entry.end_distance = 1.0 / 3.0;  // as computed: not rounded
-  entry.base_distance = 1e-300;
-  entry.drag_rule = 3;
-  entry.drag_distance = 14.75;
-  entry.drag_outcome = 9;
-  entry.drag_x = 1234;
+  entry.end_distance = std::sqrt(2.0);  // as computed: not rounded
+  entry.base_distance = 3000.0;         // the search's start: nothing found
+  entry.outcome = TS_DRAG;
   record.entries = {entry};
+  DragEntry drag;
+  drag.ship = 500;
+  drag.rule = 2;
+  drag.distance = 14.75;
+  drag.outcome = TS_MOVED;
+  drag.x = 1234;
+  record.drags = {drag};
   Bytes bytes = EncodeCheckRecord(record);
-  EXPECT_EQ(bytes.size(), kCheckHeaderSize + kCheckEntrySize);
+  EXPECT_EQ(bytes.size(), kCheckHeaderSize + kCheckEntrySize + kDragEntrySize);
   CheckRecord back;
   ASSERT_TRUE(DecodeCheckRecord(bytes.data(), bytes.size(), back));
   EXPECT_EQ(EncodeCheckRecord(back), bytes);
-  EXPECT_EQ(back.entries[0].end_distance, 1.0 / 3.0);
+  EXPECT_EQ(back.entries[0].end_distance, std::sqrt(2.0));
+  EXPECT_EQ(back.entries[0].base_distance, 3000.0);
   EXPECT_EQ(back.entries[0].nearest_end, -17);
+  EXPECT_EQ(back.entries[0].outcome, TS_DRAG);
+  EXPECT_EQ(back.drags[0].distance, 14.75);
+  EXPECT_EQ(back.drags[0].outcome, TS_MOVED);
   EXPECT_EQ(back.ships_dragged, 0x99AABBCCu);
   // Not whole: any byte changed, cut short, a ship out of range.
-  for (size_t at : {size_t{3}, size_t{kCheckOffShips}, bytes.size() - 1}) {
+  for (size_t at : {size_t{3}, size_t{kCheckOffShips}, size_t{kCheckOffDrags}, bytes.size() - 1}) {
     Bytes damaged = bytes;
     damaged[at] ^= 0x10;
     EXPECT_FALSE(DecodeCheckRecord(damaged.data(), damaged.size(), back)) << at;
   }
   EXPECT_FALSE(DecodeCheckRecord(bytes.data(), bytes.size() - 1, back));
-  record.entries[0].ship = 501;
-  Bytes out_of_range = EncodeCheckRecord(record);
-  EXPECT_FALSE(DecodeCheckRecord(out_of_range.data(), out_of_range.size(), back));
+  for (int16_t* ship : {&record.entries[0].ship, &record.drags[0].ship}) {
+    *ship = 501;
+    Bytes out_of_range = EncodeCheckRecord(record);
+    EXPECT_FALSE(DecodeCheckRecord(out_of_range.data(), out_of_range.size(), back));
+    *ship = 500;
+  }
 }
 
 // The seal and the decoding give the whole file's sum with the record's own,

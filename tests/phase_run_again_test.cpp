@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "data/check_record.h"
 #include "data/commit.h"
+#include "data/crc32.h"
 #include "data/layouts.h"
 #include "host_movement.h"
 #include "support/fault_plan.h"
@@ -73,6 +76,49 @@ Step CheckRecordErased() {
             return std::remove((dir + "Riftlane.Chk").c_str()) == 0 ? 0 : -1;
           }};
 }
+// The same record in the layout of earlier versions (RLCHECK1: 64 bytes a
+// ship, the drag in every entry), its own sum right: whole in that layout.
+Bytes EarlierLayout(const CheckRecord& record) {
+  Bytes b(32 + 64 * record.entries.size());
+  std::memcpy(b.data(), "RLCHECK1", 8);
+  PutU16(b.data() + 8, record.stage);
+  PutU16(b.data() + 10, static_cast<uint16_t>(record.entries.size()));
+  PutU32(b.data() + 12, record.ships_checked);
+  PutU32(b.data() + 16, record.status_checked);
+  PutU32(b.data() + 20, record.ships_dragged);
+  auto put_double = [](uint8_t* at, double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    PutU32(at, static_cast<uint32_t>(bits));
+    PutU32(at + 4, static_cast<uint32_t>(bits >> 32));
+  };
+  for (size_t n = 0; n < record.entries.size(); n++) {
+    const CheckEntry& e = record.entries[n];
+    uint8_t* at = b.data() + 32 + 64 * n;
+    int16_t words[] = {e.ship, e.x, e.y, e.waypoint_x, e.waypoint_y, TravelRequestOf(e.code)};
+    for (int w = 0; w < 6; w++) PutI16(at + 2 * w, words[w]);
+    std::memcpy(at + 12, e.code, 3);
+    at[15] = e.rule;
+    PutI16(at + 16, e.nearest_end);
+    put_double(at + 18, e.end_distance);
+    PutI16(at + 26, e.far_x);
+    PutI16(at + 28, e.far_y);
+    PutI16(at + 30, e.base);
+    put_double(at + 32, e.base_distance);
+    PutI16(at + 40, e.outcome);
+  }
+  PutU32(b.data() + 28, Crc32(b.data(), b.size()));
+  return b;
+}
+Step CheckRecordOfEarlierLayout() {
+  return {"Riftlane.Chk in the earlier layout", [](const std::string& dir) {
+            Bytes bytes = ReadBytes(dir + "Riftlane.Chk");
+            CheckRecord record;
+            if (!DecodeCheckRecord(bytes.data(), bytes.size(), record)) return -1;
+            WriteBytes(dir + "Riftlane.Chk", EarlierLayout(record));
+            return 0;
+          }};
+}
 
 // Runs the steps on a fresh copy of the match; every step must end with 0.
 MatchSnapshot RunSequence(const MatchFiles& match, const std::vector<Step>& steps) {
@@ -122,6 +168,9 @@ TEST(PhaseRunAgain, SequencesThatEndAlike) {
        {Phase("/b"), ShipMoved(7), CheckRecordErased(), Phase("/b")}},
       {{Phase("/b"), HostMoves(), Phase("/b")},
        {Phase("/b"), HostMoves(), CheckRecordErased(), Phase("/b")}},
+      // A record of an earlier layout is not whole: the check decides without it.
+      {{Phase("/b"), CheckRecordOfEarlierLayout(), Phase("/b")},
+       {Phase("/b"), CheckRecordErased(), Phase("/b")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.sequence) + " as " + Describe(c.same_as));
@@ -220,9 +269,8 @@ TEST(PhaseRunAgain, ARefusedLockEndsTheRunBeforeAnythingIsTouched) {
     ASSERT_FALSE(plan.ops.empty());
     EXPECT_EQ(plan.ops[0].kind, FOP_LOCK);
     for (const FileOpRecord& op : plan.ops) {
-      bool writes = op.kind == FOP_WRITE || op.kind == FOP_CREATE || op.kind == FOP_ERASE ||
-                    op.kind == FOP_TEXT_CREATE || op.kind == FOP_TEXT_OPEN_APPEND ||
-                    op.kind == FOP_TEXT_WRITE_LINE;
+      bool writes = op.kind == FOP_OPEN || op.kind == FOP_CREATE || op.kind == FOP_WRITE ||
+                    op.kind == FOP_ERASE || op.kind == FOP_RENAME;
       EXPECT_FALSE(writes) << FileOpKindName(op.kind) << " " << op.name;
     }
     bool shown = false;

@@ -291,8 +291,8 @@ TEST(ShipFile, MissingFileEndsWith10) {
 }
 
 // The records are read in runs of some kilobytes, not one by one. A failed
-// read leaves the remaining reads undone: the operations end with the
-// failed one and the close is never reached.
+// read leaves the remaining reads undone: the calls on the file end with the
+// failed one, but for the close that lets go of its handle.
 TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
@@ -310,7 +310,10 @@ TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_SHIPS); }), 11);
   EXPECT_NE(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads / 2), 0u);
   EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads / 2 + 1), 0u);
-  EXPECT_EQ(OpNumber(t.faults.ops, FOP_CLOSE, "Ship.Hst"), 0u);
+  std::vector<std::string> after;
+  for (size_t i = middle; i < t.faults.ops.size(); i++)
+    if (t.faults.ops[i].name == "Ship.Hst") after.push_back(FileOpKindName(t.faults.ops[i].kind));
+  EXPECT_EQ(after, std::vector<std::string>{"close"});
 }
 
 TEST(ShipFile, FailedCloseAfterLoadEndsWith13) {

@@ -1,6 +1,7 @@
 // Encoding and decoding the check's record (see check_record.h).
 #include "data/check_record.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "data/crc32.h"
@@ -20,29 +21,39 @@ static double GetDouble(const uint8_t* at) {
   return value;
 }
 
+// A distance of the check as the layout keeps it: its square, which the
+// root turns back into the very double (layouts.h).
+static void PutSquare(uint8_t* at, double distance) {
+  double square = distance * distance;
+  uint32_t whole = !(square >= 0) ? 0
+                   : square >= kCheckLargestSquare
+                       ? kCheckLargestSquare
+                       : static_cast<uint32_t>(std::llround(square));
+  at[0] = static_cast<uint8_t>(whole);
+  at[1] = static_cast<uint8_t>(whole >> 8);
+  at[2] = static_cast<uint8_t>(whole >> 16);
+}
+
+static double GetSquareRoot(const uint8_t* at) {
+  uint32_t whole = at[0] | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16;
+  return std::sqrt(static_cast<double>(whole));
+}
+
 static void PutEntry(uint8_t* at, const CheckEntry& e) {
-  std::memset(at, 0, kCheckEntrySize);
   PutI16(at + kCheckEntShip, e.ship);
   PutI16(at + kCheckEntX, e.x);
   PutI16(at + kCheckEntY, e.y);
   PutI16(at + kCheckEntWaypointX, e.waypoint_x);
   PutI16(at + kCheckEntWaypointY, e.waypoint_y);
-  PutI16(at + kCheckEntRequest, e.request);
   std::memcpy(at + kCheckEntCode, e.code, 3);
   at[kCheckEntRule] = e.rule;
+  at[kCheckEntOutcome] = static_cast<uint8_t>(e.outcome);
   PutI16(at + kCheckEntNearestEnd, e.nearest_end);
-  PutDouble(at + kCheckEntEndDistance, e.end_distance);
+  PutSquare(at + kCheckEntEndDistance, e.end_distance);
   PutI16(at + kCheckEntFarX, e.far_x);
   PutI16(at + kCheckEntFarY, e.far_y);
   PutI16(at + kCheckEntBase, e.base);
-  PutDouble(at + kCheckEntBaseDistance, e.base_distance);
-  PutI16(at + kCheckEntOutcome, e.outcome);
-  at[kCheckEntDragRule] = e.drag_rule;
-  PutDouble(at + kCheckEntDragDistance, e.drag_distance);
-  PutI16(at + kCheckEntDragBase, e.drag_base);
-  PutI16(at + kCheckEntDragOutcome, e.drag_outcome);
-  PutI16(at + kCheckEntDragX, e.drag_x);
-  PutI16(at + kCheckEntDragY, e.drag_y);
+  PutSquare(at + kCheckEntBaseDistance, e.base_distance);
 }
 
 static CheckEntry GetEntry(const uint8_t* at) {
@@ -52,23 +63,42 @@ static CheckEntry GetEntry(const uint8_t* at) {
   e.y = GetI16(at + kCheckEntY);
   e.waypoint_x = GetI16(at + kCheckEntWaypointX);
   e.waypoint_y = GetI16(at + kCheckEntWaypointY);
-  e.request = GetI16(at + kCheckEntRequest);
   std::memcpy(e.code, at + kCheckEntCode, 3);
   e.rule = at[kCheckEntRule];
+  e.outcome = static_cast<int8_t>(at[kCheckEntOutcome]);
   e.nearest_end = GetI16(at + kCheckEntNearestEnd);
-  e.end_distance = GetDouble(at + kCheckEntEndDistance);
+  e.end_distance = GetSquareRoot(at + kCheckEntEndDistance);
   e.far_x = GetI16(at + kCheckEntFarX);
   e.far_y = GetI16(at + kCheckEntFarY);
   e.base = GetI16(at + kCheckEntBase);
-  e.base_distance = GetDouble(at + kCheckEntBaseDistance);
-  e.outcome = GetI16(at + kCheckEntOutcome);
-  e.drag_rule = at[kCheckEntDragRule];
-  e.drag_distance = GetDouble(at + kCheckEntDragDistance);
-  e.drag_base = GetI16(at + kCheckEntDragBase);
-  e.drag_outcome = GetI16(at + kCheckEntDragOutcome);
-  e.drag_x = GetI16(at + kCheckEntDragX);
-  e.drag_y = GetI16(at + kCheckEntDragY);
+  e.base_distance = GetSquareRoot(at + kCheckEntBaseDistance);
   return e;
+}
+
+static void PutDrag(uint8_t* at, const DragEntry& d) {
+  PutI16(at + kDragEntShip, d.ship);
+  at[kDragEntRule] = d.rule;
+  PutDouble(at + kDragEntDistance, d.distance);
+  PutI16(at + kDragEntBase, d.base);
+  PutI16(at + kDragEntOutcome, d.outcome);
+  PutI16(at + kDragEntX, d.x);
+  PutI16(at + kDragEntY, d.y);
+}
+
+static DragEntry GetDrag(const uint8_t* at) {
+  DragEntry d;
+  d.ship = GetI16(at + kDragEntShip);
+  d.rule = at[kDragEntRule];
+  d.distance = GetDouble(at + kDragEntDistance);
+  d.base = GetI16(at + kDragEntBase);
+  d.outcome = GetI16(at + kDragEntOutcome);
+  d.x = GetI16(at + kDragEntX);
+  d.y = GetI16(at + kDragEntY);
+  return d;
+}
+
+static size_t RecordSize(size_t entries, size_t drags) {
+  return kCheckHeaderSize + kCheckEntrySize * entries + kDragEntrySize * drags;
 }
 
 // The record's own sum: of its bytes with the field of the sum taken as zero.
@@ -81,15 +111,25 @@ static uint32_t RecordCheck(const uint8_t* bytes, size_t size) {
 }
 
 std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record) {
-  std::vector<uint8_t> bytes(kCheckHeaderSize + kCheckEntrySize * record.entries.size(), 0);
-  std::memcpy(bytes.data() + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic);
-  PutU16(bytes.data() + kCheckOffStage, record.stage);
-  PutU16(bytes.data() + kCheckOffShips, static_cast<uint16_t>(record.entries.size()));
-  PutU32(bytes.data() + kCheckOffShipsChecked, record.ships_checked);
-  PutU32(bytes.data() + kCheckOffStatusChecked, record.status_checked);
-  PutU32(bytes.data() + kCheckOffShipsDragged, record.ships_dragged);
-  for (size_t i = 0; i < record.entries.size(); i++)
-    PutEntry(bytes.data() + kCheckHeaderSize + kCheckEntrySize * i, record.entries[i]);
+  // No room between the fields: an entry is not cleared before it is written.
+  std::vector<uint8_t> bytes(RecordSize(record.entries.size(), record.drags.size()));
+  uint8_t* at = bytes.data();
+  std::memcpy(at + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic);
+  PutU16(at + kCheckOffStage, record.stage);
+  PutU16(at + kCheckOffShips, static_cast<uint16_t>(record.entries.size()));
+  PutU16(at + kCheckOffDrags, static_cast<uint16_t>(record.drags.size()));
+  PutU32(at + kCheckOffShipsChecked, record.ships_checked);
+  PutU32(at + kCheckOffStatusChecked, record.status_checked);
+  PutU32(at + kCheckOffShipsDragged, record.ships_dragged);
+  at += kCheckHeaderSize;
+  for (const CheckEntry& entry : record.entries) {
+    PutEntry(at, entry);
+    at += kCheckEntrySize;
+  }
+  for (const DragEntry& drag : record.drags) {
+    PutDrag(at, drag);
+    at += kDragEntrySize;
+  }
   return bytes;
 }
 
@@ -118,8 +158,9 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
     return false;
   uint16_t stage = GetU16(bytes + kCheckOffStage);
   uint16_t ships = GetU16(bytes + kCheckOffShips);
+  uint16_t drags = GetU16(bytes + kCheckOffDrags);
   if ((stage != kCheckStageChecked && stage != kCheckStageDragged) || ships > kShips ||
-      size != kCheckHeaderSize + kCheckEntrySize * static_cast<size_t>(ships))
+      drags > ships || size != RecordSize(ships, drags))
     return false;
   if (GetU32(bytes + kCheckOffRecordCheck) != RecordCheck(bytes, size)) return false;
   if (file_check != nullptr) *file_check = Crc32(bytes, size);
@@ -127,11 +168,19 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
   record.ships_checked = GetU32(bytes + kCheckOffShipsChecked);
   record.status_checked = GetU32(bytes + kCheckOffStatusChecked);
   record.ships_dragged = GetU32(bytes + kCheckOffShipsDragged);
-  record.entries.reserve(ships);
-  for (uint16_t i = 0; i < ships; i++)
-    record.entries.push_back(GetEntry(bytes + kCheckHeaderSize + kCheckEntrySize * i));
-  for (const CheckEntry& e : record.entries)
-    if (e.ship < 1 || e.ship > kShips) return false;
+  const uint8_t* at = bytes + kCheckHeaderSize;
+  record.entries.resize(ships);
+  for (CheckEntry& entry : record.entries) {
+    entry = GetEntry(at);
+    at += kCheckEntrySize;
+    if (entry.ship < 1 || entry.ship > kShips) return false;
+  }
+  record.drags.resize(drags);
+  for (DragEntry& drag : record.drags) {
+    drag = GetDrag(at);
+    at += kDragEntrySize;
+    if (drag.ship < 1 || drag.ship > kShips) return false;
+  }
   return true;
 }
 

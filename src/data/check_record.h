@@ -13,25 +13,29 @@
 
 #include "data/layouts.h"
 
-// The distances first: 64 bytes without room between the fields.
+// What the check saw and decided for one ship.
 struct CheckEntry {
   double end_distance = 0;  // to the nearest end, as computed, not rounded
   double base_distance = 0;
-  double drag_distance = 0;
   int16_t ship = 0;
   int16_t x = 0, y = 0;                    // where the ship was at the check
   int16_t waypoint_x = 0, waypoint_y = 0;  // its waypoint, as a position
-  int16_t request = 0;                     // TS_CONVENTIONAL or TS_DRAG
   uint8_t code[3] = {};                    // its friendly code before the check
   uint8_t rule = 0;                        // the RULE_ that decided
   int16_t nearest_end = 0;                 // signed end index; 0 when none is listed
   int16_t far_x = 0, far_y = 0;            // the far end of that wormhole
   int16_t base = 0;                        // the owner's nearest base there; 0 none
   int16_t outcome = 0;                     // the travel_status the check recorded
-  uint8_t drag_rule = 0;                   // 0 not dragged, else 1 + the DRAG_ rule
-  int16_t drag_base = 0;
-  int16_t drag_outcome = 0;
-  int16_t drag_x = 0, drag_y = 0;  // where the drag left the ship
+};
+
+// What the drag did with a ship of the check it found granted.
+struct DragEntry {
+  double distance = 0;  // from the far end to the ship, as computed
+  int16_t ship = 0;
+  uint8_t rule = 0;  // the DRAG_ rule that decided
+  int16_t base = 0;
+  int16_t outcome = 0;  // TS_MOVED or TS_STUCK
+  int16_t x = 0, y = 0;  // where the drag left the ship
 };
 
 struct CheckRecord {
@@ -40,8 +44,11 @@ struct CheckRecord {
   uint32_t status_checked = 0;      // CRC-32 of the 2000 bytes of pairs as /b wrote them
   uint32_t ships_dragged = 0;       // the same of Ship.Hst as /a wrote it; 0 before
   std::vector<CheckEntry> entries;  // in ship order
+  std::vector<DragEntry> drags;     // /a's, in ship order; none after /b
 };
 
+// The check's distances are the roots of whole squares below 2^24, as the
+// layout keeps them (layouts.h); any other would not come back the same.
 std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
 // The record's bytes with its sum of Ship.Hst still to come: a phase does not
 // know the file its step will leave.

@@ -6,8 +6,6 @@
 #include "data/changes.h"
 #include "data/crc32.h"
 
-constexpr uint32_t kLargestCheckRecord = kCheckHeaderSize + kCheckEntrySize * kShips;
-
 bool ReadCheckRecord(RunState& run, CheckRecord& record) {
   BinaryFile file;
   FilesRead& kept = run.read;

@@ -574,7 +574,7 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }
   FileFailure failure;
-  if (entry_changed != 0 && !SyncFolderEntry(run.folder, GameFileOf(entry_changed).name, &failure))
+  if (entry_changed != 0 && !SyncFolderEntries(run.folder, &failure))
     fail(GameFileOf(entry_changed).write, GameFileOf(entry_changed).name, failure);
 }
 
@@ -599,13 +599,13 @@ static void WriteJournal(RunState& run, const JournalPieces& journal, bool& in_p
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
   run.journal_aside = false;
   in_place = true;
-  if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
+  if (!SyncFolderEntries(run.folder, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
 }
 
 bool EraseJournal(RunState& run, FileFailure& failure) {
   return FileErase(run.folder, kJournalFileName, &failure) &&
-         SyncFolderEntry(run.folder, kJournalFileName, &failure);
+         SyncFolderEntries(run.folder, &failure);
 }
 
 // A failure before any byte of a game file may have been written: the run

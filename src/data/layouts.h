@@ -199,40 +199,52 @@ constexpr uint8_t kChangeErase = 3;   // the file erased
 constexpr uint32_t kJournalPiece = 512;
 
 // Riftlane.Chk, the check's record of the turn: what /b saw and decided for
-// each ship whose travel request it decided, and what /a then did with it
-// (check_record.h). A 32-byte header:
+// each ship whose travel request it decided, and what /a then did with the
+// ships it dragged (check_record.h). A 30-byte header, the check's entries
+// and then the drag's, each in ship order and without room between fields:
 constexpr char kCheckRecordName[] = "Riftlane.Chk";
-constexpr uint8_t kCheckRecordMagic[8] = {'R', 'L', 'C', 'H', 'E', 'C', 'K', '1'};
-constexpr uint32_t kCheckHeaderSize = 32;
+constexpr uint8_t kCheckRecordMagic[8] = {'R', 'L', 'C', 'H', 'E', 'C', 'K', '2'};
+constexpr uint32_t kCheckHeaderSize = 30;
 constexpr int kCheckOffMagic = 0;           // 8 bytes
 constexpr int kCheckOffStage = 8;           // uint16: 1 written by /b, 2 rewritten by /a
-constexpr int kCheckOffShips = 10;          // uint16, entries behind the header
-constexpr int kCheckOffShipsChecked = 12;   // uint32, CRC-32 of the whole Ship.Hst after /b
-constexpr int kCheckOffStatusChecked = 16;  // uint32, CRC-32 of the 2000 bytes of pairs after /b
-constexpr int kCheckOffShipsDragged = 20;   // uint32, the same of Ship.Hst after /a
-constexpr int kCheckOffRecordCheck = 28;    // uint32, CRC-32 of every other byte of the record
+constexpr int kCheckOffShips = 10;          // uint16, the check's entries
+constexpr int kCheckOffDrags = 12;          // uint16, the drag's entries behind them
+constexpr int kCheckOffShipsChecked = 14;   // uint32, CRC-32 of the whole Ship.Hst after /b
+constexpr int kCheckOffStatusChecked = 18;  // uint32, CRC-32 of the 2000 bytes of pairs after /b
+constexpr int kCheckOffShipsDragged = 22;   // uint32, the same of Ship.Hst after /a
+constexpr int kCheckOffRecordCheck = 26;    // uint32, CRC-32 of every other byte of the record
 constexpr uint16_t kCheckStageChecked = 1;
 constexpr uint16_t kCheckStageDragged = 2;
-// An entry, 64 bytes (int16 unless told; a distance is an IEEE double):
-constexpr uint32_t kCheckEntrySize = 64;
+// The check's entry, 29 bytes (int16 unless told). The request is the one
+// its friendly code asks for (TravelRequestOf). A distance is kept as its
+// square, a whole number of 24 bits: the check's distances are the roots of
+// whole squares (or its search start, 3000, the root of 9000000), so the
+// root gives back the very double it computed.
+constexpr uint32_t kCheckEntrySize = 29;
 constexpr int kCheckEntShip = 0;
 constexpr int kCheckEntX = 2;  // the position at the check
 constexpr int kCheckEntY = 4;
 constexpr int kCheckEntWaypointX = 6;  // the waypoint, as a position
 constexpr int kCheckEntWaypointY = 8;
-constexpr int kCheckEntRequest = 10;      // TS_CONVENTIONAL or TS_DRAG
-constexpr int kCheckEntCode = 12;         // 3 bytes: the friendly code before the check
-constexpr int kCheckEntRule = 15;         // uint8, a RULE_ of the check
-constexpr int kCheckEntNearestEnd = 16;   // signed end: +i entry of wormhole i, -i its exit
-constexpr int kCheckEntEndDistance = 18;  // double, as computed
-constexpr int kCheckEntFarX = 26;
-constexpr int kCheckEntFarY = 28;
-constexpr int kCheckEntBase = 30;          // the owner's nearest base to the far end; 0 none
-constexpr int kCheckEntBaseDistance = 32;  // double, as computed
-constexpr int kCheckEntOutcome = 40;       // the travel_status the check recorded
-constexpr int kCheckEntDragRule = 42;      // uint8: 0 not dragged, else 1 + a DRAG_ rule
-constexpr int kCheckEntDragDistance = 44;  // double, from the far end to the ship
-constexpr int kCheckEntDragBase = 52;
-constexpr int kCheckEntDragOutcome = 54;  // TS_MOVED or TS_STUCK
-constexpr int kCheckEntDragX = 56;        // where the drag left the ship
-constexpr int kCheckEntDragY = 58;
+constexpr int kCheckEntCode = 10;         // 3 bytes: the friendly code before the check
+constexpr int kCheckEntRule = 13;         // uint8, a RULE_ of the check
+constexpr int kCheckEntOutcome = 14;      // int8, the travel_status the check recorded
+constexpr int kCheckEntNearestEnd = 15;   // signed end: +i entry of wormhole i, -i its exit
+constexpr int kCheckEntEndDistance = 17;  // uint24, the square of the distance to that end
+constexpr int kCheckEntFarX = 20;
+constexpr int kCheckEntFarY = 22;
+constexpr int kCheckEntBase = 24;          // the owner's nearest base to the far end; 0 none
+constexpr int kCheckEntBaseDistance = 26;  // uint24, the square of its distance
+constexpr uint32_t kCheckLargestSquare = 0xFFFFFF;
+// The drag's entry, 19 bytes, one for each ship of the check that the drag
+// found granted:
+constexpr uint32_t kDragEntrySize = 19;
+constexpr int kDragEntShip = 0;
+constexpr int kDragEntRule = 2;      // uint8, a DRAG_ rule
+constexpr int kDragEntDistance = 3;  // double, from the far end to the ship, as computed
+constexpr int kDragEntBase = 11;
+constexpr int kDragEntOutcome = 13;  // TS_MOVED or TS_STUCK
+constexpr int kDragEntX = 15;        // where the drag left the ship
+constexpr int kDragEntY = 17;
+constexpr uint32_t kLargestCheckRecord =
+    kCheckHeaderSize + (kCheckEntrySize + kDragEntrySize) * kShips;

@@ -277,6 +277,9 @@ void WorkOutMovement(const ShipRecords& ships, const StatusPairs& status, TurnSt
 // The record's entry of a ship while the record matches the turn; null for
 // none.
 const CheckEntry* RecordEntry(const TurnState& state, int ship);
+// What the drag did with the ship, as the record after /a keeps it; nullptr
+// before /a or when the drag did not find it granted.
+const DragEntry* RecordDrag(const TurnState& state, int ship);
 
 // --- the travel rules on the match's files ---------------------------------
 

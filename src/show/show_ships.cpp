@@ -116,7 +116,8 @@ void CollectShips(const ShipRecords& ships, const TurnOrders& orders, const Stat
       ship.source = FROM_STATUS;
     } else if (entry != nullptr && state.record_match == CHECK_AFTER_DRAG) {
       // After /a: what the check decided, then what the drag did.
-      ship.state = entry->drag_rule != 0 ? entry->drag_outcome : entry->outcome;
+      const DragEntry* drag = RecordDrag(state, k);
+      ship.state = drag != nullptr ? drag->outcome : entry->outcome;
       ship.source = FROM_RECORD;
     } else if (reported[k] != TS_NONE) {
       ship.state = reported[k];

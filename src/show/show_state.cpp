@@ -110,8 +110,8 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   std::string record_problem;
   bool record_missing = false;
   bool record_read =
-      ReadSmallFile(ctx.dir + kCheckRecordName, kCheckHeaderSize + kCheckEntrySize * kShips, record,
-                    record_missing, record_problem);
+      ReadSmallFile(ctx.dir + kCheckRecordName, kLargestCheckRecord, record, record_missing,
+                    record_problem);
   if (record_read || record_missing)
     AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
   state.record_found = !record_missing && !record.empty() &&
@@ -176,6 +176,13 @@ const CheckEntry* RecordEntry(const TurnState& state, int ship) {
   if (state.record_match == CHECK_NOT_THIS_TURN) return nullptr;
   for (const CheckEntry& entry : state.check_record.entries)
     if (entry.ship == ship) return &entry;
+  return nullptr;
+}
+
+const DragEntry* RecordDrag(const TurnState& state, int ship) {
+  if (state.record_match != CHECK_AFTER_DRAG) return nullptr;
+  for (const DragEntry& drag : state.check_record.drags)
+    if (drag.ship == ship) return &drag;
   return nullptr;
 }
 

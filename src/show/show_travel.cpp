@@ -142,12 +142,12 @@ static std::string Words(const ShipDecision& d, int16_t owner) {
 
 // What the check's record says of the ship: every fact as the check
 // computed it, not rounded, and what the drag did.
-static void FromRecord(const CheckEntry& e, bool dragged, ShipDecision& d) {
+static void FromRecord(const CheckEntry& e, const DragEntry* drag, ShipDecision& d) {
   CopyFacts(e, d);
   d.from = kCheckRecordName;
-  if (!dragged || e.drag_rule == 0) return;
-  d.drag_outcome = e.drag_outcome;
-  if (e.drag_outcome == TS_MOVED) d.dragged_to = e.drag_base;
+  if (drag == nullptr) return;
+  d.drag_outcome = drag->outcome;
+  if (drag->outcome == TS_MOVED) d.dragged_to = drag->base;
 }
 
 void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& turn, int ship,
@@ -158,7 +158,7 @@ void DecideShip(TravelTables& tables, const TurnState& state, const LoggedTurn& 
   // tells what the check saw and decided while it matches the turn.
   const CheckEntry* entry = RecordEntry(state, ship);
   if (entry != nullptr && (state.ships_moved || state.record_match == CHECK_AFTER_DRAG))
-    FromRecord(*entry, state.record_match == CHECK_AFTER_DRAG, d);
+    FromRecord(*entry, RecordDrag(state, ship), d);
   // Before /b, and after it while the ships stand where /b found them, the
   // rules themselves give the decision with every fact; after that the log
   // of this turn's /b and /a tells what was decided.

@@ -25,30 +25,32 @@ static void ApplyDrag(RunState& run, int i, ShipSlot& ship, const DragDecision& 
   ReportLine(run, RL_DRAGGED, {i, drag.base});
 }
 
-static void NoteDrag(CheckEntry& entry, const ShipSlot& ship, const DragDecision& drag) {
-  entry.drag_rule = static_cast<uint8_t>(1 + drag.rule);
-  entry.drag_distance = drag.arrival_distance;
-  entry.drag_base = drag.base;
-  entry.drag_outcome = drag.outcome;
-  entry.drag_x = ShipX(ship);
-  entry.drag_y = ShipY(ship);
+static DragEntry DragEntryOf(int i, const ShipSlot& ship, const DragDecision& drag) {
+  DragEntry entry;
+  entry.ship = static_cast<int16_t>(i);
+  entry.rule = static_cast<uint8_t>(drag.rule);
+  entry.distance = drag.arrival_distance;
+  entry.base = drag.base;
+  entry.outcome = drag.outcome;
+  entry.x = ShipX(ship);
+  entry.y = ShipY(ship);
+  return entry;
 }
 
 void DragShips(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
   bool recorded = TakeCheckRecordForDrag(run);
   CheckRecord& record = run.check_record;
-  int16_t entry_of[kShips + 1] = {};  // 1 + the ship's entry in the record; 0 none
+  bool checked[kShips + 1] = {};  // the ships the record has an entry for
   if (recorded)
-    for (size_t e = 0; e < record.entries.size(); e++)
-      entry_of[record.entries[e].ship] = static_cast<int16_t>(e + 1);
+    for (const CheckEntry& entry : record.entries) checked[entry.ship] = true;
   FarEndBases bases;
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     if (ship.travel_status != TS_DRAG) continue;
     DragDecision drag = DecideDrag(run, bases, ship);
     ApplyDrag(run, i, ship, drag);
-    if (entry_of[i] != 0) NoteDrag(record.entries[entry_of[i] - 1], ship, drag);
+    if (checked[i]) record.drags.push_back(DragEntryOf(i, ship, drag));
   }
   WriteTravelReport(run);
   StageShipRecords(run);

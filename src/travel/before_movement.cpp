@@ -49,7 +49,6 @@ static CheckEntry EntryOf(int i, const ShipSlot& ship, const TravelCheck& check)
   entry.y = ShipY(ship);
   entry.waypoint_x = check.waypoint_x;
   entry.waypoint_y = check.waypoint_y;
-  entry.request = check.request;
   std::memcpy(entry.code, ShipFriendlyCode(ship), 3);
   entry.rule = static_cast<uint8_t>(check.rule);
   entry.nearest_end = check.nearest_end;
