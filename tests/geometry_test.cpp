@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "data/host_files.h"
 #include "data/tables.h"
 #include "travel/geometry.h"
 
@@ -142,15 +144,69 @@ TEST_F(NearestSearch, OwnersBasesOnly) {
   run.planets[300] = {0, 10, 5};
   run.planets[200] = {10, 0, 5};    // as near as 300: the lower number wins
   run.planets[400] = {1990, 0, 5};  // across the edge, also 10 away
+  IndexBases(run);
   int16_t planet;
   double d;
   NearestBase(run, 0, 0, 5, planet, d);
   EXPECT_EQ(planet, 200);
   EXPECT_EQ(d, 10.0);
   run.planets[450] = {1995, 1, 5};
+  IndexBases(run);
   NearestBase(run, 0, 0, 5, planet, d);
   EXPECT_EQ(planet, 450);
   EXPECT_DOUBLE_EQ(d, std::sqrt(26.0));
+}
+
+// The owner's bases searched in the order of x: where the distance along x
+// is far from the plain difference of the two x.
+TEST_F(NearestSearch, OwnersBasesWhereTheDistanceAlongXTurns) {
+  struct Base {
+    int16_t planet, x, y;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Base> bases;
+    int16_t x, y;
+    int16_t planet;
+    double distance;
+  };
+  const Case cases[] = {
+      {"a lone base 950 along x", {{9, 1950, 0}}, 1000, 0, 9, 950.0},
+      {"a lone base 1000 along x, the other way", {{9, 0, 0}}, 1000, 0, 9, 1000.0},
+      {"across the edge, nearer than the plain neighbour",
+       {{9, 1100, 50}, {10, 2990, 0}},
+       1000,
+       0,
+       10,
+       10.0},
+      {"across the edge the other way", {{9, 1100, 0}, {10, 1005, 0}}, 2999, 0, 10, 6.0},
+      {"farther than 2000 apart along x counts 0 along x",
+       {{9, 1001, 5}, {10, -30000, 5}},
+       1000,
+       5,
+       10,
+       0.0},
+      {"32768 apart along x", {{9, 1001, 5}, {10, -31768, 7}}, 1000, 5, 9, 1.0},
+      {"as near on both sides: the lower number", {{30, 1010, 0}, {20, 990, 0}}, 1000, 0, 20, 10.0},
+      {"as near straight up: the lower number", {{30, 1003, 4}, {20, 1000, 5}}, 1000, 0, 20, 5.0},
+      {"at the 16-bit end", {{9, 32767, 0}, {10, -32768, 0}}, -32768, 0, 10, 0.0},
+      {"the nearest far up, the others near along x",
+       {{9, 1001, 900}, {10, 1400, 0}},
+       1000,
+       0,
+       10,
+       400.0},
+  };
+  for (const Case& c : cases) {
+    FarPlanets();
+    for (const Base& base : c.bases) run.planets[base.planet] = {base.x, base.y, 5};
+    IndexBases(run);
+    int16_t planet = -1;
+    double d = -1;
+    NearestBase(run, c.x, c.y, 5, planet, d);
+    EXPECT_EQ(planet, c.planet) << c.what;
+    EXPECT_DOUBLE_EQ(d, c.distance) << c.what;
+  }
 }
 
 TEST_F(NearestSearch, OwnerWithoutBase) {

@@ -288,9 +288,8 @@ TEST(PhaseRunAgain, ARefusedLockEndsTheRunBeforeAnythingIsTouched) {
     ASSERT_FALSE(plan.ops.empty());
     EXPECT_EQ(plan.ops[0].kind, FOP_LOCK);
     for (const FileOpRecord& op : plan.ops) {
-      bool writes = op.kind == FOP_WRITE || op.kind == FOP_CREATE || op.kind == FOP_ERASE ||
-                    op.kind == FOP_TEXT_CREATE || op.kind == FOP_TEXT_OPEN_APPEND ||
-                    op.kind == FOP_TEXT_WRITE_LINE;
+      bool writes = op.kind == FOP_OPEN || op.kind == FOP_CREATE || op.kind == FOP_WRITE ||
+                    op.kind == FOP_ERASE || op.kind == FOP_RENAME;
       EXPECT_FALSE(writes) << FileOpKindName(op.kind) << " " << op.name;
     }
     bool shown = false;

@@ -62,3 +62,27 @@ TEST(ReportLines, MissingNumbersLongCodesAndOtherLines) {
   EXPECT_FALSE(ReadReportLine("Ship 1 of player 2 misses a wormhole!", kind, values));
   EXPECT_FALSE(ReadReportLine("Ship 99999 is set to status 1.", kind, values));
 }
+
+// Every digit count and sign, and numbers beyond 16 bits taken to their low
+// 16 bits, in each place a line has a number: as std::to_string writes the
+// 16-bit value.
+TEST(ReportLines, NumbersOfEveryWidthInEveryPlace) {
+  const int values[] = {0,     1,     9,      10,     99,    100,   101,        999,   1000,
+                        9999,  10000, 32767,  -1,     -9,    -10,   -99,        -100,  -999,
+                        -1000, -9999, -10000, -32767, 32768, 65535, 65536 + 42, -32769};
+  for (int value : values) {
+    std::string shown = std::to_string(static_cast<int16_t>(value));
+    for (int place = 0; place < 4; place++) {
+      ReportNumbers numbers = {{7, 7, 7, 7}};
+      numbers.number[place] = value;
+      std::string expected = "Ship 7 at wormhole 7 finds base 7 at distance 7.";
+      std::string seven_at[] = {"Ship ", " wormhole ", " base ", " distance "};
+      size_t at = 0;
+      for (int p = 0; p <= place; p++) at = expected.find(seven_at[p], at) + seven_at[p].size();
+      expected.replace(at, 1, shown);
+      EXPECT_EQ(ReportLineText(RL_FINDS_BASE, numbers), expected) << value << " at " << place;
+    }
+    EXPECT_EQ(ReportLineText(RL_TRAVEL_COUNT, {value}),
+              "Number of WHs set for travel: " + shown + ".");
+  }
+}

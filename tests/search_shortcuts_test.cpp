@@ -156,6 +156,50 @@ TEST(SearchShortcuts, NearestBaseThroughTheOwnersList) {
   }
 }
 
+// The owner's bases are searched in the order of x and passed over where
+// the distance along x alone is too far; the places here lie where that
+// distance turns: at a base's x and 1, 999 to 1001, 1999 to 2001 and 32768
+// away from it on either side, and at the 16-bit ends. Some games crowd
+// their bases onto a few columns of x, so that many lie as near.
+TEST(SearchShortcuts, NearestBaseWhereTheDistanceAlongXTurns) {
+  const int kShifts[] = {0, 1, 999, 1000, 1001, 1999, 2000, 2001, 32768};
+  for (int g = 0; g < kGames; g++) {
+    Game game(400 + g);
+    game.Make(g % 2 == 1);
+    RunState& run = *game.run;
+    if (g % 4 == 2) {
+      for (int k = 1; k <= kPlanets; k++)
+        run.planets[k].x = static_cast<int16_t>(1000 + 500 * game.Between(0, 4));
+      IndexBases(run);
+    }
+    for (int n = 0; n < 60; n++) {
+      const PlanetEntry& near = run.planets[game.Between(1, kPlanets)];
+      int16_t owner = static_cast<int16_t>(game.Between(1, kPlayers));
+      for (int shift : kShifts) {
+        for (int side : {1, -1}) {
+          int16_t x = static_cast<int16_t>(near.x + side * shift);
+          int16_t y = static_cast<int16_t>(near.y + game.Between(-3, 3));
+          int16_t planet = 0, plain_planet = 0;
+          double distance = 0, plain_distance = 0;
+          NearestBase(run, x, y, owner, planet, distance);
+          PlainNearestBase(run, x, y, owner, plain_planet, plain_distance);
+          ASSERT_EQ(planet, plain_planet) << "game " << g << " owner " << owner << " at " << x;
+          ASSERT_DOUBLE_EQ(distance, plain_distance) << "game " << g << " at " << x << "," << y;
+        }
+      }
+    }
+    for (int16_t x : {int16_t{-32768}, int16_t{32767}, int16_t{0}})
+      for (int16_t owner = 1; owner <= kPlayers; owner++) {
+        int16_t planet = 0, plain_planet = 0;
+        double distance = 0, plain_distance = 0;
+        NearestBase(run, x, x, owner, planet, distance);
+        PlainNearestBase(run, x, x, owner, plain_planet, plain_distance);
+        ASSERT_EQ(planet, plain_planet) << "game " << g << " owner " << owner << " at " << x;
+        ASSERT_DOUBLE_EQ(distance, plain_distance) << "game " << g << " at " << x;
+      }
+  }
+}
+
 TEST(SearchShortcuts, WantsThroughTheCells) {
   for (int g = 0; g < kGames; g++) {
     Game game(300 + g);

@@ -1,6 +1,7 @@
 // Loading the ship table and the planets with their starbase owners.
 #include "data/host_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/commit.h"
@@ -9,11 +10,12 @@
 #include "data/report.h"
 #include "data/run_error.h"
 
-// The records of a file, count of size bytes each, read in runs of as many
-// as fit in 16 KB, each record handed to take(k, bytes) for k = 1 to count
-// until a read fails (the records it read whole still handed): a few reads
-// for a file, not one for each record, without a buffer as large as the
-// file.
+// The records of a file opened at its start, behind a header of header
+// bytes that comes with the first run (no positioning call for it), count of
+// size bytes each, read in runs of as many as fit in 16 KB, each record
+// handed to take(k, bytes) for k = 1 to count until a read fails (the
+// records it read whole still handed): a few reads for a file, not one for
+// each record, without a buffer as large as the file.
 //
 // No look for an ending signal is made between the reads: between two of
 // them nothing happens that anyone could see (no line, no change of a file),
@@ -22,18 +24,21 @@
 constexpr uint32_t kRecordRunBytes = 16000;
 
 template <typename Take>
-static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t size, Take take) {
+static bool ReadRecordRuns(RunState& run, BinaryFile& file, uint32_t header, int count,
+                           uint32_t size, Take take) {
   uint8_t bytes[kRecordRunBytes];
-  const int per_run = static_cast<int>(kRecordRunBytes / size);
+  const int per_run = static_cast<int>((kRecordRunBytes - header) / size);
+  uint32_t skip = header;  // of the run being read
   bool ok = true;
   run.record_reads = true;
-  for (int k = 1; k <= count && ok; k += per_run) {
+  for (int k = 1; k <= count && ok; k += per_run, skip = 0) {
     int records = count - k + 1 < per_run ? count - k + 1 : per_run;
     uint64_t from = file.position;
-    ok = BinRead(file, bytes, static_cast<uint32_t>(records) * size);
+    ok = BinRead(file, bytes, skip + static_cast<uint32_t>(records) * size);
     // A read cut short has still given the whole records before the cut.
-    int whole = ok ? records : static_cast<int>((file.position - from) / size);
-    for (int r = 0; r < whole; r++) take(k + r, bytes + static_cast<size_t>(r) * size);
+    uint64_t got = file.position - from;
+    int whole = ok ? records : got <= skip ? 0 : static_cast<int>((got - skip) / size);
+    for (int r = 0; r < whole; r++) take(k + r, bytes + skip + static_cast<size_t>(r) * size);
   }
   run.record_reads = false;
   EndIfSignalled(run);
@@ -68,10 +73,10 @@ static void TakeBaseRecord(RunState& run, int k, const uint8_t* record) {
 void LoadShips(RunState& run) {
   BinaryFile file;
   bool changed = (PhaseBitsOf(run.params) & (kPhaseCheck | kPhaseDrag)) != 0;
-  bool opened = changed ? OpenAt(run, file, kShipFileName, kShipFileHeader)
-                        : OpenToReadAt(run, file, kShipFileName, kShipFileHeader);
-  if (!opened) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
-  bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize,
+  OpenResult opened = changed ? BinOpenExisting(file, run.folder, kShipFileName)
+                              : BinOpenReadOnly(file, run.folder, kShipFileName);
+  if (opened != OPEN_OK) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
+  bool ok = ReadRecordRuns(run, file, kShipFileHeader, kShips, kShipRecordSize,
                            [&](int k, const uint8_t* record) { TakeShipRecord(run, k, record); });
   if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
   if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
@@ -91,7 +96,9 @@ bool ParseShipFile(RunState& run, const uint8_t* bytes, size_t size, std::string
   return true;
 }
 
-// The owners are counted first, so each one's bases sit together.
+// The owners are counted first, so each one's bases sit together; each
+// base as one number, x (unsigned) above the planet number, so that the
+// numbers sort in the index's order.
 void IndexBases(RunState& run) {
   BaseIndex& index = run.bases_by_owner;
   int16_t count[kPlayers + 2] = {};
@@ -102,11 +109,20 @@ void IndexBases(RunState& run) {
   index.start[1] = 0;
   for (int owner = 1; owner <= kPlayers; owner++)
     index.start[owner + 1] = static_cast<int16_t>(index.start[owner] + count[owner]);
+  uint32_t order[kPlanets];
   int16_t next[kPlayers + 2];
   for (int owner = 1; owner <= kPlayers + 1; owner++) next[owner] = index.start[owner];
   for (int k = 1; k <= kPlanets; k++) {
     int16_t owner = run.planets[k].base_owner;
-    if (owner >= 1 && owner <= kPlayers) index.planets[next[owner]++] = static_cast<int16_t>(k);
+    if (owner < 1 || owner > kPlayers) continue;
+    uint32_t x = static_cast<uint16_t>(run.planets[k].x);
+    order[next[owner]++] = x << 16 | static_cast<uint32_t>(k);
+  }
+  for (int owner = 1; owner <= kPlayers; owner++)
+    std::sort(order + index.start[owner], order + index.start[owner + 1]);
+  for (int n = 0; n < index.start[kPlayers + 1]; n++) {
+    int16_t k = static_cast<int16_t>(order[n] & 0xFFFFu);
+    index.bases[n] = {run.planets[k].x, run.planets[k].y, k};
   }
   index.built = true;
 }
@@ -114,7 +130,7 @@ void IndexBases(RunState& run) {
 // Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
 void LoadBases(RunState& run) {
   BinaryFile planets;
-  if (!OpenToReadAt(run, planets, kPlanetFileName, 0))
+  if (BinOpenReadOnly(planets, run.folder, kPlanetFileName) != OPEN_OK)
     RaiseFile(E_PLANET_OPEN, kPlanetFileName, planets.failure);
   uint8_t positions[kPlanetFileSize];
   if (!BinRead(planets, positions, sizeof positions))
@@ -123,9 +139,9 @@ void LoadBases(RunState& run) {
   if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, kPlanetFileName, planets.failure);
 
   BinaryFile bases;
-  if (!OpenToReadAt(run, bases, kBaseFileName, kBaseFileHeader))
+  if (BinOpenReadOnly(bases, run.folder, kBaseFileName) != OPEN_OK)
     RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
-  bool ok = ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize,
+  bool ok = ReadRecordRuns(run, bases, kBaseFileHeader, kPlanets, kBaseRecordSize,
                            [&](int k, const uint8_t* record) { TakeBaseRecord(run, k, record); });
   if (!ok) RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);

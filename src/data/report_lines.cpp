@@ -3,8 +3,9 @@
 // in the lines' own words.
 #include "data/report_lines.h"
 
-#include <charconv>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "data/report.h"
 
@@ -44,7 +45,8 @@ static_assert(FormatsFit(), "a format longer than kLineRoom holds");
 struct MarkPlaces {
   int count = 0;
   uint8_t at[kMostMarks] = {};
-  uint8_t end = 0;  // the format's length
+  uint8_t number_of[kMostMarks] = {};  // for a '#', which number of the line it is
+  uint8_t end = 0;                     // the format's length
 };
 struct FormatMarks {
   MarkPlaces of[RL_KINDS];
@@ -54,44 +56,102 @@ static constexpr FormatMarks MarksOfFormats() {
   for (int k = 0; k < RL_KINDS; k++) {
     MarkPlaces& places = marks.of[k];
     const char* format = kFormats[k];
-    int n = 0;
-    for (; format[n] != '\0'; n++)
-      if (format[n] == '#' || format[n] == '$') places.at[places.count++] = static_cast<uint8_t>(n);
+    int n = 0, numbers = 0;
+    for (; format[n] != '\0'; n++) {
+      if (format[n] != '#' && format[n] != '$') continue;
+      if (format[n] == '#') places.number_of[places.count] = static_cast<uint8_t>(numbers++);
+      places.at[places.count++] = static_cast<uint8_t>(n);
+    }
     places.end = static_cast<uint8_t>(n);
   }
   return marks;
 }
 static constexpr FormatMarks kMarks = MarksOfFormats();
 
-// Writes the line of kind into out, which has kLineRoom; gives its length.
-// A code is taken to its first three letters.
-static size_t FormatLine(ReportLineKind kind, std::initializer_list<int> numbers,
-                         std::string_view code, char* out) {
-  code = code.substr(0, kCodeLetters);
-  const char* format = kFormats[kind];
-  const MarkPlaces& marks = kMarks.of[kind];
-  char* at = out;
-  const int* next = numbers.begin();
-  size_t from = 0;
-  for (int m = 0; m < marks.count; m++) {
-    size_t mark = marks.at[m];
-    std::memcpy(at, format + from, mark - from);
-    at += mark - from;
-    from = mark + 1;
-    if (format[mark] == '$') {
-      std::memcpy(at, code.data(), code.size());
-      at += code.size();
-    } else {
-      int16_t value = static_cast<int16_t>(next != numbers.end() ? *next++ : 0);
-      at = std::to_chars(at, at + kNumberChars, value).ptr;
-    }
+// The digit pairs 00 to 99: a number is written two digits at a time.
+struct DigitPairs {
+  char of[100][2];
+};
+static constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs{};
+  for (int n = 0; n < 100; n++) {
+    pairs.of[n][0] = static_cast<char>('0' + n / 10);
+    pairs.of[n][1] = static_cast<char>('0' + n % 10);
   }
-  std::memcpy(at, format + from, marks.end - from);
-  at += marks.end - from;
-  return static_cast<size_t>(at - out);
+  return pairs;
+}
+static constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+static_assert(sizeof(ReportNumbers::number) / sizeof(int) == kMostMarks);
+
+// A 16-bit number in plain decimal, as NumStr writes it; gives the end of
+// what it wrote (at most kNumberChars).
+static char* PutNumber(char* at, int16_t value) {
+  uint32_t n = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
+  if (value < 0) *at++ = '-';
+  char* end = at + (n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5);
+  char* digits = end;
+  for (; n >= 100; n /= 100) {
+    digits -= 2;
+    std::memcpy(digits, kDigitPairs.of[n % 100], 2);
+  }
+  if (n >= 10) std::memcpy(digits - 2, kDigitPairs.of[n], 2);
+  else digits[-1] = static_cast<char>('0' + n);
+  return end;
 }
 
-std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
+// The piece M of a line of kind K: the words before its mark M (or after
+// the last mark), then that mark's number or code. The lengths are known
+// when compiling, so that each copy is a few moves.
+template <int K, int M>
+static char* PutPiece(char* at, const ReportNumbers& numbers, std::string_view code) {
+  constexpr const char* format = kFormats[K];
+  constexpr MarkPlaces marks = kMarks.of[K];
+  constexpr size_t from = M == 0 ? 0 : marks.at[M - 1] + 1u;
+  constexpr size_t to = M < marks.count ? marks.at[M] : marks.end;
+  std::memcpy(at, format + from, to - from);
+  at += to - from;
+  if constexpr (M < marks.count) {
+    if constexpr (format[to] == '$') {
+      size_t letters = code.size() < kCodeLetters ? code.size() : kCodeLetters;
+      std::memcpy(at, code.data(), letters);
+      at += letters;
+    } else {
+      at = PutNumber(at, static_cast<int16_t>(numbers.number[marks.number_of[M]]));
+    }
+  }
+  return at;
+}
+
+// Writes the line of kind K into out, which has kLineRoom, in one pass over
+// its pieces; gives its length. A code is taken to its first three letters.
+template <int K, int... M>
+static size_t FormatPieces(const ReportNumbers& numbers, std::string_view code, char* out,
+                           std::integer_sequence<int, M...>) {
+  char* at = out;
+  ((at = PutPiece<K, M>(at, numbers, code)), ...);
+  return static_cast<size_t>(at - out);
+}
+template <int K>
+static size_t FormatLineOf(const ReportNumbers& numbers, std::string_view code, char* out) {
+  return FormatPieces<K>(numbers, code, out,
+                         std::make_integer_sequence<int, kMarks.of[K].count + 1>());
+}
+
+using LineFormatter = size_t (*)(const ReportNumbers&, std::string_view, char*);
+template <int... K>
+static constexpr std::array<LineFormatter, RL_KINDS> FormattersOf(
+    std::integer_sequence<int, K...>) {
+  return {&FormatLineOf<K>...};
+}
+static constexpr std::array<LineFormatter, RL_KINDS> kFormatters =
+    FormattersOf(std::make_integer_sequence<int, RL_KINDS>());
+
+static size_t FormatLine(ReportLineKind kind, const ReportNumbers& numbers, std::string_view code,
+                         char* out) {
+  return kFormatters[kind](numbers, code, out);
+}
+
+std::string ReportLineText(ReportLineKind kind, const ReportNumbers& numbers,
                            std::string_view code) {
   char text[kLineRoom];
   return std::string(text, FormatLine(kind, numbers, code, text));
@@ -99,7 +159,7 @@ std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbe
 
 // Put together on the stack and handed to the report with its line end in
 // one piece: the phases write one or two for every ship.
-void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> numbers,
+void ReportLine(RunState& run, ReportLineKind kind, const ReportNumbers& numbers,
                 std::string_view code) {
   char text[kLineRoom + kBatchLineEndSize];
   size_t length = FormatLine(kind, numbers, code, text);

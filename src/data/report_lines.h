@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -32,11 +31,17 @@ struct ReportLineValues {
   std::string code;
 };
 
+// The numbers of a line in the order it holds them, each taken to 16 bits;
+// those not given are 0 (a caller writes {ship, player}).
+struct ReportNumbers {
+  int number[4];
+};
+
 // The line of kind with its numbers and code filled in.
-std::string ReportLineText(ReportLineKind kind, std::initializer_list<int> numbers,
+std::string ReportLineText(ReportLineKind kind, const ReportNumbers& numbers,
                            std::string_view code = {});
 // That line written to the run's report (as WriteLog(run, ReportLineText(...))).
-void ReportLine(RunState& run, ReportLineKind kind, std::initializer_list<int> numbers,
+void ReportLine(RunState& run, ReportLineKind kind, const ReportNumbers& numbers,
                 std::string_view code = {});
 // Which line of the table text is, with its values; false for any other
 // line.

@@ -65,6 +65,9 @@ struct GameChange {
   uint8_t kind = kChangeWrite;  // kChangeWrite, kChangeCreate or kChangeErase
   uint32_t offset = 0;
   std::vector<uint8_t> bytes;
+  // Of Ship.Hst: the records as run.ships holds them when the changes are
+  // made (no bytes of its own), over the file's records from the header on.
+  bool ship_table = false;
 };
 
 // What the run found of the status file as it loaded it, to match the
@@ -91,12 +94,20 @@ struct EarlierRun {
   uint16_t completed_phases = 0;  // its phases
 };
 
-// The planets with a starbase of each owner 1 to 11, in planet order, so a
-// search for an owner's nearest base looks at that owner's bases only.
+// A planet with a starbase, with where it is.
+struct IndexedBase {
+  int16_t x = 0, y = 0;
+  int16_t planet = 0;
+};
+
+// The planets with a starbase of each owner 1 to 11, so a search for an
+// owner's nearest base looks at that owner's bases only: each owner's in the
+// order of x as an unsigned 16-bit number, then of planet number, so that
+// the search can stop where the distance along x alone is too far.
 struct BaseIndex {
   bool built = false;
-  int16_t start[kPlayers + 2] = {};  // owner k's planets: planets[start[k] .. start[k + 1] - 1]
-  int16_t planets[kPlanets] = {};
+  int16_t start[kPlayers + 2] = {};  // owner k's bases: bases[start[k] .. start[k + 1] - 1]
+  IndexedBase bases[kPlanets] = {};
 };
 
 struct RunState {
@@ -147,6 +158,9 @@ struct RunState {
   EarlierRun earlier;
   RunLock lock;
   SignalHold signals;        // held for the whole run once the lock is taken
+  // The process exits when the run has ended: at a normal end the lock and
+  // the signals are left to the exit (EndHoldForExit, LeaveRunLockToExit).
+  bool process_exits_after = false;
   bool game_writes = false;  // the game files are being changed: a signal waits
   // A loop of record reads is running: the look for an ending signal, a
   // system call, waits for its end (see ReadRecordRuns).
