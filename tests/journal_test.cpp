@@ -565,6 +565,11 @@ TEST(CheckRecord, EncodedAndDecodedItIsTheSame) {
     EXPECT_FALSE(DecodeCheckRecord(damaged.data(), damaged.size(), back)) << at;
   }
   EXPECT_FALSE(DecodeCheckRecord(bytes.data(), bytes.size() - 1, back));
+  // The drag's entries belong to /a's record alone.
+  record.stage = kCheckStageChecked;
+  Bytes checked_with_drags = EncodeCheckRecord(record);
+  EXPECT_FALSE(DecodeCheckRecord(checked_with_drags.data(), checked_with_drags.size(), back));
+  record.stage = kCheckStageDragged;
   for (int16_t* ship : {&record.entries[0].ship, &record.drags[0].ship}) {
     *ship = 501;
     Bytes out_of_range = EncodeCheckRecord(record);

@@ -152,8 +152,6 @@ struct RunState {
 
   FilesRead read;
   std::vector<GameChange> changes;  // in the order the phases made them
-  CheckRecord check_record;         // this turn's, as the phases leave it
-  bool check_record_found = false;  // Riftlane.Chk was there at the check or the drag
   BinaryFile commit_file;           // the journal or the game file being changed
   bool journal_aside = false;       // Riftlane.Jnw made, not yet in place
   bool step_begun = false;          // a game file may have changed: the journal stays
