@@ -1,13 +1,17 @@
 // The POSIX calls under the file layer: the size asked of a handle is its
 // own file's, as the file is then, after any change since the open; a file
 // the open does not find is missing only when the folder holds no entry of
-// its name.
+// its name; the folder's listing holds every entry but the folder's own, by
+// the folder's handle as often as it is asked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/os_files.h"
@@ -86,6 +90,52 @@ TEST_F(OsFilesPosix, OnlyANameWithoutAnEntryIsMissing) {
   EXPECT_EQ(BinOpenExisting(file, folder, "Riftlane.Jnl"), OPEN_MISSING);
   EXPECT_EQ(file.failure.error, ENOENT);
   EXPECT_EQ(file.failure.path, Path("Riftlane.Jnl"));
+}
+
+// Enough names for several reads of the listing, by the folder's handle (a
+// second listing from the start again) and by the folder's path.
+TEST_F(OsFilesPosix, TheListingHoldsEveryEntryEachTimeItIsAsked) {
+  std::vector<std::string> made;
+  for (int i = 0; i < 300; i++) {
+    std::string name = "entry_" + std::to_string(i) + std::string(40, 'x');
+    WriteBytes(Path(name), Bytes(1, 0));
+    made.push_back(name);
+  }
+  ASSERT_EQ(mkdir(Path("sub").c_str(), 0755), 0);
+  made.push_back("sub");
+  std::sort(made.begin(), made.end());
+  int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  struct Listing {
+    const char* how;
+    int folder;
+  };
+  for (Listing listing : {Listing{"by the handle", folder}, Listing{"again by the handle", folder},
+                          Listing{"by the path", kNoFolder}}) {
+    std::vector<std::string> names = {"left from before"};
+    int error = -1;
+    ASSERT_TRUE(OsListNames(listing.folder, dir, names, error)) << listing.how;
+    EXPECT_EQ(error, 0) << listing.how;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, made) << listing.how;
+  }
+  close(folder);
+}
+
+TEST_F(OsFilesPosix, AFolderThatCannotBeListedGivesTheSystemsError) {
+  std::vector<std::string> names;
+  int error = 0;
+  EXPECT_FALSE(OsListNames(kNoFolder, Path("none/"), names, error));
+  EXPECT_EQ(error, ENOENT);
+  WriteBytes(Path("plain"), Bytes(10, 1));
+  int file = open(Path("plain").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  EXPECT_FALSE(OsListNames(file, dir, names, error));  // a handle, but of no folder
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_TRUE(names.empty());
+  close(file);
+  EXPECT_FALSE(OsListNames(file, dir, names, error));  // a handle no longer open
+  EXPECT_EQ(error, EBADF);
 }
 
 }  // namespace

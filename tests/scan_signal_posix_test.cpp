@@ -121,7 +121,7 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
     for (size_t i = first; i < journal; i++)
       if (ops[i - 1].name == "Riftlane.Log") last_line = i;
     ASSERT_NE(last_line, 0u);
-    ASSERT_EQ(ops[last_line - 1].kind, "text write line") << "the scan's lines are written last";
+    ASSERT_EQ(ops[last_line - 1].kind, "write") << "the scan's lines are written last";
     for (size_t i = last_line + 1; i < journal; i++)
       EXPECT_TRUE(ops[i - 1].kind == "open" || ops[i - 1].kind == "size" ||
                   ops[i - 1].kind == "read" || ops[i - 1].kind == "close")
@@ -139,8 +139,7 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
       if (!IsPrefix(s.log, clean_log)) problem += " the log is not the clean run's, cut short;";
       if (s.screen != s.log) problem += " the screen and the log differ;";
       // A log write carries lines reported before the signal: they must be there.
-      if (ops[n - 1].kind == "text write line" && ops[n - 1].name == "Riftlane.Log" &&
-          s.log.size() <= before)
+      if (ops[n - 1].kind == "write" && ops[n - 1].name == "Riftlane.Log" && s.log.size() <= before)
         problem += " the lines this log write carries are lost (" + std::to_string(s.log.size()) +
                    " log lines);";
       if (n + 1 == journal && s.log != clean_log)

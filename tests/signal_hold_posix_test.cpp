@@ -162,4 +162,98 @@ TEST_F(SignalHoldPosix, ReleaseRestoresAnEarlierHandler) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A hold ended for the exit: a signal noted while held ends the process
+// there, one that comes afterwards takes at once the course it had before
+// the hold (the default ends the process, an ignored one stays ignored, an
+// earlier handler runs), and a hold made afterwards puts back that course.
+TEST_F(SignalHoldPosix, AHoldEndedForTheExitPassesEachSignalOnToItsEarlierCourse) {
+  static volatile sig_atomic_t handled = 0;
+  struct Case {
+    const char* name;
+    int (*child)();
+    int ended_by;  // 0: the child returns 0
+  };
+  const Case cases[] = {
+      {"noted while held, ends the process at the end of the hold",
+       [] {
+         SignalHold hold;
+         HoldEndingSignals(hold);
+         RaiseEndingSignal(4);
+         if (!EndingSignalPending(hold)) return 1;
+         EndHoldForExit(hold);
+         return 2;
+       },
+       SIGQUIT},
+      {"after the end of the hold, ends the process at once",
+       [] {
+         SignalHold hold;
+         HoldEndingSignals(hold);
+         EndHoldForExit(hold);
+         if (hold.held) return 1;
+         RaiseEndingSignal(2);
+         return 2;
+       },
+       SIGTERM},
+      {"ignored before the hold, stays ignored after it",
+       [] {
+         signal(SIGHUP, SIG_IGN);
+         SignalHold hold;
+         HoldEndingSignals(hold);
+         EndHoldForExit(hold);
+         RaiseEndingSignal(3);
+         return 0;
+       },
+       0},
+      {"an earlier handler runs for one that comes after the end",
+       [] {
+         signal(SIGINT, [](int) { handled = handled + 1; });
+         SignalHold hold;
+         HoldEndingSignals(hold);
+         EndHoldForExit(hold);
+         RaiseEndingSignal(1);
+         RaiseEndingSignal(1);
+         return handled == 2 ? 0 : 1;
+       },
+       0},
+      {"a later hold notes one and its release ends the process",
+       [] {
+         SignalHold first;
+         HoldEndingSignals(first);
+         EndHoldForExit(first);
+         SignalHold second;
+         HoldEndingSignals(second);
+         RaiseEndingSignal(1);
+         if (!EndingSignalPending(second)) return 1;
+         ReleaseEndingSignals(second);
+         return 2;
+       },
+       SIGINT},
+      {"a later hold's release puts back the default action",
+       [] {
+         SignalHold first;
+         HoldEndingSignals(first);
+         EndHoldForExit(first);
+         SignalHold second;
+         HoldEndingSignals(second);
+         ReleaseEndingSignals(second);
+         struct sigaction now {};
+         sigaction(SIGTERM, nullptr, &now);
+         return now.sa_handler == SIG_DFL ? 0 : 1;
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    int status = RunInChild([&] {
+      PrepareChild();
+      return c.child();
+    });
+    if (c.ended_by != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.name << ": status " << status;
+      EXPECT_EQ(WTERMSIG(status), c.ended_by) << c.name;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": status " << status;
+    }
+  }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // Text files of the platform layer: where lines end, where the text ends,
-// the 255-character cut, and lines written with CR LF.
+// the 255-character cut, lines written with CR LF, and a file read in as few
+// reads as its size needs.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -98,8 +100,9 @@ TEST_F(TextFiles, MissingFileDoesNotOpenForReading) {
   EXPECT_FALSE(FileExists(dir + "none.txt"));
 }
 
-// A refused operation fails on its own; the file stays usable afterwards.
-TEST_F(TextFiles, RefusedLineReadFails) {
+// A line read whose read call fails fails, and so do the line reads after
+// it until a positioning; a line the bytes read ahead hold makes no call.
+TEST_F(TextFiles, FailedReadCallFailsTheLineReads) {
   WriteText(dir + "r.txt", "a\r\nb\r\n");
   FileFaultPlan faults;
   FileLayer layer;
@@ -112,8 +115,16 @@ TEST_F(TextFiles, RefusedLineReadFails) {
   faults.fail_at = faults.op_count + 1;
   std::string line;
   EXPECT_FALSE(TextReadLine(file, line));
+  EXPECT_EQ(file.failure.error, EIO);
+  EXPECT_FALSE(TextEnded(file));
+  EXPECT_FALSE(TextReadLine(file, line));
+  ASSERT_TRUE(TextSeek(file, 0));
   ASSERT_TRUE(TextReadLine(file, line));
   EXPECT_EQ(line, "a");
+  faults.fail_at = faults.op_count + 1;
+  ASSERT_TRUE(TextReadLine(file, line));  // from the bytes read ahead
+  EXPECT_EQ(line, "b");
+  EXPECT_FALSE(TextReadLine(file, line));  // the read call for more fails
   EXPECT_TRUE(TextClose(file));
 }
 
@@ -186,4 +197,55 @@ TEST_F(TextFiles, RefusedSeekFailsTheReadsAfterIt) {
   EXPECT_EQ(faults.ops.back().kind, FOP_SIZE);
   EXPECT_EQ(faults.ops.back().name, "s.txt");
   EXPECT_TRUE(TextClose(file));
+}
+
+// A layer that counts the reads of the system and the bytes they asked for.
+struct ReadCount {
+  int reads = 0;
+  std::vector<uint32_t> asked;
+};
+
+int64_t CountedRead(void* context, int handle, uint8_t* buffer, uint32_t count) {
+  FileLayer& layer = LayerOf(context);
+  static_cast<ReadCount*>(layer.state)->reads++;
+  static_cast<ReadCount*>(layer.state)->asked.push_back(count);
+  return layer.below->read(layer.below->context, handle, buffer, count);
+}
+
+// The size the file had at the open ends its data: a file read to that size
+// takes no further read to find its end, whether or not its last line ends,
+// and a file that grows after the open is read to the size it had.
+TEST_F(TextFiles, AFileIsReadInTheReadsItsSizeNeeds) {
+  struct Case {
+    size_t size;
+    int reads;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {100, 1}, {4095, 1}, {4096, 1}, {4097, 2}, {8192, 2},
+                        {8193, 3}};
+  for (const Case& c : cases) {
+    std::string content;
+    for (size_t i = 0; i < c.size; i++) content += (i % 10 == 9) ? '\n' : char('a' + i % 10);
+    WriteText(dir + "n.txt", content);
+    ReadCount count;
+    FileLayer layer;
+    WrapFileOps(layer, PlatformFileOps(), &count);
+    layer.ops.read = CountedRead;
+    MatchFolder folder;
+    SetMatchFolder(folder, dir);
+    folder.ops = &layer.ops;
+    TextFile file;
+    ASSERT_TRUE(TextOpenRead(file, folder, "n.txt")) << c.size;
+    WriteText(dir + "n.txt", content + "grown\r\n");  // the same file, longer
+    std::string read_back;
+    while (!TextEnded(file)) {
+      std::string line;
+      ASSERT_TRUE(TextReadLine(file, line)) << c.size;
+      read_back += line + "\n";
+    }
+    EXPECT_TRUE(TextClose(file));
+    std::string expected = content;
+    if (!expected.empty() && expected.back() != '\n') expected += '\n';
+    EXPECT_EQ(read_back, expected) << c.size;
+    EXPECT_EQ(count.reads, c.reads) << c.size;
+  }
 }

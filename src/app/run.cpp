@@ -27,7 +27,8 @@ void Shutdown(RunState& run) {
     run.log_open = false;
     if (!CloseLogFile(run)) RaiseFile(E_LOG_CLOSE, kLogFileName, run.log_file.failure);
   }
-  ReleaseEndingSignals(run.signals);
+  if (run.process_exits_after) EndHoldForExit(run.signals);
+  else ReleaseEndingSignals(run.signals);
 }
 
 static void SayWaiting(void* context) {
@@ -96,10 +97,17 @@ int RunRiftlane(RunState& run, const std::vector<std::string>& params) {
   }
   // A normal end returns: nothing is thrown.
   int code = RunStep(run, [&] { RunPhases(run, params); });
-  // Whatever way the run ended, the signals and the folder are let go.
-  ReleaseEndingSignals(run.signals);
+  // Whatever way the run ended, the signals and the folder are let go; by
+  // the exit itself when the process ends now (a failed run let go of both
+  // before its key wait).
   run.folder.handle = kNoFolder;
-  ReleaseRunLock(run.lock);
+  if (run.process_exits_after) {
+    EndHoldForExit(run.signals);
+    LeaveRunLockToExit(run.lock);
+  } else {
+    ReleaseEndingSignals(run.signals);
+    ReleaseRunLock(run.lock);
+  }
   return code < 0 ? 0 : code;
 }
 
@@ -107,5 +115,6 @@ int RunRiftlane(const std::vector<std::string>& params) {
   // Default-initialised: the tables and buffers are filled before they are
   // read, so their pages are not cleared (or touched) in vain at every start.
   std::unique_ptr<RunState> run(new RunState);
+  run->process_exits_after = true;
   return RunRiftlane(*run, params);
 }

@@ -10,11 +10,12 @@
 #include "data/report.h"
 #include "data/run_error.h"
 
-// The records of a file, count of size bytes each, read in runs of as many
-// as fit in 16 KB, each record handed to take(k, bytes) for k = 1 to count
-// until a read fails (the records it read whole still handed): a few reads
-// for a file, not one for each record, without a buffer as large as the
-// file.
+// The records of a file opened at its start, behind a header of header
+// bytes that comes with the first run (no positioning call for it), count of
+// size bytes each, read in runs of as many as fit in 16 KB, each record
+// handed to take(k, bytes) for k = 1 to count until a read fails (the
+// records it read whole still handed): a few reads for a file, not one for
+// each record, without a buffer as large as the file.
 //
 // No look for an ending signal is made between the reads: between two of
 // them nothing happens that anyone could see (no line, no change of a file),
@@ -23,18 +24,21 @@
 constexpr uint32_t kRecordRunBytes = 16000;
 
 template <typename Take>
-static bool ReadRecordRuns(RunState& run, BinaryFile& file, int count, uint32_t size, Take take) {
+static bool ReadRecordRuns(RunState& run, BinaryFile& file, uint32_t header, int count,
+                           uint32_t size, Take take) {
   uint8_t bytes[kRecordRunBytes];
-  const int per_run = static_cast<int>(kRecordRunBytes / size);
+  const int per_run = static_cast<int>((kRecordRunBytes - header) / size);
+  uint32_t skip = header;  // of the run being read
   bool ok = true;
   run.record_reads = true;
-  for (int k = 1; k <= count && ok; k += per_run) {
+  for (int k = 1; k <= count && ok; k += per_run, skip = 0) {
     int records = count - k + 1 < per_run ? count - k + 1 : per_run;
     uint64_t from = file.position;
-    ok = BinRead(file, bytes, static_cast<uint32_t>(records) * size);
+    ok = BinRead(file, bytes, skip + static_cast<uint32_t>(records) * size);
     // A read cut short has still given the whole records before the cut.
-    int whole = ok ? records : static_cast<int>((file.position - from) / size);
-    for (int r = 0; r < whole; r++) take(k + r, bytes + static_cast<size_t>(r) * size);
+    uint64_t got = file.position - from;
+    int whole = ok ? records : got <= skip ? 0 : static_cast<int>((got - skip) / size);
+    for (int r = 0; r < whole; r++) take(k + r, bytes + skip + static_cast<size_t>(r) * size);
   }
   run.record_reads = false;
   EndIfSignalled(run);
@@ -69,10 +73,10 @@ static void TakeBaseRecord(RunState& run, int k, const uint8_t* record) {
 void LoadShips(RunState& run) {
   BinaryFile file;
   bool changed = (PhaseBitsOf(run.params) & (kPhaseCheck | kPhaseDrag)) != 0;
-  bool opened = changed ? OpenAt(run, file, kShipFileName, kShipFileHeader)
-                        : OpenToReadAt(run, file, kShipFileName, kShipFileHeader);
-  if (!opened) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
-  bool ok = ReadRecordRuns(run, file, kShips, kShipRecordSize,
+  OpenResult opened = changed ? BinOpenExisting(file, run.folder, kShipFileName)
+                              : BinOpenReadOnly(file, run.folder, kShipFileName);
+  if (opened != OPEN_OK) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
+  bool ok = ReadRecordRuns(run, file, kShipFileHeader, kShips, kShipRecordSize,
                            [&](int k, const uint8_t* record) { TakeShipRecord(run, k, record); });
   if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
   if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
@@ -126,7 +130,7 @@ void IndexBases(RunState& run) {
 // Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
 void LoadBases(RunState& run) {
   BinaryFile planets;
-  if (!OpenToReadAt(run, planets, kPlanetFileName, 0))
+  if (BinOpenReadOnly(planets, run.folder, kPlanetFileName) != OPEN_OK)
     RaiseFile(E_PLANET_OPEN, kPlanetFileName, planets.failure);
   uint8_t positions[kPlanetFileSize];
   if (!BinRead(planets, positions, sizeof positions))
@@ -135,9 +139,9 @@ void LoadBases(RunState& run) {
   if (!BinClose(planets)) RaiseFile(E_PLANET_CLOSE, kPlanetFileName, planets.failure);
 
   BinaryFile bases;
-  if (!OpenToReadAt(run, bases, kBaseFileName, kBaseFileHeader))
+  if (BinOpenReadOnly(bases, run.folder, kBaseFileName) != OPEN_OK)
     RaiseFile(E_BASE_OPEN, kBaseFileName, bases.failure);
-  bool ok = ReadRecordRuns(run, bases, kPlanets, kBaseRecordSize,
+  bool ok = ReadRecordRuns(run, bases, kBaseFileHeader, kPlanets, kBaseRecordSize,
                            [&](int k, const uint8_t* record) { TakeBaseRecord(run, k, record); });
   if (!ok) RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);

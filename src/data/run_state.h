@@ -65,6 +65,9 @@ struct GameChange {
   uint8_t kind = kChangeWrite;  // kChangeWrite, kChangeCreate or kChangeErase
   uint32_t offset = 0;
   std::vector<uint8_t> bytes;
+  // Of Ship.Hst: the records as run.ships holds them when the changes are
+  // made (no bytes of its own), over the file's records from the header on.
+  bool ship_table = false;
 };
 
 // What the run found of the status file as it loaded it, to match the
@@ -149,14 +152,15 @@ struct RunState {
 
   FilesRead read;
   std::vector<GameChange> changes;  // in the order the phases made them
-  CheckRecord check_record;         // this turn's, as the phases leave it
-  bool check_record_found = false;  // Riftlane.Chk was there at the check or the drag
   BinaryFile commit_file;           // the journal or the game file being changed
   bool journal_aside = false;       // Riftlane.Jnw made, not yet in place
   bool step_begun = false;          // a game file may have changed: the journal stays
   EarlierRun earlier;
   RunLock lock;
   SignalHold signals;        // held for the whole run once the lock is taken
+  // The process exits when the run has ended: at a normal end the lock and
+  // the signals are left to the exit (EndHoldForExit, LeaveRunLockToExit).
+  bool process_exits_after = false;
   bool game_writes = false;  // the game files are being changed: a signal waits
   // A loop of record reads is running: the look for an ending signal, a
   // system call, waits for its end (see ReadRecordRuns).

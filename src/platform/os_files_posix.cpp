@@ -57,12 +57,47 @@ int OpenFolder(int folder, const std::string& dir) {
   return handle;
 }
 
-}  // namespace
+// The listing's own entries, which name no file.
+bool IsFolderItself(const char* name) {
+  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
 
-bool OsMatchesCaseBlind() { return false; }
-
-bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& names, int& error) {
-  names.clear();
+#ifdef __linux__
+// The entries read straight from the folder's handle, from its start: the
+// run's handle is read by nothing else, so its place in the listing may
+// move; a folder without one is opened for the listing alone.
+bool ListEntries(int folder, const std::string& dir, std::vector<std::string>& names, int& error) {
+  int handle = folder;
+  if (folder < 0) {
+    handle = OpenFolder(kNoFolder, dir);
+  } else if (lseek(folder, 0, SEEK_SET) != 0) {
+    error = errno;
+    return false;
+  }
+  if (handle < 0) {
+    error = errno;
+    return false;
+  }
+  alignas(dirent64) char entries[8192];
+  error = 0;
+  for (;;) {
+    ssize_t got = getdents64(handle, entries, sizeof entries);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const dirent64* entry = reinterpret_cast<const dirent64*>(entries + at);
+      if (!IsFolderItself(entry->d_name)) names.push_back(entry->d_name);
+      at += entry->d_reclen;
+    }
+  }
+  if (handle != folder) close(handle);
+  return error == 0;
+}
+#else
+bool ListEntries(int folder, const std::string& dir, std::vector<std::string>& names, int& error) {
   int handle = OpenFolder(folder, dir);
   DIR* listing = handle >= 0 ? fdopendir(handle) : nullptr;
   if (listing == nullptr) {
@@ -74,13 +109,22 @@ bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& n
   rewinddir(listing);
   errno = 0;
   while (dirent* entry = readdir(listing)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-      names.push_back(entry->d_name);
+    if (!IsFolderItself(entry->d_name)) names.push_back(entry->d_name);
     errno = 0;
   }
   error = errno;
   closedir(listing);
   return error == 0;
+}
+#endif
+
+}  // namespace
+
+bool OsMatchesCaseBlind() { return false; }
+
+bool OsListNames(int folder, const std::string& dir, std::vector<std::string>& names, int& error) {
+  names.clear();
+  return ListEntries(folder, dir, names, error);
 }
 
 int OsLastError() { return errno; }

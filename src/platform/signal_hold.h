@@ -18,6 +18,13 @@ void HoldEndingSignals(SignalHold& hold);
 // Restores what was in force before the hold; an ending signal that arrived
 // meanwhile now takes effect (normally the process ends by it).
 void ReleaseEndingSignals(SignalHold& hold);
+// The same for a process that exits as soon as the hold ends: an ending
+// signal that arrived meanwhile takes effect as on release, and one that
+// comes from now on takes at once the course it had before the hold; what
+// was in force is not put back, as the exit ends it anyway (on POSIX no
+// system call is made unless a signal came). A hold made after this one
+// finds in force what this one found.
+void EndHoldForExit(SignalHold& hold);
 
 // Whether an ending signal arrived while held and waits for the release.
 // Asked before every file operation, so it makes no system call.

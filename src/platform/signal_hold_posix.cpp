@@ -5,7 +5,8 @@
 // before the hold stays blocked (and pending) through it. The release puts
 // the earlier actions back and raises the noted signal, which then takes the
 // course it would have taken without the hold: normally the end of the
-// process by that signal.
+// process by that signal. A hold ended for the exit leaves the handler in
+// place, which from then on passes each signal on to its earlier action.
 #include <signal.h>
 
 #include <cstring>
@@ -26,7 +27,20 @@ static_assert(sizeof(EarlierState) <= sizeof(SignalHold::saved), "the earlier st
 // sets it; the release reads and clears it.
 volatile sig_atomic_t noted_signal = 0;
 
+// Set once a hold ended for the exit (EndHoldForExit): the handler then puts
+// the signal's earlier action back and raises it again, which takes effect
+// as the handler returns. The earlier actions are copied here first.
+volatile sig_atomic_t hold_ended = 0;
+struct sigaction ended_hold_actions[kEndingSignalCount];
+
 void NoteSignal(int signal_number) {
+  if (hold_ended) {
+    for (int i = 0; i < kEndingSignalCount; i++)
+      if (kEndingSignals[i] == signal_number)
+        sigaction(signal_number, &ended_hold_actions[i], nullptr);
+    raise(signal_number);
+    return;
+  }
   if (noted_signal == 0) noted_signal = signal_number;
 }
 
@@ -46,6 +60,8 @@ void HoldEndingSignals(SignalHold& hold) {
   // that comes meanwhile meets the new actions when the old mask returns.
   sigset_t ending = EndingSignals();
   if (sigprocmask(SIG_BLOCK, &ending, &earlier.mask) != 0) return;
+  bool after_ended_hold = hold_ended != 0;
+  hold_ended = 0;
   struct sigaction noting {};
   noting.sa_handler = NoteSignal;
   noting.sa_mask = ending;  // the others wait while one is noted
@@ -53,6 +69,9 @@ void HoldEndingSignals(SignalHold& hold) {
   for (int i = 0; i < kEndingSignalCount; i++) {
     int signal_number = kEndingSignals[i];
     sigaction(signal_number, &noting, &earlier.actions[i]);
+    // The handler a hold ended for the exit left stands for what it found.
+    if (after_ended_hold && earlier.actions[i].sa_handler == NoteSignal)
+      earlier.actions[i] = ended_hold_actions[i];
     if (earlier.actions[i].sa_handler == SIG_IGN)
       sigaction(signal_number, &earlier.actions[i], nullptr);
   }
@@ -76,6 +95,22 @@ void ReleaseEndingSignals(SignalHold& hold) {
   // Raised under the earlier action: a default one ends the process by it,
   // a handler of the caller's runs (a hold around this one notes it again).
   if (noted != 0) raise(noted);
+}
+
+void EndHoldForExit(SignalHold& hold) {
+  if (!hold.held) return;
+  EarlierState earlier;
+  std::memcpy(&earlier, hold.saved, sizeof earlier);
+  std::memcpy(ended_hold_actions, earlier.actions, sizeof ended_hold_actions);
+  // From here a signal passes on at once; one noted before goes the way of
+  // the release, the first one noted first.
+  hold_ended = 1;
+  if (noted_signal != 0) {
+    hold_ended = 0;
+    ReleaseEndingSignals(hold);
+    return;
+  }
+  hold.held = false;
 }
 
 bool EndingSignalPending(const SignalHold& hold) { return hold.held && noted_signal != 0; }

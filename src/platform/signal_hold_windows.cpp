@@ -45,6 +45,8 @@ void ReleaseEndingSignals(SignalHold& hold) {
   if (InterlockedExchange(&event_recorded, 0) != 0) ExitProcess(kControlCExit);
 }
 
+void EndHoldForExit(SignalHold& hold) { ReleaseEndingSignals(hold); }
+
 bool EndingSignalPending(const SignalHold& hold) {
   return hold.held && InterlockedCompareExchange(&event_recorded, 0, 0) != 0;
 }

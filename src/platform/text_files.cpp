@@ -1,6 +1,5 @@
 // Text files of the match directory, read and written line by line (see
-// files.h), each operation told to the file's table once (begin_op), the
-// system reached only through that table.
+// files.h), the system reached only through the file's table.
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +17,8 @@ static void ResetTextState(TextFile& file, MatchFolder& folder, const std::strin
   file.failure = FileFailure();
   file.filled = file.next = 0;
   file.data_ended = file.text_ended = file.read_failed = false;
+  file.size_known = false;
+  file.unread = 0;
 }
 
 enum TextOpenKind { TEXT_READ, TEXT_APPEND, TEXT_CREATE };
@@ -27,19 +28,8 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
   ResetTextState(file, folder, name);
   const FileOps& ops = *folder.ops;
   NamedOp named = BeginNamedOp(folder, name, file.failure);
-  FileOpKind op = kind == TEXT_READ     ? FOP_TEXT_OPEN_READ
-                  : kind == TEXT_APPEND ? FOP_TEXT_OPEN_APPEND
-                                        : FOP_TEXT_CREATE;
-  if (!Permitted(ops, op, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (!named.resolved) {
     NoteError(file.failure, named.error);
-    return false;
-  }
-  if (kind == TEXT_APPEND && !ops.exists(ops.context, folder.handle, named.path)) {
-    NoteError(file.failure, ENOENT);
     return false;
   }
   OsOpenMode mode = kind == TEXT_READ     ? OS_READ_ONLY
@@ -52,6 +42,13 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
     return false;
   }
   if (kind == TEXT_CREATE) NoteCreated(folder, named.path);
+  // A file read to the size it had at the open has ended: no further read
+  // is made to be told so. The size is the open's own (no extra call).
+  uint32_t size = 0;
+  if (kind == TEXT_READ && ops.size(ops.context, file.handle, size)) {
+    file.unread = size;
+    file.size_known = true;
+  }
   return true;
 }
 
@@ -86,9 +83,15 @@ bool TextCreate(TextFile& file, const std::string& path) {
 // Makes at least one unread byte available unless the data has ended.
 static bool FillBuffer(TextFile& file) {
   if (file.next < file.filled || file.data_ended) return true;
+  if (file.size_known && file.unread == 0) {
+    file.filled = file.next = 0;
+    file.data_ended = true;
+    return true;
+  }
   const FileOps& ops = OpsOf(file);
-  int64_t got =
-      file.handle >= 0 ? ops.read(ops.context, file.handle, file.buffer, kTextBufferSize) : -1;
+  uint32_t count = kTextBufferSize;
+  if (file.size_known && file.unread < count) count = file.unread;
+  int64_t got = file.handle >= 0 ? ops.read(ops.context, file.handle, file.buffer, count) : -1;
   if (got < 0) {
     NoteError(file.failure, file.handle >= 0 ? ops.last_error(ops.context) : EBADF);
     file.read_failed = true;
@@ -96,6 +99,7 @@ static bool FillBuffer(TextFile& file) {
   }
   file.filled = static_cast<uint32_t>(got);
   file.next = 0;
+  file.unread = file.filled < file.unread ? file.unread - file.filled : 0;
   if (got == 0) file.data_ended = true;
   return true;
 }
@@ -138,10 +142,6 @@ static uint32_t LineStop(const uint8_t* buffer, uint32_t from, uint32_t to) {
 bool TextReadLine(TextFile& file, std::string& line) {
   line.clear();
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_TEXT_READ_LINE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0 || file.read_failed) return false;
   for (;;) {
     int c = NextByte(file);
@@ -167,11 +167,8 @@ bool TextSeek(TextFile& file, uint32_t position) {
   const FileOps& ops = OpsOf(file);
   file.filled = file.next = 0;
   file.data_ended = file.text_ended = false;
+  file.size_known = false;  // read on to the file's end as it is then
   file.read_failed = true;  // until the handle stands at position
-  if (!Permitted(ops, FOP_SEEK, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   if (!ops.seek(ops.context, file.handle, position)) {
     NoteError(file.failure, ops.last_error(ops.context));
@@ -184,10 +181,6 @@ bool TextSeek(TextFile& file, uint32_t position) {
 bool TextSize(TextFile& file, uint32_t& size) {
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  if (!Permitted(ops, FOP_SIZE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   if (!ops.size(ops.context, file.handle, size)) {
     NoteError(file.failure, ops.last_error(ops.context));
@@ -205,10 +198,6 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   written = 0;
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  if (!Permitted(ops, FOP_TEXT_WRITE_LINE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   // The batch holds the lines with their CR LF: its text is the file's bytes.
   uint32_t count = static_cast<uint32_t>(lines.text.size());
@@ -223,11 +212,9 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
 bool TextClose(TextFile& file) {
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  bool permitted = Permitted(ops, FOP_TEXT_CLOSE, file.name);
-  if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
   bool closed = ops.close(ops.context, file.handle);
   if (!closed) NoteError(file.failure, ops.last_error(ops.context));
   file.handle = -1;
-  return permitted && closed;
+  return closed;
 }
