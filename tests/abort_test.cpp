@@ -239,20 +239,19 @@ const char kMess[] = "Mess.Ext";
 const char kMessPnt[] = "MessPnt.Ext";
 const char kLog[] = "Riftlane.Log";
 
-bool IsClose(FileOpKind kind) { return kind == FOP_CLOSE || kind == FOP_TEXT_CLOSE; }
-
 // Names of the closes recorded from operation number `from` (1-based) on.
 std::vector<std::string> ClosesFrom(const FileFaultPlan& plan, size_t from) {
   std::vector<std::string> names;
   for (size_t i = from - 1; i < plan.ops.size(); i++)
-    if (IsClose(plan.ops[i].kind)) names.push_back(plan.ops[i].name);
+    if (plan.ops[i].kind == FOP_CLOSE) names.push_back(plan.ops[i].name);
   return names;
 }
 
 // Number of the first close of `name` from operation `from` on; 0 if none.
 uint32_t CloseNumber(const FileFaultPlan& plan, size_t from, const std::string& name) {
   for (size_t i = from - 1; i < plan.ops.size(); i++)
-    if (IsClose(plan.ops[i].kind) && plan.ops[i].name == name) return static_cast<uint32_t>(i + 1);
+    if (plan.ops[i].kind == FOP_CLOSE && plan.ops[i].name == name)
+      return static_cast<uint32_t>(i + 1);
   return 0;
 }
 

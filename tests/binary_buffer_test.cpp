@@ -1,7 +1,7 @@
 // The buffer of binary files: reads and writes of records reach the disk in
 // blocks, yet every operation sees the bytes as if each had gone straight
 // through, failures surface at the operation that suffers them, and the
-// fault seam still counts each operation once.
+// fault seam sees the calls that reach the system, no read the buffer serves.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -216,37 +216,45 @@ TEST_F(BinaryBuffer, FailedWriteIsReportedByThatWrite) {
   EXPECT_EQ(ReadBytes(scratch.Path("Full")), Bytes());
 }
 
-// Every operation counts once, however many system calls it needs; a refused
-// write stores nothing, and a refused close still passes on earlier writes.
-TEST_F(BinaryBuffer, FaultSeamCountsEachOperationOnce) {
+// The table hears of the calls that reach the system only: reads served
+// from the bytes read ahead make none, a positioning where the handle
+// stands makes none. A failed write stores nothing, and a failed close
+// still lets go of the handle and keeps the earlier writes.
+TEST_F(BinaryBuffer, FaultSeamSeesTheCallsThatReachTheSystem) {
+  Bytes data = Pattern(300);
+  WriteBytes(scratch.Path("Mess.Ext"), data);
   faults.record = true;
-  faults.fail_at = 6;  // the second small write
   BinaryFile file;
-  ASSERT_TRUE(BinCreate(file, folder, "Mess.Ext"));  // 1
+  ASSERT_EQ(BinOpenExisting(file, folder, "Mess.Ext"), OPEN_OK);  // list, open
+  uint8_t got[4];
+  ASSERT_TRUE(BinRead(file, got, 4));  // read: the whole file read ahead
+  ASSERT_TRUE(BinRead(file, got, 4));  // from the buffer
+  ASSERT_TRUE(BinSeek(file, 2));       // seek: the handle stood at the file's end
+  ASSERT_TRUE(BinRead(file, got, 4));  // from the buffer
+  EXPECT_EQ(Bytes(got, got + 4), Bytes(data.begin() + 2, data.begin() + 6));
   const uint8_t a[3] = {'a', 'b', 'c'}, b[3] = {'x', 'y', 'z'};
-  Bytes large = Pattern(10000);
-  EXPECT_TRUE(BinWrite(file, large.data(), 10000));  // 2
-  uint32_t size = 0;
-  EXPECT_TRUE(BinSize(file, size));  // 3
-  EXPECT_EQ(size, 10000u);
-  EXPECT_TRUE(BinSeek(file, 0));       // 4
-  EXPECT_TRUE(BinWrite(file, a, 3));   // 5
-  EXPECT_FALSE(BinWrite(file, b, 3));  // 6, refused
-  faults.fail_at = 7;
-  EXPECT_FALSE(BinClose(file));  // 7, refused
+  ASSERT_TRUE(BinWrite(file, a, 3));  // seek to 6, write
+  faults.fail_at = faults.op_count + 1;
+  faults.fail_also = {faults.op_count + 2};
+  EXPECT_FALSE(BinWrite(file, b, 3));  // write (the handle stands at 9), failed
+  EXPECT_EQ(file.failure.error, EIO);
+  EXPECT_FALSE(BinClose(file));  // close, failed
   EXPECT_EQ(file.handle, -1);
-  ASSERT_EQ(faults.ops.size(), 7u);
-  const FileOpKind kinds[] = {FOP_CREATE, FOP_WRITE, FOP_SIZE, FOP_SEEK,
-                              FOP_WRITE,  FOP_WRITE, FOP_CLOSE};
-  for (size_t i = 0; i < 7; i++) EXPECT_EQ(faults.ops[i].kind, kinds[i]) << i;
-
-  Bytes expected = large;
-  std::copy(a, a + 3, expected.begin());
+  const FileOpKind kinds[] = {FOP_LIST, FOP_OPEN,  FOP_READ,  FOP_SEEK,
+                              FOP_SEEK, FOP_WRITE, FOP_WRITE, FOP_CLOSE};
+  ASSERT_EQ(faults.ops.size(), std::size(kinds));
+  for (size_t i = 0; i < std::size(kinds); i++) {
+    EXPECT_EQ(faults.ops[i].kind, kinds[i]) << i;
+    EXPECT_EQ(faults.ops[i].name, i == 0 ? kFolderOpName : "Mess.Ext") << i;
+  }
+  Bytes expected = data;
+  std::copy(a, a + 3, expected.begin() + 6);
   EXPECT_EQ(ReadBytes(scratch.Path("Mess.Ext")), expected);
 }
 
-// A handle that is released without a close (a run that ended by an error)
-// leaves the file as the writes made it.
+// A handle that is released without a close of the program's (a run that
+// ended by an error) is closed unchecked, and the file stays as the writes
+// made it.
 TEST_F(BinaryBuffer, ReleasedHandleKeepsEarlierWrites) {
   const uint8_t a[4] = {1, 2, 3, 4};
   {
@@ -257,9 +265,12 @@ TEST_F(BinaryBuffer, ReleasedHandleKeepsEarlierWrites) {
   BinaryFile file;
   ASSERT_TRUE(BinCreate(file, folder, "Two"));
   ASSERT_TRUE(BinWrite(file, a, 2));
-  uint32_t before = faults.op_count;
+  faults.record = true;
   BinRelease(file);
-  EXPECT_EQ(faults.op_count, before);
+  ASSERT_EQ(faults.ops.size(), 1u);
+  EXPECT_EQ(faults.ops[0].kind, FOP_CLOSE);
+  EXPECT_EQ(faults.ops[0].name, "Two");
+  EXPECT_EQ(file.handle, -1);
   EXPECT_EQ(ReadBytes(scratch.Path("One")), Bytes(a, a + 4));
   EXPECT_EQ(ReadBytes(scratch.Path("Two")), Bytes(a, a + 2));
 }
@@ -285,8 +296,8 @@ TEST_F(BinaryBuffer, FailedSeekFailsTheNextTransfer) {
   Bytes data = Pattern(300);
   WriteBytes(scratch.Path("Ship.Hst"), data);
   BinaryFile file;
-  ASSERT_EQ(BinOpenExisting(file, folder, "Ship.Hst"), OPEN_OK);  // operation 1
-  faults.fail_at = 2;
+  ASSERT_EQ(BinOpenExisting(file, folder, "Ship.Hst"), OPEN_OK);
+  faults.fail_at = faults.op_count + 1;
   EXPECT_FALSE(BinSeek(file, 2));
   uint8_t got[4];
   EXPECT_FALSE(BinRead(file, got, 4));

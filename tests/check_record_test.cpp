@@ -3,6 +3,7 @@
 // exactly, the distances bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -122,6 +123,31 @@ CheckRecord RecordOf(Game& game) {
   return record;
 }
 
+// The record's bytes as the phases build them: /b entry by entry, sealed;
+// /a from those bytes, adding its entries, sealed.
+Bytes BuiltAsThePhasesDo(const CheckRecord& record) {
+  Bytes checked = StartCheckRecord();
+  for (const CheckEntry& e : record.entries) AddCheckEntry(checked, e);
+  SetStatusChecked(checked, record.status_checked);
+  EXPECT_TRUE(SealCheckRecord(checked, record.ships_checked));
+  CheckRecord after_check;
+  EXPECT_TRUE(DecodeCheckRecord(checked.data(), checked.size(), after_check));
+  EXPECT_EQ(after_check.stage, kCheckStageChecked);
+  EXPECT_EQ(after_check.entries.size(), record.entries.size());
+  EXPECT_TRUE(after_check.drags.empty());
+  Bytes dragged = DragRecordOf(checked);
+  bool has_entry[kShips + 1] = {};
+  MarkCheckedShips(dragged, has_entry);
+  size_t marked = 0;
+  for (const CheckEntry& e : record.entries) marked += has_entry[e.ship];
+  EXPECT_EQ(marked, record.entries.size());
+  EXPECT_EQ(std::count(has_entry, has_entry + kShips + 1, true),
+            static_cast<long>(record.entries.size()));
+  for (const DragEntry& d : record.drags) AddDragEntry(dragged, d);
+  EXPECT_TRUE(SealCheckRecord(dragged, record.ships_dragged));
+  return dragged;
+}
+
 }  // namespace
 
 TEST(CheckRecord, GeneratedGamesComeBackExactly) {
@@ -133,7 +159,8 @@ TEST(CheckRecord, GeneratedGamesComeBackExactly) {
     record.ships_checked = seed;
     record.status_checked = ~seed;
     record.ships_dragged = seed * 7919u;
-    Bytes bytes = EncodeCheckRecord(record);
+    Bytes bytes = BuiltAsThePhasesDo(record);
+    EXPECT_EQ(bytes, EncodeCheckRecord(record));
     ASSERT_EQ(bytes.size(), kCheckHeaderSize + kCheckEntrySize * record.entries.size() +
                                 kDragEntrySize * record.drags.size());
     CheckRecord back;
@@ -217,12 +244,12 @@ TEST(CheckRecord, LaidOutAsTheManualPageGivesIt) {
                     static_cast<uint8_t>(sum), static_cast<uint8_t>(sum >> 8),
                     static_cast<uint8_t>(sum >> 16), static_cast<uint8_t>(sum >> 24),
                     // the check's entry
-                    0x02, 0x01, 0xFE, 0xFF, 0x04, 0x03, 0x06, 0x05, 0x08, 0x07, 'W', 'T', 'B',
-                    1, 0xFE, 0x7E, 0xFF, 5, 0, 0, 0x10, 0x09, 0x12, 0x11, 0x13, 0x01,
-                    0x40, 0x42, 0x0F,  // 1000000, the square of 1000
+                    0x02, 0x01, 0xFE, 0xFF, 0x04, 0x03, 0x06, 0x05, 0x08, 0x07, 'W', 'T', 'B', 1,
+                    0xFE, 0x7E, 0xFF, 5, 0, 0, 0x10, 0x09, 0x12, 0x11, 0x13, 0x01, 0x40, 0x42,
+                    0x0F,  // 1000000, the square of 1000
                     // the drag's entry: 16.5 is 0x4030800000000000
-                    0x02, 0x01, 1, 0, 0, 0, 0, 0, 0x80, 0x30, 0x40, 0x14, 0x01, 0xFD, 0xFF,
-                    0x16, 0x15, 0x18, 0x17};
+                    0x02, 0x01, 1, 0, 0, 0, 0, 0, 0x80, 0x30, 0x40, 0x14, 0x01, 0xFD, 0xFF, 0x16,
+                    0x15, 0x18, 0x17};
   EXPECT_EQ(bytes, expected);
   Bytes zeroed = bytes;
   PutU32(zeroed.data() + 26, 0);

@@ -53,7 +53,7 @@ TEST(CrashLayer, CutLeavesWhatWasSyncedAndDropsTheRest) {
       }
       ASSERT_TRUE(BinClose(file));
       if (sync_folder) {
-        ASSERT_TRUE(SyncFolderEntry(folder, "New.Dat"));
+        ASSERT_TRUE(SyncFolderEntries(folder));
       }
     };
   };
@@ -61,7 +61,7 @@ TEST(CrashLayer, CutLeavesWhatWasSyncedAndDropsTheRest) {
     return [=](MatchFolder& folder) {
       ASSERT_TRUE(FileErase(folder, "Old.Dat"));
       if (sync_folder) {
-        ASSERT_TRUE(SyncFolderEntry(folder, "Old.Dat"));
+        ASSERT_TRUE(SyncFolderEntries(folder));
       }
     };
   };

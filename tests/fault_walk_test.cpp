@@ -1,7 +1,8 @@
-// The fault walk: each run is performed once to list its file operations,
-// then once more for every operation N with operation N failing, on a fresh
-// copy of the match. Every such run must end with the code of that operation
-// on that file and show its message. A run that fails before its journal is
+// The fault walk: each run is performed once to list the calls it makes to
+// the system through the file table (the taking of its lock among them),
+// then once more for every call N with call N failing, on a fresh copy of
+// the match. Every such run must end with the code of that call on that
+// file and show its message. A run that fails before its journal is
 // on the disk leaves the game files as they were; one that fails later
 // leaves its journal, and the same phase run again ends the turn as one
 // clean run would, whatever the failure was. A failure before any byte of a
@@ -255,8 +256,9 @@ std::string CheckScreen(const Outcome& out, int code, const std::string& file) {
 
 // After a reported failure only the journal that changed nothing is erased
 // (and its folder forced), and Abort writes its lines to the log and closes
-// files; no other operation of the run follows. A failed positioning is reported by the
-// next read or write on its file.
+// files; no other call of the run follows, but the look whether a file that
+// failed to open is there. A failed positioning is reported by the next
+// read or write on its file.
 std::string CheckNothingAfter(const Outcome& out, uint32_t n,
                               const std::vector<std::string>& half_made) {
   size_t from = n;
@@ -270,12 +272,14 @@ std::string CheckNothingAfter(const Outcome& out, uint32_t n,
   }
   for (size_t i = from; i < out.ops.size(); i++) {
     const FileOpRecord& op = out.ops[i];
-    bool closing = op.kind == FOP_CLOSE || op.kind == FOP_TEXT_CLOSE;
-    bool log_line = op.kind == FOP_TEXT_WRITE_LINE && op.name == "Riftlane.Log";
+    bool closing = op.kind == FOP_CLOSE;
+    bool log_line = op.kind == FOP_WRITE && op.name == "Riftlane.Log";
+    bool telling_missing = i == n && n >= 1 && op.kind == FOP_EXISTS &&
+                           out.ops[n - 1].kind == FOP_OPEN && op.name == out.ops[n - 1].name;
     bool erasing_half_made =
         (op.kind == FOP_ERASE || op.kind == FOP_SYNC_FOLDER) &&
         std::find(half_made.begin(), half_made.end(), op.name) != half_made.end();
-    if (!closing && !log_line && !erasing_half_made)
+    if (!closing && !log_line && !telling_missing && !erasing_half_made)
       return std::string(" ") + FileOpKindName(op.kind) + " " + op.name + " after the failure;";
   }
   return "";
@@ -469,7 +473,7 @@ TEST(FaultWalk, ChangeOrder) {
         folder = static_cast<long>(i);
     EXPECT_GT(folder, before);  // each of the runs creates or erases a file
     EXPECT_LT(folder, journal.ended);
-    EXPECT_EQ(last(ops, FOP_TEXT_CLOSE, "Riftlane.Log"), static_cast<long>(ops.size()) - 1);
+    EXPECT_EQ(last(ops, FOP_CLOSE, "Riftlane.Log"), static_cast<long>(ops.size()) - 1);
   }
 }
 
@@ -536,12 +540,12 @@ TEST(FaultWalk, NestedCloseFailures) {
       {AfterMovementWalk, FOP_WRITE, "Mess.Ext", 1, nullptr, "Riftlane.Log", 37, 14, true},
       {AllPhasesWalk, FOP_WRITE, "Ship.Hst", 1, nullptr, "Riftlane.Log", 12, 14, true},
       // The log fails while the status file is open: its failed close is not reported.
-      {AfterMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta",
-       16, 16, false},
-      {AfterMovementWalk, FOP_TEXT_WRITE_LINE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log",
-       16, 16, false},
+      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Sta", 16, 16,
+       false},
+      {AfterMovementWalk, FOP_WRITE, "Riftlane.Log", 2, "Riftlane.Sta", "Riftlane.Log", 16, 16,
+       false},
       {BeforeMovementWalk, FOP_OPEN, "Ship.Hst", 1, nullptr, "Riftlane.Log", 10, 14, true},
-      {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 2, nullptr, "Riftlane.Sta", 31, 28, true},
+      {AfterMovementWalk, FOP_READ, "MessPnt.Ext", 1, nullptr, "Riftlane.Sta", 31, 28, true},
   };
   for (const Case& c : cases) {
     Walk walk = c.walk();
@@ -563,8 +567,7 @@ TEST(FaultWalk, NestedCloseFailures) {
     size_t close = 0;
     for (size_t i = first; i < single.ops.size() && close == 0; i++) {
       FileOpKind k = single.ops[i].kind;
-      if ((k == FOP_CLOSE || k == FOP_TEXT_CLOSE) && single.ops[i].name == c.close_file)
-        close = i + 1;
+      if (k == FOP_CLOSE && single.ops[i].name == c.close_file) close = i + 1;
     }
     ASSERT_NE(close, 0u) << "the close sequence does not close " << c.close_file;
 
@@ -594,7 +597,7 @@ TEST(FaultWalk, NestedCloseFailures) {
     int closes = 0;
     for (size_t i = first; i < twice.ops.size(); i++) {
       FileOpKind k = twice.ops[i].kind;
-      if ((k == FOP_CLOSE || k == FOP_TEXT_CLOSE) && twice.ops[i].name == c.close_file) closes++;
+      if (k == FOP_CLOSE && twice.ops[i].name == c.close_file) closes++;
     }
     EXPECT_EQ(closes, 1);
     // The files are as after the single failure: a close writes nothing.

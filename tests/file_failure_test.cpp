@@ -69,13 +69,13 @@ TEST(FileFailure, FileShorterThanItsHeaderTellsItsOwnSize) {
   }
 }
 
-// An operation the fault seam refuses reads as the disk failing.
-TEST(FileFailure, RefusedOperationReadsAsAnInputOutputError) {
+// A call the fault seam fails reads as the disk failing.
+TEST(FileFailure, FailedCallReadsAsAnInputOutputError) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
-  t.faults.fail_at = 2;  // the read after the open
   BinaryFile file;
   ASSERT_EQ(BinOpenExisting(file, t.run.folder, "XYPlan.Dat"), OPEN_OK);
+  t.faults.fail_at = t.faults.op_count + 1;  // the read after the open
   uint8_t bytes[6];
   EXPECT_FALSE(BinRead(file, bytes, sizeof bytes));
   EXPECT_EQ(file.failure.error, EIO);
@@ -83,7 +83,7 @@ TEST(FileFailure, RefusedOperationReadsAsAnInputOutputError) {
   ASSERT_TRUE(BinClose(file));
 
   RunState& next = t.NextRun();
-  t.faults.fail_at = 1;
+  t.faults.fail_at = 2;  // the open, after the folder's listing
   EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_BASES); }), 49);
   ASSERT_FALSE(test_console.errors.empty());
   const std::string tail = "(" + t.Path("XYPlan.Dat") + ": Input/output error)";

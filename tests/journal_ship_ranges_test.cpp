@@ -80,14 +80,20 @@ TEST(JournalShipRanges, EachChangedRecordFromItsFirstChangeToItsLast) {
 }
 
 // Records changed by hand at their ends and between: the first byte, the
-// last, both, one in the middle, two nine bytes apart. The run that stages
-// them is cut off at its first write of Ship.Hst.
+// last, both, one in the middle, two nine bytes apart, two on either side of
+// an eighth byte, the first of the last three (behind the last whole eight)
+// and a word's last byte. The run that stages them is cut off at its first
+// write of Ship.Hst.
 TEST(JournalShipRanges, ChangesAtARecordsEndsAndBetween) {
   const std::vector<std::pair<int, std::vector<size_t>>> changes = {{2, {0}},
                                                                     {3, {kShipRecordSize - 1}},
                                                                     {5, {0, kShipRecordSize - 1}},
                                                                     {6, {50}},
-                                                                    {8, {20, 29}}};
+                                                                    {8, {20, 29}},
+                                                                    {9, {3, 10}},
+                                                                    {11, {kShipRecordSize - 3}},
+                                                                    {12, {7, 8}},
+                                                                    {13, {15}}};
   MatchFiles m = NewMatch();
   Bytes after = m.ship_hst;
   for (const auto& [k, bytes] : changes)

@@ -192,6 +192,54 @@ TEST(Journal, EncodedAndDecodedItIsTheSame) {
   EXPECT_EQ(ReadJournalBytes(bytes).standing, JOURNAL_TO_COMPLETE) << ReadJournalBytes(bytes).why;
 }
 
+// Written as pieces, the journal's large bytes (a record made anew, the old
+// file under it) are written from where they are, between runs of the
+// small parts laid together; read back whole, the pieces make the journal
+// the steps say, its body's sum included.
+TEST(Journal, LargeBytesArePiecesOfTheirOwnBetweenTheSmallOnes) {
+  const Bytes old_record = Pattern(kJournalPieceApart + 100, 5);
+  const Bytes record = Pattern(3 * kJournalPieceApart, 6);
+  const Bytes ships = ShipFile();
+  const Bytes pairs = Pattern(kStatusFileSize, 9);
+  std::vector<FileStep> steps = {WrittenStep(GF_STATUS, pairs, {{0, Pattern(kStatusFileSize, 4)}}),
+                                 ShipStep(ships), CreatedStep(GF_CHECK_RECORD, old_record, record)};
+  std::sort(steps.begin(), steps.end(),
+            [](const FileStep& a, const FileStep& b) { return a.file < b.file; });
+  std::vector<std::vector<RangeView>> views;
+  for (const FileStep& step : steps) views.push_back(ViewRanges(step));
+  JournalPieces pieces = EncodeJournalPieces(kPhaseCheck, steps, views);
+
+  const FileStep& made = steps.back();
+  ASSERT_EQ(made.file, GF_CHECK_RECORD);
+  std::vector<const uint8_t*> apart;
+  for (const JournalPiece& piece : pieces.pieces)
+    if (piece.bytes == made.old_file.data() || piece.bytes == made.ranges[0].bytes.data())
+      apart.push_back(piece.bytes);
+  EXPECT_EQ(apart,
+            (std::vector<const uint8_t*>{made.old_file.data(), made.ranges[0].bytes.data()}));
+  ASSERT_EQ(pieces.pieces.size(), 4u);  // the small parts, the old file, a range head, the record
+  EXPECT_EQ(pieces.pieces[0].bytes, pieces.own.get());
+  EXPECT_EQ(pieces.pieces[2].bytes, pieces.pieces[0].bytes + pieces.pieces[0].size);
+  EXPECT_EQ(pieces.pieces[2].size, kJournalRangeHead);
+
+  Bytes bytes;
+  for (const JournalPiece& piece : pieces.pieces)
+    bytes.insert(bytes.end(), piece.bytes, piece.bytes + piece.size);
+  Journal back;
+  std::string why;
+  ASSERT_TRUE(DecodeJournal(bytes, back, why)) << why;
+  ASSERT_EQ(back.files.size(), 3u);
+  for (size_t f = 0; f < steps.size(); f++) {
+    EXPECT_EQ(back.files[f].file, steps[f].file);
+    EXPECT_EQ(back.files[f].old_file, steps[f].old_file);
+    ASSERT_EQ(back.files[f].ranges.size(), steps[f].ranges.size());
+    for (size_t r = 0; r < steps[f].ranges.size(); r++) {
+      EXPECT_EQ(back.files[f].ranges[r].bytes, steps[f].ranges[r].bytes);
+      EXPECT_EQ(back.files[f].ranges[r].old_bytes, steps[f].ranges[r].old_bytes);
+    }
+  }
+}
+
 // Damage of any kind is no journal: it is never followed, and never taken
 // for one of an earlier version either.
 TEST(Journal, DamageIsNoWholeJournal) {
@@ -517,6 +565,11 @@ TEST(CheckRecord, EncodedAndDecodedItIsTheSame) {
     EXPECT_FALSE(DecodeCheckRecord(damaged.data(), damaged.size(), back)) << at;
   }
   EXPECT_FALSE(DecodeCheckRecord(bytes.data(), bytes.size() - 1, back));
+  // The drag's entries belong to /a's record alone.
+  record.stage = kCheckStageChecked;
+  Bytes checked_with_drags = EncodeCheckRecord(record);
+  EXPECT_FALSE(DecodeCheckRecord(checked_with_drags.data(), checked_with_drags.size(), back));
+  record.stage = kCheckStageDragged;
   for (int16_t* ship : {&record.entries[0].ship, &record.drags[0].ship}) {
     *ship = 501;
     Bytes out_of_range = EncodeCheckRecord(record);

@@ -211,6 +211,25 @@ TEST(PhaseRunAgain, TheFixtureDragsOneShipAndLetsOneThrough) {
             StatusPair(stale.files["Riftlane.Sta"], 7));
 }
 
+// /b and /a in one call leave the record that /b and then /a leave: the
+// drag's entries added to this run's own check. Only the sum of Ship.Hst
+// after /b is not in it (the step seals the record's last stage alone).
+TEST(PhaseRunAgain, CheckAndDragInOneCallLeaveTheRecordOfTwoCalls) {
+  MatchSnapshot one = RunSequence(ThreeRequestsMatch(), {Phase("/ba")});
+  MatchSnapshot two = RunSequence(ThreeRequestsMatch(), {Phase("/b"), Phase("/a")});
+  CheckRecord in_one, in_two;
+  const Bytes &a = one.files["Riftlane.Chk"], &b = two.files["Riftlane.Chk"];
+  ASSERT_TRUE(DecodeCheckRecord(a.data(), a.size(), in_one));
+  ASSERT_TRUE(DecodeCheckRecord(b.data(), b.size(), in_two));
+  EXPECT_EQ(in_one.stage, kCheckStageDragged);
+  EXPECT_EQ(in_one.ships_checked, 0u);
+  in_one.ships_checked = in_two.ships_checked;
+  EXPECT_EQ(EncodeCheckRecord(in_one), b);
+  ASSERT_EQ(in_two.drags.size(), 1u);
+  EXPECT_EQ(in_two.drags[0].ship, 7);
+  EXPECT_EQ(in_two.entries.size(), 3u);
+}
+
 // The /a write-back failing on the ships (a full disk, a device error):
 // the run ends with the file's code, and /a run again drags the ship and
 // counts each report once, as one clean /a.
@@ -269,9 +288,8 @@ TEST(PhaseRunAgain, ARefusedLockEndsTheRunBeforeAnythingIsTouched) {
     ASSERT_FALSE(plan.ops.empty());
     EXPECT_EQ(plan.ops[0].kind, FOP_LOCK);
     for (const FileOpRecord& op : plan.ops) {
-      bool writes = op.kind == FOP_WRITE || op.kind == FOP_CREATE || op.kind == FOP_ERASE ||
-                    op.kind == FOP_TEXT_CREATE || op.kind == FOP_TEXT_OPEN_APPEND ||
-                    op.kind == FOP_TEXT_WRITE_LINE;
+      bool writes = op.kind == FOP_OPEN || op.kind == FOP_CREATE || op.kind == FOP_WRITE ||
+                    op.kind == FOP_ERASE || op.kind == FOP_RENAME;
       EXPECT_FALSE(writes) << FileOpKindName(op.kind) << " " << op.name;
     }
     bool shown = false;

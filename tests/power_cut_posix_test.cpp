@@ -14,6 +14,7 @@
 #include "data/journal.h"
 #include "platform/file_ops.h"
 #include "support/crash_layer.h"
+#include "support/fault_plan.h"
 #include "support/forked_child.h"
 #include "support/match_builder.h"
 #include "support/phase_run.h"
@@ -43,42 +44,40 @@ std::string Differing(const Files& want, const Files& got) {
   return names;
 }
 
-// A layer over the power-cut layer that counts the file layer's operations
-// and, on reaching the chosen one, cuts the power: the disk is put back to
-// what it kept and the process vanishes.
+// A fault plan over the power-cut layer that counts the run's calls and,
+// on reaching the chosen one, cuts the power before it goes ahead: the disk
+// is put back to what it kept and the process vanishes.
 struct CutPlan {
   uint32_t at = 0;  // 1-based; 0 counts only
   uint32_t seed = 0;
-  uint32_t count = 0;
-  uint32_t journal_created = 0;  // the operation that creates the journal
+  uint32_t journal_created = 0;  // the call that creates the journal
   CrashLayer* crash = nullptr;
 };
 
-bool CountOrCut(void* context, FileOpKind kind, const std::string& name) {
-  FileLayer& layer = LayerOf(context);
-  CutPlan& plan = *static_cast<CutPlan*>(layer.state);
-  ++plan.count;
-  if (plan.journal_created == 0 && kind == FOP_CREATE && name == "Riftlane.Jnw")
-    plan.journal_created = plan.count;
-  if (plan.count == plan.at) {
+void CountOrCut(void* context, const FileOpRecord& op, uint32_t number) {
+  CutPlan& plan = *static_cast<CutPlan*>(context);
+  if (plan.journal_created == 0 && op.kind == FOP_CREATE && op.name == "Riftlane.Jnw")
+    plan.journal_created = number;
+  if (number == plan.at) {
     PowerCut(*plan.crash, plan.seed);
     _exit(0);
   }
-  return layer.below->begin_op(layer.below->context, kind, name);
 }
 
 struct CutLayers {
   CrashLayer crash;
   FileLayer crash_layer;
   CutPlan plan;
+  FileFaultPlan counting;
   FileLayer cut_layer;
   CutLayers(uint32_t at, uint32_t seed) {
     WrapWithCrash(crash_layer, crash);
     plan.at = at;
     plan.seed = seed;
     plan.crash = &crash;
-    WrapFileOps(cut_layer, crash_layer.ops, &plan);
-    cut_layer.ops.begin_op = CountOrCut;
+    counting.observe = CountOrCut;
+    counting.observer = &plan;
+    WrapWithFaults(cut_layer, counting, crash_layer.ops);
   }
 };
 
@@ -90,7 +89,7 @@ uint32_t OperationsOf(const std::vector<std::string>& params, uint32_t* journal 
   RemoveTestConsole();
   EXPECT_EQ(run.exit_code, 0);
   if (journal != nullptr) *journal = layers.plan.journal_created;
-  return layers.plan.count;
+  return layers.counting.op_count;
 }
 
 // Runs params in a child cut off at operation at; false when the child did

@@ -64,9 +64,9 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
     m.faults.record = true;
     ASSERT_EQ(RunRiftlane(m.run, params), 1) << c.name;
     ASSERT_EQ(ReadText(m.Path(kLog)), LogBytes(batch)) << c.name;
-    uint32_t write = OpNumber(m.faults.ops, FOP_TEXT_WRITE_LINE, kLog);
+    uint32_t write = OpNumber(m.faults.ops, FOP_WRITE, kLog);
     ASSERT_NE(write, 0u) << c.name;
-    ASSERT_EQ(OpNumber(m.faults.ops, FOP_TEXT_WRITE_LINE, kLog, 1), 0u) << "one batch only";
+    ASSERT_EQ(OpNumber(m.faults.ops, FOP_WRITE, kLog, 1), 0u) << "one batch only";
 
     ASSERT_EQ(std::remove(m.Path(kLog).c_str()), 0);
     RunState& run = m.NextRun();
@@ -87,21 +87,26 @@ TEST(ReportBatch, LogWriteFailingInsideALineShowsTheLinesUpToIt) {
                   ErrorText(16) + " (" + m.Path(kLog) + ": " + std::strerror(EIO) + ")")
         << c.name;
     // The disk kept the bytes that passed, and nothing was written after:
-    // the failed write is followed by the log's close alone.
+    // the failed write (with the write of its rest, which fails too, when a
+    // part of it passed) is followed by the log's close alone.
     EXPECT_EQ(ReadText(m.Path(kLog)), LogBytes(batch).substr(0, before + c.offset)) << c.name;
     ASSERT_GE(m.faults.ops.size(), write) << c.name;
     std::vector<FileOpRecord> after(m.faults.ops.begin() + write, m.faults.ops.end());
-    ASSERT_EQ(after.size(), 1u) << c.name;
-    EXPECT_EQ(after[0].kind, FOP_TEXT_CLOSE) << c.name;
-    EXPECT_EQ(after[0].name, kLog) << c.name;
+    size_t rest = before + c.offset > 0 ? 1 : 0;
+    ASSERT_EQ(after.size(), rest + 1) << c.name;
+    if (rest == 1) {
+      EXPECT_EQ(after[0].kind, FOP_WRITE) << c.name;
+    }
+    EXPECT_EQ(after.back().kind, FOP_CLOSE) << c.name;
+    for (const FileOpRecord& op : after) EXPECT_EQ(op.name, kLog) << c.name;
     EXPECT_EQ(test_console.key_waits_begun, 1) << c.name;
   }
 }
 
 // ---------------------------------------------------------------- lines reach the screen in time
 
-// What the console saw, by the operation count of the run's fault plan at
-// that moment, and the operations that began while report lines waited.
+// What the console saw, by the call count of the run's fault plan at that
+// moment, and the calls that began while report lines waited.
 struct Watch {
   const FileFaultPlan* plan = nullptr;
   const RunState* run = nullptr;
@@ -112,22 +117,16 @@ struct Watch {
 Watch watch;
 ConsoleOps watching_console;
 const ConsoleOps* plain_console = nullptr;
-FileLayer watching_layer;  // over the fault plan's: sees each operation begin
-
-bool WatchOpBegin(void* context, FileOpKind kind, const std::string& name) {
+void WatchCall(void*, const FileOpRecord& op, uint32_t) {
   if (LineCount(watch.run->pending_lines) > 0)
-    watch.began_with_lines_waiting.push_back(std::string(FileOpKindName(kind)) + " " + name);
-  const FileOps& below = *LayerOf(context).below;
-  return below.begin_op(below.context, kind, name);
+    watch.began_with_lines_waiting.push_back(std::string(FileOpKindName(op.kind)) + " " + op.name);
 }
 
 void StartWatching(RunState& run, InProcessMatch& m) {
   watch = Watch();
   watch.plan = &m.faults;
   watch.run = &run;
-  WrapFileOps(watching_layer, m.fault_layer.ops, nullptr);
-  watching_layer.ops.begin_op = WatchOpBegin;
-  run.folder.ops = &watching_layer.ops;
+  m.faults.observe = WatchCall;
   plain_console = run.console;
   watching_console = *plain_console;
   watching_console.write_lines = [](const LineBatch& lines) {
@@ -160,7 +159,7 @@ int WatchedRun(InProcessMatch& m, RunState& run, const std::vector<std::string>&
     Shutdown(run);
   });
   run.console = plain_console;
-  run.folder.ops = &m.fault_layer.ops;
+  m.faults.observe = nullptr;
   return code;
 }
 
@@ -207,7 +206,7 @@ TEST_F(ExampleMatchRun, TravelCheckLinesAreOnScreenInOrderBeforeTheWriteBack) {
   ASSERT_NE(write_back, 0u);
   for (size_t i : at) EXPECT_LT(watch.shown_at[i], write_back) << test_console.screen[i];
   // At the end nothing is left to write but the log's close.
-  EXPECT_EQ(m.faults.ops.back().kind, FOP_TEXT_CLOSE);
+  EXPECT_EQ(m.faults.ops.back().kind, FOP_CLOSE);
   EXPECT_EQ(m.faults.ops.back().name, kLog);
 }
 

@@ -127,7 +127,7 @@ TEST_F(RunLockPosix, NotTakenWhenTheDirectoryCannotBeOpenedFailedWhenLockingFail
     EXPECT_FALSE(lock.held) << c.name;
     EXPECT_EQ(lock.fd, -1) << c.name;
     EXPECT_EQ(note.waits, 0) << c.name;
-    // The lock is one operation of the file table, asked first.
+    // Taking the lock is one call of the file table, made first.
     ASSERT_EQ(faults.ops.size(), 1u) << c.name;
     EXPECT_EQ(faults.ops[0].kind, FOP_LOCK) << c.name;
     EXPECT_STREQ(FileOpKindName(FOP_LOCK), "lock");
@@ -200,6 +200,34 @@ TEST_F(RunLockPosix, TheLocksHandleStaysWithTheLockedFolder) {
   EXPECT_NE(access((locked + "Ship.Hst").c_str(), F_OK), 0);
   ReleaseRunLock(lock);
   EXPECT_EQ(RunLockFolderHandle(lock), kNoFolder);
+}
+
+// The lock is let go through the table it was taken through, once: letting
+// go again, or of a lock never taken or not taken, asks no table.
+TEST_F(RunLockPosix, TheLockIsLetGoThroughTheTableItWasTakenThrough) {
+  int releases = 0;
+  FileLayer counting;
+  WrapFileOps(counting, fault_layer.ops, &releases);
+  counting.ops.release_lock = [](void* c, RunLock& lock) {
+    ++*static_cast<int*>(LayerOf(c).state);
+    LayerOf(c).below->release_lock(LayerOf(c).below->context, lock);
+  };
+  RunLock never;
+  ReleaseRunLock(never);
+  EXPECT_EQ(releases, 0);
+  RunLock lock;
+  ASSERT_EQ(TakeRunLock(lock, dir, nullptr, nullptr, counting.ops), LOCK_TAKEN);
+  EXPECT_TRUE(RunLockHeldElsewhere(dir));
+  ReleaseRunLock(lock);
+  EXPECT_EQ(releases, 1);
+  EXPECT_FALSE(lock.held);
+  EXPECT_FALSE(RunLockHeldElsewhere(dir));
+  ReleaseRunLock(lock);
+  EXPECT_EQ(releases, 1);
+  faults.fail_at = faults.op_count + 1;
+  EXPECT_EQ(TakeRunLock(lock, dir, nullptr, nullptr, counting.ops), LOCK_FAILED);
+  ReleaseRunLock(lock);
+  EXPECT_EQ(releases, 1);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
     for (size_t i = first; i < journal; i++)
       if (ops[i - 1].name == "Riftlane.Log") last_line = i;
     ASSERT_NE(last_line, 0u);
-    ASSERT_EQ(ops[last_line - 1].kind, "text write line") << "the scan's lines are written last";
+    ASSERT_EQ(ops[last_line - 1].kind, "write") << "the scan's lines are written last";
     for (size_t i = last_line + 1; i < journal; i++)
       EXPECT_TRUE(ops[i - 1].kind == "open" || ops[i - 1].kind == "size" ||
                   ops[i - 1].kind == "read" || ops[i - 1].kind == "close")

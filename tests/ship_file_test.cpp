@@ -108,6 +108,45 @@ TEST(ShipFile, ALaterChangeOfARangeWins) {
   EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected);
 }
 
+// The staged table and ranges of the same run lie in the order they were
+// made: a range made before the table is under it, one made after over it;
+// a range outside the records (the header) stays either way. The table is
+// the records as the slots hold them.
+TEST(ShipFile, TheStagedTableAndRangesLieInTheirOrder) {
+  struct Case {
+    const char* what;
+    bool range_first;
+  };
+  for (const Case& c : {Case{"the range first", true}, Case{"the table first", false}}) {
+    InProcessMatch t;
+    MatchFiles m = NewMatch();
+    WriteMatch(t.dir, m);
+    const uint32_t at = static_cast<uint32_t>(RecordAt(40)) + kShipOffFriendlyCode;
+    const uint8_t code[3] = {'T', 'B', 'L'};
+    ASSERT_EQ(StepExitCode(t.run,
+                           [&] {
+                             Needs(t.run, NEED_SHIPS);
+                             SetShipFriendlyCode(t.run.ships[40], code);
+                             SetShipFriendlyCode(t.run.ships[41], code);
+                             if (c.range_first)
+                               AddChange(t.run, GF_SHIPS, kChangeWrite, at, {1, 2});
+                             AddChange(t.run, GF_SHIPS, kChangeWrite, 0, {7, 7});
+                             StageShipRecords(t.run);
+                             if (!c.range_first)
+                               AddChange(t.run, GF_SHIPS, kChangeWrite, at, {1, 2});
+                             CommitRun(t.run);
+                           }),
+              -1)
+        << c.what;
+    Bytes expected = m.ship_hst;
+    expected[0] = expected[1] = 7;
+    std::memcpy(&expected[RecordAt(40) + kShipOffFriendlyCode], code, 3);
+    std::memcpy(&expected[RecordAt(41) + kShipOffFriendlyCode], code, 3);
+    if (!c.range_first) expected[at] = 1, expected[at + 1] = 2;
+    EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected) << c.what;
+  }
+}
+
 // Changes that overlap without matching: each laid over those made before
 // it, whichever lies lower in the file.
 TEST(ShipFile, OverlappingChangesLieAsMadeInTurn) {
@@ -252,8 +291,8 @@ TEST(ShipFile, MissingFileEndsWith10) {
 }
 
 // The records are read in runs of some kilobytes, not one by one. A failed
-// read leaves the remaining reads undone: the operations end with the
-// failed one and the close is never reached.
+// read leaves the remaining reads undone: the calls on the file end with the
+// failed one, but for the close that lets go of its handle.
 TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   InProcessMatch t;
   WriteMatch(t.dir, NewMatch());
@@ -271,7 +310,10 @@ TEST(ShipFile, ReadsStopAfterTheFirstFailure) {
   EXPECT_EQ(StepExitCode(next, [&] { Needs(next, NEED_SHIPS); }), 11);
   EXPECT_NE(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads / 2), 0u);
   EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Ship.Hst", reads / 2 + 1), 0u);
-  EXPECT_EQ(OpNumber(t.faults.ops, FOP_CLOSE, "Ship.Hst"), 0u);
+  std::vector<std::string> after;
+  for (size_t i = middle; i < t.faults.ops.size(); i++)
+    if (t.faults.ops[i].name == "Ship.Hst") after.push_back(FileOpKindName(t.faults.ops[i].kind));
+  EXPECT_EQ(after, std::vector<std::string>{"close"});
 }
 
 TEST(ShipFile, FailedCloseAfterLoadEndsWith13) {

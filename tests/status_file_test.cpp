@@ -156,12 +156,18 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     bool existing;  // a status file is there before the run
     int code;
   } cases[] = {
-      {FOP_SIZE, 0, true, 26},   {FOP_READ, 0, true, 26},
+      {FOP_SIZE, 0, true, 26},
+      {FOP_READ, 0, true, 26},
       {FOP_CLOSE, 0, true, 28},  // the loaded file closed
-      {FOP_OPEN, 1, true, 29},   {FOP_SEEK, 1, true, 24},
-      {FOP_WRITE, 0, true, 27},  {FOP_SYNC, 0, true, 27},
-      {FOP_CLOSE, 1, true, 28},  {FOP_CREATE, 0, false, 25},
-      {FOP_WRITE, 0, false, 27}, {FOP_SYNC, 0, false, 27},
+      // The write-back writes the whole file from 0, where the open leaves
+      // the handle: its positioning makes no call that could fail.
+      {FOP_OPEN, 1, true, 29},
+      {FOP_WRITE, 0, true, 27},
+      {FOP_SYNC, 0, true, 27},
+      {FOP_CLOSE, 1, true, 28},
+      {FOP_CREATE, 0, false, 25},
+      {FOP_WRITE, 0, false, 27},
+      {FOP_SYNC, 0, false, 27},
   };
   for (const Case& c : cases) {
     InProcessMatch t;

@@ -3,6 +3,7 @@
 // reads as its size needs.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,9 @@ TEST_F(TextFiles, MissingFileDoesNotOpenForReading) {
   EXPECT_FALSE(FileExists(dir + "none.txt"));
 }
 
-// A refused operation fails on its own; the file stays usable afterwards.
-TEST_F(TextFiles, RefusedLineReadFails) {
+// A line read whose read call fails fails, and so do the line reads after
+// it until a positioning; a line the bytes read ahead hold makes no call.
+TEST_F(TextFiles, FailedReadCallFailsTheLineReads) {
   WriteText(dir + "r.txt", "a\r\nb\r\n");
   FileFaultPlan faults;
   FileLayer layer;
@@ -113,8 +115,16 @@ TEST_F(TextFiles, RefusedLineReadFails) {
   faults.fail_at = faults.op_count + 1;
   std::string line;
   EXPECT_FALSE(TextReadLine(file, line));
+  EXPECT_EQ(file.failure.error, EIO);
+  EXPECT_FALSE(TextEnded(file));
+  EXPECT_FALSE(TextReadLine(file, line));
+  ASSERT_TRUE(TextSeek(file, 0));
   ASSERT_TRUE(TextReadLine(file, line));
   EXPECT_EQ(line, "a");
+  faults.fail_at = faults.op_count + 1;
+  ASSERT_TRUE(TextReadLine(file, line));  // from the bytes read ahead
+  EXPECT_EQ(line, "b");
+  EXPECT_FALSE(TextReadLine(file, line));  // the read call for more fails
   EXPECT_TRUE(TextClose(file));
 }
 

@@ -45,10 +45,10 @@ TEST(WormholeFiles, FailedReadAndCloseGiveTheirCodes) {
     FileOpKind kind;
     int code;
   } cases[] = {
-      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_TEXT_READ_LINE, 18},
-      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_TEXT_CLOSE, 19},
-      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
-      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_TEXT_CLOSE, 43},
+      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_READ, 18},
+      {NEED_FULL_WORMHOLES, "Wormhole.Ori", FOP_CLOSE, 19},
+      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_READ, 41},
+      {NEED_SELECTED_WORMHOLES, "Wormhole.Txt", FOP_CLOSE, 43},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
@@ -88,8 +88,8 @@ TEST(WormholeFiles, MoreThan130WormholesKeepTheFirst130) {
   const std::string warning = "Warning: Only the first 130 wormholes of 'Wormhole.Ori' are used.";
   EXPECT_EQ(ScreenCount(warning), 1);
   EXPECT_EQ(test_console.screen.back(), warning);
-  uint32_t close = OpNumber(t.faults.ops, FOP_TEXT_CLOSE, "Wormhole.Ori");
-  uint32_t logged = OpNumber(t.faults.ops, FOP_TEXT_WRITE_LINE, "Riftlane.Log");
+  uint32_t close = OpNumber(t.faults.ops, FOP_CLOSE, "Wormhole.Ori");
+  uint32_t logged = OpNumber(t.faults.ops, FOP_WRITE, "Riftlane.Log");
   ASSERT_NE(close, 0u);
   EXPECT_EQ(logged, close + 1);
 }
@@ -200,19 +200,26 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     int index;
     int code;
     bool journal_left;
-    uint32_t short_bytes;  // what the refused write still passes on
-    uint32_t then;         // operations after the failure when no journal is left
+    uint32_t short_bytes;  // what the failing write still passes on
+    // The calls after the failure when no journal is left.
+    std::vector<FileOpRecord> then;
   } cases[] = {
-      // The old list read for the journal, before it is written.
-      {FOP_OPEN, 0, 44, false, 0, 0},
-      {FOP_READ, 0, 41, false, 0, 0},
-      {FOP_CLOSE, 0, 43, false, 0, 0},
+      // The old list read for the journal, before it is written; an open
+      // that fails is followed by the look whether the file is there.
+      {FOP_OPEN, 0, 44, false, 0, {{FOP_EXISTS, "Wormhole.Txt"}}},
+      {FOP_READ, 0, 41, false, 0, {{FOP_CLOSE, "Wormhole.Txt"}}},  // its handle let go
+      {FOP_CLOSE, 0, 43, false, 0, {}},
       // The journal is there: erased again, with its folder forced.
-      {FOP_CREATE, 0, 40, false, 0, 2},
-      {FOP_WRITE, 0, 42, true, 0, 0},
-      {FOP_WRITE, 0, 42, true, 40, 0},  // the disk full inside the second line
-      {FOP_SYNC, 0, 42, true, 0, 0},
-      {FOP_CLOSE, 1, 43, true, 0, 0},
+      {FOP_CREATE,
+       0,
+       40,
+       false,
+       0,
+       {{FOP_ERASE, "Riftlane.Jnl"}, {FOP_SYNC_FOLDER, "Riftlane.Jnl"}}},
+      {FOP_WRITE, 0, 42, true, 0, {}},
+      {FOP_WRITE, 0, 42, true, 40, {}},  // the disk full inside the second line
+      {FOP_SYNC, 0, 42, true, 0, {}},
+      {FOP_CLOSE, 1, 43, true, 0, {}},
   };
   const std::vector<std::string> selected = {WormholeLine(1, 1, 1, 1), WormholeLine(2, 2, 2, 2),
                                              WormholeLine(3, 3, 3, 3)};
@@ -243,9 +250,11 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
     EXPECT_EQ(StepExitCode(next, select_all(next)), c.code) << FileOpKindName(c.kind) << c.index;
     EXPECT_EQ(FileExists(t.Path("Riftlane.Jnl")), c.journal_left) << c.code;
     if (c.journal_left) {
-      // No further line, no close after the failure; the next run makes
-      // the list whole.
-      for (size_t i = op; i < t.faults.ops.size(); i++) EXPECT_NE(t.faults.ops[i].kind, FOP_WRITE);
+      // No further line after the failure (but the write of the rest of a
+      // write cut short, which fails too); the next run makes the list whole.
+      size_t rest = c.short_bytes > 0 ? 1 : 0;
+      for (size_t i = op + rest; i < t.faults.ops.size(); i++)
+        EXPECT_NE(t.faults.ops[i].kind, FOP_WRITE);
       RunResult again = ::RunInProcess({t.dir});
       EXPECT_EQ(again.exit_code, 0);
       EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")), selected);
@@ -253,10 +262,10 @@ TEST(WormholeFiles, WriterFailuresGiveTheirCodes) {
       EXPECT_EQ(ReadLines(t.Path("Wormhole.Txt")),
                 std::vector<std::string>{WormholeLine(9, 9, 9, 9)});
       // Only the journal's erase follows the failure, when it was written.
-      ASSERT_EQ(t.faults.ops.size(), op + c.then);
-      if (c.then > 0) {
-        EXPECT_EQ(t.faults.ops[op].kind, FOP_ERASE);
-        EXPECT_EQ(t.faults.ops[op].name, "Riftlane.Jnl");
+      ASSERT_EQ(t.faults.ops.size(), op + c.then.size());
+      for (size_t i = 0; i < c.then.size(); i++) {
+        EXPECT_EQ(t.faults.ops[op + i].kind, c.then[i].kind) << i;
+        EXPECT_EQ(t.faults.ops[op + i].name, c.then[i].name) << i;
       }
       EXPECT_LT(op, total);
     }

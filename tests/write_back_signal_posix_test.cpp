@@ -49,8 +49,7 @@ std::vector<RecordedOp> ReadRecord(const std::string& path) {
 uint32_t FirstGameWrite(const std::vector<RecordedOp>& ops) {
   for (size_t i = 0; i < ops.size(); i++) {
     const RecordedOp& op = ops[i];
-    bool writes = op.kind == "write" || op.kind == "create" || op.kind == "erase" ||
-                  op.kind == "text create" || op.kind == "text write line";
+    bool writes = op.kind == "write" || op.kind == "create" || op.kind == "erase";
     if (writes && op.name != "Riftlane.Log" && !op.name.empty())
       return static_cast<uint32_t>(i + 1);
   }

@@ -88,13 +88,13 @@ TEST_F(ShutdownOrder, MakesTheChangesThroughTheJournalThenClosesTheLog) {
   // The match has no message or status files: the changes create them.
   EXPECT_EQ(changed,
             (std::vector<std::string>{"Mess.Ext", "MessPnt.Ext", "Riftlane.Sta", "Ship.Hst"}));
-  EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
+  EXPECT_EQ(t.faults.ops.back().kind, FOP_CLOSE);
   EXPECT_FALSE(t.run.messages_open || t.run.status_open || t.run.log_open);
   EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
   // The log was only closed.
   for (const FileOpRecord& op : t.faults.ops) {
     if (op.name == "Riftlane.Log") {
-      EXPECT_EQ(op.kind, FOP_TEXT_CLOSE);
+      EXPECT_EQ(op.kind, FOP_CLOSE);
     }
   }
 }
@@ -117,7 +117,8 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
       {FOP_SYNC, "MessPnt.Ext", 0, 32},
       {FOP_CLOSE, "MessPnt.Ext", 0, 33},
       {FOP_CLOSE, "Mess.Ext", 0, 38},
-      {FOP_SEEK, "Riftlane.Sta", 0, 24},
+      // The status file is written whole from 0, where its open leaves the
+      // handle: no positioning call.
       {FOP_WRITE, "Riftlane.Sta", 0, 27},
       {FOP_SYNC, "Riftlane.Sta", 0, 27},
       {FOP_CLOSE, "Riftlane.Sta", 0, 28},
@@ -131,7 +132,7 @@ TEST_F(ShutdownOrder, EachFailedStepGivesItsCode) {
       {FOP_CLOSE, "Ship.Hst", 0, 13},
       {FOP_ERASE, "Riftlane.Jnl", 0, 63},
       {FOP_SYNC_FOLDER, "Riftlane.Jnl", 0, 63},
-      {FOP_TEXT_CLOSE, "Riftlane.Log", 0, 14},
+      {FOP_CLOSE, "Riftlane.Log", 0, 14},
   };
   for (const Case& c : cases) {
     uint32_t op = 0;
@@ -195,18 +196,22 @@ TEST(WriteBack, RunWithNoPhaseOnlyClosesTheLog) {
   ASSERT_EQ(after.count("Riftlane.Log"), 1u);
   after.erase("Riftlane.Log");
   EXPECT_EQ(after, before);
-  // Past the lock, every operation is one of the log's, but the look for a
-  // journal left by a run that was cut off.
+  // Past the lock, every call is one of the log's, but the folder's listing
+  // and the look for a journal left by a run that was cut off.
   ASSERT_FALSE(t.faults.ops.empty());
   EXPECT_EQ(t.faults.ops.front().kind, FOP_LOCK);
   for (size_t i = 1; i < t.faults.ops.size(); i++) {
+    if (t.faults.ops[i].name == kFolderOpName) {
+      EXPECT_EQ(t.faults.ops[i].kind, FOP_LIST);
+      continue;
+    }
     if (t.faults.ops[i].name == "Riftlane.Jnl") {
       EXPECT_EQ(t.faults.ops[i].kind, FOP_OPEN);
       continue;
     }
     EXPECT_EQ(t.faults.ops[i].name, "Riftlane.Log");
   }
-  EXPECT_EQ(t.faults.ops.back().kind, FOP_TEXT_CLOSE);
+  EXPECT_EQ(t.faults.ops.back().kind, FOP_CLOSE);
 }
 
 // The selection works on a copy with the turn files applied and gives it up:

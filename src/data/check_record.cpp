@@ -25,10 +25,9 @@ static double GetDouble(const uint8_t* at) {
 // root turns back into the very double (layouts.h).
 static void PutSquare(uint8_t* at, double distance) {
   double square = distance * distance;
-  uint32_t whole = !(square >= 0) ? 0
-                   : square >= kCheckLargestSquare
-                       ? kCheckLargestSquare
-                       : static_cast<uint32_t>(std::llround(square));
+  uint32_t whole = !(square >= 0)                  ? 0
+                   : square >= kCheckLargestSquare ? kCheckLargestSquare
+                                                   : static_cast<uint32_t>(std::llround(square));
   at[0] = static_cast<uint8_t>(whole);
   at[1] = static_cast<uint8_t>(whole >> 8);
   at[2] = static_cast<uint8_t>(whole >> 16);
@@ -110,26 +109,64 @@ static uint32_t RecordCheck(const uint8_t* bytes, size_t size) {
   return Crc32(bytes + behind, size - behind, crc);
 }
 
+std::vector<uint8_t> StartCheckRecord() {
+  std::vector<uint8_t> bytes(kCheckHeaderSize);
+  bytes.reserve(RecordSize(kShips, 0));  // room for every ship once: no copies as it grows
+  std::memcpy(bytes.data() + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic);
+  PutU16(bytes.data() + kCheckOffStage, kCheckStageChecked);
+  return bytes;
+}
+
+// Room for one more entry at the end; gives where it goes.
+static uint8_t* Grown(std::vector<uint8_t>& bytes, uint32_t entry_size) {
+  size_t at = bytes.size();
+  bytes.resize(at + entry_size);
+  return bytes.data() + at;
+}
+
+static void CountOneMore(std::vector<uint8_t>& bytes, int field) {
+  PutU16(bytes.data() + field, static_cast<uint16_t>(GetU16(bytes.data() + field) + 1));
+}
+
+void AddCheckEntry(std::vector<uint8_t>& bytes, const CheckEntry& entry) {
+  PutEntry(Grown(bytes, kCheckEntrySize), entry);
+  CountOneMore(bytes, kCheckOffShips);
+}
+
+void SetStatusChecked(std::vector<uint8_t>& bytes, uint32_t status_checked) {
+  PutU32(bytes.data() + kCheckOffStatusChecked, status_checked);
+}
+
+std::vector<uint8_t> DragRecordOf(const std::vector<uint8_t>& checked) {
+  std::vector<uint8_t> bytes;
+  // Room for a drag entry for each of the check's: copied once.
+  bytes.reserve(checked.size() + kDragEntrySize * GetU16(checked.data() + kCheckOffShips));
+  bytes = checked;
+  PutU16(bytes.data() + kCheckOffStage, kCheckStageDragged);
+  return bytes;
+}
+
+void AddDragEntry(std::vector<uint8_t>& bytes, const DragEntry& drag) {
+  PutDrag(Grown(bytes, kDragEntrySize), drag);
+  CountOneMore(bytes, kCheckOffDrags);
+}
+
+void MarkCheckedShips(const std::vector<uint8_t>& bytes, bool (&checked)[kShips + 1]) {
+  uint16_t ships = GetU16(bytes.data() + kCheckOffShips);
+  for (size_t n = 0; n < ships; n++) {
+    int16_t ship = GetI16(bytes.data() + kCheckHeaderSize + kCheckEntrySize * n + kCheckEntShip);
+    if (ship >= 1 && ship <= kShips) checked[ship] = true;
+  }
+}
+
 std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record) {
-  // No room between the fields: an entry is not cleared before it is written.
-  std::vector<uint8_t> bytes(RecordSize(record.entries.size(), record.drags.size()));
-  uint8_t* at = bytes.data();
-  std::memcpy(at + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic);
-  PutU16(at + kCheckOffStage, record.stage);
-  PutU16(at + kCheckOffShips, static_cast<uint16_t>(record.entries.size()));
-  PutU16(at + kCheckOffDrags, static_cast<uint16_t>(record.drags.size()));
-  PutU32(at + kCheckOffShipsChecked, record.ships_checked);
-  PutU32(at + kCheckOffStatusChecked, record.status_checked);
-  PutU32(at + kCheckOffShipsDragged, record.ships_dragged);
-  at += kCheckHeaderSize;
-  for (const CheckEntry& entry : record.entries) {
-    PutEntry(at, entry);
-    at += kCheckEntrySize;
-  }
-  for (const DragEntry& drag : record.drags) {
-    PutDrag(at, drag);
-    at += kDragEntrySize;
-  }
+  std::vector<uint8_t> bytes = StartCheckRecord();
+  for (const CheckEntry& entry : record.entries) AddCheckEntry(bytes, entry);
+  for (const DragEntry& drag : record.drags) AddDragEntry(bytes, drag);
+  PutU16(bytes.data() + kCheckOffStage, record.stage);
+  PutU32(bytes.data() + kCheckOffShipsChecked, record.ships_checked);
+  SetStatusChecked(bytes, record.status_checked);
+  PutU32(bytes.data() + kCheckOffShipsDragged, record.ships_dragged);
   return bytes;
 }
 
@@ -150,8 +187,13 @@ bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check, uint32_t
   return true;
 }
 
-bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
-                       uint32_t* file_check) {
+static bool ShipInRange(const uint8_t* at) {
+  int16_t ship = GetI16(at);
+  return ship >= 1 && ship <= kShips;
+}
+
+bool DecodeCheckRecordHead(const uint8_t* bytes, size_t size, CheckRecord& record,
+                           uint32_t* file_check) {
   record = CheckRecord();
   if (size < kCheckHeaderSize ||
       std::memcmp(bytes + kCheckOffMagic, kCheckRecordMagic, sizeof kCheckRecordMagic) != 0)
@@ -159,27 +201,38 @@ bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
   uint16_t stage = GetU16(bytes + kCheckOffStage);
   uint16_t ships = GetU16(bytes + kCheckOffShips);
   uint16_t drags = GetU16(bytes + kCheckOffDrags);
-  if ((stage != kCheckStageChecked && stage != kCheckStageDragged) || ships > kShips ||
-      drags > ships || size != RecordSize(ships, drags))
-    return false;
+  // The drag's entries come with /a alone, one at most for each of the check's.
+  bool counts =
+      stage == kCheckStageDragged ? drags <= ships : stage == kCheckStageChecked && drags == 0;
+  if (!counts || ships > kShips || size != RecordSize(ships, drags)) return false;
   if (GetU32(bytes + kCheckOffRecordCheck) != RecordCheck(bytes, size)) return false;
+  const uint8_t* entries = bytes + kCheckHeaderSize;
+  const uint8_t* drag_entries = entries + kCheckEntrySize * ships;
+  for (size_t n = 0; n < ships; n++)
+    if (!ShipInRange(entries + kCheckEntrySize * n + kCheckEntShip)) return false;
+  for (size_t n = 0; n < drags; n++)
+    if (!ShipInRange(drag_entries + kDragEntrySize * n + kDragEntShip)) return false;
   if (file_check != nullptr) *file_check = Crc32(bytes, size);
   record.stage = stage;
   record.ships_checked = GetU32(bytes + kCheckOffShipsChecked);
   record.status_checked = GetU32(bytes + kCheckOffStatusChecked);
   record.ships_dragged = GetU32(bytes + kCheckOffShipsDragged);
+  return true;
+}
+
+bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
+                       uint32_t* file_check) {
+  if (!DecodeCheckRecordHead(bytes, size, record, file_check)) return false;
   const uint8_t* at = bytes + kCheckHeaderSize;
-  record.entries.resize(ships);
+  record.entries.resize(GetU16(bytes + kCheckOffShips));
   for (CheckEntry& entry : record.entries) {
     entry = GetEntry(at);
     at += kCheckEntrySize;
-    if (entry.ship < 1 || entry.ship > kShips) return false;
   }
-  record.drags.resize(drags);
+  record.drags.resize(GetU16(bytes + kCheckOffDrags));
   for (DragEntry& drag : record.drags) {
     drag = GetDrag(at);
     at += kDragEntrySize;
-    if (drag.ship < 1 || drag.ship > kShips) return false;
   }
   return true;
 }

@@ -34,7 +34,7 @@ struct DragEntry {
   int16_t ship = 0;
   uint8_t rule = 0;  // the DRAG_ rule that decided
   int16_t base = 0;
-  int16_t outcome = 0;  // TS_MOVED or TS_STUCK
+  int16_t outcome = 0;   // TS_MOVED or TS_STUCK
   int16_t x = 0, y = 0;  // where the drag left the ship
 };
 
@@ -53,17 +53,36 @@ std::vector<uint8_t> EncodeCheckRecord(const CheckRecord& record);
 // The record's bytes with its sum of Ship.Hst still to come: a phase does not
 // know the file its step will leave.
 std::vector<uint8_t> EncodeCheckRecordToSeal(const CheckRecord& record);
+
+// The same bytes built where they are kept, entry by entry as the phases
+// decide, each entry encoded once. /b: the head of a record of the check
+// with no entries yet, then its entries in ship order, then the sum of the
+// status pairs it wrote.
+std::vector<uint8_t> StartCheckRecord();
+void AddCheckEntry(std::vector<uint8_t>& bytes, const CheckEntry& entry);
+void SetStatusChecked(std::vector<uint8_t>& bytes, uint32_t status_checked);
+// /a: the drag's record made from a record of the check (whole, or as /b
+// built it), its check entries as they are; then the drag's entries in ship
+// order.
+std::vector<uint8_t> DragRecordOf(const std::vector<uint8_t>& checked);
+void AddDragEntry(std::vector<uint8_t>& bytes, const DragEntry& drag);
+// checked[k] becomes true for each ship k the record has a check entry for.
+void MarkCheckedShips(const std::vector<uint8_t>& bytes, bool (&checked)[kShips + 1]);
+
 // Puts the sum of Ship.Hst as the step leaves it where the record's stage
 // keeps it (after /b: ships_checked; after /a: ships_dragged), and the
 // record's own sum. False for bytes that are no record. file_check, when
-// given, gets the CRC-32 of the sealed bytes whole (taken with the record's
-// own sum: the entries are gone over once).
+// given, gets the CRC-32 of the sealed bytes whole.
 bool SealCheckRecord(std::vector<uint8_t>& bytes, uint32_t ships_check,
                      uint32_t* file_check = nullptr);
 // False for bytes that are no whole record. file_check, when given, gets the
 // CRC-32 of the bytes whole when the record is whole (as with the seal).
 bool DecodeCheckRecord(const uint8_t* bytes, size_t size, CheckRecord& record,
                        uint32_t* file_check = nullptr);
+// The same test of the bytes, giving the record's stage and sums alone (no
+// entries): what a phase that keeps the bytes as they are needs.
+bool DecodeCheckRecordHead(const uint8_t* bytes, size_t size, CheckRecord& record,
+                           uint32_t* file_check = nullptr);
 
 // The sum of Riftlane.Sta's 2000 bytes of pairs a record is matched by (of
 // Ship.Hst, the CRC-32 of the whole file).

@@ -6,7 +6,10 @@
 #include "data/changes.h"
 #include "data/crc32.h"
 
-bool ReadCheckRecord(RunState& run, CheckRecord& record) {
+// The record in the match directory, when one is there and whole: its head
+// into record, and its entries when asked; its bytes stay in run.read. One
+// that cannot be read is none: the check then decides as it would without it.
+static bool ReadCheckRecord(RunState& run, CheckRecord& record, bool entries) {
   BinaryFile file;
   FilesRead& kept = run.read;
   OpenResult opened = BinOpenReadOnly(file, run.folder, kCheckRecordName);
@@ -28,9 +31,13 @@ bool ReadCheckRecord(RunState& run, CheckRecord& record) {
   kept.check_file_present = kept.check_file_read;
   kept.check_file.clear();
   if (!read) return false;
-  bool decoded = DecodeCheckRecord(bytes.data(), bytes.size(), record, &kept.check_file_check);
-  if (!decoded) kept.check_file_check = Crc32(bytes.data(), bytes.size());
-  if (kept.check_file_read) kept.check_file = std::move(bytes);
+  uint32_t& check = kept.check_file_check;
+  bool decoded = entries ? DecodeCheckRecord(bytes.data(), bytes.size(), record, &check)
+                         : DecodeCheckRecordHead(bytes.data(), bytes.size(), record, &check);
+  if (!decoded) check = Crc32(bytes.data(), bytes.size());
+  // The commit takes them for the file's state before the step only when
+  // it was read and closed (check_file_read).
+  kept.check_file = std::move(bytes);
   return decoded;
 }
 
@@ -54,7 +61,7 @@ static bool WholeFileCheck(RunState& run, const char* name, uint32_t& check) {
 void GiveBackCodesBeforeCheck(RunState& run) {
   CheckRecord record;
   uint32_t ships_check = 0;
-  if (!ReadCheckRecord(run, record) ||
+  if (!ReadCheckRecord(run, record, true) ||
       !IsThisTurnsCheck(record, run.read.status_present, run.read.status_check) ||
       !WholeFileCheck(run, kShipFileName, ships_check) ||
       MatchCheckRecord(record, ships_check, run.read.status_present, run.read.status_check) !=
@@ -64,22 +71,22 @@ void GiveBackCodesBeforeCheck(RunState& run) {
     std::memcpy(run.ships[entry.ship].record + kShipOffFriendlyCode, entry.code, 3);
 }
 
-bool TakeCheckRecordForDrag(RunState& run) {
-  if (run.check_record_found) return true;
-  CheckRecord record;
-  if (!ReadCheckRecord(run, record) ||
-      !IsThisTurnsCheck(record, run.read.status_present, run.read.status_check))
+bool TakeCheckRecordForDrag(RunState& run, std::vector<uint8_t>& record) {
+  if (const GameChange* own = LastCreateOf(run, GF_CHECK_RECORD)) {
+    record = DragRecordOf(own->bytes);
+    return true;
+  }
+  CheckRecord head;
+  if (!ReadCheckRecord(run, head, false) ||
+      !IsThisTurnsCheck(head, run.read.status_present, run.read.status_check))
     return false;
-  run.check_record = std::move(record);
-  run.check_record_found = true;
+  // The bytes read stay the file's state before the step.
+  record = DragRecordOf(run.read.check_file);
   return true;
 }
 
-void StageCheckRecord(RunState& run) {
-  AddChange(run, GF_CHECK_RECORD, kChangeCreate, 0, EncodeCheckRecordToSeal(run.check_record));
+void StageCheckRecord(RunState& run, std::vector<uint8_t> record) {
+  AddChange(run, GF_CHECK_RECORD, kChangeCreate, 0, std::move(record));
 }
 
-void StageCheckRecordErase(RunState& run) {
-  run.check_record_found = false;
-  AddChange(run, GF_CHECK_RECORD, kChangeErase);
-}
+void StageCheckRecordErase(RunState& run) { AddChange(run, GF_CHECK_RECORD, kChangeErase); }

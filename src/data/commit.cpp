@@ -2,8 +2,10 @@
 #include "data/commit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "data/check_record.h"
 #include "data/commit_steps.h"
@@ -34,6 +36,9 @@ struct PlannedFile {
   std::vector<JournalRange> ranges;
   bool sealed = false;        // the check's record, sealed: its one range is the file
   uint32_t sealed_check = 0;  // the CRC-32 of those bytes
+  // Ship.Hst's records as the slots hold them (write_back.h) lie over the
+  // ranges before this one and under those from it on; -1: not staged.
+  int table_at = -1;
 };
 
 static void PlanChange(PlannedFile& plan, GameChange& change) {
@@ -41,6 +46,11 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
   if (change.kind != kChangeWrite || plan.kind == kChangeErase) {
     plan.kind = change.kind == kChangeErase ? kChangeErase : kChangeCreate;
     plan.ranges.clear();
+    plan.table_at = -1;
+  }
+  if (change.ship_table) {
+    plan.table_at = static_cast<int>(plan.ranges.size());
+    return;
   }
   if (change.kind == kChangeErase || change.bytes.empty()) return;
   JournalRange range;
@@ -51,11 +61,13 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
 
 // What the commit holds of each file while the journal is made: of a file
 // written over, its bytes from checked_from as they are (read once), or, of
-// Ship.Hst read in runs, the old bytes of the records that differ alone; the
-// ranges cut into those records (the ship table); the step's ranges as
-// views, the ship records into these bytes, in the journal's order.
+// Ship.Hst under its staged table, the whole file as the step leaves it and
+// the old bytes of the records that differ alone; the ranges cut into
+// records; the step's ranges as views into these bytes and the run's
+// changes, in the journal's order.
 struct MadeFiles {
   std::vector<uint8_t> before[kLastGameFile + 1];
+  std::unique_ptr<uint8_t[]> image[kLastGameFile + 1];
   std::vector<uint8_t> cut_old[kLastGameFile + 1];
   std::vector<JournalRange> cut[kLastGameFile + 1];
   std::vector<std::vector<RangeView>> ranges;
@@ -149,69 +161,108 @@ static bool ReadOldFile(BeforeReading& reading, FileStep& step) {
   return *MadeBytes(step).bytes != step.old_file;  // false: the step would change nothing
 }
 
-// The ship records of the table's bytes [at, end), each that differs from
-// old (the file's bytes there) cut down to its bytes from the first change
-// to the last (a check changes a code): the ranges the journal keeps of
-// them, as views of the table and of old, or of the old bytes copied into
-// keep when old is not kept (keep's room is reserved, so views stay put).
-static void AddRecordChanges(const JournalRange& table, size_t at, size_t end, const uint8_t* old,
-                             std::vector<uint8_t>* keep, std::vector<RangeView>& changed) {
-  const uint8_t* now = table.bytes.data();
-  const size_t base = at;  // old[0] is the file's byte under now[base]
-  for (; at < end; at += kShipRecordSize) {
-    size_t first = at, last = std::min(at + kShipRecordSize, end);
-    // Equal bytes are passed over eight at a time first: a phase changes a
-    // few fields of a record, and the rest is some 90 bytes.
-    while (last - first >= 8 && std::memcmp(now + first, old + (first - base), 8) == 0) first += 8;
-    while (first < last && now[first] == old[first - base]) first++;
-    if (first == last) continue;
-    while (last - first >= 8 && std::memcmp(now + last - 8, old + (last - 8 - base), 8) == 0)
-      last -= 8;
-    while (now[last - 1] == old[last - 1 - base]) last--;
-    uint32_t size = static_cast<uint32_t>(last - first);
-    const uint8_t* kept = old + (first - base);
-    if (keep != nullptr) {
-      keep->insert(keep->end(), kept, kept + size);
-      kept = keep->data() + keep->size() - size;
+// Eight bytes as one number, the first byte lowest, so that the lowest set
+// bit of two such numbers' difference lies in their first differing byte.
+static uint64_t Eight(const uint8_t* p) {
+  uint64_t value = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, p, 8);
+  } else {
+    for (int i = 7; i >= 0; i--) value = (value << 8) | p[i];
+  }
+  return value;
+}
+
+// Where a ship record as it is now differs from old: from its first changed
+// byte to its last (a check changes a code); false when it does not. Taken
+// eight bytes at a time: a phase changes a few fields of a record, and the
+// rest is some 90 bytes.
+static bool DifferingPart(const uint8_t* now, const uint8_t* old, size_t size, size_t& first,
+                          size_t& last) {
+  first = 0;
+  last = size;
+  for (uint64_t diff; last - first >= 8; first += 8)
+    if ((diff = Eight(now + first) ^ Eight(old + first)) != 0) {
+      first += static_cast<size_t>(std::countr_zero(diff) / 8);
+      break;
     }
-    changed.push_back(
-        RangeView{table.offset + static_cast<uint32_t>(first), now + first, size, kept, size});
+  while (first < last && now[first] == old[first]) first++;
+  if (first == last) return false;
+  // Most often the change is one field: the bytes behind its eight are the
+  // same, and one comparison tells so.
+  if (last - first > 8 && std::memcmp(now + first + 8, old + first + 8, last - first - 8) == 0)
+    last = first + 8;
+  for (uint64_t diff; last - first >= 8; last -= 8)
+    if ((diff = Eight(now + last - 8) ^ Eight(old + last - 8)) != 0) {
+      last -= static_cast<size_t>(std::countl_zero(diff) / 8);
+      break;
+    }
+  while (now[last - 1] == old[last - 1]) last--;
+  return true;
+}
+
+// The ship records of a range within the file's old bytes (old: the file's
+// bytes under it), each that differs cut down to its differing part: the
+// ranges the journal keeps of them, as views of the range and of old.
+static void AddRecordChanges(const JournalRange& range, const uint8_t* old,
+                             std::vector<RangeView>& changed) {
+  const uint8_t* now = range.bytes.data();
+  for (size_t at = 0; at < range.bytes.size(); at += kShipRecordSize) {
+    size_t size = std::min<size_t>(kShipRecordSize, range.bytes.size() - at), first, last;
+    if (!DifferingPart(now + at, old + at, size, first, last)) continue;
+    uint32_t count = static_cast<uint32_t>(last - first);
+    changed.push_back(RangeView{range.offset + static_cast<uint32_t>(at + first), now + at + first,
+                                count, old + at + first, count});
   }
 }
 
-// Ship.Hst with its whole table staged: read in runs of whole records, each
-// summed as it is and as the table makes it, and its records compared with
-// the table as it comes; only the old bytes of the records that differ are
-// kept. Not a copy of the file.
-constexpr uint32_t kShipRunBytes = 149 * kShipRecordSize;  // under 16 KB
-
-static void ReadShipFile(BeforeReading& reading, FileStep& step, MadeFiles& made,
-                         std::vector<RangeView>& views) {
-  JournalRange& table = step.ranges[0];
-  const uint32_t table_end = static_cast<uint32_t>(EndOf(table));
-  std::vector<uint8_t>& kept = made.cut_old[step.file];
-  kept.reserve(table.bytes.size());
-  uint8_t run[kShipRunBytes];
-  uint32_t before = 0, after = 0;
-  for (uint32_t at = 0; at < step.before.size;) {
-    uint32_t count = at < table.offset ? table.offset - at
-                     : at < table_end  ? std::min(kShipRunBytes, table_end - at)
-                                       : std::min(kShipRunBytes, step.before.size - at);
-    reading.Read(at, run, count);
-    before = Crc32(run, count, before);
-    if (at >= table.offset && at < table_end) {
-      const uint8_t* now = table.bytes.data() + (at - table.offset);
-      after = Crc32(now, count, after);
-      AddRecordChanges(table, at - table.offset, at - table.offset + count, run, &kept, views);
-    } else {
-      after = Crc32(run, count, after);
-    }
-    at += count;
+// Ship.Hst under the staged table, read whole in one read and summed; the
+// part of each record that differs from its slot becomes a range, its old
+// bytes kept (in room of their size alone) and the slot's bytes laid over
+// them, so that the bytes read become the file as the step leaves it,
+// summed again and written from. The slots are not copied.
+static void ReadShipTable(BeforeReading& reading, const ShipSlot* ships, FileStep& step,
+                          MadeFiles& made, std::vector<RangeView>& views) {
+  const uint32_t size = step.before.size;
+  made.image[step.file].reset(new uint8_t[size]);  // read into whole: not zeroed first
+  uint8_t* image = made.image[step.file].get();
+  reading.Read(0, image, size);
+  step.before.check = Crc32(image, size);
+  uint8_t part[kShips + 1][2];  // each record's differing bytes [first, last); none: first == last
+  size_t kept_size = 0, changed = 0;
+  for (int k = 1; k <= kShips; k++) {
+    size_t first = 0, last = 0;
+    DifferingPart(ships[k].record, image + ShipRecordOffset(k), kShipRecordSize, first, last);
+    part[k][0] = static_cast<uint8_t>(first);
+    part[k][1] = static_cast<uint8_t>(last);
+    kept_size += last - first;
+    changed += last > first ? 1 : 0;
   }
-  step.before.check = before;
-  step.after.check = after;
-  made.cut[step.file].push_back(std::move(table));  // the views point into it
-  step.ranges.clear();
+  std::vector<uint8_t>& kept = made.cut_old[step.file];
+  kept.reserve(kept_size);  // views into it stay put
+  views.reserve(changed);
+  for (int k = 1; k <= kShips; k++) {
+    if (part[k][0] == part[k][1]) continue;
+    const uint32_t first = part[k][0], count = static_cast<uint32_t>(part[k][1] - first);
+    uint8_t* bytes = image + ShipRecordOffset(k) + first;
+    kept.insert(kept.end(), bytes, bytes + count);
+    std::memcpy(bytes, ships[k].record + first, count);
+    views.push_back(RangeView{ShipRecordOffset(k) + first, bytes, count,
+                              kept.data() + kept.size() - count, count});
+  }
+  step.after.check = Crc32(image, size);
+}
+
+// The table staged as one range of the slots' records, where other changes
+// of Ship.Hst lie with it or the file is too short to hold it.
+static JournalRange TableAsRange(const ShipSlot* ships) {
+  JournalRange range;
+  range.offset = kShipFileHeader;
+  range.bytes.resize(static_cast<size_t>(kShips) * kShipRecordSize);
+  for (int k = 1; k <= kShips; k++)
+    std::memcpy(range.bytes.data() + static_cast<size_t>(k - 1) * kShipRecordSize, ships[k].record,
+                kShipRecordSize);
+  return range;
 }
 
 // The CRC-32 of a file written over as the step leaves it from its
@@ -269,7 +320,7 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, MadeFiles& m
       uint64_t below = std::min<uint64_t>(EndOf(range), old_end) - range.offset;
       const uint8_t* was = before.data() + (range.offset - from);
       if (step.file == GF_SHIPS && below == range.bytes.size()) {
-        AddRecordChanges(range, 0, range.bytes.size(), was, nullptr, views);
+        AddRecordChanges(range, was, views);
         made.cut[step.file].push_back(std::move(range));  // the views point into it
         continue;
       }
@@ -324,16 +375,19 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
   step.file = file_number;
   step.kind = plan.kind;
-  step.ranges = std::move(plan.ranges);
-  // In order of their offsets and apart, each laid over those before it.
-  std::vector<JournalRange> placed;
-  for (JournalRange& range : step.ranges) PlaceRange(placed, std::move(range));
-  step.ranges = std::move(placed);
   step.before.present = opened == OPEN_OK;
   if (loaded)
     step.before.size = kept.bytes != nullptr ? static_cast<uint32_t>(kept.bytes->size()) : 0;
   else if (step.before.present && !BinSize(file, step.before.size))
     RaiseFile(info.read, info.name, file.failure);
+  // The staged ship table alone over a file that holds it is compared with
+  // the file record by record; with other ranges it lies among them.
+  const bool table_alone = plan.table_at >= 0 && plan.ranges.empty() && step.kind == kChangeWrite &&
+                           step.before.size >= kShipFileSize;
+  if (plan.table_at >= 0 && !table_alone)
+    plan.ranges.insert(plan.ranges.begin() + plan.table_at, TableAsRange(run.ships));
+  // In order of their offsets and apart, each laid over those before it.
+  for (JournalRange& range : plan.ranges) PlaceRange(step.ranges, std::move(range));
   if (!step.before.present && step.kind == kChangeErase) return false;
   if (!step.before.present) step.kind = kChangeCreate;  // written over nothing: made
   uint64_t end = step.kind == kChangeCreate ? 0 : step.before.size;
@@ -358,11 +412,8 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
       uint32_t from = last > kAppendCheckSpan ? last - kAppendCheckSpan : 0;
       step.checked_from = from - from % kJournalPiece;
     }
-    // The whole ship table, as a phase stages it: not copied.
-    if (file_number == GF_SHIPS && step.ranges.size() == 1 &&
-        step.ranges[0].bytes.size() == kShips * kShipRecordSize &&
-        EndOf(step.ranges[0]) <= step.before.size) {
-      ReadShipFile(reading, step, made, views);
+    if (table_alone) {
+      ReadShipTable(reading, run.ships, step, made, views);
       changes = !views.empty();
     } else {
       changes = ReadWrittenFile(reading, step, made, views);
@@ -431,9 +482,12 @@ static Journal JournalOfChanges(RunState& run, MadeFiles& made) {
 constexpr uint32_t kSpanGap = 4096;
 
 // Where a span of a file written over is found whole as the commit holds
-// it: in a range it cut into records; else nullptr.
-static const uint8_t* HeldSpan(const std::vector<JournalRange>& cut, uint64_t start, uint64_t end) {
-  for (const JournalRange& range : cut)
+// it: in the file's bytes as the step leaves them, or in a range it cut
+// into records; else nullptr.
+static const uint8_t* HeldSpan(const MadeFiles& made, const FileStep& step, uint64_t start,
+                               uint64_t end) {
+  if (made.image[step.file] && end <= step.after.size) return made.image[step.file].get() + start;
+  for (const JournalRange& range : made.cut[step.file])
     if (range.offset <= start && end <= EndOf(range))
       return range.bytes.data() + (start - range.offset);
   return nullptr;
@@ -462,7 +516,7 @@ static void WriteRanges(RunState& run, const FileStep& step, const std::vector<R
     }
     const uint8_t* bytes = ranges[r].bytes;
     if (last > r + 1) {
-      bytes = made != nullptr ? HeldSpan(made->cut[step.file], start, end) : nullptr;
+      bytes = made != nullptr ? HeldSpan(*made, step, start, end) : nullptr;
       if (bytes == nullptr) {
         span.resize(end - start);
         if (made != nullptr && start >= step.checked_from &&
@@ -520,7 +574,7 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }
   FileFailure failure;
-  if (entry_changed != 0 && !SyncFolderEntry(run.folder, GameFileOf(entry_changed).name, &failure))
+  if (entry_changed != 0 && !SyncFolderEntries(run.folder, &failure))
     fail(GameFileOf(entry_changed).write, GameFileOf(entry_changed).name, failure);
 }
 
@@ -528,28 +582,30 @@ void MakeJournalSteps(RunState& run, const Journal& journal) {
   MakeSteps(run, journal, nullptr, true);
 }
 
-// The journal is written aside, forced to the disk and renamed into place,
-// the folder then forced too: a journal only ever appears whole.
-static void WriteJournal(RunState& run, const std::vector<uint8_t>& bytes, bool& in_place) {
+// The journal is written aside, piece by piece, forced to the disk and
+// renamed into place, the folder then forced too: a journal only ever
+// appears whole.
+static void WriteJournal(RunState& run, const JournalPieces& journal, bool& in_place) {
   BinaryFile& file = run.commit_file;
   FileFailure failure;
   if (!BinCreateNew(file, run.folder, kJournalAsideName))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   run.journal_aside = true;
-  if (!BinWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size())) || !BinSync(file) ||
-      !BinClose(file))
-    RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
+  for (const JournalPiece& piece : journal.pieces)
+    if (!BinWrite(file, piece.bytes, piece.size))
+      RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
+  if (!BinSync(file) || !BinClose(file)) RaiseFile(E_JOURNAL_WRITE, kJournalFileName, file.failure);
   if (!FileRename(run.folder, kJournalAsideName, kJournalFileName, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
   run.journal_aside = false;
   in_place = true;
-  if (!SyncFolderEntry(run.folder, kJournalFileName, &failure))
+  if (!SyncFolderEntries(run.folder, &failure))
     RaiseFile(E_JOURNAL_WRITE, kJournalFileName, failure);
 }
 
 bool EraseJournal(RunState& run, FileFailure& failure) {
   return FileErase(run.folder, kJournalFileName, &failure) &&
-         SyncFolderEntry(run.folder, kJournalFileName, &failure);
+         SyncFolderEntries(run.folder, &failure);
 }
 
 // A failure before any byte of a game file may have been written: the run
@@ -579,7 +635,7 @@ void CommitRun(RunState& run) {
     if (journal.files.empty()) return;
     EndIfSignalled(run);  // a run that is to end does so before any change
     BeginGameWrites(run);
-    WriteJournal(run, EncodeJournal(journal.phases, journal.files, made.ranges), in_place);
+    WriteJournal(run, EncodeJournalPieces(journal.phases, journal.files, made.ranges), in_place);
     MakeSteps(run, journal, &made, false);
   } catch (const RunError&) {
     TakeBackJournal(run, in_place);

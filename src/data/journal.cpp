@@ -30,58 +30,99 @@ std::vector<RangeView> ViewRanges(const FileStep& step) {
   return views;
 }
 
-static size_t StepSize(const FileStep& step, const std::vector<RangeView>& ranges) {
-  size_t size = kJournalFileHead + step.old_file.size();
-  for (const RangeView& range : ranges) size += kJournalRangeHead + range.size + range.old_size;
-  return size;
-}
+// The pieces are laid out in two passes over the steps, one that only
+// counts the bytes to be copied and one that lays them: the own bytes are
+// made once at their size, so the pieces that point into them stay put.
+struct PieceLayer {
+  uint8_t* own = nullptr;  // nullptr: only counting
+  uint32_t used = 0;       // own bytes laid (or counted)
+  uint32_t run_from = 0;   // where the own bytes not yet in a piece begin
+  std::vector<JournalPiece>* pieces = nullptr;
 
-static uint8_t* PutBytes(uint8_t* at, const uint8_t* bytes, size_t size) {
-  if (size > 0) std::memcpy(at, bytes, size);
-  return at + size;
-}
-
-static uint8_t* PutStep(uint8_t* at, const FileStep& step, const std::vector<RangeView>& ranges) {
-  at[0] = step.file;
-  at[1] = step.kind;
-  at[2] = step.before.present ? 1 : 0;
-  at[3] = step.after.present ? 1 : 0;
-  PutU32(at + 4, step.before.size);
-  PutU32(at + 8, step.before.check);
-  PutU32(at + 12, step.after.size);
-  PutU32(at + 16, step.after.check);
-  PutU32(at + 20, step.checked_from);
-  PutU32(at + 24, static_cast<uint32_t>(step.old_file.size()));
-  PutU32(at + 28, static_cast<uint32_t>(ranges.size()));
-  at = PutBytes(at + kJournalFileHead, step.old_file.data(), step.old_file.size());
-  for (const RangeView& range : ranges) {
-    PutU32(at, range.offset);
-    PutU32(at + 4, range.size);
-    PutU32(at + 8, range.old_size);
-    at = PutBytes(at + kJournalRangeHead, range.bytes, range.size);
-    at = PutBytes(at, range.old_bytes, range.old_size);
+  uint8_t* Head(uint32_t size) {
+    uint8_t* at = own != nullptr ? own + used : nullptr;
+    used += size;
+    return at;
   }
-  return at;
+  void EndRun() {
+    if (own != nullptr && used > run_from) pieces->push_back({own + run_from, used - run_from});
+    run_from = used;
+  }
+  void Bytes(const uint8_t* bytes, uint32_t size) {
+    if (size >= kJournalPieceApart) {
+      EndRun();
+      if (own != nullptr) pieces->push_back({bytes, size});
+      return;
+    }
+    if (own != nullptr && size > 0) std::memcpy(own + used, bytes, size);
+    used += size;
+  }
+};
+
+static void LayStep(PieceLayer& layer, const FileStep& step, const std::vector<RangeView>& ranges) {
+  if (uint8_t* at = layer.Head(kJournalFileHead)) {
+    at[0] = step.file;
+    at[1] = step.kind;
+    at[2] = step.before.present ? 1 : 0;
+    at[3] = step.after.present ? 1 : 0;
+    PutU32(at + 4, step.before.size);
+    PutU32(at + 8, step.before.check);
+    PutU32(at + 12, step.after.size);
+    PutU32(at + 16, step.after.check);
+    PutU32(at + 20, step.checked_from);
+    PutU32(at + 24, static_cast<uint32_t>(step.old_file.size()));
+    PutU32(at + 28, static_cast<uint32_t>(ranges.size()));
+  }
+  layer.Bytes(step.old_file.data(), static_cast<uint32_t>(step.old_file.size()));
+  for (const RangeView& range : ranges) {
+    if (uint8_t* at = layer.Head(kJournalRangeHead)) {
+      PutU32(at, range.offset);
+      PutU32(at + 4, range.size);
+      PutU32(at + 8, range.old_size);
+    }
+    layer.Bytes(range.bytes, range.size);
+    layer.Bytes(range.old_bytes, range.old_size);
+  }
 }
 
-std::vector<uint8_t> EncodeJournal(uint16_t phases, const std::vector<FileStep>& steps,
-                                   const std::vector<std::vector<RangeView>>& ranges) {
-  size_t size = kJournalHeaderSize;
-  for (size_t f = 0; f < steps.size(); f++) size += StepSize(steps[f], ranges[f]);
-  std::vector<uint8_t> bytes(size);
-  uint8_t* body = bytes.data() + kJournalHeaderSize;
-  uint8_t* at = body;
-  for (size_t f = 0; f < steps.size(); f++) at = PutStep(at, steps[f], ranges[f]);
-  uint32_t body_size = static_cast<uint32_t>(at - body);
-  PutHeader(bytes.data(), phases, static_cast<uint32_t>(steps.size()), body_size,
-            Crc32(body, body_size));
-  return bytes;
+static void LaySteps(PieceLayer& layer, const std::vector<FileStep>& steps,
+                     const std::vector<std::vector<RangeView>>& ranges) {
+  layer.Head(kJournalHeaderSize);
+  for (size_t f = 0; f < steps.size(); f++) LayStep(layer, steps[f], ranges[f]);
+  layer.EndRun();
+}
+
+JournalPieces EncodeJournalPieces(uint16_t phases, const std::vector<FileStep>& steps,
+                                  const std::vector<std::vector<RangeView>>& ranges) {
+  PieceLayer counting;
+  LaySteps(counting, steps, ranges);
+  JournalPieces journal;
+  journal.own.reset(new uint8_t[counting.used]);  // every byte laid: not zeroed first
+  PieceLayer layer;
+  layer.own = journal.own.get();
+  layer.pieces = &journal.pieces;
+  LaySteps(layer, steps, ranges);
+  // The body is summed once, piece by piece; the header, first in the
+  // first piece, then takes its size and sum.
+  uint32_t body_size = 0, body_check = 0;
+  for (size_t p = 0; p < journal.pieces.size(); p++) {
+    const uint32_t skip = p == 0 ? kJournalHeaderSize : 0;
+    const JournalPiece& piece = journal.pieces[p];
+    body_check = Crc32(piece.bytes + skip, piece.size - skip, body_check);
+    body_size += piece.size - skip;
+  }
+  PutHeader(journal.own.get(), phases, static_cast<uint32_t>(steps.size()), body_size, body_check);
+  return journal;
 }
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal) {
   std::vector<std::vector<RangeView>> ranges;
   for (const FileStep& step : journal.files) ranges.push_back(ViewRanges(step));
-  return EncodeJournal(journal.phases, journal.files, ranges);
+  JournalPieces pieces = EncodeJournalPieces(journal.phases, journal.files, ranges);
+  std::vector<uint8_t> bytes;
+  for (const JournalPiece& piece : pieces.pieces)
+    bytes.insert(bytes.end(), piece.bytes, piece.bytes + piece.size);
+  return bytes;
 }
 
 // Reading the body with its bounds checked: a count that does not fit

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,24 @@ struct RangeView {
 std::vector<RangeView> ViewRanges(const FileStep& step);
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal);
-// The same of steps whose ranges are given apart: those of steps[i] are
-// ranges[i] (its own are not read). Encoded straight into the one buffer.
-std::vector<uint8_t> EncodeJournal(uint16_t phases, const std::vector<FileStep>& steps,
-                                   const std::vector<std::vector<RangeView>>& ranges);
+
+// The journal's bytes as pieces to be written one after the other: the
+// header and the small parts (the heads, a few bytes of each ship record)
+// laid into bytes of their own, the bytes of at least kJournalPieceApart (a
+// record, a file's old bytes) where they are, not copied. Those of steps[i]
+// are ranges[i] (its own are not read). The body is summed once, over the
+// pieces; they point into the steps, the ranges and own.
+constexpr uint32_t kJournalPieceApart = 8192;
+struct JournalPiece {
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+};
+struct JournalPieces {
+  std::unique_ptr<uint8_t[]> own;
+  std::vector<JournalPiece> pieces;  // the first begins with the header
+};
+JournalPieces EncodeJournalPieces(uint16_t phases, const std::vector<FileStep>& steps,
+                                  const std::vector<std::vector<RangeView>>& ranges);
 // False when the bytes are no whole journal of this layout (cut short, torn,
 // another layout, or not one at all); why tells which.
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why);

@@ -65,6 +65,9 @@ struct GameChange {
   uint8_t kind = kChangeWrite;  // kChangeWrite, kChangeCreate or kChangeErase
   uint32_t offset = 0;
   std::vector<uint8_t> bytes;
+  // Of Ship.Hst: the records as run.ships holds them when the changes are
+  // made (no bytes of its own), over the file's records from the header on.
+  bool ship_table = false;
 };
 
 // What the run found of the status file as it loaded it, to match the
@@ -152,8 +155,6 @@ struct RunState {
 
   FilesRead read;
   std::vector<GameChange> changes;  // in the order the phases made them
-  CheckRecord check_record;         // this turn's, as the phases leave it
-  bool check_record_found = false;  // Riftlane.Chk was there at the check or the drag
   BinaryFile commit_file;           // the journal or the game file being changed
   bool journal_aside = false;       // Riftlane.Jnw made, not yet in place
   bool step_begun = false;          // a game file may have changed: the journal stays

@@ -7,5 +7,7 @@
 #include "data/run_state.h"
 
 // Called at the end of each phase that changes the ship table; a later
-// phase's call takes the place of an earlier one's.
+// phase's call takes the place of an earlier one's. The records are not
+// copied: the commit compares the slots themselves with the file, so no
+// phase changes a slot after its call.
 void StageShipRecords(RunState& run);

@@ -1,8 +1,5 @@
 // Binary files of the match directory, through one buffer per file (see
-// files.h). Each public operation is told to the file's table once
-// (begin_op); when the table refuses it, the operation fails without
-// touching the disk (a refused close still releases the handle, so nothing
-// leaks). The system is reached only through the table.
+// files.h). The system is reached only through the file's table.
 #include <cerrno>
 #include <cstring>
 
@@ -77,13 +74,6 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
                                OsOpenMode mode) {
   NamedOp op = StartBinary(file, folder, name);
   const FileOps& ops = *folder.ops;
-  // A refused open of a file that is not there is a missing file, as the
-  // system would report it: callers then create it rather than giving up.
-  if (!Permitted(ops, FOP_OPEN, file.name)) {
-    NoteRefused(file.failure);
-    return op.resolved && !ops.exists(ops.context, folder.handle, op.path) ? OPEN_MISSING
-                                                                           : OPEN_FAILED;
-  }
   if (!op.resolved) {
     NoteError(file.failure, op.error);
     return OPEN_FAILED;
@@ -96,7 +86,9 @@ static OpenResult OpenExisting(BinaryFile& file, MatchFolder& folder, const std:
   int error = ops.last_error(ops.context);
   NoteError(file.failure, error);
   // Neither the listing nor the system knows the name: it is missing, as a
-  // look whether it exists would tell.
+  // look whether it exists would tell. Otherwise a failed open of a file
+  // that is not there is a missing file too: callers then create it rather
+  // than giving up.
   if (error == ENOENT && op.unlisted) return OPEN_MISSING;
   return ops.exists(ops.context, folder.handle, op.path) ? OPEN_FAILED : OPEN_MISSING;
 }
@@ -112,10 +104,6 @@ OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::str
 static bool Create(BinaryFile& file, MatchFolder& folder, const std::string& name, bool anew) {
   NamedOp op = StartBinary(file, folder, name);
   const FileOps& ops = *folder.ops;
-  if (!Permitted(ops, FOP_CREATE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (!op.resolved) {
     NoteError(file.failure, op.error);
     return false;
@@ -154,9 +142,7 @@ bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failur
   NamedOp op = BeginNamedOp(folder, name, noted);
   const FileOps& ops = *folder.ops;
   bool ok = false;
-  if (!Permitted(ops, FOP_ERASE, name)) {
-    NoteRefused(noted);
-  } else if (!op.resolved) {
+  if (!op.resolved) {
     NoteError(noted, op.error);
   } else if (!ops.erase(ops.context, folder.handle, op.path)) {
     NoteError(noted, ops.last_error(ops.context));
@@ -177,9 +163,7 @@ bool FileRename(MatchFolder& folder, const std::string& from, const std::string&
   bool target_resolved = ResolveName(folder, to, target_path, target_error);
   const FileOps& ops = *folder.ops;
   bool ok = false;
-  if (!Permitted(ops, FOP_RENAME, to)) {
-    NoteRefused(noted);
-  } else if (!source.resolved || !target_resolved) {
+  if (!source.resolved || !target_resolved) {
     NoteError(noted, source.resolved ? target_error : source.error);
   } else if (!ops.rename(ops.context, folder.handle, source.path, target_path)) {
     NoteError(noted, ops.last_error(ops.context));
@@ -192,16 +176,13 @@ bool FileRename(MatchFolder& folder, const std::string& from, const std::string&
   return ok;
 }
 
-bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* failure) {
+bool SyncFolderEntries(MatchFolder& folder, FileFailure* failure) {
   FileFailure noted;
   BeforeOp(&folder);
   noted.path = folder.dir.empty() ? std::string(".") : folder.dir;
   const FileOps& ops = *folder.ops;
-  bool ok = false;
-  if (!Permitted(ops, FOP_SYNC_FOLDER, name)) NoteRefused(noted);
-  else if (!ops.sync_folder(ops.context, folder.handle, folder.dir))
-    NoteError(noted, ops.last_error(ops.context));
-  else ok = true;
+  bool ok = ops.sync_folder(ops.context, folder.handle, folder.dir);
+  if (!ok) NoteError(noted, ops.last_error(ops.context));
   if (failure) *failure = noted;
   return ok;
 }
@@ -235,10 +216,6 @@ bool FileErase(const std::string& path) {
 bool BinSeek(BinaryFile& file, uint32_t position) {
   BeforeOp(file.folder);
   file.seek_failed = true;
-  if (!Permitted(OpsOf(file), FOP_SEEK, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0 || !PlaceHandle(file, position)) return false;
   file.position = position;
   file.seek_failed = false;
@@ -281,10 +258,6 @@ static bool ReadThrough(BinaryFile& file, uint8_t* buffer, uint32_t count) {
 
 bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_READ, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0 || file.seek_failed) return false;
   // Most reads are records that lie inside the bytes read ahead.
   if (file.buffer_count > 0 && file.position >= file.buffer_start &&
@@ -301,10 +274,6 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
 // are dropped.
 bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_WRITE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0 || file.seek_failed) return false;
   file.buffer_count = 0;
   if (!WriteAt(file, file.position, buffer, count)) return false;
@@ -314,10 +283,6 @@ bool BinWrite(BinaryFile& file, const uint8_t* buffer, uint32_t count) {
 
 bool BinSize(BinaryFile& file, uint32_t& size) {
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_SIZE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   const FileOps& ops = OpsOf(file);
   if (ops.size(ops.context, file.handle, size)) return true;
@@ -327,10 +292,6 @@ bool BinSize(BinaryFile& file, uint32_t& size) {
 
 bool BinSync(BinaryFile& file) {
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_SYNC, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   const FileOps& ops = OpsOf(file);
   if (ops.sync(ops.context, file.handle)) return true;
@@ -341,14 +302,12 @@ bool BinSync(BinaryFile& file) {
 bool BinClose(BinaryFile& file) {
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  bool permitted = Permitted(ops, FOP_CLOSE, file.name);
-  if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
   bool closed = ops.close(ops.context, file.handle);
   if (!closed) NoteError(file.failure, ops.last_error(ops.context));
   file.handle = -1;
   ReleaseBinary(file);
-  return permitted && closed;
+  return closed;
 }
 
 void BinRelease(BinaryFile& file) { ReleaseBinary(file); }

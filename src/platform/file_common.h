@@ -15,14 +15,9 @@ template <typename File>
 inline const FileOps& OpsOf(const File& file) {
   return file.ops != nullptr ? *file.ops : PlatformFileOps();
 }
-// The table hears of an operation of the file layer; false refuses it.
-inline bool Permitted(const FileOps& ops, FileOpKind kind, const std::string& name) {
-  return ops.begin_op(ops.context, kind, name);
-}
 
 // Recording why an operation failed.
 void NoteError(FileFailure& failure, int error);
-void NoteRefused(FileFailure& failure);  // refused by the table (begin_op)
 void NoteShort(FileFailure& failure, uint64_t found);
 
 void ReleaseHandle(const FileOps& ops, int& handle);

@@ -14,9 +14,6 @@ std::string FailureReason(const FileFailure& failure, uint64_t needed) {
 
 void NoteError(FileFailure& failure, int error) { failure.error = error != 0 ? error : EIO; }
 
-// A refused operation reads as the disk failing.
-void NoteRefused(FileFailure& failure) { failure.error = EIO; }
-
 void NoteShort(FileFailure& failure, uint64_t found) {
   failure.error = 0;
   failure.found = found;

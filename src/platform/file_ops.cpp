@@ -1,10 +1,9 @@
-// The platform's table of file operations: the calls of os_files.h, which
-// have no state of their own to be handed.
+// The platform's table of file operations: the calls of os_files.h and the
+// platform's lock, which have no state of their own to be handed.
 #include "platform/file_ops.h"
 
 namespace {
 
-bool BeginOp(void*, FileOpKind, const std::string&) { return true; }
 bool ListNames(void*, int folder, const std::string& dir, std::vector<std::string>& names,
                int& error) {
   return OsListNames(folder, dir, names, error);
@@ -29,10 +28,14 @@ bool Rename(void*, int folder, const std::string& from, const std::string& to) {
   return OsRename(folder, from, to);
 }
 int LastError(void*) { return OsLastError(); }
+LockResult TakeLock(void*, RunLock& lock, const std::string& directory, void (*on_wait)(void*),
+                    void* wait_context) {
+  return OsTakeRunLock(lock, directory, on_wait, wait_context);
+}
+void ReleaseLock(void*, RunLock& lock) { OsReleaseRunLock(lock); }
 
 const FileOps kPlatformFileOps = {
     .context = nullptr,
-    .begin_op = BeginOp,
     .list_names = ListNames,
     .exists = Exists,
     .open = Open,
@@ -46,43 +49,18 @@ const FileOps kPlatformFileOps = {
     .erase = Erase,
     .rename = Rename,
     .last_error = LastError,
+    .take_lock = TakeLock,
+    .release_lock = ReleaseLock,
 };
 
 }  // namespace
 
 const FileOps& PlatformFileOps() { return kPlatformFileOps; }
 
-const char* FileOpKindName(FileOpKind kind) {
-  switch (kind) {
-    case FOP_OPEN: return "open";
-    case FOP_CREATE: return "create";
-    case FOP_SEEK: return "seek";
-    case FOP_READ: return "read";
-    case FOP_WRITE: return "write";
-    case FOP_SIZE: return "size";
-    case FOP_CLOSE: return "close";
-    case FOP_ERASE: return "erase";
-    case FOP_TEXT_OPEN_READ: return "text open read";
-    case FOP_TEXT_OPEN_APPEND: return "text open append";
-    case FOP_TEXT_CREATE: return "text create";
-    case FOP_TEXT_READ_LINE: return "text read line";
-    case FOP_TEXT_WRITE_LINE: return "text write line";
-    case FOP_TEXT_CLOSE: return "text close";
-    case FOP_LOCK: return "lock";
-    case FOP_SYNC: return "sync";
-    case FOP_SYNC_FOLDER: return "sync folder";
-    case FOP_RENAME: return "rename";
-  }
-  return "?";
-}
-
 namespace {
 
 const FileOps& Below(void* c) { return *LayerOf(c).below; }
 
-bool PassBeginOp(void* c, FileOpKind kind, const std::string& name) {
-  return Below(c).begin_op(Below(c).context, kind, name);
-}
 bool PassListNames(void* c, int folder, const std::string& dir, std::vector<std::string>& names,
                    int& error) {
   return Below(c).list_names(Below(c).context, folder, dir, names, error);
@@ -117,6 +95,11 @@ bool PassRename(void* c, int folder, const std::string& from, const std::string&
   return Below(c).rename(Below(c).context, folder, from, to);
 }
 int PassLastError(void* c) { return Below(c).last_error(Below(c).context); }
+LockResult PassTakeLock(void* c, RunLock& lock, const std::string& directory,
+                        void (*on_wait)(void*), void* wait_context) {
+  return Below(c).take_lock(Below(c).context, lock, directory, on_wait, wait_context);
+}
+void PassReleaseLock(void* c, RunLock& lock) { Below(c).release_lock(Below(c).context, lock); }
 
 }  // namespace
 
@@ -125,7 +108,6 @@ void WrapFileOps(FileLayer& layer, const FileOps& below, void* state) {
   layer.state = state;
   layer.ops = FileOps{
       .context = &layer,
-      .begin_op = PassBeginOp,
       .list_names = PassListNames,
       .exists = PassExists,
       .open = PassOpen,
@@ -139,5 +121,7 @@ void WrapFileOps(FileLayer& layer, const FileOps& below, void* state) {
       .erase = PassErase,
       .rename = PassRename,
       .last_error = PassLastError,
+      .take_lock = PassTakeLock,
+      .release_lock = PassReleaseLock,
   };
 }

@@ -1,24 +1,15 @@
 // The table of operations under the file layer (files.h), as the console has
-// ConsoleOps. The match folder holds the table in use, the platform's unless
-// a test put a layer of its own there; every file opened through the folder
-// keeps that table. A layer wraps the table beneath it: it takes its own
-// state from context and calls the table it wraps for what it passes on, so
-// layers stack (a fault plan over a crash layer over the platform).
+// ConsoleOps: the system's calls, by path or by handle, as os_files.h
+// describes them, and the match folder's lock (run_lock.h). The file layer,
+// the match folder and the run's lock reach the system only through it.
 //
-// The table has two tiers:
-// - begin_op is told of each operation of the file layer itself (BinRead,
-//   BinWrite, TextReadLine, the run's lock), once per operation whatever it
-//   costs the system, a read served from the buffer included. Answering
-//   false refuses the operation: it fails as a failing disk would (EIO)
-//   without reaching the tier below, except that a refused close still lets
-//   go of its handle. The fault plan is a layer of both tiers
-//   (tests/support/fault_plan.h).
-// - The rest are the system's calls, by path or by handle, as os_files.h
-//   describes them; the file layer and the match folder reach the system only
-//   through them. A layer of this tier sees what the disk sees: a full disk,
-//   a refused listing or open (EACCES whatever the user), a power cut.
-//   The run's lock is no call of this tier: it is taken the platform's own
-//   way (run_lock.h), and only heard of here, by begin_op.
+// The match folder holds the table in use, the platform's unless a test put
+// a layer of its own there; every file opened through the folder keeps that
+// table. A layer wraps the table beneath it: it takes its own state from
+// context and calls the table it wraps for what it passes on, so layers
+// stack (a fault plan over a crash layer over the platform, in tests/support).
+// A layer sees what the disk sees: a read the file layer serves from its
+// buffer reaches no layer, as it reaches no disk.
 #pragma once
 
 #include <cstdint>
@@ -26,36 +17,11 @@
 #include <vector>
 
 #include "platform/os_files.h"
-
-enum FileOpKind {
-  FOP_OPEN,
-  FOP_CREATE,
-  FOP_SEEK,
-  FOP_READ,
-  FOP_WRITE,
-  FOP_SIZE,
-  FOP_CLOSE,
-  FOP_ERASE,
-  FOP_TEXT_OPEN_READ,
-  FOP_TEXT_OPEN_APPEND,
-  FOP_TEXT_CREATE,
-  FOP_TEXT_READ_LINE,
-  FOP_TEXT_WRITE_LINE,
-  FOP_TEXT_CLOSE,
-  FOP_LOCK,         // the run's lock on the match directory
-  FOP_SYNC,         // a file's written bytes forced to the disk
-  FOP_SYNC_FOLDER,  // the folder's entry of a created or erased file forced to the disk
-  FOP_RENAME,       // a file put in the place of another (name: the place)
-};
-const char* FileOpKindName(FileOpKind kind);
+#include "platform/run_lock.h"
 
 struct FileOps {
   void* context = nullptr;  // the layer's own state, handed to each of its operations
 
-  // The file layer's operations (name: the file as the program spells it).
-  bool (*begin_op)(void* context, FileOpKind kind, const std::string& name);
-
-  // The system's calls.
   // folder: the run's handle of the match folder, or kNoFolder (os_files.h).
   bool (*list_names)(void* context, int folder, const std::string& dir,
                      std::vector<std::string>& names, int& error);
@@ -71,9 +37,15 @@ struct FileOps {
   bool (*erase)(void* context, int folder, const std::string& path);
   bool (*rename)(void* context, int folder, const std::string& from, const std::string& to);
   int (*last_error)(void* context);  // the error of the last failed call of this table
+
+  // The run's lock of directory: the platform's flock of the folder on
+  // POSIX, its named mutex on Windows (OsTakeRunLock, OsReleaseRunLock).
+  LockResult (*take_lock)(void* context, RunLock& lock, const std::string& directory,
+                          void (*on_wait)(void* wait_context), void* wait_context);
+  void (*release_lock)(void* context, RunLock& lock);
 };
 
-// The platform's table: every operation permitted, the calls of os_files.h.
+// The platform's table: the calls of os_files.h and the platform's lock.
 const FileOps& PlatformFileOps();
 
 // A layer over another table. WrapFileOps fills ops with entries that pass

@@ -1,8 +1,8 @@
 // Files of the match directory: the one door through which Riftlane reads and
 // writes anything on disk. Binary files are byte sequences with an explicit
 // position; text files are read and written line by line. Every operation
-// goes through the table of the folder it was opened in (file_ops.h), which
-// hears of it first, so that a test's layer can count it or make it fail,
+// reaches the system through the table of the folder it was opened in
+// (file_ops.h), so that a test's layer can count its calls or make one fail,
 // and records why it failed (FileFailure).
 #pragma once
 
@@ -54,7 +54,7 @@ struct FileFailure {
 std::string FailureReason(const FileFailure& failure, uint64_t needed);
 
 // An open binary file. The handle is closed by BinClose; a handle still open
-// when the object goes away is released without counting as an operation.
+// when the object goes away is released, its close unchecked.
 //
 // Small reads (records of 107 or 156 bytes) are served from one buffer of
 // bytes read ahead from the file, made at the file's first such read and
@@ -94,16 +94,16 @@ OpenResult BinOpenReadOnly(BinaryFile& file, MatchFolder& folder, const std::str
 bool BinCreate(BinaryFile& file, MatchFolder& folder, const std::string& name);
 // A file made anew for the run's own use: an entry of that name (an old
 // file, a link planted there) is removed first, and the new one is made
-// only where no entry is, never through a link. One operation (create).
+// only where no entry is, never through a link.
 bool BinCreateNew(BinaryFile& file, MatchFolder& folder, const std::string& name);
 bool FileErase(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
 // Puts the file from in the place of to (both names in the folder), in one
-// step; the operation counts as one on to.
+// step.
 bool FileRename(MatchFolder& folder, const std::string& from, const std::string& to,
                 FileFailure* failure = nullptr);
-// Forces the folder's entry of name (just created or erased) onto the disk;
-// the operation counts as one on name.
-bool SyncFolderEntry(MatchFolder& folder, const std::string& name, FileFailure* failure = nullptr);
+// Forces the folder's entries (of files just created, renamed or erased)
+// onto the disk.
+bool SyncFolderEntries(MatchFolder& folder, FileFailure* failure = nullptr);
 // The same by path, for tools and viewers: the folder is the path's own,
 // with the platform's table.
 OpenResult BinOpenExisting(BinaryFile& file, const std::string& path);  // read and write, no create
@@ -118,7 +118,7 @@ bool BinSize(BinaryFile& file, uint32_t& size);
 // Forces what was written to the file onto the disk.
 bool BinSync(BinaryFile& file);
 bool BinClose(BinaryFile& file);
-// Lets go of a handle left open by an ended run; no operation of the program.
+// Lets go of a handle left open by an ended run, its close unchecked.
 void BinRelease(BinaryFile& file);
 
 // An open text file. Reading: a line ends at CR (an LF right after it belongs
@@ -163,13 +163,13 @@ bool TextCreate(TextFile& file, const std::string& path);
 bool TextReadLine(TextFile& file, std::string& line);
 // Reading goes on from the byte at position (0 is the file's start), the
 // bytes read ahead dropped; a code 26 before it is not seen. A failed
-// positioning fails the reads after it. One operation (seek).
+// positioning fails the reads after it.
 bool TextSeek(TextFile& file, uint32_t position);
-// The file's size in bytes; one operation (size).
+// The file's size in bytes.
 bool TextSize(TextFile& file, uint32_t& size);
 bool TextEnded(TextFile& file);  // true when no further line can be read
 bool TextWriteLine(TextFile& file, const std::string& line);
-// Several lines in one write, one operation; written tells how many of them
+// Several lines in one write; written tells how many of them
 // reached the file whole, also when the write failed part-way.
 bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written);
 bool TextClose(TextFile& file);

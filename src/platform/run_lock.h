@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "platform/file_ops.h"
+struct FileOps;
+const FileOps& PlatformFileOps();
 
 struct RunLock {
 #ifdef _WIN32
@@ -15,6 +16,7 @@ struct RunLock {
 #endif
   bool held = false;
   int error = 0;  // why the lock could not be taken (LOCK_FAILED), the system's number
+  const FileOps* ops = nullptr;  // the table it was taken through, which lets it go
 };
 
 // LOCK_NOT_TAKEN: the directory cannot be opened for the lock, and the run
@@ -27,9 +29,10 @@ enum LockResult { LOCK_TAKEN, LOCK_TAKEN_AFTER_WAIT, LOCK_NOT_TAKEN, LOCK_FAILED
 // separator, or empty for the current directory). Blocks while another run
 // holds it, calling on_wait(context) once just before the wait begins.
 // LOCK_NOT_TAKEN when the directory cannot be opened for the lock;
-// LOCK_FAILED, with lock.error set, when locking it fails otherwise or the
-// table refuses the operation (ops hears of it as FOP_LOCK). A lock already
-// held by `lock` is released first.
+// LOCK_FAILED, with lock.error set, when locking it fails otherwise. The
+// lock is taken through ops (its take_lock), and let go through the same
+// table, which must outlive it. A lock already held by `lock` is released
+// first.
 LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
                        void* context, const FileOps& ops = PlatformFileOps());
 
@@ -47,6 +50,11 @@ void ReleaseRunLock(RunLock& lock);
 // handle is close-on-exec, and Riftlane starts no other process that could
 // hold a copy), so no system call is made for it now.
 void LeaveRunLockToExit(RunLock& lock);
+
+// The platform's own taking and letting go, under the table (file_ops.cpp).
+LockResult OsTakeRunLock(RunLock& lock, const std::string& directory,
+                         void (*on_wait)(void* context), void* context);
+void OsReleaseRunLock(RunLock& lock);
 
 // Whether another run holds the lock of `directory` now, found without
 // waiting (for a viewer: the lock is taken and given up again at once when

@@ -15,13 +15,8 @@
 #include "platform/os_files.h"
 #include "platform/run_lock.h"
 
-LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
-                       void* context, const FileOps& ops) {
-  ReleaseRunLock(lock);
-  if (!ops.begin_op(ops.context, FOP_LOCK, "")) {
-    lock.error = EIO;
-    return LOCK_FAILED;
-  }
+LockResult OsTakeRunLock(RunLock& lock, const std::string& directory,
+                         void (*on_wait)(void* context), void* context) {
   const char* path = directory.empty() ? "." : directory.c_str();
   int fd;
   do {
@@ -106,7 +101,7 @@ bool RunLockHeldElsewhere(const std::string& directory) {
   return held;
 }
 
-void ReleaseRunLock(RunLock& lock) {
+void OsReleaseRunLock(RunLock& lock) {
   if (lock.fd >= 0) {
     // Unlocked explicitly: a forked child may still hold a copy of the
     // descriptor, and closing ours alone would leave the lock in force.
@@ -120,4 +115,5 @@ void ReleaseRunLock(RunLock& lock) {
 void LeaveRunLockToExit(RunLock& lock) {
   lock.fd = -1;
   lock.held = false;
+  lock.ops = nullptr;  // nothing left for the table to let go
 }

@@ -49,13 +49,8 @@ HANDLE FolderMutex(const std::string& identity) {
 
 }  // namespace
 
-LockResult TakeRunLock(RunLock& lock, const std::string& directory, void (*on_wait)(void* context),
-                       void* context, const FileOps& ops) {
-  ReleaseRunLock(lock);
-  if (!ops.begin_op(ops.context, FOP_LOCK, "")) {
-    lock.error = EIO;
-    return LOCK_FAILED;
-  }
+LockResult OsTakeRunLock(RunLock& lock, const std::string& directory,
+                         void (*on_wait)(void* context), void* context) {
   // A folder that cannot be opened is not locked, as on POSIX.
   std::string identity;
   if (!FolderIdentity(directory, identity)) return LOCK_NOT_TAKEN;
@@ -103,7 +98,7 @@ bool RunLockHeldElsewhere(const std::string& directory) {
   return state == WAIT_TIMEOUT;
 }
 
-void ReleaseRunLock(RunLock& lock) {
+void OsReleaseRunLock(RunLock& lock) {
   if (lock.mutex != nullptr) {
     if (lock.held) ReleaseMutex(static_cast<HANDLE>(lock.mutex));
     CloseHandle(static_cast<HANDLE>(lock.mutex));

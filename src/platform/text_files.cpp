@@ -1,6 +1,5 @@
 // Text files of the match directory, read and written line by line (see
-// files.h), each operation told to the file's table once (begin_op), the
-// system reached only through that table.
+// files.h), the system reached only through the file's table.
 #include <cerrno>
 #include <cstring>
 
@@ -29,13 +28,6 @@ static bool OpenText(TextFile& file, MatchFolder& folder, const std::string& nam
   ResetTextState(file, folder, name);
   const FileOps& ops = *folder.ops;
   NamedOp named = BeginNamedOp(folder, name, file.failure);
-  FileOpKind op = kind == TEXT_READ     ? FOP_TEXT_OPEN_READ
-                  : kind == TEXT_APPEND ? FOP_TEXT_OPEN_APPEND
-                                        : FOP_TEXT_CREATE;
-  if (!Permitted(ops, op, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (!named.resolved) {
     NoteError(file.failure, named.error);
     return false;
@@ -153,10 +145,6 @@ static uint32_t LineStop(const uint8_t* buffer, uint32_t from, uint32_t to) {
 bool TextReadLine(TextFile& file, std::string& line) {
   line.clear();
   BeforeOp(file.folder);
-  if (!Permitted(OpsOf(file), FOP_TEXT_READ_LINE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0 || file.read_failed) return false;
   for (;;) {
     int c = NextByte(file);
@@ -184,10 +172,6 @@ bool TextSeek(TextFile& file, uint32_t position) {
   file.data_ended = file.text_ended = false;
   file.size_known = false;  // read on to the file's end as it is then
   file.read_failed = true;  // until the handle stands at position
-  if (!Permitted(ops, FOP_SEEK, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   if (!ops.seek(ops.context, file.handle, position)) {
     NoteError(file.failure, ops.last_error(ops.context));
@@ -200,10 +184,6 @@ bool TextSeek(TextFile& file, uint32_t position) {
 bool TextSize(TextFile& file, uint32_t& size) {
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  if (!Permitted(ops, FOP_SIZE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   if (!ops.size(ops.context, file.handle, size)) {
     NoteError(file.failure, ops.last_error(ops.context));
@@ -221,10 +201,6 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
   written = 0;
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  if (!Permitted(ops, FOP_TEXT_WRITE_LINE, file.name)) {
-    NoteRefused(file.failure);
-    return false;
-  }
   if (file.handle < 0) return false;
   // The batch holds the lines with their CR LF: its text is the file's bytes.
   uint32_t count = static_cast<uint32_t>(lines.text.size());
@@ -239,11 +215,9 @@ bool TextWriteLines(TextFile& file, const LineBatch& lines, size_t& written) {
 bool TextClose(TextFile& file) {
   BeforeOp(file.folder);
   const FileOps& ops = OpsOf(file);
-  bool permitted = Permitted(ops, FOP_TEXT_CLOSE, file.name);
-  if (!permitted) NoteRefused(file.failure);
   if (file.handle < 0) return false;
   bool closed = ops.close(ops.context, file.handle);
   if (!closed) NoteError(file.failure, ops.last_error(ops.context));
   file.handle = -1;
-  return permitted && closed;
+  return closed;
 }

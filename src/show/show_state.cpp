@@ -109,9 +109,8 @@ void WorkOutTurnState(ShowContext& ctx, const WormholeList& wormholes, const Sta
   std::vector<uint8_t> record;
   std::string record_problem;
   bool record_missing = false;
-  bool record_read =
-      ReadSmallFile(ctx.dir + kCheckRecordName, kLargestCheckRecord, record, record_missing,
-                    record_problem);
+  bool record_read = ReadSmallFile(ctx.dir + kCheckRecordName, kLargestCheckRecord, record,
+                                   record_missing, record_problem);
   if (record_read || record_missing)
     AfterPendingChanges(ctx, kCheckRecordName, record, record_missing);
   state.record_found = !record_missing && !record.empty() &&

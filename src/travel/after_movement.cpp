@@ -39,24 +39,20 @@ static DragEntry DragEntryOf(int i, const ShipSlot& ship, const DragDecision& dr
 
 void DragShips(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
-  bool recorded = TakeCheckRecordForDrag(run);
-  CheckRecord& record = run.check_record;
+  std::vector<uint8_t> record;
+  bool recorded = TakeCheckRecordForDrag(run, record);
   bool checked[kShips + 1] = {};  // the ships the record has an entry for
-  if (recorded)
-    for (const CheckEntry& entry : record.entries) checked[entry.ship] = true;
+  if (recorded) MarkCheckedShips(record, checked);
   FarEndBases bases;
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     if (ship.travel_status != TS_DRAG) continue;
     DragDecision drag = DecideDrag(run, bases, ship);
     ApplyDrag(run, i, ship, drag);
-    if (checked[i]) record.drags.push_back(DragEntryOf(i, ship, drag));
+    if (checked[i]) AddDragEntry(record, DragEntryOf(i, ship, drag));
   }
   WriteTravelReport(run);
   StageShipRecords(run);
-  if (recorded) {
-    record.stage = kCheckStageDragged;
-    StageCheckRecord(run);
-  }
+  if (recorded) StageCheckRecord(run, std::move(record));
   DeleteStatusFile(run);
 }

@@ -64,21 +64,17 @@ static CheckEntry EntryOf(int i, const ShipSlot& ship, const TravelCheck& check)
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
   GiveBackCodesBeforeCheck(run);  // a check run again decides as the first one did
-  CheckRecord& record = run.check_record;
-  record = CheckRecord();
-  record.entries.reserve(kShips);  // room for every ship once: no copies as it grows
+  std::vector<uint8_t> record = StartCheckRecord();
   CheckLookups lookups;
   for (int i = 1; i <= kShips; i++) {
     ShipSlot& ship = run.ships[i];
     int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
     if (request == TS_NONE) continue;
     TravelCheck check = CheckShipTravel(run, lookups, ship, request);
-    record.entries.push_back(EntryOf(i, ship, check));
+    AddCheckEntry(record, EntryOf(i, ship, check));
     ApplyCheck(run, i, ship, check);
   }
   StageShipRecords(run);
-  record.status_checked = StageStatusPairs(run);
-  record.stage = kCheckStageChecked;
-  run.check_record_found = true;
-  StageCheckRecord(run);
+  SetStatusChecked(record, StageStatusPairs(run));
+  StageCheckRecord(run, std::move(record));
 }

@@ -6,7 +6,7 @@
 // The disk it plays keeps only what was forced onto it:
 // - a file's bytes as of its last sync (BinSync, SyncText); what was written
 //   after that, or never synced, is lost;
-// - a folder's entries as of its last folder sync (SyncFolderEntry): a file
+// - a folder's entries as of its last folder sync (SyncFolderEntries): a file
 //   created since is gone after the cut, one erased since is back, with the
 //   bytes it had at its own last sync;
 // - whatever was on the disk when the layer first met a file counts as

@@ -1,14 +1,14 @@
 // A test program: Riftlane as the shipped binary runs it (the real console,
 // closed standard streams opened on the null device), with a fault plan made
-// from its first arguments, so that a test can fail an operation or deliver
-// an ending signal at the Nth file operation of a real process.
+// from its first arguments, so that a test can fail a call or deliver an
+// ending signal at the Nth call of the file table in a real process.
 //
 //   riftlane-fault-runner [--fail-at N] [--short-write BYTES]
 //                         [--signal-at N --signal WHICH] [--record PATH]
 //                         [--] <Riftlane's own arguments>
 //
-// WHICH is 1 INT, 2 TERM, 3 HUP, 4 QUIT. --record writes the operations the
-// run performed to PATH, one "kind<TAB>name" line each, when the run returns.
+// WHICH is 1 INT, 2 TERM, 3 HUP, 4 QUIT. --record writes the calls the run
+// made to PATH, one "kind<TAB>name" line each, when the run returns.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

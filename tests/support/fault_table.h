@@ -1,10 +1,10 @@
-// The code a run must end with when one file operation fails, by operation
-// and file, and the files a failure leaves to be erased (a journal that
-// changed nothing). Most rows depend on the kind and the file only; a few
-// depend on where the operation stands in the run (the positioning inside
-// OpenAt, the status file's removal, the look for an old log, the check's
-// record read by a phase or for the journal), which the neighbouring
-// operations tell.
+// The code a run must end with when one call of the file table fails, by
+// kind of call and file, and the files a failure leaves to be erased (a
+// journal that changed nothing). Most rows depend on the kind and the file
+// only; a few depend on where the call stands in the run (the positioning
+// inside OpenAt or for a read the buffer serves, the status file's removal,
+// the look for an old log, the check's record read by a phase or for the
+// journal), which the neighbouring calls tell.
 #pragma once
 
 #include <string>
@@ -31,13 +31,17 @@ struct FaultCodeRow {
 // Rows that do not depend on the place of the operation in the run.
 inline const std::vector<FaultCodeRow>& FaultCodeTable() {
   static const std::vector<FaultCodeRow> rows = {
-      {"", FOP_LOCK, 61},  // a lock that fails ends the run before it touches anything
-      {"Riftlane.Log", FOP_TEXT_OPEN_READ, 0},    // /d looks for an old log; none is no error
-      {"Riftlane.Log", FOP_ERASE, 0},             // /d: not tested, the log is created afresh
-      {"Riftlane.Log", FOP_TEXT_OPEN_APPEND, 0},  // a log that will not append is created
-      {"Riftlane.Log", FOP_TEXT_CREATE, 15},
-      {"Riftlane.Log", FOP_TEXT_WRITE_LINE, 16},
-      {"Riftlane.Log", FOP_TEXT_CLOSE, 14},
+      {kFolderOpName, FOP_LOCK, 61},  // a lock that fails ends the run before it touches anything
+      // The folder is listed when the log is opened: no name resolves, and
+      // the log cannot be made.
+      {kFolderOpName, FOP_LIST, 15},
+      // /d looks for an old log, none is no error; a log that will not
+      // append is created.
+      {"Riftlane.Log", FOP_OPEN, 0},
+      {"Riftlane.Log", FOP_ERASE, 0},  // /d: not tested, the log is created afresh
+      {"Riftlane.Log", FOP_CREATE, 15},
+      {"Riftlane.Log", FOP_WRITE, 16},
+      {"Riftlane.Log", FOP_CLOSE, 14},
       {"Ship.Hst", FOP_OPEN, 10},
       {"Ship.Hst", FOP_SIZE, 11},
       {"Ship.Hst", FOP_READ, 11},
@@ -49,13 +53,10 @@ inline const std::vector<FaultCodeRow>& FaultCodeTable() {
       {"BData.Hst", FOP_OPEN, 54},
       {"BData.Hst", FOP_READ, 51},
       {"BData.Hst", FOP_CLOSE, 53},
-      {"Wormhole.Ori", FOP_TEXT_OPEN_READ, 17},
-      {"Wormhole.Ori", FOP_TEXT_READ_LINE, 18},
-      {"Wormhole.Ori", FOP_TEXT_CLOSE, 19},
-      {"Wormhole.Txt", FOP_TEXT_OPEN_READ, 44},
-      {"Wormhole.Txt", FOP_TEXT_READ_LINE, 41},
-      {"Wormhole.Txt", FOP_TEXT_CLOSE, 43},
-      {"Wormhole.Txt", FOP_OPEN, 44},  // read for the journal, when it exists
+      {"Wormhole.Ori", FOP_OPEN, 17},
+      {"Wormhole.Ori", FOP_READ, 18},
+      {"Wormhole.Ori", FOP_CLOSE, 19},
+      {"Wormhole.Txt", FOP_OPEN, 44},  // read as text, or for the journal, when it exists
       {"Wormhole.Txt", FOP_SIZE, 41},
       {"Wormhole.Txt", FOP_READ, 41},
       {"Wormhole.Txt", FOP_CREATE, 40},
@@ -197,12 +198,25 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   }
   long prev = NeighbourOnFile(ops, i, -1);
   FileOpKind prev_kind = prev >= 0 ? ops[prev].kind : FOP_ERASE;
+  // A text file read from its start is asked its size at the open, to know
+  // where it ends; a size it is not told is no failure: the reads go on to
+  // the end of the data. (Wormhole.Txt is read as text by a phase, before
+  // the reading for the journal.)
+  bool read_as_text = op.name == "Wormhole.Ori" || op.name == "Riftlane.Log" ||
+                      (op.name == "Wormhole.Txt" && (journal.reading < 0 || at < journal.reading));
+  if (op.kind == FOP_SIZE && prev_kind == FOP_OPEN && read_as_text) return 0;
 
   if (op.kind == FOP_SEEK) {
     // The status file's own positioning in the write-back has a code; the
     // positioning inside OpenAt or after creating Mess.Ext has none.
     if (op.name == "Riftlane.Sta" && prev_kind != FOP_OPEN) return 24;
-    return NextTransferCode(ops, i, start);
+    int code = NextTransferCode(ops, i, start);
+    if (code != 0 || prev_kind == FOP_OPEN || prev_kind == FOP_CREATE) return code;
+    // Any other positioning that no transfer follows positions a read that
+    // the bytes read ahead serve: that read fails.
+    for (const FaultCodeRow& row : FaultCodeTable())
+      if (row.file != nullptr && op.name == row.file && row.kind == FOP_READ) return row.code;
+    return -1;
   }
   if (op.kind == FOP_OPEN) {
     // Missing files are created; the creation decides.
@@ -231,9 +245,15 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
   }
   if (op.name == "Riftlane.Sta" && op.kind == FOP_CLOSE && status_erased && !closed_before)
     return 0;
-  // Closing the old log that /d looked for is not tested either.
-  if (op.name == "Riftlane.Log" && op.kind == FOP_TEXT_CLOSE && prev_kind == FOP_TEXT_OPEN_READ)
-    return 0;
+  // Closing the old log that /d looked for (opened, nothing written) is not
+  // tested either.
+  if (op.name == "Riftlane.Log" && op.kind == FOP_CLOSE) {
+    long j = prev;
+    while (j >= 0 && ops[j].kind != FOP_OPEN && ops[j].kind != FOP_CREATE &&
+           ops[j].kind != FOP_WRITE)
+      j = NeighbourOnFile(ops, static_cast<size_t>(j), -1);
+    if (j >= 0 && ops[j].kind == FOP_OPEN) return 0;
+  }
 
   bool turn_file = IsTurnFileName(op.name);
   for (const FaultCodeRow& row : FaultCodeTable()) {

@@ -71,11 +71,12 @@ inline int ScreenCount(const std::string& line) {
   return n;
 }
 
-// The recorded operations' file names, each once, in the order first met.
+// The files of the recorded calls, each once, in the order first met (the
+// folder's own calls, its listing and its lock, left out).
 inline std::vector<std::string> FilesInOrder(const std::vector<FileOpRecord>& ops) {
   std::vector<std::string> names;
   for (const FileOpRecord& op : ops) {
-    bool seen = false;
+    bool seen = op.name == kFolderOpName;
     for (const std::string& n : names) seen = seen || n == op.name;
     if (!seen) names.push_back(op.name);
   }

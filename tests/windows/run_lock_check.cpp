@@ -146,7 +146,7 @@ void CheckNotTaken(const std::string& dir) {
   WrapWithFaults(layer, faults);
   Check("refused lock is not taken",
         TakeRunLock(lock, dir, NoteWait, &note, layer.ops) == LOCK_FAILED && !lock.held);
-  Check("the lock is one file operation", faults.op_count == 1);
+  Check("taking the lock is one call of the file table", faults.op_count == 1);
   Check("no wait for a lock not taken", note.waits == 0);
 }
 
