@@ -61,12 +61,14 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
 
 // What the commit holds of each file while the journal is made: of a file
 // written over, its bytes from checked_from as they are (read once), or, of
-// Ship.Hst under its staged table, the whole file (LayShipTable); the
-// ranges cut into records; the step's ranges as views into these bytes,
-// the slots and the run's changes, in the journal's order.
+// Ship.Hst under its staged table, the whole file as the step leaves it and
+// the old bytes of the records that differ alone; the ranges cut into
+// records; the step's ranges as views into these bytes and the run's
+// changes, in the journal's order.
 struct MadeFiles {
   std::vector<uint8_t> before[kLastGameFile + 1];
   std::unique_ptr<uint8_t[]> image[kLastGameFile + 1];
+  std::vector<uint8_t> cut_old[kLastGameFile + 1];
   std::vector<JournalRange> cut[kLastGameFile + 1];
   std::vector<std::vector<RangeView>> ranges;
 };
@@ -214,43 +216,41 @@ static void AddRecordChanges(const JournalRange& range, const uint8_t* old,
   }
 }
 
-// Ship.Hst under the staged table, read whole in one read and summed, and
-// summed as the slots make it record by record; the part of each record
-// that differs from its slot becomes a range, its bytes in the slot and its
-// old bytes in the file's bytes read. The slots are not copied: the file's
-// bytes take them once the journal is written (LayShipTable).
+// Ship.Hst under the staged table, read whole in one read and summed; the
+// part of each record that differs from its slot becomes a range, its old
+// bytes kept (in room of their size alone) and the slot's bytes laid over
+// them, so that the bytes read become the file as the step leaves it,
+// summed again and written from. The slots are not copied.
 static void ReadShipTable(BeforeReading& reading, const ShipSlot* ships, FileStep& step,
                           MadeFiles& made, std::vector<RangeView>& views) {
   const uint32_t size = step.before.size;
   made.image[step.file].reset(new uint8_t[size]);  // read into whole: not zeroed first
-  const uint8_t* image = made.image[step.file].get();
-  reading.Read(0, made.image[step.file].get(), size);
+  uint8_t* image = made.image[step.file].get();
+  reading.Read(0, image, size);
   step.before.check = Crc32(image, size);
-  uint32_t after = Crc32(image, kShipFileHeader);
-  views.reserve(kShips);
+  uint8_t part[kShips + 1][2];  // each record's differing bytes [first, last); none: first == last
+  size_t kept_size = 0, changed = 0;
   for (int k = 1; k <= kShips; k++) {
-    const uint32_t at = ShipRecordOffset(k);
-    const uint8_t* now = ships[k].record;
-    after = Crc32(now, kShipRecordSize, after);
     size_t first = 0, last = 0;
-    if (!DifferingPart(now, image + at, kShipRecordSize, first, last)) continue;
-    const uint32_t count = static_cast<uint32_t>(last - first);
-    views.push_back(RangeView{at + static_cast<uint32_t>(first), now + first, count,
-                              image + at + first, count});
+    DifferingPart(ships[k].record, image + ShipRecordOffset(k), kShipRecordSize, first, last);
+    part[k][0] = static_cast<uint8_t>(first);
+    part[k][1] = static_cast<uint8_t>(last);
+    kept_size += last - first;
+    changed += last > first ? 1 : 0;
   }
-  step.after.check = Crc32(image + kShipFileSize, size - kShipFileSize, after);
-}
-
-// The file's bytes read under the staged table become the file as the step
-// leaves it, for the writes of its ranges in spans: their old bytes are
-// gone from then on, so only once the journal holds them.
-static void LayShipTable(const Journal& journal, MadeFiles& made) {
-  for (size_t f = 0; f < journal.files.size(); f++) {
-    uint8_t* image = made.image[journal.files[f].file].get();
-    if (image == nullptr) continue;
-    for (const RangeView& range : made.ranges[f])
-      std::memcpy(image + range.offset, range.bytes, range.size);
+  std::vector<uint8_t>& kept = made.cut_old[step.file];
+  kept.reserve(kept_size);  // views into it stay put
+  views.reserve(changed);
+  for (int k = 1; k <= kShips; k++) {
+    if (part[k][0] == part[k][1]) continue;
+    const uint32_t first = part[k][0], count = static_cast<uint32_t>(part[k][1] - first);
+    uint8_t* bytes = image + ShipRecordOffset(k) + first;
+    kept.insert(kept.end(), bytes, bytes + count);
+    std::memcpy(bytes, ships[k].record + first, count);
+    views.push_back(RangeView{ShipRecordOffset(k) + first, bytes, count,
+                              kept.data() + kept.size() - count, count});
   }
+  step.after.check = Crc32(image, size);
 }
 
 // The table staged as one range of the slots' records, where other changes
@@ -636,7 +636,6 @@ void CommitRun(RunState& run) {
     EndIfSignalled(run);  // a run that is to end does so before any change
     BeginGameWrites(run);
     WriteJournal(run, EncodeJournalPieces(journal.phases, journal.files, made.ranges), in_place);
-    LayShipTable(journal, made);
     MakeSteps(run, journal, &made, false);
   } catch (const RunError&) {
     TakeBackJournal(run, in_place);
