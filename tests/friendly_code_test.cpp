@@ -84,8 +84,10 @@ TEST(FriendlyCode, RequestsOfTheCodes) {
     bool scan;
   };
   const Case cases[] = {
-      {"WRT", TS_CONVENTIONAL, false}, {"WTB", TS_DRAG, false}, {"WRS", TS_NONE, true},
-      {"WTN", TS_NONE, false},         {"wrt", TS_NONE, false}, {"abc", TS_NONE, false},
+      {"WRT", TS_CONVENTIONAL, false}, {"WTB", TS_DRAG, false},    {"WRS", TS_NONE, true},
+      {"WTN", TS_NONE, false},         {"wrt", TS_NONE, false},    {"abc", TS_NONE, false},
+      {"XRT", TS_NONE, false},         {"WXT", TS_NONE, false},    {"WRX", TS_NONE, false},
+      {"WTBX", TS_DRAG, false},        {"\xffRS", TS_NONE, false},
   };
   for (const Case& c : cases) {
     const uint8_t* code = reinterpret_cast<const uint8_t*>(c.code);

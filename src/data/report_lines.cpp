@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "data/decimal_digits.h"
 #include "data/report.h"
 
 static constexpr const char* kFormats[RL_KINDS] = {
@@ -68,34 +69,15 @@ static constexpr FormatMarks MarksOfFormats() {
 }
 static constexpr FormatMarks kMarks = MarksOfFormats();
 
-// The digit pairs 00 to 99: a number is written two digits at a time.
-struct DigitPairs {
-  char of[100][2];
-};
-static constexpr DigitPairs MakeDigitPairs() {
-  DigitPairs pairs{};
-  for (int n = 0; n < 100; n++) {
-    pairs.of[n][0] = static_cast<char>('0' + n / 10);
-    pairs.of[n][1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}
-static constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 static_assert(sizeof(ReportNumbers::number) / sizeof(int) == kMostMarks);
 
 // A 16-bit number in plain decimal, as NumStr writes it; gives the end of
 // what it wrote (at most kNumberChars).
 static char* PutNumber(char* at, int16_t value) {
-  uint32_t n = static_cast<uint32_t>(value < 0 ? -static_cast<int32_t>(value) : value);
+  uint32_t n = Magnitude(value);
   if (value < 0) *at++ = '-';
-  char* end = at + (n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5);
-  char* digits = end;
-  for (; n >= 100; n /= 100) {
-    digits -= 2;
-    std::memcpy(digits, kDigitPairs.of[n % 100], 2);
-  }
-  if (n >= 10) std::memcpy(digits - 2, kDigitPairs.of[n], 2);
-  else digits[-1] = static_cast<char>('0' + n);
+  char* end = at + DecimalDigits(n);
+  PutDigitsBefore(end, n);
   return end;
 }
 

@@ -18,7 +18,7 @@ static constexpr auto kNoBaseName =
 
 static constexpr char kGranted[] = "WRT", kRefused[] = "WTN";
 
-const FriendlyCodeInfo kFriendlyCodes[] = {
+constexpr FriendlyCodeInfo kFriendlyCodes[] = {
     {kGranted, FC_TRAVEL, TS_CONVENTIONAL,
      "travel through the wormhole at the waypoint; the ship stays where it comes out"},
     {"WTB", FC_TRAVEL, TS_DRAG,
@@ -32,15 +32,50 @@ const int kFriendlyCodeCount = sizeof kFriendlyCodes / sizeof kFriendlyCodes[0];
 const uint8_t* const kGrantedCode = reinterpret_cast<const uint8_t*>(kGranted);
 const uint8_t* const kRefusedCode = reinterpret_cast<const uint8_t*>(kRefused);
 
+// A pattern as the three bytes it asks for, a "?" as a byte of the mask
+// left 0: a code matches when its bytes under the mask are those bytes.
+struct CodePattern {
+  uint32_t bytes = 0, mask = 0;
+};
+static constexpr CodePattern PatternOf(const char* pattern) {
+  CodePattern made;
+  for (int k = 0; k < 3; k++) {
+    if (pattern[k] == '?') continue;
+    made.bytes |= static_cast<uint32_t>(static_cast<uint8_t>(pattern[k])) << (8 * k);
+    made.mask |= 0xFFu << (8 * k);
+  }
+  return made;
+}
+static uint32_t CodeBytes(const uint8_t* code) {
+  return static_cast<uint32_t>(code[0]) | static_cast<uint32_t>(code[1]) << 8 |
+         static_cast<uint32_t>(code[2]) << 16;
+}
+static bool Matches(uint32_t code, const CodePattern& pattern) {
+  return (code & pattern.mask) == pattern.bytes;
+}
+
+// The table's codes as patterns, made when compiling: the phases ask for
+// the request of every ship's code.
+struct TablePatterns {
+  CodePattern of[sizeof kFriendlyCodes / sizeof kFriendlyCodes[0]];
+};
+static constexpr TablePatterns MakeTablePatterns() {
+  TablePatterns patterns;
+  for (size_t i = 0; i < sizeof kFriendlyCodes / sizeof kFriendlyCodes[0]; i++)
+    patterns.of[i] = PatternOf(kFriendlyCodes[i].code);
+  return patterns;
+}
+static constexpr TablePatterns kTablePatterns = MakeTablePatterns();
+
 bool FcMatches(const uint8_t* code, const char* pattern) {
-  for (int k = 0; k < 3; k++)
-    if (pattern[k] != '?' && code[k] != static_cast<uint8_t>(pattern[k])) return false;
-  return true;
+  return Matches(CodeBytes(code), PatternOf(pattern));
 }
 
 int16_t TravelRequestOf(const uint8_t* code) {
-  for (const FriendlyCodeInfo& fc : kFriendlyCodes)
-    if (fc.use == FC_TRAVEL && FcMatches(code, fc.code)) return fc.request;
+  uint32_t bytes = CodeBytes(code);
+  for (int i = 0; i < kFriendlyCodeCount; i++)
+    if (kFriendlyCodes[i].use == FC_TRAVEL && Matches(bytes, kTablePatterns.of[i]))
+      return kFriendlyCodes[i].request;
   return TS_NONE;
 }
 
@@ -51,8 +86,9 @@ bool IsTravelRequest(int16_t status) {
 }
 
 bool IsScanRequest(const uint8_t* code) {
-  for (const FriendlyCodeInfo& fc : kFriendlyCodes)
-    if (fc.use == FC_SCAN && FcMatches(code, fc.code)) return true;
+  uint32_t bytes = CodeBytes(code);
+  for (int i = 0; i < kFriendlyCodeCount; i++)
+    if (kFriendlyCodes[i].use == FC_SCAN && Matches(bytes, kTablePatterns.of[i])) return true;
   return false;
 }
 

@@ -2,7 +2,8 @@
 // are counted, not stored, and reported once after the file is closed.
 #include "data/wormhole_files.h"
 
-#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "data/changes.h"
 #include "data/match_files.h"
@@ -15,7 +16,7 @@ void BeginWormholeList(RunState& run) {
   run.wormhole_cells.built = false;
 }
 
-bool AddWormholeLine(RunState& run, const std::string& line) {
+bool AddWormholeLine(RunState& run, std::string_view line) {
   if (!IsWormholeLine(line)) return true;
   WormholeEntry entry;
   if (!ParseWormholeFields(line, entry)) return true;
@@ -37,8 +38,7 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
     for (size_t at = 0; at < bytes.size();) {
       size_t end = at;
       while (end + 1 < bytes.size() && !(bytes[end] == '\r' && bytes[end + 1] == '\n')) end++;
-      std::string line(bytes.begin() + static_cast<long>(at),
-                       bytes.begin() + static_cast<long>(end));
+      std::string_view line(reinterpret_cast<const char*>(bytes.data()) + at, end - at);
       if (!AddWormholeLine(run, line)) overflow = true;
       at = end + 2;
     }
@@ -76,24 +76,16 @@ void EndWormholeList(RunState& run) {
 void WriteWormholeFile(RunState& run) {
   // The new list is made whole with the run's other changes: the host reads
   // it whole, and no run leaves it half written.
-  std::vector<std::string> lines;
-  for (int i = 1; i <= run.wormhole_count; i++)
-    if (run.wormholes[i].wh_status == WH_SELECTED)
-      lines.push_back(FormatWormholeLine(run.wormholes[i]));
-  AddChange(run, GF_SELECTED_LIST, kChangeCreate, 0, WormholeListBytes(lines));
-  run.wormholes_loaded = false;
-}
-
-std::vector<uint8_t> WormholeListBytes(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::vector<uint8_t> bytes(size);
-  uint8_t* at = bytes.data();
-  for (const std::string& line : lines) {
-    std::memcpy(at, line.data(), line.size());
-    at += line.size();
-    *at++ = '\r';
-    *at++ = '\n';
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(run.wormhole_count) * (kWormholeLineRoom + 2));
+  for (int i = 1; i <= run.wormhole_count; i++) {
+    if (run.wormholes[i].wh_status != WH_SELECTED) continue;
+    char line[kWormholeLineRoom + 2];
+    char* end = PutWormholeLine(line, run.wormholes[i]);
+    *end++ = '\r';
+    *end++ = '\n';
+    bytes.insert(bytes.end(), line, end);
   }
-  return bytes;
+  AddChange(run, GF_SELECTED_LIST, kChangeCreate, 0, std::move(bytes));
+  run.wormholes_loaded = false;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "data/run_state.h"
 
@@ -15,10 +15,9 @@ void ReadWormholeFile(RunState& run, const std::string& name, int16_t open_code,
 // (false when the table is full and it was not stored); the list once read
 // is indexed by EndWormholeList.
 void BeginWormholeList(RunState& run);
-bool AddWormholeLine(RunState& run, const std::string& line);
+bool AddWormholeLine(RunState& run, std::string_view line);
 void EndWormholeList(RunState& run);
-// The selected wormholes as the new Wormhole.Txt, made at the end of the run;
-// a later phase of the run reads them as the file will hold them.
+// The selected wormholes as the new Wormhole.Txt (each line ended by CR LF),
+// made at the end of the run; a later phase of the run reads them as the
+// file will hold them.
 void WriteWormholeFile(RunState& run);
-// The file's bytes: each line ended by CR LF.
-std::vector<uint8_t> WormholeListBytes(const std::vector<std::string>& lines);

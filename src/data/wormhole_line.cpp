@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-bool IsWormholeLine(const std::string& line) {
+#include "data/decimal_digits.h"
+
+bool IsWormholeLine(std::string_view line) {
   return line.size() >= kShortestWormholeLine && line[0] != ';' && line[0] != '#';
 }
 
@@ -91,39 +93,39 @@ bool ConvertRealField(std::string_view field, double& value) {
   return true;
 }
 
-// Takes the text before the first blank after the leading blanks; without a
-// blank the field is empty (fields 1 to 5) and the rest stays, or the field
-// is the whole rest (field 6).
-static std::string_view NextField(std::string_view& rest, bool last) {
-  size_t start = 0;
-  while (start < rest.size() && rest[start] == ' ') start++;
-  rest.remove_prefix(start);
-  size_t blank = 0;
-  while (blank < rest.size() && rest[blank] != ' ') blank++;
+// Takes the text before the first blank after the leading blanks of
+// [at, end), and moves at past that blank; without a blank the field is
+// empty (fields 1 to 5) and the rest stays, or the field is the whole rest
+// (field 6).
+static std::string_view NextField(const char*& at, const char* end, bool last) {
+  while (at != end && *at == ' ') at++;
+  const char* blank = at;
+  while (blank != end && *blank != ' ') blank++;
   std::string_view field;
-  if (blank < rest.size()) {
-    field = rest.substr(0, blank);
-    rest.remove_prefix(blank + 1);
+  if (blank != end) {
+    field = std::string_view(at, static_cast<size_t>(blank - at));
+    at = blank + 1;
   } else if (last) {
-    field = rest;
+    field = std::string_view(at, static_cast<size_t>(end - at));
   }
   return field.substr(0, kMaxFieldChars);
 }
 
-bool ParseWormholeFields(const std::string& line, WormholeEntry& entry) {
-  std::string_view rest = line;
+bool ParseWormholeFields(std::string_view line, WormholeEntry& entry) {
+  const char* at = line.data();
+  const char* end = at + line.size();
   int16_t* fields[5] = {&entry.entry_x, &entry.entry_y, &entry.exit_x, &entry.exit_y,
                         &entry.wh_value5};
   bool good = true;
   for (int16_t* field : fields) {
     *field = 0;
-    if (!ConvertIntegerField(NextField(rest, false), *field)) {
+    if (!ConvertIntegerField(NextField(at, end, false), *field)) {
       *field = 0;
       good = false;
     }
   }
   entry.wh_value6 = 0.0;
-  if (!ConvertRealField(NextField(rest, true), entry.wh_value6)) good = false;
+  if (!ConvertRealField(NextField(at, end, true), entry.wh_value6)) good = false;
   entry.wh_status = WH_NONE;
   return good;
 }
@@ -138,21 +140,24 @@ int32_t RoundedValue6(double value6) {
 
 // A number right-aligned in five places, longer when it needs more (as
 // printf's %5d); gives the end of what it wrote.
-constexpr size_t kMostFieldChars = 11;  // "-2147483648"
 static char* PutField5(char* at, int32_t value) {
-  char digits[kMostFieldChars];
-  size_t length =
-      static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  for (size_t pad = length; pad < 5; pad++) *at++ = ' ';
-  std::memcpy(at, digits, length);
-  return at + length;
+  uint32_t n = Magnitude(value);
+  size_t length = DecimalDigits(n) + (value < 0 ? 1 : 0);
+  std::memcpy(at, "     ", 5);  // the blanks before a shorter number
+  char* end = at + (length < 5 ? 5 : length);
+  PutDigitsBefore(end, n);
+  if (value < 0) *(end - length) = '-';
+  return end;
+}
+
+char* PutWormholeLine(char* out, const WormholeEntry& entry) {
+  char* at = out;
+  for (int16_t value : {entry.entry_x, entry.entry_y, entry.exit_x, entry.exit_y, entry.wh_value5})
+    at = PutField5(at, value);
+  return PutField5(at, RoundedValue6(entry.wh_value6));
 }
 
 std::string FormatWormholeLine(const WormholeEntry& entry) {
-  char line[6 * kMostFieldChars];
-  char* at = line;
-  for (int16_t value : {entry.entry_x, entry.entry_y, entry.exit_x, entry.exit_y, entry.wh_value5})
-    at = PutField5(at, value);
-  at = PutField5(at, RoundedValue6(entry.wh_value6));
-  return std::string(line, at);
+  char line[kWormholeLineRoom];
+  return std::string(line, PutWormholeLine(line, entry));
 }

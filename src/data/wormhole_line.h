@@ -13,7 +13,7 @@ constexpr size_t kShortestWormholeLine = 12;
 
 // A line that counts as a wormhole: at least 12 characters, not a comment
 // (";" or "#" first).
-bool IsWormholeLine(const std::string& line);
+bool IsWormholeLine(std::string_view line);
 
 // Integer field: optional sign, then decimal digits or "$" and hex digits,
 // within the signed 32-bit range. Gives the low 16 bits.
@@ -23,8 +23,13 @@ bool ConvertIntegerField(std::string_view field, int16_t& value);
 bool ConvertRealField(std::string_view field, double& value);
 
 // Splits and converts one line; false when any of the six fields fails.
-bool ParseWormholeFields(const std::string& line, WormholeEntry& entry);
-// The written form of an entry, without the line end.
+bool ParseWormholeFields(std::string_view line, WormholeEntry& entry);
+// The written form of an entry, without the line end: written into out,
+// which has kWormholeLineRoom, giving the end of what it wrote; or as a
+// string.
+constexpr size_t kMostFieldChars = 11;  // "-2147483648"
+constexpr size_t kWormholeLineRoom = 6 * kMostFieldChars;
+char* PutWormholeLine(char* out, const WormholeEntry& entry);
 std::string FormatWormholeLine(const WormholeEntry& entry);
 // wh_value6 + 0.5 truncated toward zero, held to the signed 32-bit range.
 int32_t RoundedValue6(double value6);

@@ -47,7 +47,8 @@ struct BaseSearch {
   int32_t best = kSearchStartSquare;
   int16_t found = 0;
 
-  const IndexedBase& At(int k) const { return bases[(first + k) % n]; }
+  // Base k of the walk round the ring from first (k < n), without a division.
+  const IndexedBase& At(int k) const { return bases[first + k < n ? first + k : first + k - n]; }
   uint16_t Offset(int k) const { return static_cast<uint16_t>(static_cast<uint16_t>(At(k).x) - x); }
   // Of two bases as near, the one of the lower planet number, as a search
   // in planet order finds.
