@@ -85,6 +85,36 @@ TEST_F(BinaryBuffer, SeeksAndLargeReadsSeeTheFileAsItIs) {
   EXPECT_FALSE(BinRead(file, past.data(), 11));
 }
 
+// The buffer is made by the first small read alone (a file written, or read
+// in pieces larger than the buffer, has none), and kept when the object
+// takes up another file: that file's reads never see the bytes held of the
+// first one.
+TEST_F(BinaryBuffer, MadeByTheFirstSmallReadAndNeverServesAnEarlierFile) {
+  Bytes first = Pattern(9000);
+  Bytes second(9000, 0x11);
+  WriteBytes(scratch.Path("Mess.Ext"), first);
+  WriteBytes(scratch.Path("MessPnt.Ext"), second);
+  BinaryFile file;
+  ASSERT_EQ(BinOpenExisting(file, folder, "Mess.Ext"), OPEN_OK);
+  ASSERT_TRUE(BinWrite(file, first.data(), 10));
+  Bytes large(kBinaryBufferSize);
+  ASSERT_TRUE(BinRead(file, large.data(), kBinaryBufferSize));
+  EXPECT_EQ(large, Bytes(first.begin() + 10, first.begin() + 10 + kBinaryBufferSize));
+  EXPECT_FALSE(file.buffer) << "no small read yet";
+  uint8_t record[8];
+  ASSERT_TRUE(BinSeek(file, 100));
+  ASSERT_TRUE(BinRead(file, record, 8));
+  EXPECT_EQ(Bytes(record, record + 8), Bytes(first.begin() + 100, first.begin() + 108));
+  ASSERT_TRUE(file.buffer) << "the small read reads ahead";
+  ASSERT_TRUE(BinClose(file));
+
+  ASSERT_EQ(BinOpenExisting(file, folder, "MessPnt.Ext"), OPEN_OK);
+  ASSERT_TRUE(BinSeek(file, 100));
+  ASSERT_TRUE(BinRead(file, record, 8));
+  EXPECT_EQ(Bytes(record, record + 8), Bytes(8, 0x11));
+  ASSERT_TRUE(BinClose(file));
+}
+
 // A write lands at the program's position, not where read-ahead left the
 // handle, and reads after it see the written bytes, with and without a seek.
 TEST_F(BinaryBuffer, ReadAfterWriteAndWriteAfterRead) {

@@ -138,10 +138,12 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
         problem += " not ended by the signal: " + DescribeStatus(s.process.status) + ";";
       if (!IsPrefix(s.log, clean_log)) problem += " the log is not the clean run's, cut short;";
       if (s.screen != s.log) problem += " the screen and the log differ;";
-      // A log write carries lines reported before the signal: they must be there.
-      if (ops[n - 1].kind == "write" && ops[n - 1].name == "Riftlane.Log" && s.log.size() <= before)
-        problem += " the lines this log write carries are lost (" + std::to_string(s.log.size()) +
-                   " log lines);";
+      // A signal one operation later ends the run no earlier: a log write
+      // carries lines reported before the signal, and they must be there.
+      if (s.log.size() < before)
+        problem += " lines reported before the signal are lost (" + std::to_string(s.log.size()) +
+                   " log lines, " + std::to_string(before) + " with the signal one operation "
+                   "earlier);";
       if (n + 1 == journal && s.log != clean_log)
         problem += " the scan's lines are lost: " + std::to_string(s.log.size()) + " of " +
                    std::to_string(clean_log.size()) + " log lines;";

@@ -8,19 +8,32 @@
 #include "platform/console.h"
 #include "platform/signal_hold.h"
 
-static LineBatch& PendingLines(RunState& run) {
+// The lines gather in a room of fixed size: a line that would not fit
+// sends the ones before it out first (to the log, then the screen), so a
+// phase's thousand lines take 32 KiB instead of a block as large as the
+// report. Each stream receives the lines in the order they were gathered,
+// and an ending signal still takes effect at the next file operation.
+constexpr size_t kReportTextRoom = 32 * 1024;
+constexpr size_t kReportLineRoom = 1024;
+
+static LineBatch& RoomFor(RunState& run, size_t bytes) {
   LineBatch& pending = run.pending_lines;
-  if (pending.ends.capacity() == 0) {  // most batches fit, and grow without a copy
-    pending.text.reserve(64 * 1024);
-    pending.ends.reserve(1024);
+  if (pending.ends.capacity() == 0) {
+    pending.text.reserve(kReportTextRoom);
+    pending.ends.reserve(kReportLineRoom);
   }
+  if (LineCount(pending) > 0 && (pending.text.size() + bytes > pending.text.capacity() ||
+                                 pending.ends.size() == pending.ends.capacity()))
+    FlushReport(run);  // the room it had comes back with it
   return pending;
 }
 
-void WriteLog(RunState& run, std::string_view line) { AddLine(PendingLines(run), line); }
+void WriteLog(RunState& run, std::string_view line) {
+  AddLine(RoomFor(run, line.size() + kBatchLineEndSize), line);
+}
 
 void WriteLogEnded(RunState& run, std::string_view line_and_end) {
-  LineBatch& pending = PendingLines(run);
+  LineBatch& pending = RoomFor(run, line_and_end.size());
   pending.text.append(line_and_end.data(), line_and_end.size());
   pending.ends.push_back(static_cast<uint32_t>(pending.text.size()));
 }
@@ -34,7 +47,10 @@ void FlushReport(RunState& run) {
   bool failed = false;
   if (run.log_open && !run.reporting_log_failure) {
     size_t written = 0;
-    if (!TextWriteLines(run.log_file, lines, written)) {
+    run.writing_report = true;
+    bool ok = TextWriteLines(run.log_file, lines, written);
+    run.writing_report = false;
+    if (!ok) {
       failed = true;
       // The screen stops at the line the log refused.
       KeepLines(lines, written + 1);
@@ -61,6 +77,7 @@ void EndIfSignalled(RunState& run) {
 
 static void BeforeFileOp(void* context) {
   RunState& run = *static_cast<RunState*>(context);
+  if (run.writing_report) return;  // the lines' own write
   FlushReport(run);
   if (!run.record_reads) EndIfSignalled(run);
 }

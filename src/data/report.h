@@ -1,7 +1,8 @@
 // The report: each line a layer writes joins the run's pending lines and
 // reaches the log and then the screen with them at the next flush, which
 // comes before any other file operation (the match folder's hook), before
-// the key wait and at the end of the run. A log write that fails is reported
+// the key wait, at the end of the run, and when the lines fill the room they
+// gather in (then from within WriteLog). A log write that fails is reported
 // as at the line it met, the screen showing the lines up to that one.
 // NumStr writes the numbers of the lines.
 #pragma once

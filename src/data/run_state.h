@@ -120,6 +120,9 @@ struct RunState {
   bool log_open = false;
   LineBatch pending_lines;
   bool reporting_log_failure = false;  // while the error report tells of a failed log write
+  // The gathered lines are being written: the log's own write is no file
+  // operation at which an ending signal ends the run (that one comes next).
+  bool writing_report = false;
 
   // What is loaded or open.
   bool wormholes_loaded = false;  // Wormhole.Ori or Wormhole.Txt

@@ -232,7 +232,7 @@ static bool ReadThrough(BinaryFile& file, uint8_t* buffer, uint32_t count) {
       uint32_t offset = static_cast<uint32_t>(file.position - file.buffer_start);
       uint32_t n = file.buffer_count - offset;
       if (n > count - done) n = count - done;
-      std::memcpy(buffer + done, file.buffer + offset, n);
+      std::memcpy(buffer + done, file.buffer.get() + offset, n);
       done += n;
       file.position += n;
       continue;
@@ -246,7 +246,9 @@ static bool ReadThrough(BinaryFile& file, uint8_t* buffer, uint32_t count) {
       continue;
     }
     file.buffer_count = 0;
-    int64_t got = ReadFromFile(file, file.buffer, kBinaryBufferSize);
+    // Uninitialised: only the bytes a read puts there are ever looked at.
+    if (!file.buffer) file.buffer.reset(new uint8_t[kBinaryBufferSize]);
+    int64_t got = ReadFromFile(file, file.buffer.get(), kBinaryBufferSize);
     if (got <= 0) return false;
     file.buffer_start = file.position;
     file.buffer_count = static_cast<uint32_t>(got);
@@ -258,9 +260,9 @@ bool BinRead(BinaryFile& file, uint8_t* buffer, uint32_t count) {
   BeforeOp(file.folder);
   if (file.handle < 0 || file.seek_failed) return false;
   // Most reads are records that lie inside the bytes read ahead.
-  if (file.position >= file.buffer_start &&
+  if (file.buffer_count > 0 && file.position >= file.buffer_start &&
       file.position + count <= file.buffer_start + file.buffer_count) {
-    std::memcpy(buffer, file.buffer + (file.position - file.buffer_start), count);
+    std::memcpy(buffer, file.buffer.get() + (file.position - file.buffer_start), count);
     file.position += count;
     return true;
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,12 @@ std::string FailureReason(const FileFailure& failure, uint64_t needed);
 // when the object goes away is released, its close unchecked.
 //
 // Small reads (records of 107 or 156 bytes) are served from one buffer of
-// bytes read ahead from the file. Writes are never held: each reaches the
-// file before BinWrite returns, so its failure is reported by that write,
-// and the bytes read ahead are dropped. Operations larger than the buffer
-// go straight through.
+// bytes read ahead from the file, made at the file's first such read and
+// kept for the object's life: a file only written, or read in large
+// pieces, has none. Writes are never held: each reaches the file before
+// BinWrite returns, so its failure is reported by that write, and the bytes
+// read ahead are dropped. Operations larger than the buffer go straight
+// through.
 constexpr uint32_t kBinaryBufferSize = 4096;
 
 struct BinaryFile {
@@ -73,9 +76,7 @@ struct BinaryFile {
   uint32_t buffer_count = 0;  // bytes read ahead, held in buffer
   int64_t os_position = -1;   // where the handle stands; -1 unknown
   bool seek_failed = false;   // the last positioning failed: reads and writes fail
-  // Last, past the fields each file sets up: a file that reads nothing
-  // ahead never touches the buffer's memory.
-  uint8_t buffer[kBinaryBufferSize];
+  std::unique_ptr<uint8_t[]> buffer;  // kBinaryBufferSize bytes once made
 
   BinaryFile() = default;
   BinaryFile(const BinaryFile&) = delete;
@@ -140,7 +141,8 @@ struct TextFile {
   // Read from the start: the bytes the file held at the open not yet read.
   bool size_known = false;
   uint32_t unread = 0;
-  uint8_t buffer[kTextBufferSize];  // last, as BinaryFile's
+  // kTextBufferSize bytes, made at the first read: a file only written has none.
+  std::unique_ptr<uint8_t[]> buffer;
 
   TextFile() = default;
   TextFile(const TextFile&) = delete;

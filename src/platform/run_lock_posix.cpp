@@ -115,4 +115,5 @@ void OsReleaseRunLock(RunLock& lock) {
 void LeaveRunLockToExit(RunLock& lock) {
   lock.fd = -1;
   lock.held = false;
+  lock.ops = nullptr;  // nothing left for the table to let go
 }

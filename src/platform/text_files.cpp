@@ -91,7 +91,10 @@ static bool FillBuffer(TextFile& file) {
   const FileOps& ops = OpsOf(file);
   uint32_t count = kTextBufferSize;
   if (file.size_known && file.unread < count) count = file.unread;
-  int64_t got = file.handle >= 0 ? ops.read(ops.context, file.handle, file.buffer, count) : -1;
+  // Uninitialised: only the bytes a read puts there are ever looked at.
+  if (!file.buffer) file.buffer.reset(new uint8_t[kTextBufferSize]);
+  int64_t got =
+      file.handle >= 0 ? ops.read(ops.context, file.handle, file.buffer.get(), count) : -1;
   if (got < 0) {
     NoteError(file.failure, file.handle >= 0 ? ops.last_error(ops.context) : EBADF);
     file.read_failed = true;
@@ -153,11 +156,11 @@ bool TextReadLine(TextFile& file, std::string& line) {
     }
     // The bytes up to the next line end or code 26 in the buffer go in as
     // one piece (the line keeping its first 255 characters only).
-    uint32_t stop = LineStop(file.buffer, file.next, file.filled);
+    uint32_t stop = LineStop(file.buffer.get(), file.next, file.filled);
     size_t most = static_cast<size_t>(kMaxTextLine);
     size_t room = most > line.size() ? most - line.size() : 0;
     size_t piece = stop - file.next < room ? stop - file.next : room;
-    line.append(reinterpret_cast<const char*>(file.buffer + file.next), piece);
+    line.append(reinterpret_cast<const char*>(file.buffer.get() + file.next), piece);
     file.next = stop;
   }
 }
