@@ -205,8 +205,8 @@ TEST(Journal, LargeBytesArePiecesOfTheirOwnBetweenTheSmallOnes) {
                                  ShipStep(ships), CreatedStep(GF_CHECK_RECORD, old_record, record)};
   std::sort(steps.begin(), steps.end(),
             [](const FileStep& a, const FileStep& b) { return a.file < b.file; });
-  std::vector<std::vector<RangeView>> views;
-  for (const FileStep& step : steps) views.push_back(ViewRanges(step));
+  std::vector<StepRanges> views(steps.size());
+  for (size_t f = 0; f < steps.size(); f++) views[f].views = ViewRanges(steps[f]);
   JournalPieces pieces = EncodeJournalPieces(kPhaseCheck, steps, views);
 
   const FileStep& made = steps.back();
@@ -237,6 +237,42 @@ TEST(Journal, LargeBytesArePiecesOfTheirOwnBetweenTheSmallOnes) {
       EXPECT_EQ(back.files[f].ranges[r].bytes, steps[f].ranges[r].bytes);
       EXPECT_EQ(back.files[f].ranges[r].old_bytes, steps[f].ranges[r].old_bytes);
     }
+  }
+}
+
+// Ranges laid as they are found make the bytes that views of them make,
+// the step's count of ranges included, whether they are few or many.
+TEST(Journal, LaidRangesAreEncodedAsTheirViews) {
+  const Bytes ships = ShipFile();
+  for (int records : {1, 3, 400}) {
+    std::vector<std::pair<uint32_t, Bytes>> writes;
+    for (int k = 1; k <= records; k++)
+      writes.push_back({ShipRecordOffset(k) + static_cast<uint32_t>(k % 90),
+                        Pattern(1 + k % 17, static_cast<uint8_t>(k))});
+    std::vector<FileStep> steps = {WrittenStep(GF_SHIPS, ships, writes)};
+    std::vector<StepRanges> viewed(1), laid(1);
+    viewed[0].views = ViewRanges(steps[0]);
+    size_t bytes = 0;
+    for (const JournalRange& range : steps[0].ranges) bytes += range.bytes.size();
+    MakeLaidRoom(laid[0], steps[0].ranges.size(), bytes);
+    for (const JournalRange& range : steps[0].ranges)
+      LayRange(laid[0], range.offset, range.bytes.data(), range.old_bytes.data(),
+               static_cast<uint32_t>(range.bytes.size()));
+    auto whole = [](const JournalPieces& pieces) {
+      Bytes out;
+      for (const JournalPiece& piece : pieces.pieces)
+        out.insert(out.end(), piece.bytes, piece.bytes + piece.size);
+      return out;
+    };
+    const Bytes from_laid = whole(EncodeJournalPieces(kPhaseCheck, steps, laid));
+    EXPECT_EQ(from_laid, whole(EncodeJournalPieces(kPhaseCheck, steps, viewed))) << records;
+    Journal back;
+    std::string why;
+    ASSERT_TRUE(DecodeJournal(from_laid, back, why)) << why;
+    ASSERT_EQ(back.files.size(), 1u);
+    ASSERT_EQ(back.files[0].ranges.size(), static_cast<size_t>(records));
+    EXPECT_EQ(back.files[0].ranges.back().bytes, steps[0].ranges.back().bytes) << records;
+    EXPECT_EQ(back.files[0].ranges.back().old_bytes, steps[0].ranges.back().old_bytes) << records;
   }
 }
 

@@ -25,9 +25,11 @@ static double GetDouble(const uint8_t* at) {
 // root turns back into the very double (layouts.h).
 static void PutSquare(uint8_t* at, double distance) {
   double square = distance * distance;
+  // The whole number it is a rounding away from (below 2^24 the half added
+  // is exact).
   uint32_t whole = !(square >= 0)                  ? 0
                    : square >= kCheckLargestSquare ? kCheckLargestSquare
-                                                   : static_cast<uint32_t>(std::llround(square));
+                                                   : static_cast<uint32_t>(square + 0.5);
   at[0] = static_cast<uint8_t>(whole);
   at[1] = static_cast<uint8_t>(whole >> 8);
   at[2] = static_cast<uint8_t>(whole >> 16);

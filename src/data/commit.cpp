@@ -62,16 +62,21 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
 // What the commit holds of each file while the journal is made: of a file
 // written over, its bytes from checked_from as they are (read once), or, of
 // Ship.Hst under its staged table, the whole file as the step leaves it and
-// the old bytes of the records that differ alone; the ranges cut into
-// records; the step's ranges as views into these bytes and the run's
-// changes, in the journal's order.
+// the spans to write of it; the ranges cut into records; the step's ranges,
+// as views into these bytes and the run's changes or laid, in the journal's
+// order.
 struct MadeFiles {
   std::vector<uint8_t> before[kLastGameFile + 1];
   std::unique_ptr<uint8_t[]> image[kLastGameFile + 1];
-  std::vector<uint8_t> cut_old[kLastGameFile + 1];
+  std::vector<RangeView> spans[kLastGameFile + 1];
   std::vector<JournalRange> cut[kLastGameFile + 1];
-  std::vector<std::vector<RangeView>> ranges;
+  std::vector<StepRanges> ranges;
 };
+
+// Ranges of a file written over that lie closer than this are written as
+// one span, the bytes between them read from the file first: a check
+// changes a code in hundreds of ship records, which would be as many writes.
+constexpr uint32_t kSpanGap = 4096;
 
 static uint64_t EndOf(const RangeView& range) {
   return static_cast<uint64_t>(range.offset) + range.size;
@@ -217,38 +222,38 @@ static void AddRecordChanges(const JournalRange& range, const uint8_t* old,
 }
 
 // Ship.Hst under the staged table, read whole in one read and summed; the
-// part of each record that differs from its slot becomes a range, its old
-// bytes kept (in room of their size alone) and the slot's bytes laid over
-// them, so that the bytes read become the file as the step leaves it,
-// summed again and written from. The slots are not copied.
+// part of each record that differs from its slot is laid as a range, over
+// its old bytes, and the slot's bytes are put in their place, so that the
+// bytes read become the file as the step leaves it, summed again and
+// written from in spans. The slots are not copied.
 static void ReadShipTable(BeforeReading& reading, const ShipSlot* ships, FileStep& step,
-                          MadeFiles& made, std::vector<RangeView>& views) {
+                          MadeFiles& made, StepRanges& ranges) {
   const uint32_t size = step.before.size;
   made.image[step.file].reset(new uint8_t[size]);  // read into whole: not zeroed first
   uint8_t* image = made.image[step.file].get();
   reading.Read(0, image, size);
   step.before.check = Crc32(image, size);
   uint8_t part[kShips + 1][2];  // each record's differing bytes [first, last); none: first == last
-  size_t kept_size = 0, changed = 0;
+  size_t changed_bytes = 0, changed = 0;
   for (int k = 1; k <= kShips; k++) {
     size_t first = 0, last = 0;
     DifferingPart(ships[k].record, image + ShipRecordOffset(k), kShipRecordSize, first, last);
     part[k][0] = static_cast<uint8_t>(first);
     part[k][1] = static_cast<uint8_t>(last);
-    kept_size += last - first;
+    changed_bytes += last - first;
     changed += last > first ? 1 : 0;
   }
-  std::vector<uint8_t>& kept = made.cut_old[step.file];
-  kept.reserve(kept_size);  // views into it stay put
-  views.reserve(changed);
+  MakeLaidRoom(ranges, changed, changed_bytes);
+  std::vector<RangeView>& spans = made.spans[step.file];
   for (int k = 1; k <= kShips; k++) {
     if (part[k][0] == part[k][1]) continue;
-    const uint32_t first = part[k][0], count = static_cast<uint32_t>(part[k][1] - first);
-    uint8_t* bytes = image + ShipRecordOffset(k) + first;
-    kept.insert(kept.end(), bytes, bytes + count);
-    std::memcpy(bytes, ships[k].record + first, count);
-    views.push_back(RangeView{ShipRecordOffset(k) + first, bytes, count,
-                              kept.data() + kept.size() - count, count});
+    const uint32_t at = ShipRecordOffset(k) + part[k][0];
+    const uint32_t count = static_cast<uint32_t>(part[k][1] - part[k][0]);
+    LayRange(ranges, at, ships[k].record + part[k][0], image + at, count);
+    std::memcpy(image + at, ships[k].record + part[k][0], count);
+    if (!spans.empty() && at <= spans.back().offset + spans.back().size + kSpanGap)
+      spans.back().size = at + count - spans.back().offset;
+    else spans.push_back(RangeView{at, image + at, count, nullptr, 0});
   }
   step.after.check = Crc32(image, size);
 }
@@ -364,7 +369,7 @@ static LoadedFile LoadedOf(FilesRead& read, uint8_t file_number) {
 // The step of one file from the plan and the file as it is; false when it
 // changes nothing.
 static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, FileStep& step,
-                         MadeFiles& made, std::vector<RangeView>& views) {
+                         MadeFiles& made, StepRanges& ranges) {
   const GameFileInfo& info = GameFileOf(file_number);
   BinaryFile& file = run.commit_file;
   LoadedFile kept = LoadedOf(run.read, file_number);
@@ -413,13 +418,13 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
       step.checked_from = from - from % kJournalPiece;
     }
     if (table_alone) {
-      ReadShipTable(reading, run.ships, step, made, views);
-      changes = !views.empty();
+      ReadShipTable(reading, run.ships, step, made, ranges);
+      changes = ranges.laid_count > 0;
     } else {
-      changes = ReadWrittenFile(reading, step, made, views);
+      changes = ReadWrittenFile(reading, step, made, ranges.views);
     }
   }
-  if (step.kind != kChangeWrite) views = ViewRanges(step);
+  if (step.kind != kChangeWrite) ranges.views = ViewRanges(step);
   if (!loaded && step.before.present && !BinClose(file))
     RaiseFile(info.close, info.name, file.failure);
   return changes;
@@ -468,25 +473,18 @@ static Journal JournalOfChanges(RunState& run, MadeFiles& made) {
     if (!plans[f].changed) continue;
     if (f == GF_CHECK_RECORD) SealRecord(run, journal, plans[f]);
     FileStep step;
-    std::vector<RangeView> views;
-    if (!MakeFileStep(run, f, plans[f], step, made, views)) continue;
+    StepRanges ranges;
+    if (!MakeFileStep(run, f, plans[f], step, made, ranges)) continue;
     journal.files.push_back(std::move(step));
-    made.ranges.push_back(std::move(views));
+    made.ranges.push_back(std::move(ranges));
   }
   return journal;
 }
 
-// Ranges of a file written over that lie closer than this are written as
-// one span, the bytes between them read from the file first: a check
-// changes a code in hundreds of ship records, which would be as many writes.
-constexpr uint32_t kSpanGap = 4096;
-
 // Where a span of a file written over is found whole as the commit holds
-// it: in the file's bytes as the step leaves them, or in a range it cut
-// into records; else nullptr.
+// it: in a range it cut into records; else nullptr.
 static const uint8_t* HeldSpan(const MadeFiles& made, const FileStep& step, uint64_t start,
                                uint64_t end) {
-  if (made.image[step.file] && end <= step.after.size) return made.image[step.file].get() + start;
   for (const JournalRange& range : made.cut[step.file])
     if (range.offset <= start && end <= EndOf(range))
       return range.bytes.data() + (start - range.offset);
@@ -568,7 +566,9 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
     } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
       fail(info.open, info.name, file.failure);
     }
-    if (made != nullptr) WriteRanges(run, step, made->ranges[f], made, completing);
+    if (made != nullptr && made->image[step.file])
+      WriteRanges(run, step, made->spans[step.file], made, completing);
+    else if (made != nullptr) WriteRanges(run, step, made->ranges[f].views, made, completing);
     else WriteRanges(run, step, ViewRanges(step), nullptr, completing);
     if (!BinSync(file)) fail(info.write, info.name, file.failure);
     if (!BinClose(file)) fail(info.close, info.name, file.failure);

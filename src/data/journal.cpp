@@ -59,7 +59,25 @@ struct PieceLayer {
   }
 };
 
-static void LayStep(PieceLayer& layer, const FileStep& step, const std::vector<RangeView>& ranges) {
+void MakeLaidRoom(StepRanges& ranges, size_t count, size_t size) {
+  ranges.laid.reset(new uint8_t[count * kJournalRangeHead + 2 * size]);  // all laid: not zeroed
+  ranges.laid_size = 0;
+  ranges.laid_count = 0;
+}
+
+void LayRange(StepRanges& ranges, uint32_t offset, const uint8_t* bytes, const uint8_t* old_bytes,
+              uint32_t size) {
+  uint8_t* at = ranges.laid.get() + ranges.laid_size;
+  PutU32(at, offset);
+  PutU32(at + 4, size);
+  PutU32(at + 8, size);
+  std::memcpy(at + kJournalRangeHead, bytes, size);
+  std::memcpy(at + kJournalRangeHead + size, old_bytes, size);
+  ranges.laid_size += kJournalRangeHead + 2 * size;
+  ranges.laid_count++;
+}
+
+static void LayStep(PieceLayer& layer, const FileStep& step, const StepRanges& ranges) {
   if (uint8_t* at = layer.Head(kJournalFileHead)) {
     at[0] = step.file;
     at[1] = step.kind;
@@ -71,10 +89,10 @@ static void LayStep(PieceLayer& layer, const FileStep& step, const std::vector<R
     PutU32(at + 16, step.after.check);
     PutU32(at + 20, step.checked_from);
     PutU32(at + 24, static_cast<uint32_t>(step.old_file.size()));
-    PutU32(at + 28, static_cast<uint32_t>(ranges.size()));
+    PutU32(at + 28, static_cast<uint32_t>(ranges.views.size()) + ranges.laid_count);
   }
   layer.Bytes(step.old_file.data(), static_cast<uint32_t>(step.old_file.size()));
-  for (const RangeView& range : ranges) {
+  for (const RangeView& range : ranges.views) {
     if (uint8_t* at = layer.Head(kJournalRangeHead)) {
       PutU32(at, range.offset);
       PutU32(at + 4, range.size);
@@ -83,17 +101,18 @@ static void LayStep(PieceLayer& layer, const FileStep& step, const std::vector<R
     layer.Bytes(range.bytes, range.size);
     layer.Bytes(range.old_bytes, range.old_size);
   }
+  layer.Bytes(ranges.laid.get(), ranges.laid_size);
 }
 
 static void LaySteps(PieceLayer& layer, const std::vector<FileStep>& steps,
-                     const std::vector<std::vector<RangeView>>& ranges) {
+                     const std::vector<StepRanges>& ranges) {
   layer.Head(kJournalHeaderSize);
   for (size_t f = 0; f < steps.size(); f++) LayStep(layer, steps[f], ranges[f]);
   layer.EndRun();
 }
 
 JournalPieces EncodeJournalPieces(uint16_t phases, const std::vector<FileStep>& steps,
-                                  const std::vector<std::vector<RangeView>>& ranges) {
+                                  const std::vector<StepRanges>& ranges) {
   PieceLayer counting;
   LaySteps(counting, steps, ranges);
   JournalPieces journal;
@@ -116,8 +135,8 @@ JournalPieces EncodeJournalPieces(uint16_t phases, const std::vector<FileStep>& 
 }
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal) {
-  std::vector<std::vector<RangeView>> ranges;
-  for (const FileStep& step : journal.files) ranges.push_back(ViewRanges(step));
+  std::vector<StepRanges> ranges(journal.files.size());
+  for (size_t f = 0; f < journal.files.size(); f++) ranges[f].views = ViewRanges(journal.files[f]);
   JournalPieces pieces = EncodeJournalPieces(journal.phases, journal.files, ranges);
   std::vector<uint8_t> bytes;
   for (const JournalPiece& piece : pieces.pieces)

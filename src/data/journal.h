@@ -66,12 +66,30 @@ std::vector<RangeView> ViewRanges(const FileStep& step);
 
 std::vector<uint8_t> EncodeJournal(const Journal& journal);
 
+// A step's ranges as the encoding reads them: views of bytes held
+// elsewhere, or ranges laid out already as the journal holds them (each its
+// head, its bytes and its old bytes, one after the other) as they were
+// found, for the many small ranges of the ship records that differ, with no
+// view of each. A step has one or the other.
+struct StepRanges {
+  std::vector<RangeView> views;
+  std::unique_ptr<uint8_t[]> laid;  // laid_size bytes, made by MakeLaidRoom
+  uint32_t laid_size = 0;
+  uint32_t laid_count = 0;
+};
+// Room for count ranges of size bytes in all, each over as many old bytes.
+void MakeLaidRoom(StepRanges& ranges, size_t count, size_t size);
+// Lays a range of size bytes over as many old bytes behind those laid.
+void LayRange(StepRanges& ranges, uint32_t offset, const uint8_t* bytes, const uint8_t* old_bytes,
+              uint32_t size);
+
 // The journal's bytes as pieces to be written one after the other: the
 // header and the small parts (the heads, a few bytes of each ship record)
 // laid into bytes of their own, the bytes of at least kJournalPieceApart (a
-// record, a file's old bytes) where they are, not copied. Those of steps[i]
-// are ranges[i] (its own are not read). The body is summed once, over the
-// pieces; they point into the steps, the ranges and own.
+// record, a file's old bytes, the ship records' ranges laid) where they are,
+// not copied. Those of steps[i] are ranges[i] (its own are not read). The
+// body is summed once, over the pieces; they point into the steps, the
+// ranges and own.
 constexpr uint32_t kJournalPieceApart = 8192;
 struct JournalPiece {
   const uint8_t* bytes = nullptr;
@@ -82,7 +100,7 @@ struct JournalPieces {
   std::vector<JournalPiece> pieces;  // the first begins with the header
 };
 JournalPieces EncodeJournalPieces(uint16_t phases, const std::vector<FileStep>& steps,
-                                  const std::vector<std::vector<RangeView>>& ranges);
+                                  const std::vector<StepRanges>& ranges);
 // False when the bytes are no whole journal of this layout (cut short, torn,
 // another layout, or not one at all); why tells which.
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why);
