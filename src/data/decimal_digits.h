@@ -23,9 +23,9 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
 // How many decimal digits n has (1 for 0).
 inline size_t DecimalDigits(uint32_t n) {
-  size_t digits = 1;
-  for (; n >= 100; n /= 100) digits += 2;
-  return n >= 10 ? digits + 1 : digits;
+  size_t digits = 0;
+  for (; n >= 100000; n /= 100000) digits += 5;
+  return digits + (n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5);
 }
 
 // The DecimalDigits(n) digits of n, the last one just before end.

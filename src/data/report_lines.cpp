@@ -94,9 +94,13 @@ static char* PutPiece(char* at, const ReportNumbers& numbers, std::string_view c
   at += to - from;
   if constexpr (M < marks.count) {
     if constexpr (format[to] == '$') {
-      size_t letters = code.size() < kCodeLetters ? code.size() : kCodeLetters;
-      std::memcpy(at, code.data(), letters);
-      at += letters;
+      if (code.size() >= kCodeLetters) {
+        std::memcpy(at, code.data(), kCodeLetters);
+        at += kCodeLetters;
+      } else {
+        std::memcpy(at, code.data(), code.size());
+        at += code.size();
+      }
     } else {
       at = PutNumber(at, static_cast<int16_t>(numbers.number[marks.number_of[M]]));
     }

@@ -116,7 +116,7 @@ constexpr TravelStateInfo kOutcomes[] = {
 const int kOutcomeCount = sizeof kOutcomes / sizeof kOutcomes[0];
 static constexpr bool LogWordsFit() {
   for (const TravelStateInfo& outcome : kOutcomes)
-    if (std::string_view(outcome.log_word).size() > kLongestLogWord) return false;
+    if (outcome.log_word.size() > kLongestLogWord) return false;
   return true;
 }
 static_assert(LogWordsFit(), "a log word longer than kLongestLogWord");

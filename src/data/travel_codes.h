@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // travel_status values.
 constexpr int16_t TS_NONE = 0;
@@ -69,11 +70,11 @@ enum OutcomeKind {
 
 struct TravelStateInfo {
   int16_t status;
-  const char* name;      // one name for people, the same everywhere
-  const char* log_word;  // after the ship number in a race's log line
-  int category;          // the report's list of this state, 1 to 5; 0 none
-  bool is_event;         // a state that gives its race a report
-  const char* colour;    // of a ship with this outcome on riftlane-show's map
+  const char* name;           // one name for people, the same everywhere
+  std::string_view log_word;  // after the ship number in a race's log line
+  int category;               // the report's list of this state, 1 to 5; 0 none
+  bool is_event;              // a state that gives its race a report
+  const char* colour;         // of a ship with this outcome on riftlane-show's map
   OutcomeKind kind = OUTCOME_STATE;
 };
 

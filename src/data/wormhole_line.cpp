@@ -45,9 +45,10 @@ bool ConvertIntegerField(std::string_view field, int16_t& value) {
     }
   } else {
     uint64_t decimal = 0;
-    for (; i < field.size(); i++) {
-      if (!IsDigit(field[i])) return false;
-      decimal = decimal * 10 + static_cast<uint64_t>(field[i] - '0');
+    for (char c : field.substr(i)) {
+      uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
+      if (digit > 9) return false;
+      decimal = decimal * 10 + digit;
       if (decimal > 2147483647u) return false;
     }
     magnitude = static_cast<uint32_t>(decimal);

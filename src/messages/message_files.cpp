@@ -125,6 +125,8 @@ static constexpr MessageCode kMessageCode = MakeMessageCode();
 static uint8_t* PutEncodedLine(uint8_t* out, std::string_view text) {
   const uint8_t* in = reinterpret_cast<const uint8_t*>(text.data());
   const uint8_t* end = in + EncodedLineChars(text);
+  // Eight bytes a turn of the loop: a message line is up to 40 of them.
+#pragma GCC unroll 8
   for (; in < end; in++, out++) *out = kMessageCode.of[*in];
   *out = kMessageLineEnd;
   return out + 1;

@@ -3,12 +3,12 @@
 // is written whole. The words of each travel state come from its table.
 #include "messages/travel_report.h"
 
-#include <charconv>
 #include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "data/decimal_digits.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/travel_codes.h"
@@ -75,10 +75,12 @@ static std::string RaceLogLine(int16_t race, std::span<const ReportShip> ships) 
   line.resize(head + ships.size() * kMostLogChars);
   char* at = line.data() + head;
   for (const ReportShip& ship : ships) {
-    at = std::to_chars(at, at + kShipNumberChars, ship.number).ptr;
-    size_t word = std::strlen(ship.state->log_word);
-    std::memcpy(at, ship.state->log_word, word);
-    at += word;
+    uint32_t number = static_cast<uint32_t>(ship.number);
+    at += DecimalDigits(number);
+    PutDigitsBefore(at, number);
+    std::string_view word = ship.state->log_word;
+    std::memcpy(at, word.data(), word.size());
+    at += word.size();
   }
   line.resize(static_cast<size_t>(at - line.data()) - 2);
   return line + ".";
