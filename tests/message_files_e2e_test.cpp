@@ -11,6 +11,8 @@
 #include "app/command_line.h"
 #include "app/run.h"
 #include "data/commit.h"
+#include "data/crc32.h"
+#include "data/journal.h"
 #include "support/fault_plan.h"
 #include "support/in_process_match.h"
 #include "support/match_builder.h"
@@ -135,6 +137,62 @@ TEST(MessageFiles, UncountedSurplusIsOverwrittenAndNeitherFileShortened) {
   Bytes expected_text = m.mess.value();
   std::copy(kRace3.begin(), kRace3.end(), expected_text.begin() + 5);
   EXPECT_EQ(ReadBytes(dir.path + "Mess.Ext"), expected_text);
+}
+
+// The journal's sums of each message file are those of its bytes from the
+// step's checked_from as they were and as the step leaves them: appended at
+// its end, over surplus bytes longer than the new ones, over a shorter
+// surplus. Read back from the journal a refused first write of Mess.Ext
+// leaves.
+TEST(MessageFiles, JournalSumsAreOfEachFilesTailBeforeAndAfter) {
+  struct Case {
+    const char* what;
+    size_t text_surplus;   // bytes behind the counted text
+    size_t index_surplus;  // bytes behind the counted records
+  } cases[] = {{"appended", 0, 0},
+               {"over a longer surplus", kRace3.size() + 300, 70},
+               {"over a shorter surplus", 9, 3}};
+  for (const Case& c : cases) {
+    MatchFiles m = EventMatch();
+    std::vector<Record> records;
+    for (uint32_t n = 0; n < 700; n++) records.push_back({4, 1 + 10 * n, 10});
+    m.messpnt = Concat(Index(700, records), Filler(c.index_surplus, 5));
+    m.mess = Concat(Filler(7000, 1), Filler(c.text_surplus, 9));
+    TempMatch clean(m);
+    FileFaultPlan plan;
+    plan.record = true;
+    ASSERT_EQ(RunInProcess({"/a", clean.path}, plan).exit_code, 0) << c.what;
+    RemoveTestConsole();
+    uint32_t first_write = OpNumber(plan.ops, FOP_WRITE, "Mess.Ext");
+    ASSERT_NE(first_write, 0u) << c.what;
+
+    TempMatch cut(m);
+    plan = FileFaultPlan();
+    plan.fail_at = first_write;
+    EXPECT_NE(RunInProcess({"/a", cut.path}, plan).exit_code, 0) << c.what;
+    RemoveTestConsole();
+    Journal journal;
+    std::string why;
+    ASSERT_TRUE(DecodeJournal(ReadBytes(cut.path + "Riftlane.Jnl"), journal, why)) << why;
+    int seen = 0;
+    for (const FileStep& step : journal.files) {
+      if (step.file != GF_MESSAGE_TEXT && step.file != GF_MESSAGE_INDEX) continue;
+      seen++;
+      const bool text = step.file == GF_MESSAGE_TEXT;
+      const Bytes before = text ? m.mess.value() : m.messpnt.value();
+      const Bytes after = ReadBytes(clean.path + (text ? "Mess.Ext" : "MessPnt.Ext"));
+      ASSERT_GT(step.checked_from, 0u) << c.what;
+      ASSERT_LE(step.checked_from, before.size()) << c.what;
+      EXPECT_EQ(step.before.check,
+                Crc32(before.data() + step.checked_from, before.size() - step.checked_from))
+          << c.what << " " << text;
+      EXPECT_EQ(step.after.size, after.size()) << c.what << " " << text;
+      EXPECT_EQ(step.after.check,
+                Crc32(after.data() + step.checked_from, after.size() - step.checked_from))
+          << c.what << " " << text;
+    }
+    EXPECT_EQ(seen, 2) << c.what;
+  }
 }
 
 TEST(MessageFiles, IndexWithoutTextFileWritesAtTheRecordedOffset) {

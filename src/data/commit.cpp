@@ -270,14 +270,25 @@ static JournalRange TableAsRange(const ShipSlot* ships) {
   return range;
 }
 
+// Where the first range within a file's checked part begins (its old end
+// when none does): up to there the file is the same before the step and
+// after it, so both its sums begin with the same bytes.
+static uint64_t FirstChangeOf(const FileStep& step) {
+  for (const JournalRange& range : step.ranges) {
+    uint64_t start = std::max<uint64_t>(range.offset, step.checked_from);
+    if (EndOf(range) > start) return std::min<uint64_t>(start, step.before.size);
+  }
+  return step.before.size;
+}
+
 // The CRC-32 of a file written over as the step leaves it from its
-// checked_from: before holds its old bytes from there, the ranges are in
-// order and apart; zeros between the old end and a range behind it.
-static uint32_t AfterCheck(const FileStep& step, const std::vector<uint8_t>& before) {
+// checked_from, going on from crc, that of its bytes up to at (before the
+// first range): before holds its old bytes from checked_from, the ranges
+// are in order and apart; zeros between the old end and a range behind it.
+static uint32_t AfterCheck(const FileStep& step, const std::vector<uint8_t>& before, uint64_t at,
+                           uint32_t crc) {
   static const uint8_t kZeros[512] = {};
   const uint64_t from = step.checked_from, old_end = step.before.size;
-  uint32_t crc = 0;
-  uint64_t at = from;
   auto old_up_to = [&](uint64_t to) {
     if (at < old_end && at < to) {
       uint64_t count = std::min(to, old_end) - at;
@@ -315,8 +326,12 @@ static bool ReadWrittenFile(BeforeReading& reading, FileStep& step, MadeFiles& m
   }
   before.resize(old_end - from);
   if (!before.empty()) reading.Read(from, before.data(), static_cast<uint32_t>(before.size()));
-  step.before.check = Crc32(before.data(), before.size());
-  step.after.check = AfterCheck(step, before);
+  // The bytes before the first change are summed once, for both sums (a
+  // message file's tail before the bytes appended to it).
+  const uint64_t shared = FirstChangeOf(step);
+  const uint32_t shared_check = Crc32(before.data(), shared - from);
+  step.before.check = Crc32(before.data() + (shared - from), old_end - shared, shared_check);
+  step.after.check = AfterCheck(step, before, shared, shared_check);
   // A range the file already holds is no change; of the ship table, only
   // the records that differ are.
   std::vector<JournalRange> changed;

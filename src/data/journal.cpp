@@ -71,8 +71,10 @@ void LayRange(StepRanges& ranges, uint32_t offset, const uint8_t* bytes, const u
   PutU32(at, offset);
   PutU32(at + 4, size);
   PutU32(at + 8, size);
-  std::memcpy(at + kJournalRangeHead, bytes, size);
-  std::memcpy(at + kJournalRangeHead + size, old_bytes, size);
+  uint8_t* laid_bytes = at + kJournalRangeHead;
+  // Most are a few bytes (a code, a position): copied without a call.
+  for (uint32_t i = 0; i < size; i++) laid_bytes[i] = bytes[i];
+  for (uint32_t i = 0; i < size; i++) laid_bytes[size + i] = old_bytes[i];
   ranges.laid_size += kJournalRangeHead + 2 * size;
   ranges.laid_count++;
 }

@@ -11,7 +11,7 @@
 struct ConsoleOps {
   void (*write_line)(const std::string& text);  // text and the platform's line end
   // All lines, each with the platform's line end, in as few writes to the
-  // screen as the platform needs (Windows one, POSIX one per 16 KiB).
+  // screen as the platform needs (Windows one, POSIX one per 1023 lines).
   void (*write_lines)(const LineBatch& lines);
   // One line for the operator on standard error, with the platform's line end.
   void (*write_error_line)(const std::string& text);

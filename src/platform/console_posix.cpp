@@ -4,6 +4,7 @@
 // and restored afterwards, at program exit, and when a signal such as Ctrl-C
 // ends the program during the wait.
 #include <poll.h>
+#include <sys/uio.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
@@ -37,49 +38,54 @@ void WriteLineReal(const std::string& text) {
   std::fflush(stdout);
 }
 
+// Writes the pieces whole, taking up a write that stopped part-way where it
+// stopped; false when the screen fails.
+bool WritePieces(iovec* pieces, int count) {
+  for (;;) {
+    while (count > 0 && pieces->iov_len == 0) {
+      pieces++;
+      count--;
+    }
+    if (count == 0) return true;
+    ssize_t put = writev(STDOUT_FILENO, pieces, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    size_t done = static_cast<size_t>(put);
+    while (count > 0 && done >= pieces->iov_len) {
+      done -= pieces->iov_len;
+      pieces++;
+      count--;
+    }
+    if (count > 0) {
+      pieces->iov_base = static_cast<char*>(pieces->iov_base) + done;
+      pieces->iov_len -= done;
+    }
+  }
+}
+
 void WriteLinesReal(const LineBatch& lines) {
   std::fflush(stdout);  // whatever stdio still holds comes first
-  // Each line with "\n" instead of the batch's CR LF, through a buffer of
-  // 16 KiB on the stack, so that the screen's copy needs no memory of its
-  // own; written until all of it is out or the screen fails.
-  char piece[16 * 1024];
-  size_t used = 0;
-  auto put_piece = [&]() {
-    const char* next = piece;
-    size_t left = used;
-    used = 0;
-    while (left > 0) {
-      ssize_t put = write(STDOUT_FILENO, next, left);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      next += put;
-      left -= static_cast<size_t>(put);
+  size_t count = LineCount(lines);
+  if (count == 0) return;
+  // Each line with "\n" instead of the batch's CR LF, written from the
+  // batch's own text without a copy: a piece runs from the LF that ends the
+  // line before (the first from the text's start) to the end of its line's
+  // text, leaving each CR out, and one last piece is the last LF. So n lines
+  // take n + 1 pieces, gathered into writes of as many as one takes.
+  constexpr int kPiecesPerWrite = 1024;
+  iovec pieces[kPiecesPerWrite];
+  int used = 0;
+  char* text = const_cast<char*>(lines.text.data());  // writev only reads it
+  for (size_t i = 0; i <= count; i++) {
+    size_t from = i == 0 ? 0 : lines.ends[i - 1] - 1;
+    size_t to = i < count ? lines.ends[i] - kBatchLineEndSize : lines.ends[i - 1];
+    pieces[used++] = {text + from, to - from};
+    if (used == kPiecesPerWrite) {
+      if (!WritePieces(pieces, used)) return;
+      used = 0;
     }
-    return true;
-  };
-  size_t start = 0;  // of the next line in the batch's text
-  for (uint32_t end : lines.ends) {
-    std::string_view line(lines.text.data() + start, end - kBatchLineEndSize - start);
-    start = end;
-    if (used + line.size() + 1 <= sizeof piece) {  // most lines fit in what is left
-      std::memcpy(piece + used, line.data(), line.size());
-      used += line.size();
-      piece[used++] = '\n';
-      continue;
-    }
-    if (!put_piece()) return;
-    for (size_t at = 0; at < line.size();) {  // a line longer than the buffer goes in parts
-      size_t part = std::min(line.size() - at, sizeof piece - used);
-      std::memcpy(piece + used, line.data() + at, part);
-      used += part;
-      at += part;
-      if (used == sizeof piece && !put_piece()) return;
-    }
-    piece[used++] = '\n';
   }
-  put_piece();
+  WritePieces(pieces, used);
 }
 
 void WriteErrorLineReal(const std::string& text) {

@@ -151,6 +151,15 @@ int OsOpen(int folder, const std::string& path, OsOpenMode mode, OsFileKind kind
   }
   At at = AtOf(folder, path);
   int handle;
+  if (mode == OS_CREATE_NEW) {
+    // Made by this open where no entry was, never through a link: an empty
+    // regular file, with nothing to wait for and nothing to check.
+    do {
+      handle = openat(at.folder, at.name, flags | O_CLOEXEC, 0644);
+    } while (handle < 0 && errno == EINTR);
+    if (handle >= 0) opened_size = {handle, 0};
+    return handle;
+  }
   do {
     // O_NONBLOCK: opening a FIFO without a writer would wait for one.
     handle = openat(at.folder, at.name, flags | O_CLOEXEC | O_NONBLOCK, 0644);

@@ -8,8 +8,8 @@
 
 struct SignalHold {
   bool held = false;
-  // What was in force before the hold: on POSIX the signal mask and the
-  // ending signals' actions (signal_hold_posix.cpp), kept opaque.
+  // What was in force before the hold: on POSIX the ending signals'
+  // actions (signal_hold_posix.cpp), kept opaque.
   alignas(16) unsigned char saved[1024] = {};
 };
 

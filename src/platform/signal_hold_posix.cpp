@@ -16,9 +16,9 @@
 
 namespace {
 
-// What a hold found in force, kept in SignalHold::saved.
+// What a hold found in force, kept in SignalHold::saved. The mask is not
+// part of it: a hold leaves the mask as it is.
 struct EarlierState {
-  sigset_t mask;
   struct sigaction actions[kEndingSignalCount];
 };
 static_assert(sizeof(EarlierState) <= sizeof(SignalHold::saved), "the earlier state must fit");
@@ -33,14 +33,20 @@ volatile sig_atomic_t noted_signal = 0;
 volatile sig_atomic_t hold_ended = 0;
 struct sigaction ended_hold_actions[kEndingSignalCount];
 
+// The actions the latest hold found, as the system handed them back while
+// it set the handler: a signal found ignored is ignored by the handler too
+// in the moment before its ignoring action is put back.
+struct sigaction found_actions[kEndingSignalCount];
+
 void NoteSignal(int signal_number) {
+  int which = 0;
+  while (which + 1 < kEndingSignalCount && kEndingSignals[which] != signal_number) which++;
   if (hold_ended) {
-    for (int i = 0; i < kEndingSignalCount; i++)
-      if (kEndingSignals[i] == signal_number)
-        sigaction(signal_number, &ended_hold_actions[i], nullptr);
+    sigaction(signal_number, &ended_hold_actions[which], nullptr);
     raise(signal_number);
     return;
   }
+  if (found_actions[which].sa_handler == SIG_IGN) return;
   if (noted_signal == 0) noted_signal = signal_number;
 }
 
@@ -55,29 +61,27 @@ sigset_t EndingSignals() {
 
 void HoldEndingSignals(SignalHold& hold) {
   if (hold.held) return;
-  EarlierState earlier;
-  // Blocked while the actions change, so that none arrives half-way: one
-  // that comes meanwhile meets the new actions when the old mask returns.
-  sigset_t ending = EndingSignals();
-  if (sigprocmask(SIG_BLOCK, &ending, &earlier.mask) != 0) return;
+  // The mask stays as it is: a signal that comes before its handler is set
+  // takes its course as before the hold, one that comes after is noted.
   bool after_ended_hold = hold_ended != 0;
   hold_ended = 0;
   struct sigaction noting {};
   noting.sa_handler = NoteSignal;
-  noting.sa_mask = ending;  // the others wait while one is noted
+  noting.sa_mask = EndingSignals();  // the others wait while one is noted
   noting.sa_flags = SA_RESTART;
+  EarlierState earlier;
   for (int i = 0; i < kEndingSignalCount; i++) {
     int signal_number = kEndingSignals[i];
-    sigaction(signal_number, &noting, &earlier.actions[i]);
+    sigaction(signal_number, &noting, &found_actions[i]);
     // The handler a hold ended for the exit left stands for what it found.
-    if (after_ended_hold && earlier.actions[i].sa_handler == NoteSignal)
-      earlier.actions[i] = ended_hold_actions[i];
+    if (after_ended_hold && found_actions[i].sa_handler == NoteSignal)
+      found_actions[i] = ended_hold_actions[i];
+    earlier.actions[i] = found_actions[i];
     if (earlier.actions[i].sa_handler == SIG_IGN)
       sigaction(signal_number, &earlier.actions[i], nullptr);
   }
   std::memcpy(hold.saved, &earlier, sizeof earlier);
   hold.held = true;
-  sigprocmask(SIG_SETMASK, &earlier.mask, nullptr);
 }
 
 void ReleaseEndingSignals(SignalHold& hold) {
@@ -85,13 +89,15 @@ void ReleaseEndingSignals(SignalHold& hold) {
   hold.held = false;
   EarlierState earlier;
   std::memcpy(&earlier, hold.saved, sizeof earlier);
+  // Blocked while the actions change back, so that none arrives half-way.
   sigset_t ending = EndingSignals();
-  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, &ending, &mask);
   for (int i = 0; i < kEndingSignalCount; i++)
     sigaction(kEndingSignals[i], &earlier.actions[i], nullptr);
   int noted = noted_signal;
   noted_signal = 0;
-  sigprocmask(SIG_SETMASK, &earlier.mask, nullptr);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
   // Raised under the earlier action: a default one ends the process by it,
   // a handler of the caller's runs (a hold around this one notes it again).
   if (noted != 0) raise(noted);
