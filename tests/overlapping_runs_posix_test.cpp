@@ -4,9 +4,12 @@
 // Each pair is started together many times, started while the test holds
 // the lock (both wait, then race for it), and started with the first run
 // held inside its run (its screen blocked) so that the second surely waits.
+// A run that fails no longer holds the lock while it waits for a key.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -242,3 +245,40 @@ TEST(OverlappingRunsPosix, TheSecondWaitsForTheFirstInsideItsRun) {
     }
   }
 }
+
+namespace {
+
+// A run that fails lets go of the lock once its files are closed, before
+// its key wait: a second run started while the first still waits for a key
+// runs at once, without waiting. (A run that ends normally leaves the lock
+// to its exit, which ends the lock as surely.)
+TEST(OverlappingRunsPosix, AFailedRunLetsGoOfTheLockBeforeItsKeyWait) {
+  std::string dir = MakeTempDir();
+  WriteMatch(dir, OverlapMatch());
+  ASSERT_EQ(std::remove((dir + "Ship.Hst").c_str()), 0);  // /b ends with 10
+  SpawnOptions waiting;
+  waiting.stdin_mode = STDIN_HELD_OPEN;  // no key comes: the full wait
+  waiting.hold_seconds = 30;
+  waiting.input = "k";
+  SpawnedProgram failed = SpawnProgram(kBinary, Args("/b", dir), waiting);
+  std::string failed_err;
+  ASSERT_TRUE(ErrorShows(failed, failed_err, "riftlane: error 10: ", 5000)) << failed_err;
+  bool held = true;
+  for (int tries = 0; tries < 2000 && held; tries++) {
+    held = LockHeldBy(dir, failed.pid);
+    if (held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(held) << "the failed run keeps the lock in its key wait";
+  FinishedProgram second = RunProgram(kBinary, Args("/d", dir));
+  EXPECT_TRUE(EndedWithCode(second, 0)) << DescribeStatus(second.status) << second.err;
+  EXPECT_EQ(WaitingLines(second), 0) << second.err;
+  int status = 0;
+  EXPECT_EQ(waitpid(failed.pid, &status, WNOHANG), 0) << "the failed run no longer waits";
+  kill(failed.pid, SIGTERM);
+  FinishedProgram first = FinishProgram(failed, failed_err);
+  EXPECT_TRUE(WIFSIGNALED(first.status) && WTERMSIG(first.status) == SIGTERM)
+      << DescribeStatus(first.status);
+  RemoveTree(dir);
+}
+
+}  // namespace

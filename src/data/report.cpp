@@ -16,7 +16,9 @@
 constexpr size_t kReportTextRoom = 32 * 1024;
 constexpr size_t kReportLineRoom = 1024;
 
-static LineBatch& RoomFor(RunState& run, size_t bytes) {
+// Room for a line of bytes (with its end): the room made at the first line,
+// or the lines before it sent out. Apart, as most lines find room.
+[[gnu::noinline]] static void MakeRoom(RunState& run, size_t bytes) {
   LineBatch& pending = run.pending_lines;
   if (pending.ends.capacity() == 0) {
     pending.text.reserve(kReportTextRoom);
@@ -25,6 +27,13 @@ static LineBatch& RoomFor(RunState& run, size_t bytes) {
   if (LineCount(pending) > 0 && (pending.text.size() + bytes > pending.text.capacity() ||
                                  pending.ends.size() == pending.ends.capacity()))
     FlushReport(run);  // the room it had comes back with it
+}
+
+static inline LineBatch& RoomFor(RunState& run, size_t bytes) {
+  LineBatch& pending = run.pending_lines;
+  if (pending.text.size() + bytes > pending.text.capacity() ||
+      pending.ends.size() == pending.ends.capacity())
+    MakeRoom(run, bytes);
   return pending;
 }
 

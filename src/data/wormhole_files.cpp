@@ -75,17 +75,21 @@ void EndWormholeList(RunState& run) {
 
 void WriteWormholeFile(RunState& run) {
   // The new list is made whole with the run's other changes: the host reads
-  // it whole, and no run leaves it half written.
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(run.wormhole_count) * (kWormholeLineRoom + 2));
+  // it whole, and no run leaves it half written. Its lines are written
+  // straight into room for the longest, which is then cut to what they took.
+  int selected = 0;
+  for (int i = 1; i <= run.wormhole_count; i++)
+    selected += run.wormholes[i].wh_status == WH_SELECTED;
+  std::vector<uint8_t> bytes(static_cast<size_t>(selected) * (kWormholeLineRoom + 2));
+  char* start = reinterpret_cast<char*>(bytes.data());
+  char* end = start;
   for (int i = 1; i <= run.wormhole_count; i++) {
     if (run.wormholes[i].wh_status != WH_SELECTED) continue;
-    char line[kWormholeLineRoom + 2];
-    char* end = PutWormholeLine(line, run.wormholes[i]);
+    end = PutWormholeLine(end, run.wormholes[i]);
     *end++ = '\r';
     *end++ = '\n';
-    bytes.insert(bytes.end(), line, end);
   }
+  bytes.resize(static_cast<size_t>(end - start));
   AddChange(run, GF_SELECTED_LIST, kChangeCreate, 0, std::move(bytes));
   run.wormholes_loaded = false;
 }
