@@ -82,18 +82,23 @@ TEST(JournalShipRanges, EachChangedRecordFromItsFirstChangeToItsLast) {
 // Records changed by hand at their ends and between: the first byte, the
 // last, both, one in the middle, two nine bytes apart, two on either side of
 // an eighth byte, the first of the last three (behind the last whole eight)
-// and a word's last byte. The run that stages them is cut off at its first
-// write of Ship.Hst.
+// and a word's last byte; then either side of the end of the first run of
+// records the file is read in, and every thirtieth record from 300 on, one
+// span longer than a run of records. The run that stages them is cut off at
+// its first write of Ship.Hst.
 TEST(JournalShipRanges, ChangesAtARecordsEndsAndBetween) {
-  const std::vector<std::pair<int, std::vector<size_t>>> changes = {{2, {0}},
-                                                                    {3, {kShipRecordSize - 1}},
-                                                                    {5, {0, kShipRecordSize - 1}},
-                                                                    {6, {50}},
-                                                                    {8, {20, 29}},
-                                                                    {9, {3, 10}},
-                                                                    {11, {kShipRecordSize - 3}},
-                                                                    {12, {7, 8}},
-                                                                    {13, {15}}};
+  std::vector<std::pair<int, std::vector<size_t>>> changes = {{2, {0}},
+                                                              {3, {kShipRecordSize - 1}},
+                                                              {5, {0, kShipRecordSize - 1}},
+                                                              {6, {50}},
+                                                              {8, {20, 29}},
+                                                              {9, {3, 10}},
+                                                              {11, {kShipRecordSize - 3}},
+                                                              {12, {7, 8}},
+                                                              {13, {15}},
+                                                              {149, {kShipRecordSize - 1}},
+                                                              {150, {0}}};
+  for (int k = 300; k <= kShips; k += 30) changes.push_back({k, {60}});
   MatchFiles m = NewMatch();
   Bytes after = m.ship_hst;
   for (const auto& [k, bytes] : changes)

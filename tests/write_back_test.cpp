@@ -165,11 +165,11 @@ TEST_F(ShutdownOrder, AShipWriteCutShortIsCompletedByTheNextRun) {
   ASSERT_NE(op, 0u);
   Restart();
   t.faults.fail_at = op;
-  t.faults.short_write_bytes = 249 * kShipRecordSize;
+  t.faults.short_write_bytes = 99 * kShipRecordSize;
   EXPECT_EQ(move_all(), 12);
   Bytes hst = ReadBytes(t.Path("Ship.Hst"));
-  EXPECT_EQ(GetShip(hst, 249).x, 777);
-  EXPECT_EQ(GetShip(hst, 250).x, 0);
+  EXPECT_EQ(GetShip(hst, 99).x, 777);
+  EXPECT_EQ(GetShip(hst, 100).x, 0);
   EXPECT_EQ(GetShip(hst, 500).x, 0);
   ASSERT_TRUE(FileExists(t.Path("Riftlane.Jnl")));
 
@@ -177,7 +177,7 @@ TEST_F(ShutdownOrder, AShipWriteCutShortIsCompletedByTheNextRun) {
   t.faults = FileFaultPlan();
   EXPECT_EQ(StepExitCode(next, [&] { CompleteCutOffRun(next); }), -1);
   hst = ReadBytes(t.Path("Ship.Hst"));
-  for (int k : {1, 249, 250, 500}) EXPECT_EQ(GetShip(hst, k).x, 777) << k;
+  for (int k : {1, 99, 100, 500}) EXPECT_EQ(GetShip(hst, k).x, 777) << k;
   EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
 }
 

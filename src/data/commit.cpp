@@ -60,15 +60,13 @@ static void PlanChange(PlannedFile& plan, GameChange& change) {
 }
 
 // What the commit holds of each file while the journal is made: of a file
-// written over, its bytes from checked_from as they are (read once), or, of
-// Ship.Hst under its staged table, the whole file as the step leaves it and
-// the spans to write of it; the ranges cut into records; the step's ranges,
-// as views into these bytes and the run's changes or laid, in the journal's
-// order.
+// written over, its bytes from checked_from as they are (read once); of
+// Ship.Hst under its staged table, the spans to write of it from the slots;
+// the ranges cut into records; the step's ranges, as views into these bytes
+// and the run's changes or laid, in the journal's order.
 struct MadeFiles {
   std::vector<uint8_t> before[kLastGameFile + 1];
-  std::unique_ptr<uint8_t[]> image[kLastGameFile + 1];
-  std::vector<RangeView> spans[kLastGameFile + 1];
+  std::vector<RangeView> slot_spans[kLastGameFile + 1];
   std::vector<JournalRange> cut[kLastGameFile + 1];
   std::vector<StepRanges> ranges;
 };
@@ -221,41 +219,77 @@ static void AddRecordChanges(const JournalRange& range, const uint8_t* old,
   }
 }
 
-// Ship.Hst under the staged table, read whole in one read and summed; the
-// part of each record that differs from its slot is laid as a range, over
-// its old bytes, and the slot's bytes are put in their place, so that the
-// bytes read become the file as the step leaves it, summed again and
-// written from in spans. The slots are not copied.
+// Ship.Hst under its staged table is read, compared and written in runs of
+// whole records as large as its load reads (under 16 KB, on the stack): the
+// file is never held whole.
+constexpr int kShipRunRecords = 149;
+constexpr uint32_t kShipRunBytes = kShipRunRecords * kShipRecordSize;
+
+// Ship.Hst under the staged table, run by run: summed as it is; the part of
+// each record that differs from its slot laid as a range over its old bytes
+// and the slot's bytes put in their place, so that the run is summed again
+// as the step leaves it; what differs noted as spans to write, from the
+// slots. The slots are not copied.
 static void ReadShipTable(BeforeReading& reading, const ShipSlot* ships, FileStep& step,
                           MadeFiles& made, StepRanges& ranges) {
   const uint32_t size = step.before.size;
-  made.image[step.file].reset(new uint8_t[size]);  // read into whole: not zeroed first
-  uint8_t* image = made.image[step.file].get();
-  reading.Read(0, image, size);
-  step.before.check = Crc32(image, size);
-  uint8_t part[kShips + 1][2];  // each record's differing bytes [first, last); none: first == last
-  size_t changed_bytes = 0, changed = 0;
-  for (int k = 1; k <= kShips; k++) {
-    size_t first = 0, last = 0;
-    DifferingPart(ships[k].record, image + ShipRecordOffset(k), kShipRecordSize, first, last);
-    part[k][0] = static_cast<uint8_t>(first);
-    part[k][1] = static_cast<uint8_t>(last);
-    changed_bytes += last - first;
-    changed += last > first ? 1 : 0;
+  uint8_t run[kShipFileHeader + kShipRunBytes];
+  // Room for every record changed in a field or two; more is made if needed.
+  MakeLaidRoom(ranges, kShips, static_cast<size_t>(kShips) * 8);
+  std::vector<RangeView>& spans = made.slot_spans[step.file];
+  uint32_t before = 0, after = 0;
+  int k = 1;  // the first record of the run
+  for (uint32_t at = 0; at < size;) {
+    // The header with the first records, then whole records, then any
+    // bytes behind the table.
+    const uint32_t records_at = at == 0 ? kShipFileHeader : 0;
+    const int records = std::min(kShipRunRecords, kShips - k + 1);
+    const uint32_t count =
+        records > 0 ? records_at + records * kShipRecordSize : std::min(kShipRunBytes, size - at);
+    reading.Read(at, run, count);
+    before = Crc32(run, count, before);
+    for (int r = 0; r < records; r++, k++) {
+      uint8_t* record = run + records_at + r * kShipRecordSize;
+      size_t first = 0, last = 0;
+      if (!DifferingPart(ships[k].record, record, kShipRecordSize, first, last)) continue;
+      const uint32_t offset = ShipRecordOffset(k) + static_cast<uint32_t>(first);
+      const uint32_t part = static_cast<uint32_t>(last - first);
+      LayRange(ranges, offset, ships[k].record + first, record + first, part);
+      std::memcpy(record + first, ships[k].record + first, part);
+      if (!spans.empty() && offset <= spans.back().offset + spans.back().size + kSpanGap)
+        spans.back().size = offset + part - spans.back().offset;
+      else spans.push_back(RangeView{offset, nullptr, part, nullptr, 0});
+    }
+    after = Crc32(run, count, after);
+    at += count;
   }
-  MakeLaidRoom(ranges, changed, changed_bytes);
-  std::vector<RangeView>& spans = made.spans[step.file];
-  for (int k = 1; k <= kShips; k++) {
-    if (part[k][0] == part[k][1]) continue;
-    const uint32_t at = ShipRecordOffset(k) + part[k][0];
-    const uint32_t count = static_cast<uint32_t>(part[k][1] - part[k][0]);
-    LayRange(ranges, at, ships[k].record + part[k][0], image + at, count);
-    std::memcpy(image + at, ships[k].record + part[k][0], count);
-    if (!spans.empty() && at <= spans.back().offset + spans.back().size + kSpanGap)
-      spans.back().size = at + count - spans.back().offset;
-    else spans.push_back(RangeView{at, image + at, count, nullptr, 0});
+  step.before.check = before;
+  step.after.check = after;
+}
+
+// Spans of the ship records written as the slots hold them, in runs of
+// whole records or parts of them.
+static void WriteSlotSpans(RunState& run, const GameFileInfo& info,
+                           const std::vector<RangeView>& spans) {
+  BinaryFile& file = run.commit_file;
+  uint8_t bytes[kShipRunBytes];
+  for (const RangeView& span : spans) {
+    if (!BinSeek(file, span.offset)) RaiseFile(info.seek, info.name, file.failure);
+    run.step_begun = true;
+    for (uint32_t at = span.offset, end = span.offset + span.size; at < end;) {
+      const uint32_t count = std::min(kShipRunBytes, end - at);
+      for (uint32_t done = 0; done < count;) {
+        const uint32_t in_table = at + done - kShipFileHeader;
+        const uint32_t in_record = in_table % kShipRecordSize;
+        const uint32_t part = std::min(kShipRecordSize - in_record, count - done);
+        std::memcpy(bytes + done, run.ships[in_table / kShipRecordSize + 1].record + in_record,
+                    part);
+        done += part;
+      }
+      if (!BinWrite(file, bytes, count)) RaiseFile(info.write, info.name, file.failure);
+      at += count;
+    }
   }
-  step.after.check = Crc32(image, size);
 }
 
 // The table staged as one range of the slots' records, where other changes
@@ -581,8 +615,8 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
     } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
       fail(info.open, info.name, file.failure);
     }
-    if (made != nullptr && made->image[step.file])
-      WriteRanges(run, step, made->spans[step.file], made, completing);
+    if (made != nullptr && !made->slot_spans[step.file].empty())
+      WriteSlotSpans(run, info, made->slot_spans[step.file]);
     else if (made != nullptr) WriteRanges(run, step, made->ranges[f].views, made, completing);
     else WriteRanges(run, step, ViewRanges(step), nullptr, completing);
     if (!BinSync(file)) fail(info.write, info.name, file.failure);

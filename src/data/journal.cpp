@@ -2,6 +2,7 @@
 // (see journal.h).
 #include "data/journal.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/check_record.h"
@@ -60,13 +61,21 @@ struct PieceLayer {
 };
 
 void MakeLaidRoom(StepRanges& ranges, size_t count, size_t size) {
-  ranges.laid.reset(new uint8_t[count * kJournalRangeHead + 2 * size]);  // all laid: not zeroed
+  ranges.laid_room = static_cast<uint32_t>(count * kJournalRangeHead + 2 * size);
+  ranges.laid.reset(new uint8_t[ranges.laid_room]);  // all laid before it is read: not zeroed
   ranges.laid_size = 0;
   ranges.laid_count = 0;
 }
 
 void LayRange(StepRanges& ranges, uint32_t offset, const uint8_t* bytes, const uint8_t* old_bytes,
               uint32_t size) {
+  const uint32_t need = ranges.laid_size + kJournalRangeHead + 2 * size;
+  if (need > ranges.laid_room) {
+    ranges.laid_room = std::max(need, 2 * ranges.laid_room);
+    std::unique_ptr<uint8_t[]> larger(new uint8_t[ranges.laid_room]);
+    if (ranges.laid_size > 0) std::memcpy(larger.get(), ranges.laid.get(), ranges.laid_size);
+    ranges.laid = std::move(larger);
+  }
   uint8_t* at = ranges.laid.get() + ranges.laid_size;
   PutU32(at, offset);
   PutU32(at + 4, size);

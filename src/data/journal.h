@@ -73,13 +73,15 @@ std::vector<uint8_t> EncodeJournal(const Journal& journal);
 // view of each. A step has one or the other.
 struct StepRanges {
   std::vector<RangeView> views;
-  std::unique_ptr<uint8_t[]> laid;  // laid_size bytes, made by MakeLaidRoom
+  std::unique_ptr<uint8_t[]> laid;  // laid_size bytes of laid_room, made by MakeLaidRoom
+  uint32_t laid_room = 0;
   uint32_t laid_size = 0;
   uint32_t laid_count = 0;
 };
 // Room for count ranges of size bytes in all, each over as many old bytes.
 void MakeLaidRoom(StepRanges& ranges, size_t count, size_t size);
-// Lays a range of size bytes over as many old bytes behind those laid.
+// Lays a range of size bytes over as many old bytes behind those laid, the
+// room made larger when they do not fit.
 void LayRange(StepRanges& ranges, uint32_t offset, const uint8_t* bytes, const uint8_t* old_bytes,
               uint32_t size);
 
