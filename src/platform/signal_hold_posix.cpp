@@ -108,15 +108,18 @@ void EndHoldForExit(SignalHold& hold) {
   EarlierState earlier;
   std::memcpy(&earlier, hold.saved, sizeof earlier);
   std::memcpy(ended_hold_actions, earlier.actions, sizeof ended_hold_actions);
-  // From here a signal passes on at once; one noted before goes the way of
-  // the release, the first one noted first.
-  hold_ended = 1;
-  if (noted_signal != 0) {
+  // From here a signal passes on at once; one noted before (the look made
+  // again once the handler passes them on) goes the way of the release,
+  // the first one noted first.
+  if (noted_signal == 0) {
+    hold_ended = 1;
+    if (noted_signal == 0) {
+      hold.held = false;
+      return;
+    }
     hold_ended = 0;
-    ReleaseEndingSignals(hold);
-    return;
   }
-  hold.held = false;
+  ReleaseEndingSignals(hold);
 }
 
 bool EndingSignalPending(const SignalHold& hold) { return hold.held && noted_signal != 0; }
