@@ -6,8 +6,8 @@
 // held inside its run (its screen blocked) so that the second surely waits.
 // A run that fails no longer holds the lock while it waits for a key.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -33,8 +33,9 @@ void ScreenLines(const LineBatch& lines) {
   std::fclose(screen);
 }
 
-std::string LineText(int i) { return "Ship " + std::to_string(i) + " reported as line " +
-                                      std::to_string(i) + " of the phase."; }
+std::string LineText(int i) {
+  return "Ship " + std::to_string(i) + " reported as line " + std::to_string(i) + " of the phase.";
+}
 
 struct SignalCase {
   const char* name;

@@ -142,7 +142,8 @@ TEST(ScanSignalPosix, EveryLineReportedBeforeTheSignalIsInTheLog) {
       // carries lines reported before the signal, and they must be there.
       if (s.log.size() < before)
         problem += " lines reported before the signal are lost (" + std::to_string(s.log.size()) +
-                   " log lines, " + std::to_string(before) + " with the signal one operation "
+                   " log lines, " + std::to_string(before) +
+                   " with the signal one operation "
                    "earlier);";
       if (n + 1 == journal && s.log != clean_log)
         problem += " the scan's lines are lost: " + std::to_string(s.log.size()) + " of " +

@@ -220,8 +220,8 @@ TEST_F(TextFiles, AFileIsReadInTheReadsItsSizeNeeds) {
     size_t size;
     int reads;
   };
-  const Case cases[] = {{0, 0}, {1, 1}, {100, 1}, {4095, 1}, {4096, 1}, {4097, 2}, {8192, 2},
-                        {8193, 3}};
+  const Case cases[] = {{0, 0},    {1, 1},    {100, 1},  {4095, 1},
+                        {4096, 1}, {4097, 2}, {8192, 2}, {8193, 3}};
   for (const Case& c : cases) {
     std::string content;
     for (size_t i = 0; i < c.size; i++) content += (i % 10 == 9) ? '\n' : char('a' + i % 10);

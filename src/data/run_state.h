@@ -160,7 +160,7 @@ struct RunState {
   bool step_begun = false;          // a game file may have changed: the journal stays
   EarlierRun earlier;
   RunLock lock;
-  SignalHold signals;        // held for the whole run once the lock is taken
+  SignalHold signals;  // held for the whole run once the lock is taken
   // The process exits when the run has ended: at a normal end the lock and
   // the signals are left to the exit (EndHoldForExit, LeaveRunLockToExit).
   bool process_exits_after = false;

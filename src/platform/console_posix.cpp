@@ -4,8 +4,8 @@
 // and restored afterwards, at program exit, and when a signal such as Ctrl-C
 // ends the program during the wait.
 #include <poll.h>
-#include <sys/uio.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>

@@ -71,11 +71,11 @@ struct BinaryFile {
   MatchFolder* folder = nullptr;
   const FileOps* ops = nullptr;  // the folder's table when the file was opened
   FileFailure failure;
-  uint64_t position = 0;      // the program's position in the file
-  uint64_t buffer_start = 0;  // file offset of buffer[0]
-  uint32_t buffer_count = 0;  // bytes read ahead, held in buffer
-  int64_t os_position = -1;   // where the handle stands; -1 unknown
-  bool seek_failed = false;   // the last positioning failed: reads and writes fail
+  uint64_t position = 0;              // the program's position in the file
+  uint64_t buffer_start = 0;          // file offset of buffer[0]
+  uint32_t buffer_count = 0;          // bytes read ahead, held in buffer
+  int64_t os_position = -1;           // where the handle stands; -1 unknown
+  bool seek_failed = false;           // the last positioning failed: reads and writes fail
   std::unique_ptr<uint8_t[]> buffer;  // kBinaryBufferSize bytes once made
 
   BinaryFile() = default;
@@ -123,7 +123,8 @@ void BinRelease(BinaryFile& file);
 
 // An open text file. Reading: a line ends at CR (an LF right after it belongs
 // to the line end) or at a lone LF; only its first 255 characters count; code
-// 26 or the end of the data (as the file was at the open) ends the text. Writing: each line ends with CR LF.
+// 26 or the end of the data (as the file was at the open) ends the text. Writing: each line ends
+// with CR LF.
 constexpr int kTextBufferSize = 4096;
 constexpr int kMaxTextLine = 255;
 
