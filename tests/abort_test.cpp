@@ -465,7 +465,8 @@ TEST_P(WriteBackFailure, AbortClosesOnlyWhatIsStillFlagged) {
 INSTANTIATE_TEST_SUITE_P(
     Table, WriteBackFailure,
     testing::Values(
-        WriteBackCase{"MessExtClose", 0, true, kMess, 38, true, {kMess, kLog}},
+        // The step then lets go of the index it still holds, unchecked.
+        WriteBackCase{"MessExtClose", 0, true, kMess, 38, true, {kMess, kMessPnt, kLog}},
         WriteBackCase{"MessPntExtClose", 0, true, kMessPnt, 33, true, {kMessPnt, kLog}},
         WriteBackCase{"StatusClose", NEED_SHIPS | NEED_STATUS, true, kSta, 28, true, {kSta, kLog}},
         WriteBackCase{"LogClose", 0, false, kLog, 14, false, {kLog}}),

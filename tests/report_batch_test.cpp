@@ -200,9 +200,7 @@ TEST_F(ExampleMatchRun, TravelCheckLinesAreOnScreenInOrderBeforeTheWriteBack) {
       if (test_console.screen[i] == line) at.push_back(i);
   ASSERT_EQ(at.size(), travel.size());
   EXPECT_LT(at[0], at[1]);
-  uint32_t ship_create = OpNumber(m.faults.ops, FOP_CREATE, "Ship.Hst");
-  uint32_t ship_open = OpNumber(m.faults.ops, FOP_OPEN, "Ship.Hst", 1);
-  uint32_t write_back = ship_create != 0 ? ship_create : ship_open;
+  uint32_t write_back = OpNumber(m.faults.ops, FOP_WRITE, "Ship.Hst");
   ASSERT_NE(write_back, 0u);
   for (size_t i : at) EXPECT_LT(watch.shown_at[i], write_back) << test_console.screen[i];
   // At the end nothing is left to write but the log's close.

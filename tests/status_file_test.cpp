@@ -147,8 +147,8 @@ TEST(StatusFile, UnreadableFileEndsWith29AndIsNotEmptied) {
 
 // The operations of loading the status file and of writing its pairs at the
 // end of the run, each failed in turn, give the codes of their step. The
-// journal takes the file's state before the step from the load: the file
-// is not opened again to be read.
+// journal takes the file's state before the step from the load, and the
+// step writes through the handle the load opened: the file is opened once.
 TEST(StatusFile, FailedOperationsGiveTheirCodes) {
   struct Case {
     FileOpKind kind;
@@ -156,18 +156,18 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     bool existing;  // a status file is there before the run
     int code;
   } cases[] = {
+      {FOP_OPEN, 0, true, 29},
       {FOP_SIZE, 0, true, 26},
       {FOP_READ, 0, true, 26},
-      {FOP_CLOSE, 0, true, 28},  // the loaded file closed
-      // The write-back writes the whole file from 0, where the open leaves
-      // the handle: its positioning makes no call that could fail.
-      {FOP_OPEN, 1, true, 29},
+      // The write-back puts the loaded handle back at 0 for the pairs.
+      {FOP_SEEK, 0, true, 24},
       {FOP_WRITE, 0, true, 27},
       {FOP_SYNC, 0, true, 27},
-      {FOP_CLOSE, 1, true, 28},
+      {FOP_CLOSE, 0, true, 28},  // the written file closed
       {FOP_CREATE, 0, false, 25},
       {FOP_WRITE, 0, false, 27},
       {FOP_SYNC, 0, false, 27},
+      {FOP_CLOSE, 0, false, 28},
   };
   for (const Case& c : cases) {
     InProcessMatch t;
@@ -195,7 +195,7 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
     t.faults.fail_at = fail;
     EXPECT_EQ(StepExitCode(next, steps(next)), c.code) << FileOpKindName(c.kind) << " " << c.nth;
   }
-  // Read once: by the load.
+  // Read once, by the load; opened and closed once.
   InProcessMatch t;
   MatchFiles m = NewMatch();
   m.status = BuildStatus({{1, {84, 1}}});
@@ -212,6 +212,8 @@ TEST(StatusFile, FailedOperationsGiveTheirCodes) {
             -1);
   EXPECT_NE(OpNumber(t.faults.ops, FOP_READ, "Riftlane.Sta", 0), 0u);
   EXPECT_EQ(OpNumber(t.faults.ops, FOP_READ, "Riftlane.Sta", 1), 0u);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_OPEN, "Riftlane.Sta", 1), 0u);
+  EXPECT_EQ(OpNumber(t.faults.ops, FOP_CLOSE, "Riftlane.Sta", 1), 0u);
   Bytes written = ReadBytes(t.Path("Riftlane.Sta"));
   ASSERT_EQ(written.size(), kStatusFileSize);
   int16_t status = 0, link = 0;

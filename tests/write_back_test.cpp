@@ -274,8 +274,9 @@ TEST_F(BeforeMovementWriteBack, StatusPairsAndFriendlyCodes) {
   EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), expected);
 }
 
-// Riftlane.Sta is written before Ship.Hst: when the ships cannot be opened
-// or written at the end, the new pairs are already in the status file.
+// Riftlane.Sta is written before Ship.Hst: when the ships, held open from
+// their load, cannot be written or forced to the disk at the end, the new
+// pairs are already in the status file.
 TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
   t.faults.record = true;
   RunResult clean = t.RunInProcess({"/b", t.dir});
@@ -283,15 +284,20 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
   std::vector<FileOpRecord> ops = t.faults.ops;
   Bytes pairs = ReadBytes(t.Path("Riftlane.Sta"));
   ASSERT_EQ(StatusPair(pairs, 7).first, 84);
-  uint32_t last_open = 0, first_write = 0;
-  for (size_t i = 0; i < ops.size(); i++) {
-    if (ops[i].name != "Ship.Hst") continue;
-    if (ops[i].kind == FOP_OPEN) last_open = static_cast<uint32_t>(i + 1);
-    if (ops[i].kind == FOP_WRITE && first_write == 0) first_write = static_cast<uint32_t>(i + 1);
-  }
-  ASSERT_GT(first_write, last_open);
-  const std::pair<uint32_t, int> faults[] = {{last_open, 10}, {first_write, 12}};
-  for (auto [op, code] : faults) {
+  const Bytes ships = ReadBytes(t.Path("Ship.Hst"));
+  ASSERT_NE(ships, m.ship_hst);
+  uint32_t status_sync = OpNumber(ops, FOP_SYNC, "Riftlane.Sta");
+  uint32_t first_write = OpNumber(ops, FOP_WRITE, "Ship.Hst");
+  uint32_t ship_sync = OpNumber(ops, FOP_SYNC, "Ship.Hst");
+  ASSERT_GT(first_write, status_sync);
+  ASSERT_GT(ship_sync, first_write);
+  // A failed write leaves the ships as they were; a failed sync, as written.
+  const struct {
+    uint32_t op;
+    int code;
+    const Bytes& ships;
+  } faults[] = {{first_write, 12, m.ship_hst}, {ship_sync, 12, ships}};
+  for (const auto& [op, code, ship_bytes] : faults) {
     RemoveTree(t.dir);
     std::filesystem::create_directory(t.dir);
     WriteMatch(t.dir, m);
@@ -299,8 +305,8 @@ TEST_F(BeforeMovementWriteBack, StatusWrittenBeforeShipsFail) {
     t.faults.fail_at = op;
     RunResult r = t.RunInProcess({"/b", t.dir});
     EXPECT_EQ(r.exit_code, code);
-    EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), pairs) << code;
-    EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), m.ship_hst) << code;
+    EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), pairs) << op;
+    EXPECT_EQ(ReadBytes(t.Path("Ship.Hst")), ship_bytes) << op;
   }
 }
 

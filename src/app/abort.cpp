@@ -5,6 +5,7 @@
 #include "app/help.h"
 #include "app/parameter_hints.h"
 #include "app/printable_text.h"
+#include "data/commit.h"
 #include "data/report.h"
 #include "platform/console.h"
 #include "platform/run_lock.h"
@@ -25,18 +26,21 @@ static void CloseSequence(RunState& run, int16_t code) {
   // it is made only with the run's other changes.
   if (run.status_open && code != E_STATUS_CLOSE) {
     run.status_open = false;
-    if (run.status_file.handle >= 0 && !BinClose(run.status_file) && !log_failure)
-      RaiseFile(E_STATUS_CLOSE, kStatusFileName, run.status_file.failure);
+    BinaryFile& status = run.status_file.file;
+    if (status.handle >= 0 && !BinClose(status) && !log_failure)
+      RaiseFile(E_STATUS_CLOSE, kStatusFileName, status.failure);
   }
   bool messages_were_open = run.messages_open;
   if (run.messages_open && code != E_TEXT_CLOSE) {
-    if (run.message_text.handle >= 0 && !BinClose(run.message_text) && !log_failure)
-      RaiseFile(E_TEXT_CLOSE, kMessageTextName, run.message_text.failure);
+    BinaryFile& text = run.message_text.file;
+    if (text.handle >= 0 && !BinClose(text) && !log_failure)
+      RaiseFile(E_TEXT_CLOSE, kMessageTextName, text.failure);
   }
   run.messages_open = false;
   if (messages_were_open && code != E_INDEX_CLOSE) {
-    if (run.message_index.handle >= 0 && !BinClose(run.message_index) && !log_failure)
-      RaiseFile(E_INDEX_CLOSE, kMessageIndexName, run.message_index.failure);
+    BinaryFile& index = run.message_index.file;
+    if (index.handle >= 0 && !BinClose(index) && !log_failure)
+      RaiseFile(E_INDEX_CLOSE, kMessageIndexName, index.failure);
   }
   if (run.log_open && code != E_LOG_CLOSE) {
     run.log_open = false;
@@ -44,11 +48,6 @@ static void CloseSequence(RunState& run, int16_t code) {
       RaiseFile(E_LOG_CLOSE, kLogFileName, run.log_file.failure);
   }
 }
-
-// A game file the run left half made is completed from the journal by the
-// next run: nothing is erased for it. The handle of the step goes, so that
-// the next run (or an erase of the journal) is not kept from the file.
-static void LetGoOfTheStep(RunState& run) { BinRelease(run.commit_file); }
 
 // One failure as the operator's line on standard error tells it: code,
 // message, and for a file the path as opened and what went wrong; when a
@@ -99,7 +98,10 @@ void Abort(RunState& run, int16_t code) {
       EndProgram(code);
     }
     message = ErrorMessage(code, error.file);
-    LetGoOfTheStep(run);
+    // A game file the run left half made is completed from the journal by
+    // the next run: nothing is erased for it. The handles of the step go, so
+    // that the next run (or an erase of the journal) is not kept from a file.
+    LetGoOfStepFiles(run);
     run.reporting_log_failure = code == E_LOG_WRITE;
     WriteLog(run, "");
     WriteLog(run, code >= 100 ? "Error: " + message : message);

@@ -23,6 +23,44 @@ uint16_t PhaseBitsOf(const RunParams& params) {
   return phases;
 }
 
+// The run's handle of a game file it opened at its load to change it, while
+// open; else nullptr.
+static HeldFile* HeldFileOf(RunState& run, uint8_t file_number) {
+  HeldFile* held = nullptr;
+  switch (file_number) {
+    case GF_MESSAGE_TEXT: held = &run.message_text; break;
+    case GF_MESSAGE_INDEX: held = &run.message_index; break;
+    case GF_STATUS: held = &run.status_file; break;
+    case GF_SHIPS: held = &run.ship_file; break;
+    default: return nullptr;
+  }
+  return held->file.handle >= 0 ? held : nullptr;
+}
+
+void LetGoOfStepFiles(RunState& run) {
+  BinRelease(run.commit_file);
+  BinRelease(run.ship_file.file);
+  if (!run.status_open) BinRelease(run.status_file.file);
+  if (!run.messages_open) {
+    BinRelease(run.message_text.file);
+    BinRelease(run.message_index.file);
+  }
+}
+
+// The held files that the step does not change (none, when the journal is
+// nullptr) are closed before it begins; the others close once written.
+static void CloseUnchangedHeldFiles(RunState& run, const Journal* journal) {
+  for (uint8_t f = kFirstGameFile; f <= kLastGameFile; f++) {
+    HeldFile* held = HeldFileOf(run, f);
+    if (held == nullptr) continue;
+    bool changed = false;
+    if (journal != nullptr)
+      for (const FileStep& step : journal->files) changed = changed || step.file == f;
+    if (!changed && !BinClose(held->file))
+      RaiseFile(GameFileOf(f).close, GameFileOf(f).name, held->file.failure);
+  }
+}
+
 // The bytes of a message file before its new ones that stand for the whole
 // file in its sums: such a file may be megabytes long, and only ever grows
 // behind its counted part.
@@ -269,9 +307,8 @@ static void ReadShipTable(BeforeReading& reading, const ShipSlot* ships, FileSte
 
 // Spans of the ship records written as the slots hold them, in runs of
 // whole records or parts of them.
-static void WriteSlotSpans(RunState& run, const GameFileInfo& info,
+static void WriteSlotSpans(RunState& run, BinaryFile& file, const GameFileInfo& info,
                            const std::vector<RangeView>& spans) {
-  BinaryFile& file = run.commit_file;
   uint8_t bytes[kShipRunBytes];
   for (const RangeView& span : spans) {
     if (!BinSeek(file, span.offset)) RaiseFile(info.seek, info.name, file.failure);
@@ -420,10 +457,14 @@ static LoadedFile LoadedOf(FilesRead& read, uint8_t file_number) {
 static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, FileStep& step,
                          MadeFiles& made, StepRanges& ranges) {
   const GameFileInfo& info = GameFileOf(file_number);
-  BinaryFile& file = run.commit_file;
+  HeldFile* held = HeldFileOf(run, file_number);
+  BinaryFile& file = held != nullptr ? held->file : run.commit_file;
   LoadedFile kept = LoadedOf(run.read, file_number);
   const bool loaded = kept.known;
-  OpenResult opened = !loaded                 ? BinOpenReadOnly(file, run.folder, info.name)
+  // Read through its own handle, from the bytes the run read, or opened.
+  const bool opens = !loaded && held == nullptr;
+  OpenResult opened = opens                   ? BinOpenReadOnly(file, run.folder, info.name)
+                      : held != nullptr       ? OPEN_OK
                       : kept.bytes != nullptr ? OPEN_OK
                                               : OPEN_MISSING;
   if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
@@ -432,6 +473,7 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   step.before.present = opened == OPEN_OK;
   if (loaded)
     step.before.size = kept.bytes != nullptr ? static_cast<uint32_t>(kept.bytes->size()) : 0;
+  else if (held != nullptr) step.before.size = held->size;
   else if (step.before.present && !BinSize(file, step.before.size))
     RaiseFile(info.read, info.name, file.failure);
   // The staged ship table alone over a file that holds it is compared with
@@ -474,7 +516,7 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
     }
   }
   if (step.kind != kChangeWrite) ranges.views = ViewRanges(step);
-  if (!loaded && step.before.present && !BinClose(file))
+  if (opens && step.before.present && !BinClose(file))
     RaiseFile(info.close, info.name, file.failure);
   return changes;
 }
@@ -482,12 +524,18 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
 // The CRC-32 of the whole file as it is, 0 when it is not there.
 static uint32_t FileCheckNow(RunState& run, uint8_t file_number) {
   const GameFileInfo& info = GameFileOf(file_number);
-  BinaryFile& file = run.commit_file;
-  OpenResult opened = BinOpenReadOnly(file, run.folder, info.name);
-  if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
-  if (opened == OPEN_MISSING) return 0;
+  HeldFile* held = HeldFileOf(run, file_number);
+  BinaryFile& file = held != nullptr ? held->file : run.commit_file;
   uint32_t size = 0;
-  if (!BinSize(file, size)) RaiseFile(info.read, info.name, file.failure);
+  if (held != nullptr) {
+    size = held->size;
+    BinSeek(file, 0);  // a failure fails the first read
+  } else {
+    OpenResult opened = BinOpenReadOnly(file, run.folder, info.name);
+    if (opened == OPEN_FAILED) RaiseFile(info.open, info.name, file.failure);
+    if (opened == OPEN_MISSING) return 0;
+    if (!BinSize(file, size)) RaiseFile(info.read, info.name, file.failure);
+  }
   std::vector<uint8_t> chunk(16384);
   uint32_t check = 0;
   for (uint32_t at = 0; at < size; at += static_cast<uint32_t>(chunk.size())) {
@@ -495,7 +543,7 @@ static uint32_t FileCheckNow(RunState& run, uint8_t file_number) {
     if (!BinRead(file, chunk.data(), count)) RaiseFile(info.read, info.name, file.failure, size);
     check = Crc32(chunk.data(), count, check);
   }
-  if (!BinClose(file)) RaiseFile(info.close, info.name, file.failure);
+  if (held == nullptr && !BinClose(file)) RaiseFile(info.close, info.name, file.failure);
   return check;
 }
 
@@ -543,9 +591,9 @@ static const uint8_t* HeldSpan(const MadeFiles& made, const FileStep& step, uint
 // The ranges of one file written in as few writes as they allow. made, when
 // the commit holds the file's bytes, gives those between the ranges of a
 // span; else they are read back from the file.
-static void WriteRanges(RunState& run, const FileStep& step, const std::vector<RangeView>& ranges,
-                        const MadeFiles* made, bool completing) {
-  BinaryFile& file = run.commit_file;
+static void WriteRanges(RunState& run, BinaryFile& file, const FileStep& step,
+                        const std::vector<RangeView>& ranges, const MadeFiles* made,
+                        bool completing) {
   const GameFileInfo& info = GameFileOf(step.file);
   auto fail = [&](int16_t code) {
     RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, info.name, file.failure);
@@ -587,11 +635,11 @@ static void WriteRanges(RunState& run, const FileStep& step, const std::vector<R
 }
 
 // Makes the journal's changes in order, each changed file forced to the disk
-// and closed, the folder once after the entries changed. While a journal is
-// completed every failure is 60; otherwise each file's own code.
+// and closed, the folder once after the entries changed; a file the run
+// holds open is written through its handle. While a journal is completed
+// every failure is 60; otherwise each file's own code.
 static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* made,
                       bool completing) {
-  BinaryFile& file = run.commit_file;
   uint8_t entry_changed = 0;
   auto fail = [&](int16_t code, const char* name, const FileFailure& failure) {
     RaiseFile(completing ? static_cast<int16_t>(E_JOURNAL_REPLAY) : code, name, failure);
@@ -599,6 +647,15 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
   for (size_t f = 0; f < journal.files.size(); f++) {
     const FileStep& step = journal.files[f];
     const GameFileInfo& info = GameFileOf(step.file);
+    HeldFile* held = HeldFileOf(run, step.file);
+    if (held != nullptr && step.kind != kChangeWrite) {
+      // Its handle goes first: a file open cannot be erased everywhere. The
+      // status file's close is not tested, as its erase is not.
+      if (!BinClose(held->file) && (step.kind != kChangeErase || info.erase != 0))
+        fail(info.close, info.name, held->file.failure);
+      held = nullptr;
+    }
+    BinaryFile& file = held != nullptr ? held->file : run.commit_file;
     if (step.kind == kChangeErase) {
       FileFailure failure;
       bool erased = FileErase(run.folder, info.name, &failure);
@@ -612,13 +669,13 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
       if (!BinCreate(file, run.folder, info.name)) fail(info.create, info.name, file.failure);
       run.step_begun = true;
       if (!step.before.present) entry_changed = step.file;
-    } else if (BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
+    } else if (held == nullptr && BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
       fail(info.open, info.name, file.failure);
     }
     if (made != nullptr && !made->slot_spans[step.file].empty())
-      WriteSlotSpans(run, info, made->slot_spans[step.file]);
-    else if (made != nullptr) WriteRanges(run, step, made->ranges[f].views, made, completing);
-    else WriteRanges(run, step, ViewRanges(step), nullptr, completing);
+      WriteSlotSpans(run, file, info, made->slot_spans[step.file]);
+    else if (made != nullptr) WriteRanges(run, file, step, made->ranges[f].views, made, completing);
+    else WriteRanges(run, file, step, ViewRanges(step), nullptr, completing);
     if (!BinSync(file)) fail(info.write, info.name, file.failure);
     if (!BinClose(file)) fail(info.close, info.name, file.failure);
   }
@@ -660,7 +717,7 @@ bool EraseJournal(RunState& run, FileFailure& failure) {
 // A failure before any byte of a game file may have been written: the run
 // changed nothing, and its journal, aside or in place, goes again.
 static void TakeBackJournal(RunState& run, bool in_place) {
-  BinRelease(run.commit_file);  // a file cannot be erased while open everywhere
+  LetGoOfStepFiles(run);  // a file cannot be erased while open everywhere
   if (run.journal_aside) {
     run.journal_aside = false;
     FileErase(run.folder, kJournalAsideName);
@@ -671,7 +728,10 @@ static void TakeBackJournal(RunState& run, bool in_place) {
 }
 
 void CommitRun(RunState& run) {
-  if (run.changes.empty()) return;
+  if (run.changes.empty()) {
+    CloseUnchangedHeldFiles(run, nullptr);
+    return;
+  }
   // The journal takes the room of the report's lines (the flush of the
   // first file operation, made now).
   ReleaseReportRoom(run);
@@ -681,6 +741,7 @@ void CommitRun(RunState& run) {
     // Reading the files changes nothing: an ending signal still ends the
     // run at any of these operations.
     Journal journal = JournalOfChanges(run, made);
+    CloseUnchangedHeldFiles(run, &journal);
     if (journal.files.empty()) return;
     EndIfSignalled(run);  // a run that is to end does so before any change
     BeginGameWrites(run);

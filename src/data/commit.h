@@ -18,13 +18,20 @@
 // The PHASE_ bits of the run's option letters.
 uint16_t PhaseBitsOf(const RunParams& params);
 
-// At the normal end of the run, after the files loaded for update are
-// closed: steps 1 to 3. Codes: each file's read code for its state before
-// the step, 62 for the journal, each file's own codes for its changes (its
-// write code when it cannot be forced to the disk), 63 when the journal
-// cannot be erased. A failure before any byte of a game file was written
-// erases the journal again: the run changed nothing.
+// At the normal end of the run, after the phases' use of the files: steps 1
+// to 3. A file the run holds open for the step (run_state.h HeldFile) is
+// read and written through that handle, and closed once written (or before
+// the step when it changes nothing there). Codes: each file's read code for
+// its state before the step, 62 for the journal, each file's own codes for
+// its changes (its write code when it cannot be forced to the disk), 63 when
+// the journal cannot be erased. A failure before any byte of a game file was
+// written erases the journal again: the run changed nothing.
 void CommitRun(RunState& run);
+
+// After a failure: the handles of the step let go of, their close unchecked
+// (the journal's or a game file's, and the files held for the step that no
+// phase reads any more), so that nothing keeps the next run from them.
+void LetGoOfStepFiles(RunState& run);
 
 // At the start of a run, after the log's opening lines: a journal left by a
 // cut-off run is completed (one line reports it, run.earlier tells of it);

@@ -69,17 +69,27 @@ static void TakeBaseRecord(RunState& run, int k, const uint8_t* record) {
 
 // Ship.Hst: 500 records of 107 bytes behind the 2-byte header, held byte for
 // byte. Opened for writing too when a phase of the run changes it, so that a
-// file that would refuse the change stops the run before anything is done.
+// file that would refuse the change stops the run before anything is done;
+// that handle is then held for the run's step (run_state.h HeldFile), and a
+// later load of the run (after the selection's working copy) reads through
+// it again.
 void LoadShips(RunState& run) {
-  BinaryFile file;
+  BinaryFile read_only;
   bool changed = (PhaseBitsOf(run.params) & (kPhaseCheck | kPhaseDrag)) != 0;
-  OpenResult opened = changed ? BinOpenExisting(file, run.folder, kShipFileName)
-                              : BinOpenReadOnly(file, run.folder, kShipFileName);
-  if (opened != OPEN_OK) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
+  BinaryFile& file = changed ? run.ship_file.file : read_only;
+  if (changed && file.handle >= 0) {
+    BinSeek(file, 0);  // a failure fails the first read
+  } else {
+    OpenResult opened = changed ? BinOpenExisting(file, run.folder, kShipFileName)
+                                : BinOpenReadOnly(file, run.folder, kShipFileName);
+    if (opened != OPEN_OK) RaiseFile(E_SHIP_OPEN, kShipFileName, file.failure);
+    if (changed && !BinSize(file, run.ship_file.size))
+      RaiseFile(E_SHIP_READ, kShipFileName, file.failure);
+  }
   bool ok = ReadRecordRuns(run, file, kShipFileHeader, kShips, kShipRecordSize,
                            [&](int k, const uint8_t* record) { TakeShipRecord(run, k, record); });
   if (!ok) RaiseFile(E_SHIP_READ, kShipFileName, file.failure, kShipFileSize);
-  if (!BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
+  if (!changed && !BinClose(file)) RaiseFile(E_SHIP_CLOSE, kShipFileName, file.failure);
   EndShipTable(run);
 }
 

@@ -110,6 +110,16 @@ struct BaseIndex {
   IndexedBase bases[kPlanets] = {};
 };
 
+// A game file the step changes that the run opened at its load for reading
+// and writing: held open to the commit, which reads its state before the
+// step and writes it through this handle, then closes it (commit.h). Under
+// the run's lock only the commit changes the file, so its size as opened
+// stands until then.
+struct HeldFile {
+  BinaryFile file;
+  uint32_t size = 0;
+};
+
 struct RunState {
   RunParams params;
   MatchFolder folder;                              // the match directory, its names looked up once
@@ -139,9 +149,10 @@ struct RunState {
   int16_t wormhole_count = 0;
   WormholeEndCells wormhole_cells;  // built by the wormhole load
 
-  BinaryFile status_file;
-  BinaryFile message_index;  // MessPnt.Ext
-  BinaryFile message_text;   // Mess.Ext
+  HeldFile status_file;
+  HeldFile message_index;  // MessPnt.Ext
+  HeldFile message_text;   // Mess.Ext
+  HeldFile ship_file;      // Ship.Hst, when a phase of the run changes it
   MessageCursor message_cursor;
   MessageStage message_stage;
 

@@ -32,11 +32,11 @@ void LoadStatusFile(RunState& run) {
   if (!run.ships_loaded) LoadShips(run);
   uint8_t pairs[kStatusFileSize];
   OpenResult opened;
-  BinaryFile& file = run.status_file;
+  BinaryFile& file = run.status_file.file;
   FilesRead& read = run.read;
   if (OpenAt(run, file, kStatusFileName, 0, &opened)) {
     std::string problem;
-    uint32_t size = 0;
+    uint32_t& size = run.status_file.size;
     if (!BinSize(file, size)) RaiseFile(E_STATUS_READ, kStatusFileName, file.failure);
     if (!BinRead(file, pairs, kStatusFileSize))
       RaiseFile(E_STATUS_READ, kStatusFileName, file.failure, kStatusFileSize);
@@ -57,17 +57,12 @@ void LoadStatusFile(RunState& run) {
   run.status_open = true;
 }
 
-void CloseStatusFile(RunState& run) {
-  run.status_open = false;
-  BinaryFile& file = run.status_file;
-  if (file.handle >= 0 && !BinClose(file)) RaiseFile(E_STATUS_CLOSE, kStatusFileName, file.failure);
-}
+void CloseStatusFile(RunState& run) { run.status_open = false; }
 
 void DeleteStatusFile(RunState& run) {
-  // The states are spent: the file goes with the run's other changes. Its
-  // close is not tested, as its removal is not.
-  if (run.status_file.handle >= 0) BinClose(run.status_file);
-  run.status_open = false;  // after the close, which a failing log may stop first
+  // The states are spent: the file goes with the run's other changes, which
+  // close it first (a file open cannot be erased everywhere).
+  run.status_open = false;
   AddChange(run, GF_STATUS, kChangeErase);
 }
 

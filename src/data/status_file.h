@@ -1,7 +1,8 @@
 // Riftlane.Sta, the status file: each ship's travel_status and wormhole_link
 // carried from the before-movement run to the after-movement run. It stays
-// open from its load to the end of the run; its new pairs are written with
-// the run's other changes (commit.h).
+// open from its load to the run's step, which writes its new pairs (or
+// erases it) with the run's other changes through that handle and closes it
+// (commit.h).
 #pragma once
 
 #include <cstddef>
@@ -15,10 +16,11 @@ void LoadStatusFile(RunState& run);  // the load step of NEED_STATUS
 // links, for a reader that has the bytes (the viewer); LoadStatusFile is its
 // shell. False, with the problem, when the bytes are too few.
 bool ParseStatusFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem);
-// The end of the run's use of the file: closed (28 on failure).
+// The end of the phases' use of the file; its handle is the step's, which
+// closes it (28 on failure).
 void CloseStatusFile(RunState& run);
-// The status file goes with the after-movement run's step; the close is
-// not tested: the file counts as gone.
+// The status file goes with the after-movement run's step, which closes it
+// before the erase; neither is tested: the file counts as gone.
 void DeleteStatusFile(RunState& run);
 // The ships' pairs, as the phases leave them, for the run's step; gives
 // their StatusPairsCheck.

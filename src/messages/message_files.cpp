@@ -21,17 +21,18 @@ static void IndexFailure(RunState& run, int16_t code, const std::string& reason)
   RunError error;
   error.code = code;
   error.file = kMessageIndexName;
-  error.path = run.message_index.failure.path;
+  error.path = run.message_index.file.failure.path;
   error.reason = reason;
   Raise(error);
 }
 
 static void OpenIndex(RunState& run) {
-  BinaryFile& index = run.message_index;
+  BinaryFile& index = run.message_index.file;
   uint8_t count[2] = {0, 0};
   OpenResult opened;
   if (OpenAt(run, index, kMessageIndexName, 0, &opened)) {
-    if (!BinRead(index, count, 2)) RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, 2);
+    if (!BinSize(index, run.message_index.size) || !BinRead(index, count, 2))
+      RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, 2);
     run.message_cursor.message_count = GetU16(count);
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_INDEX_OPEN, kMessageIndexName, index.failure);
@@ -50,7 +51,7 @@ static void ReadLastRecord(RunState& run) {
     current.length = 0;
     return;
   }
-  BinaryFile& index = run.message_index;
+  BinaryFile& index = run.message_index.file;
   uint8_t record[kMessagePointerSize];
   uint32_t at = MessageRecordOffset(count);
   if (!BinSeek(index, at) || !BinRead(index, record, kMessagePointerSize))
@@ -66,10 +67,14 @@ static void ReadLastRecord(RunState& run) {
 
 static void OpenText(RunState& run) {
   uint32_t offset = NextMessageOffset(run.message_cursor);
-  BinaryFile& text = run.message_text;
+  BinaryFile& text = run.message_text.file;
   OpenResult opened;
   run.message_stage.text_offset = offset;
-  if (OpenAt(run, text, kMessageTextName, offset, &opened)) return;
+  if (OpenAt(run, text, kMessageTextName, offset, &opened)) {
+    if (!BinSize(text, run.message_text.size))
+      RaiseFile(E_TEXT_READ, kMessageTextName, text.failure);
+    return;
+  }
   if (opened == OPEN_FAILED) RaiseFile(E_TEXT_OPEN, kMessageTextName, text.failure);
   run.message_stage.text_missing = true;  // made with the run's step
 }
@@ -185,9 +190,4 @@ static void StageMessages(RunState& run) {
 void CloseMessageFiles(RunState& run) {
   StageMessages(run);
   run.messages_open = false;
-  BinaryFile& index = run.message_index;
-  if (index.handle >= 0 && !BinClose(index))
-    RaiseFile(E_INDEX_CLOSE, kMessageIndexName, index.failure);
-  BinaryFile& text = run.message_text;
-  if (text.handle >= 0 && !BinClose(text)) RaiseFile(E_TEXT_CLOSE, kMessageTextName, text.failure);
 }

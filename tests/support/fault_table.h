@@ -210,7 +210,14 @@ inline int FaultCode(const std::vector<FileOpRecord>& ops, size_t i, const Files
     // The status file's own positioning in the write-back has a code; the
     // positioning inside OpenAt or after creating Mess.Ext has none.
     if (op.name == "Riftlane.Sta" && prev_kind != FOP_OPEN) return 24;
-    int code = NextTransferCode(ops, i, start);
+    // No game file is written before the journal: a positioning before it
+    // that a write follows next positions a read the bytes read ahead serve
+    // (of a file held open from its load to the step).
+    bool before_journal = journal.create < 0 || at < journal.create;
+    long next = NeighbourOnFile(ops, i, 1);
+    while (next >= 0 && ops[next].kind == FOP_SEEK) next = NeighbourOnFile(ops, next, 1);
+    bool read_served = before_journal && next >= 0 && ops[next].kind == FOP_WRITE;
+    int code = read_served ? 0 : NextTransferCode(ops, i, start);
     if (code != 0 || prev_kind == FOP_OPEN || prev_kind == FOP_CREATE) return code;
     // Any other positioning that no transfer follows positions a read that
     // the bytes read ahead serve: that read fails.
