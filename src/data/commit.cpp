@@ -151,17 +151,22 @@ static void PlaceRange(std::vector<JournalRange>& placed, JournalRange&& range) 
 }
 
 // The file's state before the step is read through this one file, or taken
-// from the bytes the run read of it whole (loaded).
+// from the bytes the run read of it whole (loaded) or of its head (held).
 struct BeforeReading {
   RunState& run;
   const GameFileInfo& info;
   BinaryFile& file;
   std::vector<uint8_t>* loaded = nullptr;  // given up to the step's old_file
   uint32_t loaded_check = 0;               // their CRC-32
+  const HeldFile* held = nullptr;
   void Fail(uint64_t needed) { RaiseFile(info.read, info.name, file.failure, needed); }
   void Read(uint32_t offset, uint8_t* bytes, uint32_t count) {
     if (loaded != nullptr) {
       if (count > 0) std::memcpy(bytes, loaded->data() + offset, count);
+      return;
+    }
+    if (held != nullptr && static_cast<uint64_t>(offset) + count <= held->head_size) {
+      std::memcpy(bytes, held->head + offset, count);
       return;
     }
     if ((file.position != offset && !BinSeek(file, offset)) || !BinRead(file, bytes, count))
@@ -490,7 +495,7 @@ static bool MakeFileStep(RunState& run, uint8_t file_number, PlannedFile& plan, 
   for (const JournalRange& range : step.ranges) end = std::max(end, EndOf(range));
   step.after.present = step.kind != kChangeErase;
   step.after.size = step.after.present ? static_cast<uint32_t>(end) : 0;
-  BeforeReading reading{run, info, file, kept.bytes, kept.check};
+  BeforeReading reading{run, info, file, kept.bytes, kept.check, held};
   bool changes = true;
   if (step.kind == kChangeErase) {
     changes = ReadErasedFile(reading, step);

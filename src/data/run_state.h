@@ -118,6 +118,9 @@ struct BaseIndex {
 struct HeldFile {
   BinaryFile file;
   uint32_t size = 0;
+  // Its first head_size bytes as the load read them (MessPnt.Ext's count).
+  uint8_t head[kMessageIndexHeader] = {};
+  uint32_t head_size = 0;
 };
 
 struct RunState {

@@ -27,13 +27,14 @@ static void IndexFailure(RunState& run, int16_t code, const std::string& reason)
 }
 
 static void OpenIndex(RunState& run) {
-  BinaryFile& index = run.message_index.file;
-  uint8_t count[2] = {0, 0};
+  HeldFile& held = run.message_index;
+  BinaryFile& index = held.file;
   OpenResult opened;
   if (OpenAt(run, index, kMessageIndexName, 0, &opened)) {
-    if (!BinSize(index, run.message_index.size) || !BinRead(index, count, 2))
-      RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, 2);
-    run.message_cursor.message_count = GetU16(count);
+    if (!BinSize(index, held.size) || !BinRead(index, held.head, kMessageIndexHeader))
+      RaiseFile(E_INDEX_READ, kMessageIndexName, index.failure, kMessageIndexHeader);
+    held.head_size = kMessageIndexHeader;  // the step's state of the count before it
+    run.message_cursor.message_count = GetU16(held.head);
   } else if (opened == OPEN_FAILED) {
     RaiseFile(E_INDEX_OPEN, kMessageIndexName, index.failure);
   } else {
@@ -68,9 +69,11 @@ static void ReadLastRecord(RunState& run) {
 static void OpenText(RunState& run) {
   uint32_t offset = NextMessageOffset(run.message_cursor);
   BinaryFile& text = run.message_text.file;
-  OpenResult opened;
   run.message_stage.text_offset = offset;
-  if (OpenAt(run, text, kMessageTextName, offset, &opened)) {
+  // Held for the step, which reads and writes it at offsets of its own:
+  // not positioned here.
+  OpenResult opened = BinOpenExisting(text, run.folder, kMessageTextName);
+  if (opened == OPEN_OK) {
     if (!BinSize(text, run.message_text.size))
       RaiseFile(E_TEXT_READ, kMessageTextName, text.failure);
     return;
