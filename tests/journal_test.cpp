@@ -294,6 +294,8 @@ TEST(Journal, DamageIsNoWholeJournal) {
   shorter.pop_back();
   Bytes earlier_layout = whole;
   earlier_layout[7] = '1';
+  Bytes layout_before = whole;  // whose body's sum covered every byte
+  layout_before[7] = '2';
   struct Case {
     const char* name;
     Bytes bytes;
@@ -305,6 +307,7 @@ TEST(Journal, DamageIsNoWholeJournal) {
       {"a body byte", with(whole.size() - 3, 0x40), "body check does not match"},
       {"a header byte", with(kJournalOffPhases, 1), "header check does not match"},
       {"another layout", earlier_layout, "no journal header"},
+      {"the layout before", layout_before, "no journal header"},
   };
   for (const Case& c : cases) {
     Journal back;
@@ -314,6 +317,104 @@ TEST(Journal, DamageIsNoWholeJournal) {
     JournalFinding finding = ReadJournalBytes(c.bytes);
     EXPECT_EQ(finding.standing, JOURNAL_FOREIGN) << c.name;
     EXPECT_NE(DescribeJournal(finding).find("every run ends with 60"), std::string::npos);
+  }
+}
+
+// The body's sum passes over the bytes a file made anew is summed by (its
+// old bytes, its new ones), so each kind of piece is checked by one sum or
+// the other: a byte flipped in any of them makes the journal no whole one.
+TEST(Journal, AFlippedByteInEachKindOfPieceIsForeign) {
+  // Bytes that do not repeat, so that each lies in one place of the journal.
+  uint32_t state = 12345;
+  auto noise = [&state](size_t size) {
+    Bytes bytes(size);
+    for (uint8_t& b : bytes) {
+      state = state * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(state >> 23);
+    }
+    return bytes;
+  };
+  Bytes index = noise(kMessageIndexHeader + 3 * kMessagePointerSize);
+  PutU16(index.data(), 3);
+  const Bytes text = noise(700);
+  Bytes new_records(2 * kMessagePointerSize);
+  EncodeMessagePointer(new_records.data(), 1, 701, 40);
+  EncodeMessagePointer(new_records.data() + kMessagePointerSize, 2, 741, 60);
+  Bytes count(2);
+  PutU16(count.data(), 5);
+  const Bytes appended = noise(100);
+  const Bytes pairs = noise(kStatusFileSize);  // made anew, small: among the heads
+  const Bytes ships = noise(kShipFileSize);
+  const Bytes laid_record = noise(kShipRecordSize);
+  auto record_of = [](int entries, int16_t seed) {
+    CheckRecord record;
+    record.entries.resize(static_cast<size_t>(entries));
+    for (int k = 0; k < entries; k++) {
+      record.entries[k].ship = static_cast<int16_t>(k + 1);
+      record.entries[k].x = static_cast<int16_t>(seed + 7 * k);
+      record.entries[k].y = static_cast<int16_t>(seed - 3 * k);
+    }
+    return EncodeCheckRecord(record);
+  };
+  const Bytes old_record = record_of(300, 1000), new_record = record_of(400, 2000);
+  ASSERT_GE(old_record.size(), kJournalPieceApart);  // pieces apart, not copied
+  std::vector<FileStep> steps = {
+      WrittenStep(GF_MESSAGE_TEXT, text, {{700, appended}}),
+      WrittenStep(GF_MESSAGE_INDEX, index, {{0, count}, {MessageRecordOffset(4), new_records}}),
+      CreatedStep(GF_STATUS, std::nullopt, pairs),
+      WrittenStep(
+          GF_SHIPS, ships,
+          {{ShipRecordOffset(3), noise(kShipRecordSize)}, {ShipRecordOffset(200), laid_record}}),
+      CreatedStep(GF_CHECK_RECORD, old_record, new_record)};
+  std::vector<StepRanges> ranges(steps.size());
+  for (size_t f = 0; f < steps.size(); f++) {
+    if (steps[f].file != GF_SHIPS) {
+      ranges[f].views = ViewRanges(steps[f]);
+      continue;
+    }
+    MakeLaidRoom(ranges[f], steps[f].ranges.size(), 2 * kShipRecordSize);
+    for (const JournalRange& range : steps[f].ranges)
+      LayRange(ranges[f], range.offset, range.bytes.data(), range.old_bytes.data(),
+               static_cast<uint32_t>(range.bytes.size()));
+  }
+  JournalPieces pieces = EncodeJournalPieces(kPhaseDrag, steps, ranges);
+  Bytes whole;
+  for (const JournalPiece& piece : pieces.pieces)
+    whole.insert(whole.end(), piece.bytes, piece.bytes + piece.size);
+  ASSERT_EQ(ReadJournalBytes(whole).standing, JOURNAL_TO_COMPLETE) << ReadJournalBytes(whole).why;
+
+  // Where bytes lie in the journal: the middle of their only place.
+  auto middle_of = [&](const Bytes& bytes) {
+    auto at = std::search(whole.begin(), whole.end(), bytes.begin(), bytes.end());
+    EXPECT_NE(at, whole.end());
+    EXPECT_EQ(std::search(at + 1, whole.end(), bytes.begin(), bytes.end()), whole.end());
+    return static_cast<size_t>(at - whole.begin()) + bytes.size() / 2;
+  };
+  const Bytes old_ship(ships.begin() + ShipRecordOffset(200),
+                       ships.begin() + ShipRecordOffset(200) + kShipRecordSize);
+  const struct {
+    const char* name;
+    size_t at;
+  } places[] = {
+      {"a file's head", kJournalHeaderSize + 4},
+      {"a range's head", kJournalHeaderSize + kJournalFileHead + 1},
+      {"bytes written over a file", middle_of(appended)},
+      {"bytes written behind the counted ones", middle_of(new_records)},
+      {"a ship record laid", middle_of(laid_record)},
+      {"the bytes a ship record held", middle_of(old_ship)},
+      {"a small file made anew", middle_of(pairs)},
+      {"the old bytes of a file made anew", middle_of(old_record)},
+      {"a large file made anew", middle_of(new_record)},
+      {"the body's last byte", whole.size() - 1},
+  };
+  for (const auto& place : places) {
+    Bytes flipped = whole;
+    flipped[place.at] ^= 0x20;
+    Journal back;
+    std::string why;
+    EXPECT_FALSE(DecodeJournal(flipped, back, why)) << place.name;
+    EXPECT_EQ(why, "body check does not match") << place.name;
+    EXPECT_EQ(ReadJournalBytes(flipped).standing, JOURNAL_FOREIGN) << place.name;
   }
 }
 

@@ -31,32 +31,52 @@ std::vector<RangeView> ViewRanges(const FileStep& step) {
   return views;
 }
 
+// The bytes of a file made anew, before and after the step, are summed by
+// its file state (its size and CRC-32 before, and after): the body's sum
+// passes over them.
+static bool StateSumsBytes(const FileStep& step) { return step.kind == kChangeCreate; }
+
 // The pieces are laid out in two passes over the steps, one that only
 // counts the bytes to be copied and one that lays them: the own bytes are
-// made once at their size, so the pieces that point into them stay put.
+// made once at their size, so the pieces that point into them stay put. The
+// laying pass takes the body's sum as it goes: the own bytes (each head is
+// filled in as soon as it is laid) when bytes it passes over come, or at the
+// end.
 struct PieceLayer {
   uint8_t* own = nullptr;  // nullptr: only counting
   uint32_t used = 0;       // own bytes laid (or counted)
   uint32_t run_from = 0;   // where the own bytes not yet in a piece begin
   std::vector<JournalPiece>* pieces = nullptr;
+  uint32_t summed_to = kJournalHeaderSize;  // own bytes summed so far (the header is not)
+  uint32_t body_check = 0;
 
   uint8_t* Head(uint32_t size) {
     uint8_t* at = own != nullptr ? own + used : nullptr;
     used += size;
     return at;
   }
+  void SumOwn() {
+    if (own != nullptr && used > summed_to)
+      body_check = Crc32(own + summed_to, used - summed_to, body_check);
+    summed_to = used;
+  }
   void EndRun() {
     if (own != nullptr && used > run_from) pieces->push_back({own + run_from, used - run_from});
     run_from = used;
   }
-  void Bytes(const uint8_t* bytes, uint32_t size) {
+  // summed false: bytes a file state sums.
+  void Bytes(const uint8_t* bytes, uint32_t size, bool summed = true) {
     if (size >= kJournalPieceApart) {
+      SumOwn();
       EndRun();
       if (own != nullptr) pieces->push_back({bytes, size});
+      if (own != nullptr && summed) body_check = Crc32(bytes, size, body_check);
       return;
     }
+    if (!summed) SumOwn();
     if (own != nullptr && size > 0) std::memcpy(own + used, bytes, size);
     used += size;
+    if (!summed) summed_to = used;
   }
 };
 
@@ -102,14 +122,15 @@ static void LayStep(PieceLayer& layer, const FileStep& step, const StepRanges& r
     PutU32(at + 24, static_cast<uint32_t>(step.old_file.size()));
     PutU32(at + 28, static_cast<uint32_t>(ranges.views.size()) + ranges.laid_count);
   }
-  layer.Bytes(step.old_file.data(), static_cast<uint32_t>(step.old_file.size()));
+  const bool summed = !StateSumsBytes(step);
+  layer.Bytes(step.old_file.data(), static_cast<uint32_t>(step.old_file.size()), summed);
   for (const RangeView& range : ranges.views) {
     if (uint8_t* at = layer.Head(kJournalRangeHead)) {
       PutU32(at, range.offset);
       PutU32(at + 4, range.size);
       PutU32(at + 8, range.old_size);
     }
-    layer.Bytes(range.bytes, range.size);
+    layer.Bytes(range.bytes, range.size, summed);
     layer.Bytes(range.old_bytes, range.old_size);
   }
   layer.Bytes(ranges.laid.get(), ranges.laid_size);
@@ -119,6 +140,7 @@ static void LaySteps(PieceLayer& layer, const std::vector<FileStep>& steps,
                      const std::vector<StepRanges>& ranges) {
   layer.Head(kJournalHeaderSize);
   for (size_t f = 0; f < steps.size(); f++) LayStep(layer, steps[f], ranges[f]);
+  layer.SumOwn();
   layer.EndRun();
 }
 
@@ -132,16 +154,11 @@ JournalPieces EncodeJournalPieces(uint16_t phases, const std::vector<FileStep>& 
   layer.own = journal.own.get();
   layer.pieces = &journal.pieces;
   LaySteps(layer, steps, ranges);
-  // The body is summed once, piece by piece; the header, first in the
-  // first piece, then takes its size and sum.
-  uint32_t body_size = 0, body_check = 0;
-  for (size_t p = 0; p < journal.pieces.size(); p++) {
-    const uint32_t skip = p == 0 ? kJournalHeaderSize : 0;
-    const JournalPiece& piece = journal.pieces[p];
-    body_check = Crc32(piece.bytes + skip, piece.size - skip, body_check);
-    body_size += piece.size - skip;
-  }
-  PutHeader(journal.own.get(), phases, static_cast<uint32_t>(steps.size()), body_size, body_check);
+  // The header, first in the first piece, takes the body's size and sum.
+  uint32_t size = 0;
+  for (const JournalPiece& piece : journal.pieces) size += piece.size;
+  PutHeader(journal.own.get(), phases, static_cast<uint32_t>(steps.size()),
+            size - kJournalHeaderSize, layer.body_check);
   return journal;
 }
 
@@ -156,10 +173,13 @@ std::vector<uint8_t> EncodeJournal(const Journal& journal) {
 }
 
 // Reading the body with its bounds checked: a count that does not fit
-// stops the reading.
+// stops the reading. The body's sum is taken as it is read, passing over the
+// bytes a file state sums.
 struct BodyReader {
   const uint8_t* at;
   size_t left;
+  const uint8_t* summed_to = at;  // the bytes before it are in check
+  uint32_t check = 0;
   bool Take(size_t size, const uint8_t*& bytes) {
     if (left < size) return false;
     bytes = at;
@@ -167,11 +187,20 @@ struct BodyReader {
     left -= size;
     return true;
   }
-  bool TakeBytes(uint32_t size, std::vector<uint8_t>& out) {
+  bool TakeBytes(uint32_t size, std::vector<uint8_t>& out, bool summed = true) {
     const uint8_t* bytes = nullptr;
     if (!Take(size, bytes)) return false;
     out.assign(bytes, bytes + size);
+    if (!summed) {
+      check = Crc32(summed_to, static_cast<size_t>(bytes - summed_to), check);
+      summed_to = at;
+    }
     return true;
+  }
+  uint32_t SumToEnd() {
+    check = Crc32(summed_to, static_cast<size_t>(at + left - summed_to), check);
+    summed_to = at + left;
+    return check;
   }
 };
 
@@ -189,19 +218,46 @@ static bool GetStep(BodyReader& body, FileStep& step) {
   step.after.check = GetU32(head + 16);
   step.checked_from = GetU32(head + 20);
   uint32_t ranges = GetU32(head + 28);
-  if (!body.TakeBytes(GetU32(head + 24), step.old_file)) return false;
+  const bool summed = !StateSumsBytes(step);
+  if (!body.TakeBytes(GetU32(head + 24), step.old_file, summed)) return false;
   if (ranges > body.left / kJournalRangeHead) return false;
   for (uint32_t r = 0; r < ranges; r++) {
     const uint8_t* range_head = nullptr;
     if (!body.Take(kJournalRangeHead, range_head)) return false;
     JournalRange range;
     range.offset = GetU32(range_head);
-    if (!body.TakeBytes(GetU32(range_head + 4), range.bytes) ||
+    if (!body.TakeBytes(GetU32(range_head + 4), range.bytes, summed) ||
         !body.TakeBytes(GetU32(range_head + 8), range.old_bytes))
       return false;
     step.ranges.push_back(std::move(range));
   }
   return true;
+}
+
+// Whether the bytes a file state sums (StateSumsBytes) match its sums: the
+// old file its CRC-32 before, the file of zeros with its ranges laid over
+// them (in order, within its size) its CRC-32 after.
+static bool StateSumsMatch(const FileStep& step) {
+  if (!StateSumsBytes(step)) return true;
+  if (step.before.present ? Crc32(step.old_file.data(), step.old_file.size()) != step.before.check
+                          : !step.old_file.empty())
+    return false;
+  static const uint8_t kZeros[kJournalPiece] = {};
+  uint32_t crc = 0;
+  uint64_t at = 0;
+  auto zeros_to = [&](uint64_t end) {
+    for (; at < end; at += kJournalPiece)
+      crc = Crc32(kZeros, static_cast<size_t>(std::min<uint64_t>(kJournalPiece, end - at)), crc);
+    at = end;
+  };
+  for (const JournalRange& range : step.ranges) {
+    if (range.offset < at || range.offset + range.bytes.size() > step.after.size) return false;
+    zeros_to(range.offset);
+    crc = Crc32(range.bytes.data(), range.bytes.size(), crc);
+    at = range.offset + range.bytes.size();
+  }
+  zeros_to(step.after.size);
+  return crc == step.after.check;
 }
 
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why) {
@@ -226,17 +282,22 @@ bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::str
     why = bytes.size() - kJournalHeaderSize < body_size ? "cut short" : "bytes behind its end";
     return false;
   }
-  const uint8_t* body = header + kJournalHeaderSize;
-  if (GetU32(header + kJournalOffBodyCheck) != Crc32(body, body_size)) {
-    why = "body check does not match";
-    return false;
-  }
   journal.phases = GetU16(header + kJournalOffPhases);
-  BodyReader reader{body, body_size};
+  BodyReader reader{header + kJournalHeaderSize, body_size};
   for (uint32_t f = 0; f < files && f <= kLastGameFile; f++) {
     FileStep step;
     if (!GetStep(reader, step)) break;
     journal.files.push_back(std::move(step));
+  }
+  // A damaged byte anywhere is told as the body's: in the bytes its sum
+  // covers, in those a file state sums, or in a count, which takes the
+  // reading elsewhere and the sum with it.
+  bool whole = GetU32(header + kJournalOffBodyCheck) == reader.SumToEnd();
+  for (const FileStep& step : journal.files) whole = whole && StateSumsMatch(step);
+  if (!whole) {
+    why = "body check does not match";
+    journal = Journal();
+    return false;
   }
   if (journal.files.size() != files || reader.left != 0) {
     why = "records do not fill the body";
@@ -265,7 +326,8 @@ static uint64_t RangeEnd(const JournalRange& range) {
 
 // Ranges in order, apart, each holding the old bytes below the old end (a
 // file written over) or none (a file created anew), the after size that
-// they and the old size make, and sums that fit a file created anew.
+// they and the old size make, and the old file of a file created anew
+// (whose sums the decoding matched already).
 static bool RangesAreWhole(const FileStep& step, std::string& why) {
   uint64_t end = step.kind == kChangeCreate ? 0 : step.before.size;
   uint64_t last = 0;
@@ -291,16 +353,8 @@ static bool RangesAreWhole(const FileStep& step, std::string& why) {
   }
   if (step.kind == kChangeCreate) {
     if (step.checked_from != 0 || step.old_file.size() != step.before.size ||
-        (step.before.present &&
-         Crc32(step.old_file.data(), step.old_file.size()) != step.before.check) ||
         (!step.before.present && step.before.size != 0)) {
       why = "old file does not fit";
-      return false;
-    }
-    std::vector<uint8_t> made(end, 0);
-    if (end > 0) ApplyRanges(step, 0, static_cast<uint32_t>(end), made.data());
-    if (Crc32(made.data(), made.size()) != step.after.check) {
-      why = "after check does not fit";
       return false;
     }
   } else if (!step.before.present || !step.old_file.empty() ||

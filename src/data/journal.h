@@ -90,8 +90,9 @@ void LayRange(StepRanges& ranges, uint32_t offset, const uint8_t* bytes, const u
 // laid into bytes of their own, the bytes of at least kJournalPieceApart (a
 // record, a file's old bytes, the ship records' ranges laid) where they are,
 // not copied. Those of steps[i] are ranges[i] (its own are not read). The
-// body is summed once, over the pieces; they point into the steps, the
-// ranges and own.
+// body's sum is taken once, as the pieces are laid, over all but the bytes
+// a file made anew is summed by (layouts.h); the pieces point into the
+// steps, the ranges and own.
 constexpr uint32_t kJournalPieceApart = 8192;
 struct JournalPiece {
   const uint8_t* bytes = nullptr;
@@ -104,7 +105,8 @@ struct JournalPieces {
 JournalPieces EncodeJournalPieces(uint16_t phases, const std::vector<FileStep>& steps,
                                   const std::vector<StepRanges>& ranges);
 // False when the bytes are no whole journal of this layout (cut short, torn,
-// another layout, or not one at all); why tells which.
+// another layout, or not one at all); why tells which. A torn byte fails the
+// body's sum or the sums of a file made anew, whichever covers it.
 bool DecodeJournal(const std::vector<uint8_t>& bytes, Journal& journal, std::string& why);
 // Whether every file step has a shape that Riftlane's phases write (see
 // below); why names the first that has not.

@@ -165,7 +165,9 @@ constexpr char kJournalFileName[] = "Riftlane.Jnl";
 // A new journal is written whole under this name first and then renamed into
 // place: a journal only ever appears whole.
 constexpr char kJournalAsideName[] = "Riftlane.Jnw";
-constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '2'};
+// A journal of an earlier layout (RLJOURN2, whose body's sum covered every
+// byte) is no journal of this one: foreign.
+constexpr uint8_t kJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '3'};
 // The layout of earlier versions, which also kept a check's memo.
 constexpr uint8_t kEarlierJournalMagic[8] = {'R', 'L', 'J', 'O', 'U', 'R', 'N', '1'};
 constexpr uint16_t kEarlierJournalMemoOnly = 2;  // its state word: no changes, a memo
@@ -176,7 +178,7 @@ constexpr int kJournalOffState = 8;              // uint16, kJournalChanges
 constexpr int kJournalOffPhases = 10;            // uint16, the PHASE_ bits of the run that wrote it
 constexpr int kJournalOffRecords = 12;           // uint32, file records in the body
 constexpr int kJournalOffBodySize = 16;          // uint32, bytes of the body
-constexpr int kJournalOffBodyCheck = 20;         // uint32, CRC-32 of the body
+constexpr int kJournalOffBodyCheck = 20;         // uint32, CRC-32 of the body (below)
 constexpr int kJournalOffHeaderCheck = 28;       // uint32, CRC-32 of header bytes 0 to 27
 constexpr uint16_t kJournalChanges = 1;
 // A file record of the body, one per file the step changes, in the order of
@@ -188,7 +190,10 @@ constexpr uint16_t kJournalChanges = 1;
 //   the bytes from there to the end), uint32 old bytes, uint32 ranges;
 // a range: uint32 offset, uint32 size, uint32 bytes held before (those of
 // the range below the old end; 0 for a file created anew), the new bytes,
-// then the old ones.
+// then the old ones. The body's CRC-32 is taken over its bytes in order but
+// those of a file created anew's old bytes and its ranges' new bytes, which
+// its own sums cover: its CRC-32 before sums its old bytes, its CRC-32 after
+// the file of zeros its ranges are laid over.
 constexpr uint32_t kJournalFileHead = 32;
 constexpr uint32_t kJournalRangeHead = 12;
 constexpr uint8_t kChangeWrite = 1;   // ranges written over the file (created when missing)
