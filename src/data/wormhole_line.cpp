@@ -2,8 +2,8 @@
 #include "data/wormhole_line.h"
 
 #include <charconv>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "data/decimal_digits.h"
@@ -115,7 +115,8 @@ static inline void NextField(const char*& at, const char* end, bool last, const 
   } else if (last) {
     field_end = end;
   }
-  if (field_end - field > static_cast<ptrdiff_t>(kMaxFieldChars)) field_end = field + kMaxFieldChars;
+  if (field_end - field > static_cast<ptrdiff_t>(kMaxFieldChars))
+    field_end = field + kMaxFieldChars;
 }
 
 bool ParseWormholeFields(std::string_view line, WormholeEntry& entry) {
