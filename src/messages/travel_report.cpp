@@ -90,9 +90,9 @@ static std::string RaceLogLine(int16_t race, std::span<const ReportShip> ships) 
 // leading zeros, and the ", " after it.
 static_assert(kShips <= 999);
 static void AppendListedShip(std::string& text, int ship) {
-  const char listed[5] = {static_cast<char>('0' + ship / 100),
-                          static_cast<char>('0' + ship / 10 % 10),
-                          static_cast<char>('0' + ship % 10), ',', ' '};
+  const char* tens_and_units = kDigitPairs.of[ship % 100];
+  const char listed[5] = {static_cast<char>('0' + ship / 100), tens_and_units[0], tens_and_units[1],
+                          ',', ' '};
   text.append(listed, sizeof listed);
 }
 
