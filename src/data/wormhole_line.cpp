@@ -152,7 +152,7 @@ int32_t RoundedValue6(double value6) {
 
 // A number right-aligned in five places, longer when it needs more (as
 // printf's %5d); gives the end of what it wrote.
-static char* PutField5(char* at, int32_t value) {
+static inline char* PutField5(char* at, int32_t value) {
   uint32_t n = Magnitude(value);
   size_t length = DecimalDigits(n) + (value < 0 ? 1 : 0);
   std::memcpy(at, "     ", 5);  // the blanks before a shorter number
