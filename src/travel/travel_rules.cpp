@@ -12,8 +12,8 @@ static double DistanceFound(bool found, int16_t x, int16_t y, int16_t fx, int16_
 // The nearest base of player to (x, y), the far end of end, asked once per
 // end and race; a player outside 1 to 11 is searched for every time (no
 // place kept). Its distance, when asked for, as the search gives it.
-static int16_t BaseNearFarEnd(const RunState& run, FarEndBases& bases, int16_t end, int16_t x,
-                              int16_t y, int16_t player, double* distance) {
+static inline int16_t BaseNearFarEnd(const RunState& run, FarEndBases& bases, int16_t end,
+                                     int16_t x, int16_t y, int16_t player, double* distance) {
   int16_t base = 0;
   double found_distance = 0;
   if (player < 1 || player > kPlayers) {
