@@ -41,6 +41,8 @@ TEST(FileParses, TheSameBytesGiveTheTablesTheRunLoads) {
   MatchFiles m = VariedMatch();
   WriteMatch(t.dir, m);
   ASSERT_EQ(StepExitCode(t.run, [&] { Needs(t.run, NEED_SHIPS | NEED_BASES | NEED_STATUS); }), -1);
+  EXPECT_FALSE(t.run.bases_by_owner.built);  // built by a phase that searches the bases
+  IndexBasesOnce(t.run);
 
   auto parsed = std::make_unique<RunState>();
   std::string problem;
@@ -62,6 +64,8 @@ TEST(FileParses, TheSameBytesGiveTheTablesTheRunLoads) {
   }
   for (int owner = 1; owner <= kPlayers + 1; owner++)
     EXPECT_EQ(parsed->bases_by_owner.start[owner], t.run.bases_by_owner.start[owner]) << owner;
+  for (int n = 0; n < t.run.bases_by_owner.start[kPlayers + 1]; n++)
+    ASSERT_EQ(parsed->bases_by_owner.bases[n].planet, t.run.bases_by_owner.bases[n].planet) << n;
   // Some states are set at all: the bytes were read, not left as zeros.
   int with_state = 0;
   for (int k = 1; k <= kShips; k++) with_state += parsed->ships[k].travel_status != 0;

@@ -137,6 +137,10 @@ void IndexBases(RunState& run) {
   index.built = true;
 }
 
+void IndexBasesOnce(RunState& run) {
+  if (!run.bases_by_owner.built) IndexBases(run);
+}
+
 // Planet positions from XYPlan.Dat and starbase owners from BData.Hst.
 void LoadBases(RunState& run) {
   BinaryFile planets;
@@ -155,7 +159,8 @@ void LoadBases(RunState& run) {
                            [&](int k, const uint8_t* record) { TakeBaseRecord(run, k, record); });
   if (!ok) RaiseFile(E_BASE_READ, kBaseFileName, bases.failure, kBaseFileSize);
   if (!BinClose(bases)) RaiseFile(E_BASE_CLOSE, kBaseFileName, bases.failure);
-  IndexBases(run);
+  // Indexed by the phases that search the bases (the selection searches none).
+  run.bases_by_owner.built = false;
   run.bases_loaded = true;
 }
 

@@ -22,5 +22,8 @@ bool ParsePlanetFile(RunState& run, const uint8_t* bytes, size_t size, std::stri
 bool ParseBaseFile(RunState& run, const uint8_t* bytes, size_t size, std::string& problem);
 
 // Lists the planets of each starbase owner (run.bases_by_owner) from the
-// planet table, for a reader that filled the table itself.
+// planet table. The base load leaves the list unbuilt (a search without it
+// looks at every planet); a phase that searches the bases builds it once
+// with IndexBasesOnce, and the viewer's parse builds it.
 void IndexBases(RunState& run);
+void IndexBasesOnce(RunState& run);

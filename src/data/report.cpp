@@ -18,7 +18,7 @@ constexpr size_t kReportLineRoom = 1024;
 
 // Room for a line of bytes (with its end): the room made at the first line,
 // or the lines before it sent out. Apart, as most lines find room.
-[[gnu::noinline]] static void MakeRoom(RunState& run, size_t bytes) {
+[[gnu::noinline]] void MakeReportRoom(RunState& run, size_t bytes) {
   LineBatch& pending = run.pending_lines;
   if (pending.ends.capacity() == 0) {
     pending.text.reserve(kReportTextRoom);
@@ -33,18 +33,12 @@ static inline LineBatch& RoomFor(RunState& run, size_t bytes) {
   LineBatch& pending = run.pending_lines;
   if (pending.text.size() + bytes > pending.text.capacity() ||
       pending.ends.size() == pending.ends.capacity())
-    MakeRoom(run, bytes);
+    MakeReportRoom(run, bytes);
   return pending;
 }
 
 void WriteLog(RunState& run, std::string_view line) {
   AddLine(RoomFor(run, line.size() + kBatchLineEndSize), line);
-}
-
-void WriteLogEnded(RunState& run, std::string_view line_and_end) {
-  LineBatch& pending = RoomFor(run, line_and_end.size());
-  pending.text.append(line_and_end.data(), line_and_end.size());
-  pending.ends.push_back(static_cast<uint32_t>(pending.text.size()));
 }
 
 void FlushReport(RunState& run) {

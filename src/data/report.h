@@ -17,8 +17,19 @@
 constexpr size_t kMaxLine = 255;
 
 void WriteLog(RunState& run, std::string_view line);
-// The same for a line that already ends in kBatchLineEnd, taken in one piece.
-void WriteLogEnded(RunState& run, std::string_view line_and_end);
+// Room for bytes more in the pending lines, made when they are short of it
+// (the lines before sent out first).
+void MakeReportRoom(RunState& run, size_t bytes);
+// The same as WriteLog for a line that already ends in kBatchLineEnd, taken
+// in one piece; inline, as the travel phases write one or two for every ship.
+inline void WriteLogEnded(RunState& run, std::string_view line_and_end) {
+  LineBatch& pending = run.pending_lines;
+  if (pending.text.size() + line_and_end.size() > pending.text.capacity() ||
+      pending.ends.size() == pending.ends.capacity())
+    MakeReportRoom(run, line_and_end.size());
+  pending.text.append(line_and_end.data(), line_and_end.size());
+  pending.ends.push_back(static_cast<uint32_t>(pending.text.size()));
+}
 // Writes the pending lines; raises 16 when the log refuses one.
 void FlushReport(RunState& run);
 // Flushes the pending lines and lets go of the room they had, for a large

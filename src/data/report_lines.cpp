@@ -73,7 +73,7 @@ static_assert(sizeof(ReportNumbers::number) / sizeof(int) == kMostMarks);
 
 // A 16-bit number in plain decimal, as NumStr writes it; gives the end of
 // what it wrote (at most kNumberChars).
-static char* PutNumber(char* at, int16_t value) {
+static inline char* PutNumber(char* at, int16_t value) {
   uint32_t n = Magnitude(value);
   if (value < 0) *at++ = '-';
   char* end = at + DecimalDigits(n);

@@ -54,15 +54,23 @@ static bool Matches(uint32_t code, const CodePattern& pattern) {
   return (code & pattern.mask) == pattern.bytes;
 }
 
-// The table's codes as patterns, made when compiling: the phases ask for
-// the request of every ship's code.
+// The table's codes as patterns with what they ask for, made when
+// compiling and kept together: the phases ask for the request of every
+// ship's code.
+struct TablePattern {
+  CodePattern pattern;
+  FriendlyCodeUse use;
+  int16_t request;
+};
+constexpr size_t kTableCodes = sizeof kFriendlyCodes / sizeof kFriendlyCodes[0];
 struct TablePatterns {
-  CodePattern of[sizeof kFriendlyCodes / sizeof kFriendlyCodes[0]];
+  TablePattern of[kTableCodes];
 };
 static constexpr TablePatterns MakeTablePatterns() {
   TablePatterns patterns;
-  for (size_t i = 0; i < sizeof kFriendlyCodes / sizeof kFriendlyCodes[0]; i++)
-    patterns.of[i] = PatternOf(kFriendlyCodes[i].code);
+  for (size_t i = 0; i < kTableCodes; i++)
+    patterns.of[i] = {PatternOf(kFriendlyCodes[i].code), kFriendlyCodes[i].use,
+                      kFriendlyCodes[i].request};
   return patterns;
 }
 static constexpr TablePatterns kTablePatterns = MakeTablePatterns();
@@ -73,9 +81,8 @@ bool FcMatches(const uint8_t* code, const char* pattern) {
 
 int16_t TravelRequestOf(const uint8_t* code) {
   uint32_t bytes = CodeBytes(code);
-  for (int i = 0; i < kFriendlyCodeCount; i++)
-    if (kFriendlyCodes[i].use == FC_TRAVEL && Matches(bytes, kTablePatterns.of[i]))
-      return kFriendlyCodes[i].request;
+  for (const TablePattern& fc : kTablePatterns.of)
+    if (fc.use == FC_TRAVEL && Matches(bytes, fc.pattern)) return fc.request;
   return TS_NONE;
 }
 
@@ -87,8 +94,8 @@ bool IsTravelRequest(int16_t status) {
 
 bool IsScanRequest(const uint8_t* code) {
   uint32_t bytes = CodeBytes(code);
-  for (int i = 0; i < kFriendlyCodeCount; i++)
-    if (kFriendlyCodes[i].use == FC_SCAN && Matches(bytes, kTablePatterns.of[i])) return true;
+  for (const TablePattern& fc : kTablePatterns.of)
+    if (fc.use == FC_SCAN && Matches(bytes, fc.pattern)) return true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "data/decimal_digits.h"
@@ -26,18 +27,17 @@ static int16_t LowBits(uint32_t magnitude, bool negative) {
   return static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFFu));
 }
 
-bool ConvertIntegerField(std::string_view field, int16_t& value) {
-  size_t i = 0;
+// The integer field in [at, end), as ConvertIntegerField.
+static inline bool ConvertInteger(const char* at, const char* end, int16_t& value) {
   bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  if (i >= field.size()) return false;
+  if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  if (at == end) return false;
   uint32_t magnitude = 0;
-  if (field[i] == '$') {
-    i++;
-    if (i >= field.size()) return false;
+  if (*at == '$') {
+    if (++at == end) return false;
     int significant = 0;
-    for (; i < field.size(); i++) {
-      int digit = HexDigit(field[i]);
+    for (; at != end; at++) {
+      int digit = HexDigit(*at);
       if (digit < 0) return false;
       if (significant > 0 || digit != 0) significant++;
       if (significant > 8) return false;
@@ -45,8 +45,8 @@ bool ConvertIntegerField(std::string_view field, int16_t& value) {
     }
   } else {
     uint64_t decimal = 0;
-    for (char c : field.substr(i)) {
-      uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
+    for (; at != end; at++) {
+      uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(*at) - '0');
       if (digit > 9) return false;
       decimal = decimal * 10 + digit;
       if (decimal > 2147483647u) return false;
@@ -55,6 +55,10 @@ bool ConvertIntegerField(std::string_view field, int16_t& value) {
   }
   value = LowBits(magnitude, negative);
   return true;
+}
+
+bool ConvertIntegerField(std::string_view field, int16_t& value) {
+  return ConvertInteger(field.data(), field.data() + field.size(), value);
 }
 
 // Digits, then "." and digits (one of the two at least), with an optional
@@ -95,21 +99,24 @@ bool ConvertRealField(std::string_view field, double& value) {
 }
 
 // Takes the text before the first blank after the leading blanks of
-// [at, end), and moves at past that blank; without a blank the field is
-// empty (fields 1 to 5) and the rest stays, or the field is the whole rest
-// (field 6).
-static std::string_view NextField(const char*& at, const char* end, bool last) {
+// [at, end) as [field, field_end), and moves at past that blank; without a
+// blank the field is empty (fields 1 to 5) and the rest stays, or the field
+// is the whole rest (field 6). A field keeps its first kMaxFieldChars.
+static inline void NextField(const char*& at, const char* end, bool last, const char*& field,
+                             const char*& field_end) {
   while (at != end && *at == ' ') at++;
   const char* blank = at;
   while (blank != end && *blank != ' ') blank++;
-  std::string_view field;
+  field = at;
+  field_end = at;
   if (blank != end) {
-    field = std::string_view(at, static_cast<size_t>(blank - at));
+    field_end = blank;
     at = blank + 1;
   } else if (last) {
-    field = std::string_view(at, static_cast<size_t>(end - at));
+    field_end = end;
   }
-  return field.substr(0, kMaxFieldChars);
+  if (field_end - field > static_cast<ptrdiff_t>(kMaxFieldChars))
+    field_end = field + kMaxFieldChars;
 }
 
 bool ParseWormholeFields(std::string_view line, WormholeEntry& entry) {
@@ -118,15 +125,19 @@ bool ParseWormholeFields(std::string_view line, WormholeEntry& entry) {
   int16_t* fields[5] = {&entry.entry_x, &entry.entry_y, &entry.exit_x, &entry.exit_y,
                         &entry.wh_value5};
   bool good = true;
-  for (int16_t* field : fields) {
-    *field = 0;
-    if (!ConvertIntegerField(NextField(at, end, false), *field)) {
-      *field = 0;
+  const char* field;
+  const char* field_end;
+  for (int16_t* value : fields) {
+    NextField(at, end, false, field, field_end);
+    if (!ConvertInteger(field, field_end, *value)) {
+      *value = 0;
       good = false;
     }
   }
   entry.wh_value6 = 0.0;
-  if (!ConvertRealField(NextField(at, end, true), entry.wh_value6)) good = false;
+  NextField(at, end, true, field, field_end);
+  std::string_view last(field, static_cast<size_t>(field_end - field));
+  if (!ConvertRealField(last, entry.wh_value6)) good = false;
   entry.wh_status = WH_NONE;
   return good;
 }
@@ -141,7 +152,7 @@ int32_t RoundedValue6(double value6) {
 
 // A number right-aligned in five places, longer when it needs more (as
 // printf's %5d); gives the end of what it wrote.
-static char* PutField5(char* at, int32_t value) {
+static inline char* PutField5(char* at, int32_t value) {
   uint32_t n = Magnitude(value);
   size_t length = DecimalDigits(n) + (value < 0 ? 1 : 0);
   std::memcpy(at, "     ", 5);  // the blanks before a shorter number

@@ -87,13 +87,16 @@ static std::string RaceLogLine(int16_t race, std::span<const ReportShip> ships) 
 }
 
 // A ship number (1 to kShips) of the message's lists: three digits with
-// leading zeros, and the ", " after it.
+// leading zeros, and the ", " after it, written at at.
 static_assert(kShips <= 999);
-static void AppendListedShip(std::string& text, int ship) {
-  const char listed[5] = {static_cast<char>('0' + ship / 100),
-                          static_cast<char>('0' + ship / 10 % 10),
-                          static_cast<char>('0' + ship % 10), ',', ' '};
-  text.append(listed, sizeof listed);
+constexpr size_t kListedShipChars = 5;
+static void PutListedShip(char* at, int ship) {
+  const char* tens_and_units = kDigitPairs.of[ship % 100];
+  at[0] = static_cast<char>('0' + ship / 100);
+  at[1] = tens_and_units[0];
+  at[2] = tens_and_units[1];
+  at[3] = ',';
+  at[4] = ' ';
 }
 
 // A race's message: its lines, and the texts they lie in.
@@ -122,17 +125,27 @@ static void ComposeRaceMessage(int16_t race, std::span<const ReportShip> ships,
   message.to = "TO: " + std::to_string(race) + " (monthly review)";
   lines.push_back(message.to);
   lines.push_back("");
-  // The race's ships go into their categories' texts; an empty category has
-  // no text.
+  // The race's ships go into their categories' texts, each made at its
+  // length once its ships are counted; an empty category has no text.
+  int listed[kReportCategories + 1] = {};
+  for (const ReportShip& ship : ships) {
+    int category = ship.state->category;
+    if (category >= 1 && category <= kReportCategories) listed[category]++;
+  }
+  char* next[kReportCategories + 1] = {};
+  for (int category = 1; category <= kReportCategories; category++) {
+    if (listed[category] == 0) continue;
+    std::string& text = message.texts[category];
+    text = ReportHeading(category);
+    size_t heading = text.size();
+    text.resize(heading + kListedShipChars * static_cast<size_t>(listed[category]));
+    next[category] = text.data() + heading;
+  }
   for (const ReportShip& ship : ships) {
     int category = ship.state->category;
     if (category < 1 || category > kReportCategories) continue;
-    std::string& text = message.texts[category];
-    if (text.empty()) {
-      text = ReportHeading(category);
-      text.reserve(text.size() + ships.size() * 5);
-    }
-    AppendListedShip(text, ship.number);
+    PutListedShip(next[category], ship.number);
+    next[category] += kListedShipChars;
   }
   for (int category = 1; category <= kReportCategories; category++)
     if (!message.texts[category].empty()) AddCategory(message.texts[category], lines);

@@ -29,6 +29,7 @@ static bool CaseBlindEqual(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); i++) {
     char x = a[i], y = b[i];
+    if (x == y) continue;  // most bytes of names alike are the same bytes
     if (x >= 'A' && x <= 'Z') x = static_cast<char>(x | 0x20);
     if (y >= 'A' && y <= 'Z') y = static_cast<char>(y | 0x20);
     if (x != y) return false;

@@ -4,6 +4,7 @@
 // travel event report follows and the status file, whose states are now
 // spent, is removed. The check's record of the turn gets what the drag did.
 #include "data/check_record_file.h"
+#include "data/host_files.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -39,6 +40,7 @@ static DragEntry DragEntryOf(int i, const ShipSlot& ship, const DragDecision& dr
 
 void DragShips(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  IndexBasesOnce(run);
   std::vector<uint8_t> record;
   bool recorded = TakeCheckRecordForDrag(run, record);
   bool checked[kShips + 1] = {};  // the ships the record has an entry for

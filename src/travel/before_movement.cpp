@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/check_record_file.h"
+#include "data/host_files.h"
 #include "data/needs.h"
 #include "data/report.h"
 #include "data/report_lines.h"
@@ -63,6 +64,7 @@ static CheckEntry EntryOf(int i, const ShipSlot& ship, const TravelCheck& check)
 
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
+  IndexBasesOnce(run);
   GiveBackCodesBeforeCheck(run);  // a check run again decides as the first one did
   std::vector<uint8_t> record = StartCheckRecord();
   CheckLookups lookups;

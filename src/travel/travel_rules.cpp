@@ -9,25 +9,30 @@ static double DistanceFound(bool found, int16_t x, int16_t y, int16_t fx, int16_
   return found ? MapDistance(x, y, fx, fy) : kSearchStart;
 }
 
-// The nearest base of player to the far end of end, asked once per end and
-// race; a player outside 1 to 11 is searched for every time (no place kept).
-static void BaseNearFarEnd(const RunState& run, FarEndBases& bases, int16_t end, int16_t player,
-                           int16_t& base, double& distance) {
-  int16_t x = 0, y = 0;
-  FarEnd(run, end, x, y);  // end is an end of a loaded wormhole
+// The nearest base of player to (x, y), the far end of end, asked once per
+// end and race; a player outside 1 to 11 is searched for every time (no
+// place kept). Its distance, when asked for, as the search gives it.
+static inline int16_t BaseNearFarEnd(const RunState& run, FarEndBases& bases, int16_t end,
+                                     int16_t x, int16_t y, int16_t player, double* distance) {
+  int16_t base = 0;
+  double found_distance = 0;
   if (player < 1 || player > kPlayers) {
-    NearestBase(run, x, y, player, base, distance);
-    return;
-  }
-  int16_t& nearest = bases.planet[end + kMaxWormholes][player];
-  if (nearest == kNotSearched) {
-    NearestBase(run, x, y, player, base, distance);
+    NearestBase(run, x, y, player, base, found_distance);
+  } else {
+    int16_t& nearest = bases.planet[end + kMaxWormholes][player];
+    if (nearest != kNotSearched) {
+      base = nearest;
+      if (distance != nullptr) {
+        const PlanetEntry& planet = run.planets[base];
+        *distance = DistanceFound(base != 0, x, y, planet.x, planet.y);
+      }
+      return base;
+    }
+    NearestBase(run, x, y, player, base, found_distance);
     nearest = base;
-    return;
   }
-  base = nearest;
-  const PlanetEntry& planet = run.planets[base];
-  distance = DistanceFound(base != 0, x, y, planet.x, planet.y);
+  if (distance != nullptr) *distance = found_distance;
+  return base;
 }
 
 TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const ShipSlot& ship,
@@ -56,8 +61,8 @@ TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const Sh
     return check;
   }
   FarEnd(run, check.nearest_end, check.far_x, check.far_y);
-  BaseNearFarEnd(run, lookups.bases, check.nearest_end, ShipOwner(ship), check.base,
-                 check.base_distance);
+  check.base = BaseNearFarEnd(run, lookups.bases, check.nearest_end, check.far_x, check.far_y,
+                              ShipOwner(ship), &check.base_distance);
   if (check.base_distance > kBaseReach) {
     check.rule = RULE_NO_BASE;
     check.outcome = TS_NO_BASE;
@@ -82,7 +87,8 @@ DragDecision DecideDrag(const RunState& run, FarEndBases& bases, const ShipSlot&
   }
   drag.rule = DRAG_ARRIVED;
   drag.outcome = TS_MOVED;
-  double base_distance = 0;  // the drag moves the ship onto the base wherever it is
-  BaseNearFarEnd(run, bases, ship.wormhole_link, ShipOwner(ship), drag.base, base_distance);
+  // The drag moves the ship onto the base wherever it is: no distance.
+  drag.base = BaseNearFarEnd(run, bases, ship.wormhole_link, drag.far_x, drag.far_y,
+                             ShipOwner(ship), nullptr);
   return drag;
 }
