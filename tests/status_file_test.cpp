@@ -36,6 +36,27 @@ TEST(StatusFile, AbsentFileIsCreatedWithZerosOnce) {
   EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), Bytes(2000, 0));
 }
 
+// The run found no status file, so its step makes one where no entry is: a
+// file that came under the name meanwhile is not written over. The step
+// fails with the create code before it changed anything, its journal gone.
+TEST(StatusFile, AFileThatCameMeanwhileIsNotWrittenOver) {
+  InProcessMatch t;
+  WriteMatch(t.dir, NewMatch());
+  ASSERT_EQ(StepExitCode(t.run,
+                         [&] {
+                           Needs(t.run, NEED_SHIPS | NEED_STATUS);
+                           StageStatusPairs(t.run);
+                           CloseStatusFile(t.run);
+                         }),
+            -1);
+  const Bytes other(kStatusFileSize, 7);
+  WriteBytes(t.Path("Riftlane.Sta"), other);
+  EXPECT_EQ(StepExitCode(t.run, [&] { CommitRun(t.run); }), 25);
+  EXPECT_EQ(ScreenCount("Error creating file 'Riftlane.Sta'."), 1);
+  EXPECT_EQ(ReadBytes(t.Path("Riftlane.Sta")), other);
+  EXPECT_FALSE(FileExists(t.Path("Riftlane.Jnl")));
+}
+
 TEST(StatusFile, ExistingPairsReplaceTheZerosOfFreshShips) {
   InProcessMatch t;
   MatchFiles m = NewMatch();

@@ -671,7 +671,12 @@ static void MakeSteps(RunState& run, const Journal& journal, const MadeFiles* ma
       continue;
     }
     if (step.kind == kChangeCreate) {
-      if (!BinCreate(file, run.folder, info.name)) fail(info.create, info.name, file.failure);
+      // A file the run found missing is made where no entry is (nothing
+      // there to check); a completion makes anew what a cut-off run left.
+      const bool made_new = made != nullptr && !step.before.present;
+      if (!(made_new ? BinCreateNew(file, run.folder, info.name)
+                     : BinCreate(file, run.folder, info.name)))
+        fail(info.create, info.name, file.failure);
       run.step_begun = true;
       if (!step.before.present) entry_changed = step.file;
     } else if (held == nullptr && BinOpenExisting(file, run.folder, info.name) != OPEN_OK) {
