@@ -90,35 +90,11 @@ CheckRecord RecordOf(Game& game) {
     int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
     if (request == TS_NONE) continue;
     TravelCheck check = CheckShipTravel(run, lookups, ship, request);
-    CheckEntry e;
-    e.ship = static_cast<int16_t>(i);
-    e.x = ShipX(ship);
-    e.y = ShipY(ship);
-    e.waypoint_x = check.waypoint_x;
-    e.waypoint_y = check.waypoint_y;
-    std::memcpy(e.code, ShipFriendlyCode(ship), 3);
-    e.rule = static_cast<uint8_t>(check.rule);
-    e.nearest_end = check.nearest_end;
-    e.end_distance = check.end_distance;
-    e.far_x = check.far_x;
-    e.far_y = check.far_y;
-    e.base = check.base;
-    e.base_distance = check.base_distance;
-    e.outcome = check.outcome;
-    record.entries.push_back(e);
+    record.entries.push_back(CheckEntryOf(i, ship, check));
     if (check.outcome != TS_DRAG) continue;
     ship.wormhole_link = check.nearest_end;
     SetShipPosition(ship, game.Near(check.far_x), game.Near(check.far_y));
-    DragDecision decided = DecideDrag(run, bases, ship);
-    DragEntry d;
-    d.ship = static_cast<int16_t>(i);
-    d.rule = static_cast<uint8_t>(decided.rule);
-    d.distance = decided.arrival_distance;
-    d.base = decided.base;
-    d.outcome = decided.outcome;
-    d.x = ShipX(ship);
-    d.y = ShipY(ship);
-    record.drags.push_back(d);
+    record.drags.push_back(DragEntryOf(i, ship, DecideDrag(run, bases, ship)));
   }
   return record;
 }

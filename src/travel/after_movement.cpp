@@ -26,18 +26,6 @@ static void ApplyDrag(RunState& run, int i, ShipSlot& ship, const DragDecision& 
   ReportLine(run, RL_DRAGGED, {i, drag.base});
 }
 
-static DragEntry DragEntryOf(int i, const ShipSlot& ship, const DragDecision& drag) {
-  DragEntry entry;
-  entry.ship = static_cast<int16_t>(i);
-  entry.rule = static_cast<uint8_t>(drag.rule);
-  entry.distance = drag.arrival_distance;
-  entry.base = drag.base;
-  entry.outcome = drag.outcome;
-  entry.x = ShipX(ship);
-  entry.y = ShipY(ship);
-  return entry;
-}
-
 void DragShips(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
   IndexBasesOnce(run);

@@ -3,8 +3,6 @@
 // starbase near the other end (the rules of travel_rules.h). Refused ships
 // get the code WTN. What it saw and decided for each ship goes into the
 // check's record, Riftlane.Chk.
-#include <cstring>
-
 #include "data/check_record_file.h"
 #include "data/host_files.h"
 #include "data/needs.h"
@@ -42,26 +40,6 @@ static void ApplyCheck(RunState& run, int i, ShipSlot& ship, const TravelCheck& 
   SetShipFriendlyCode(ship, kGrantedCode);
 }
 
-// What the check saw and decided for ship i, for the check's record.
-static CheckEntry EntryOf(int i, const ShipSlot& ship, const TravelCheck& check) {
-  CheckEntry entry;
-  entry.ship = static_cast<int16_t>(i);
-  entry.x = ShipX(ship);
-  entry.y = ShipY(ship);
-  entry.waypoint_x = check.waypoint_x;
-  entry.waypoint_y = check.waypoint_y;
-  std::memcpy(entry.code, ShipFriendlyCode(ship), 3);
-  entry.rule = static_cast<uint8_t>(check.rule);
-  entry.nearest_end = check.nearest_end;
-  entry.end_distance = check.end_distance;
-  entry.far_x = check.far_x;
-  entry.far_y = check.far_y;
-  entry.base = check.base;
-  entry.base_distance = check.base_distance;
-  entry.outcome = check.outcome;
-  return entry;
-}
-
 void CheckTravel(RunState& run) {
   Needs(run, NEED_STATUS | NEED_SELECTED_WORMHOLES | NEED_SHIPS | NEED_BASES);
   IndexBasesOnce(run);
@@ -73,7 +51,7 @@ void CheckTravel(RunState& run) {
     int16_t request = TravelRequestOf(ShipFriendlyCode(ship));
     if (request == TS_NONE) continue;
     TravelCheck check = CheckShipTravel(run, lookups, ship, request);
-    AddCheckEntry(record, EntryOf(i, ship, check));
+    AddCheckEntry(record, CheckEntryOf(i, ship, check));
     ApplyCheck(run, i, ship, check);
   }
   StageShipRecords(run);

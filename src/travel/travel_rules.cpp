@@ -1,6 +1,8 @@
 // The check's and the drag's rules over the run's tables.
 #include "travel/travel_rules.h"
 
+#include <cstring>
+
 #include "travel/geometry.h"
 
 // The distance a search hands back with what it found at (fx, fy): the
@@ -91,4 +93,35 @@ DragDecision DecideDrag(const RunState& run, FarEndBases& bases, const ShipSlot&
   drag.base = BaseNearFarEnd(run, bases, ship.wormhole_link, drag.far_x, drag.far_y,
                              ShipOwner(ship), nullptr);
   return drag;
+}
+
+CheckEntry CheckEntryOf(int i, const ShipSlot& ship, const TravelCheck& check) {
+  CheckEntry entry;
+  entry.ship = static_cast<int16_t>(i);
+  entry.x = ShipX(ship);
+  entry.y = ShipY(ship);
+  entry.waypoint_x = check.waypoint_x;
+  entry.waypoint_y = check.waypoint_y;
+  std::memcpy(entry.code, ShipFriendlyCode(ship), 3);
+  entry.rule = static_cast<uint8_t>(check.rule);
+  entry.nearest_end = check.nearest_end;
+  entry.end_distance = check.end_distance;
+  entry.far_x = check.far_x;
+  entry.far_y = check.far_y;
+  entry.base = check.base;
+  entry.base_distance = check.base_distance;
+  entry.outcome = check.outcome;
+  return entry;
+}
+
+DragEntry DragEntryOf(int i, const ShipSlot& ship, const DragDecision& drag) {
+  DragEntry entry;
+  entry.ship = static_cast<int16_t>(i);
+  entry.rule = static_cast<uint8_t>(drag.rule);
+  entry.distance = drag.arrival_distance;
+  entry.base = drag.base;
+  entry.outcome = drag.outcome;
+  entry.x = ShipX(ship);
+  entry.y = ShipY(ship);
+  return entry;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/check_record.h"
 #include "data/run_state.h"
 #include "travel/waypoint_table.h"
 
@@ -62,6 +63,10 @@ struct CheckLookups {
 TravelCheck CheckShipTravel(const RunState& run, CheckLookups& lookups, const ShipSlot& ship,
                             int16_t request);
 
+// What the check saw and decided for ship i (before its code changes), as
+// the check's record keeps it.
+CheckEntry CheckEntryOf(int i, const ShipSlot& ship, const TravelCheck& check);
+
 // The distance the check's log line shows: the base distance rounded to a
 // whole number.
 int32_t ShownDistance(double distance);
@@ -86,3 +91,6 @@ constexpr double kArrivalRadius = 15.0;
 // The drag of a ship whose travel_status is TS_DRAG, from where it is now;
 // bases keeps what it finds for the ships of one run.
 DragDecision DecideDrag(const RunState& run, FarEndBases& bases, const ShipSlot& ship);
+// What the drag did with ship i (where it left it), as the check's record
+// keeps it.
+DragEntry DragEntryOf(int i, const ShipSlot& ship, const DragDecision& drag);
