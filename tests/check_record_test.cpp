@@ -231,3 +231,119 @@ TEST(CheckRecord, LaidOutAsTheManualPageGivesIt) {
   PutU32(zeroed.data() + 26, 0);
   EXPECT_EQ(sum, Crc32(zeroed.data(), zeroed.size()));
 }
+
+TEST(CheckRecord, EncodedAndDecodedItIsTheSame) {
+  CheckRecord record;
+  record.stage = kCheckStageDragged;
+  record.ships_checked = 0x11223344u;
+  record.status_checked = 0x55667788u;
+  record.ships_dragged = 0x99AABBCCu;
+  CheckEntry entry;
+  entry.ship = 500;
+  entry.x = -3;
+  entry.waypoint_y = 2999;
+  entry.code[0] = 'W';
+  entry.code[1] = 'T';
+  entry.code[2] = 'B';
+  entry.rule = 2;
+  entry.nearest_end = -17;
+  entry.end_distance = std::sqrt(2.0);  // as computed: not rounded
+  entry.base_distance = 3000.0;         // the search's start: nothing found
+  entry.outcome = TS_DRAG;
+  record.entries = {entry};
+  DragEntry drag;
+  drag.ship = 500;
+  drag.rule = 2;
+  drag.distance = 14.75;
+  drag.outcome = TS_MOVED;
+  drag.x = 1234;
+  record.drags = {drag};
+  Bytes bytes = EncodeCheckRecord(record);
+  EXPECT_EQ(bytes.size(), kCheckHeaderSize + kCheckEntrySize + kDragEntrySize);
+  CheckRecord back;
+  ASSERT_TRUE(DecodeCheckRecord(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(EncodeCheckRecord(back), bytes);
+  EXPECT_EQ(back.entries[0].end_distance, std::sqrt(2.0));
+  EXPECT_EQ(back.entries[0].base_distance, 3000.0);
+  EXPECT_EQ(back.entries[0].nearest_end, -17);
+  EXPECT_EQ(back.entries[0].outcome, TS_DRAG);
+  EXPECT_EQ(back.drags[0].distance, 14.75);
+  EXPECT_EQ(back.drags[0].outcome, TS_MOVED);
+  EXPECT_EQ(back.ships_dragged, 0x99AABBCCu);
+  // Not whole: any byte changed, cut short, a ship out of range.
+  for (size_t at : {size_t{3}, size_t{kCheckOffShips}, size_t{kCheckOffDrags}, bytes.size() - 1}) {
+    Bytes damaged = bytes;
+    damaged[at] ^= 0x10;
+    EXPECT_FALSE(DecodeCheckRecord(damaged.data(), damaged.size(), back)) << at;
+  }
+  EXPECT_FALSE(DecodeCheckRecord(bytes.data(), bytes.size() - 1, back));
+  // The drag's entries belong to /a's record alone.
+  record.stage = kCheckStageChecked;
+  Bytes checked_with_drags = EncodeCheckRecord(record);
+  EXPECT_FALSE(DecodeCheckRecord(checked_with_drags.data(), checked_with_drags.size(), back));
+  record.stage = kCheckStageDragged;
+  for (int16_t* ship : {&record.entries[0].ship, &record.drags[0].ship}) {
+    *ship = 501;
+    Bytes out_of_range = EncodeCheckRecord(record);
+    EXPECT_FALSE(DecodeCheckRecord(out_of_range.data(), out_of_range.size(), back));
+    *ship = 500;
+  }
+}
+
+// The seal and the decoding give the whole file's sum with the record's own,
+// for either stage and any number of entries: the commit takes it for the
+// file's state instead of summing the bytes again.
+TEST(CheckRecord, SealAndDecodingGiveTheWholeFilesSum) {
+  for (uint16_t stage : {kCheckStageChecked, kCheckStageDragged})
+    for (int ships : {0, 1, 3, 500}) {
+      CheckRecord record;
+      record.stage = stage;
+      record.status_checked = 0x0BADF00Du + ships;
+      for (int k = 1; k <= ships; k++) {
+        CheckEntry entry;
+        entry.ship = static_cast<int16_t>(k);
+        entry.x = static_cast<int16_t>(k * 7);
+        entry.base_distance = k / 3.0;
+        record.entries.push_back(entry);
+      }
+      Bytes bytes = EncodeCheckRecordToSeal(record);
+      uint32_t sealed = 0;
+      ASSERT_TRUE(SealCheckRecord(bytes, 0x12345678u, &sealed));
+      EXPECT_EQ(sealed, Crc32(bytes.data(), bytes.size())) << stage << " " << ships;
+      CheckRecord back;
+      uint32_t decoded = 0;
+      ASSERT_TRUE(DecodeCheckRecord(bytes.data(), bytes.size(), back, &decoded));
+      EXPECT_EQ(decoded, sealed) << stage << " " << ships;
+      // A record that is not whole gives no sum.
+      bytes.back() ^= 1;
+      decoded = 7;
+      EXPECT_FALSE(DecodeCheckRecord(bytes.data(), bytes.size(), back, &decoded));
+      EXPECT_EQ(decoded, 7u);
+    }
+}
+
+TEST(CheckRecord, MatchesTheTurnItWasWrittenIn) {
+  CheckRecord checked;
+  checked.ships_checked = 1;
+  checked.status_checked = 2;
+  CheckRecord dragged = checked;
+  dragged.stage = kCheckStageDragged;
+  dragged.ships_dragged = 3;
+  struct Case {
+    const char* name;
+    const CheckRecord& record;
+    uint32_t ships;
+    bool status_present;
+    uint32_t status;
+    CheckRecordMatch match;
+  } cases[] = {
+      {"after /b", checked, 1, true, 2, CHECK_AFTER_CHECK},
+      {"after the movement", checked, 7, true, 2, CHECK_AFTER_MOVEMENT},
+      {"another status file", checked, 1, true, 5, CHECK_NOT_THIS_TURN},
+      {"no status file", checked, 1, false, 2, CHECK_NOT_THIS_TURN},
+      {"after /a", dragged, 3, false, 0, CHECK_AFTER_DRAG},
+      {"a later turn", dragged, 1, true, 2, CHECK_NOT_THIS_TURN},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MatchCheckRecord(c.record, c.ships, c.status_present, c.status), c.match) << c.name;
+}
